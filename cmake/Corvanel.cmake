@@ -1,0 +1,26 @@
+# Build helpers shared by every folder.
+
+# Warnings stay at zero; sanitizers when asked for.
+function(corvanel_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CORVANEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                                             -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# corvanel_library(NAME DIR <folder> [WINDOWS] LIBS ...)
+# One static library from the .cpp files of a folder (not its subfolders). Core libraries must not
+# link Qt Gui or Widgets; WINDOWS libraries may.
+function(corvanel_library name)
+  cmake_parse_arguments(ARG "WINDOWS" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  corvanel_target_defaults(${name})
+  if(CORVANEL_SANITIZE)
+    target_link_options(${name} INTERFACE -fsanitize=address,undefined)
+  endif()
+endfunction()

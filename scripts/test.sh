@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything (with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs the whole test suite. This is the command the README names for running the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+build_dir=${CORVANEL_BUILD_DIR:-build/test}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANEL_SANITIZE=ON "${launcher[@]}"
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+cd "$build_dir"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300

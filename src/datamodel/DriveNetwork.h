@@ -1,0 +1,67 @@
+#pragma once
+
+#include "datamodel/DriveRecord.h"
+
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+
+// The open project: its drive records (numbered 1 and 2; a project uses drive 1, drive 2 starts
+// as a copy of it), names, information and file.
+struct Drive_network
+{
+    static constexpr int MaxDrives = 2;
+
+    struct DriveArray
+    {
+        Drive_Prm_Array& operator[](int drive) { return drives.at(index(drive)); }
+        const Drive_Prm_Array& operator[](int drive) const { return drives.at(index(drive)); }
+        std::array<Drive_Prm_Array, MaxDrives> drives;
+
+    private:
+        static size_t index(int drive)
+        {
+            if (drive < 1 || drive > MaxDrives)
+                throw std::out_of_range("drive number out of range");
+            return static_cast<size_t>(drive - 1);
+        }
+    };
+
+    DriveArray Drive_Prm_Array_Array;
+    int Drive_Count = 1; // 0 only after reading a project file without a device
+    QString Project_Name;
+    QString User_Name;
+    QString Project_Info; // rich text
+    QString Project_File_Name; // empty when never saved
+    bool Project_Modified = false; // name, user or information changed
+};
+
+// The project every window works on, and the drive they work on (1 from start-up on).
+extern Drive_network Drive_Net;
+extern int Current_Drive;
+
+// Drive_Net.Drive_Prm_Array_Array[Current_Drive].
+Drive_Prm_Array& CurrentDriveRecord();
+
+bool IsValidDrive(int drive);
+// The index lies in 1..2000 and names a parameter of the drive's record.
+bool IsLoadedParameter(int drive, int parameterIndex);
+
+void ClearProjectData();
+void ResetDriveRecord(int drive);
+void ClearDriveSelection(int drive);
+void SetDefaultCommSettings(int drive);
+bool IsAnyDriveModified();
+void ClearDriveModified();
+void ClearProjectModified();
+
+// The committed value of an attribute for the project file writer: 0 VAL, 1 DEF, 2 DISP,
+// 3 DISPTYPE, 4 MAX, 5 MIN, 6 PREVAL, 7 SELECTID, 8 UNITID. 0 for a bad drive, index or code.
+int GetAttributeByCode(int drive, int parameterIndex, int code);
+// The parameter's Constant for code 0; an empty text otherwise.
+QString GetConstantByCode(int drive, int parameterIndex, int code);
+
+// Start-up of the data unit: empty project, drive 1 reset with default link settings, drive 2 a
+// copy of drive 1.
+void InitialiseDataUnit();
