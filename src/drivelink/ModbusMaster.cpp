@@ -164,7 +164,9 @@ int ModbusMaster::onPortFailure(const QString& log)
 int ModbusMaster::onFailure(const QString& message, int causeKind, const QString& log, int retries)
 {
     ++Failure_Count;
+    // The quiet time counts from the failure: a reply still on its way must land in it.
     needQuiet_ = true;
+    lastActivityNs_ = clock_.nsecsElapsed();
     if (retries == 0)
         return CommErrorReporter::Abort;
     if (Failure_Count < retries)
