@@ -35,8 +35,9 @@ struct Options
 
 const char* usage =
     "usage: drivesim [--station N] [--baud B] [--parity N|O|E] [--pace] [--log FILE]\n"
-    "                (--map FILE | --database FILE [--series NAME] [--version V] [--model KVA]\n"
-    "                 [--control C] [--init I] [--running] [--fault-code N])\n"
+    "                [--map FILE | --database FILE] [--series NAME] [--version V] [--model KVA]\n"
+    "                [--control C] [--init I] [--running] [--fault-code N]\n"
+    "                (without --map or --database: PLOX_STD.PLOXDATA beside the program)\n"
     "                [--fault kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]]...\n"
     "fault kinds: noreply delay late split truncate badcrc station function count register value\n"
     "             exception echo garbage flood hangup\n";
@@ -103,7 +104,21 @@ bool parseOptions(int argc, char** argv, Options& o)
             return false;
         }
     }
-    if (o.map.empty() == o.database.empty() || o.station < 1 || o.station > 247 || o.baud <= 0) {
+    if (!o.map.empty() && !o.database.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return false;
+    }
+    if (o.map.empty() && o.database.empty()) {
+        // The standard drive database beside the program.
+        std::string self = argv[0];
+        char buffer[4096];
+        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n > 0)
+            self.assign(buffer, static_cast<size_t>(n));
+        const auto slash = self.rfind('/');
+        o.database = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PLOX_STD.PLOXDATA";
+    }
+    if (o.station < 1 || o.station > 247 || o.baud <= 0) {
         std::fprintf(stderr, "%s", usage);
         return false;
     }
