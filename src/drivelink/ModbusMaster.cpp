@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -21,6 +22,11 @@ void pumpFor(milliseconds time)
     QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// Below this the pause before a request is slept precisely instead of waited for in the event loop,
+// whose timers resolve whole milliseconds.
+constexpr qint64 PreciseSleepNs = 3'000'000;
+constexpr qint64 SpinNs = 200'000;
 
 bool validStation(int station)
 {
@@ -128,7 +134,13 @@ void ModbusMaster::waitForSilence(microseconds quiet)
         const qint64 quietEndNs = lastActivityNs_ + duration_cast<nanoseconds>(quiet).count();
         if (now >= quietEndNs || now >= limitNs)
             return;
-        link_.waitForBytes(QDeadlineTimer(nanoseconds(std::min(quietEndNs, limitNs) - now), Qt::PreciseTimer));
+        const qint64 remainingNs = std::min(quietEndNs, limitNs) - now;
+        if (remainingNs > PreciseSleepNs)
+            link_.waitForBytes(QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
+        else if (remainingNs > SpinNs)
+            std::this_thread::sleep_for(nanoseconds(remainingNs - SpinNs));
+        else
+            std::this_thread::yield(); // a sleep this short would overshoot by more than it lasts
     }
 }
 

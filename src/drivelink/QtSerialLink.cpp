@@ -88,7 +88,8 @@ bool QtSerialLink::waitForBytes(QDeadlineTimer deadline)
         if (error != QSerialPort::NoError)
             loop.quit();
     });
-    timer.start(std::max<qint64>(0, deadline.remainingTime()));
+    // Whole milliseconds, rounded down: the caller's loop looks at the deadline again.
+    timer.start(static_cast<int>(std::max<qint64>(0, deadline.remainingTimeNSecs() / 1'000'000)));
     loop.exec();
     QObject::disconnect(ready);
     QObject::disconnect(failed);
