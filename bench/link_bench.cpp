@@ -15,11 +15,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
-
 #include <benchmark/benchmark.h>
-#include <modbus/modbus.h>
-
 #include <cstdio>
+#include <modbus/modbus.h>
 
 namespace {
 
@@ -38,7 +36,8 @@ public:
         map_.open();
         map_.write("0x0020 0x1234 rw\n");
         map_.flush();
-        process_.start(QStringLiteral(CORVANEL_DRIVESIM), QStringList{QStringLiteral("--map"), map_.fileName()} + options);
+        process_.start(QStringLiteral(CORVANEL_DRIVESIM),
+                       QStringList{QStringLiteral("--map"), map_.fileName()} + options);
         process_.waitForStarted();
         while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
         }

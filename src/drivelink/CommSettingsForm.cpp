@@ -51,25 +51,29 @@ bool LoadCommSettings(CommSettingsForm& form, TReg& reg)
     reg.Path = Path;
     reg.OpenSection();
     form.Stored_Medium = inRange(reg.ReadInteger(Main, QStringLiteral("MEDIUM"), 0), 0, 2, 0);
-    form.Port_Index = inRange(reg.ReadInteger(Serial, QStringLiteral("PORT"), 0), 0, CommSettingsForm::PortCount - 1, 0);
+    form.Port_Index =
+        inRange(reg.ReadInteger(Serial, QStringLiteral("PORT"), 0), 0, CommSettingsForm::PortCount - 1, 0);
     form.Port_Name = reg.ReadString(Serial, QStringLiteral("DEVICE"), QString());
     form.Parity_Index = inRange(reg.ReadInteger(Serial, QStringLiteral("PARITY"), 0), 0, 2, 0);
     form.Baudrate_Index = inRange(reg.ReadInteger(Serial, QStringLiteral("BAUDRATE"), 2), 0, 3, 2);
-    form.Comm_Address_Selection =
-        QString::number(inRange(reg.ReadInteger(Serial, QStringLiteral("ADDRESS"), DefaultStation), 1, 254, DefaultStation));
+    form.Comm_Address_Selection = QString::number(
+        inRange(reg.ReadInteger(Serial, QStringLiteral("ADDRESS"), DefaultStation), 1, 254, DefaultStation));
     form.ECHOB = reg.ReadBool(Serial, QStringLiteral("ECHOBACK"), false);
     form.RTS_Control_Selection = reg.ReadBool(Serial, QStringLiteral("RTSCONTROL"), false);
-    form.Transmission_Delay_Comm = QString::number(
-        inRange(reg.ReadInteger(Serial, QStringLiteral("TRANSMISSION_DELAY"), 1), 0, MaxTransmissionDelay, 1));
-    form.Response_Delay_Comm = QString::number(
-        inRange(reg.ReadInteger(Serial, QStringLiteral("RESPONSE_DELAY"), 10), MinResponseDelay, MaxResponseDelay, 10));
-    form.Transmission_Delay_Ethernet = QString::number(
-        inRange(reg.ReadInteger(Ethernet, QStringLiteral("TRANSMISSION_DELAY_IP"), 1), 0, MaxTransmissionDelay, 1));
-    form.Response_Delay_Ethernet = QString::number(inRange(
-        reg.ReadInteger(Ethernet, QStringLiteral("RESPONSE_DELAY_IP"), 10), MinResponseDelay, MaxResponseDelay, 10));
+    form.Transmission_Delay_Comm = QString::number(inRange(
+        reg.ReadInteger(Serial, QStringLiteral("TRANSMISSION_DELAY"), 1), 0, MaxTransmissionDelay, 1));
+    form.Response_Delay_Comm =
+        QString::number(inRange(reg.ReadInteger(Serial, QStringLiteral("RESPONSE_DELAY"), 10),
+                                MinResponseDelay, MaxResponseDelay, 10));
+    form.Transmission_Delay_Ethernet = QString::number(inRange(
+        reg.ReadInteger(Ethernet, QStringLiteral("TRANSMISSION_DELAY_IP"), 1), 0, MaxTransmissionDelay, 1));
+    form.Response_Delay_Ethernet =
+        QString::number(inRange(reg.ReadInteger(Ethernet, QStringLiteral("RESPONSE_DELAY_IP"), 10),
+                                MinResponseDelay, MaxResponseDelay, 10));
     const QString ip = reg.ReadString(Ethernet, QStringLiteral("IP"), DefaultIp);
     form.IPADDR = IsValidIpAddress(ip) ? ip : DefaultIp;
-    form.PortNo = QString::number(inRange(reg.ReadInteger(Ethernet, QStringLiteral("PORTNO"), 502), 1, 32768, 502));
+    form.PortNo =
+        QString::number(inRange(reg.ReadInteger(Ethernet, QStringLiteral("PORTNO"), 502), 1, 32768, 502));
     reg.CloseSection();
     return true;
 }
@@ -85,11 +89,13 @@ bool SaveCommSettings(const CommSettingsForm& form, TReg& reg)
     reg.WriteInteger(Serial, QStringLiteral("PARITY"), form.Parity_Index);
     reg.WriteInteger(Serial, QStringLiteral("BAUDRATE"), form.Baudrate_Index);
     reg.WriteInteger(Serial, QStringLiteral("ADDRESS"), storedStation(form.Comm_Address_Selection));
-    reg.WriteInteger(Serial, QStringLiteral("TRANSMISSION_DELAY"), storedTransmissionDelay(form.Transmission_Delay_Comm));
+    reg.WriteInteger(Serial, QStringLiteral("TRANSMISSION_DELAY"),
+                     storedTransmissionDelay(form.Transmission_Delay_Comm));
     reg.WriteInteger(Serial, QStringLiteral("RESPONSE_DELAY"), storedResponseDelay(form.Response_Delay_Comm));
     reg.WriteInteger(Ethernet, QStringLiteral("TRANSMISSION_DELAY_IP"),
                      storedTransmissionDelay(form.Transmission_Delay_Ethernet));
-    reg.WriteInteger(Ethernet, QStringLiteral("RESPONSE_DELAY_IP"), storedResponseDelay(form.Response_Delay_Ethernet));
+    reg.WriteInteger(Ethernet, QStringLiteral("RESPONSE_DELAY_IP"),
+                     storedResponseDelay(form.Response_Delay_Ethernet));
     reg.WriteBool(Serial, QStringLiteral("ECHOBACK"), form.ECHOB);
     reg.WriteBool(Serial, QStringLiteral("RTSCONTROL"), form.RTS_Control_Selection);
     reg.WriteString(Ethernet, QStringLiteral("IP"), form.IPADDR);

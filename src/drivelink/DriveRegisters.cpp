@@ -8,7 +8,9 @@ constexpr int RunStatusSlot = 5; // Status_Monitor slot of fixed_id 1015
 constexpr int RunStatusRetries = 3;
 } // namespace
 
-DriveRegisters::DriveRegisters(ModbusMaster& master, Drive_network& network) : master_(master), network_(network) {}
+DriveRegisters::DriveRegisters(ModbusMaster& master, Drive_network& network)
+    : master_(master), network_(network)
+{}
 
 Drive_Prm_Array& DriveRegisters::record(int drive)
 {
@@ -18,15 +20,15 @@ Drive_Prm_Array& DriveRegisters::record(int drive)
 LinkResult DriveRegisters::read(int drive, int reg, uint16_t& value, int retries)
 {
     Drive_Prm_Array& d = record(drive);
-    return master_.ReadDriveRegister(d.CommSettings, LowWord(reg), value, deviceName ? deviceName(d) : QString(),
-                                     retries);
+    return master_.ReadDriveRegister(d.CommSettings, LowWord(reg), value,
+                                     deviceName ? deviceName(d) : QString(), retries);
 }
 
 LinkResult DriveRegisters::write(int drive, int reg, uint16_t value, int retries)
 {
     Drive_Prm_Array& d = record(drive);
-    return master_.WriteDriveRegister(d.CommSettings, LowWord(reg), value, deviceName ? deviceName(d) : QString(),
-                                      retries);
+    return master_.WriteDriveRegister(d.CommSettings, LowWord(reg), value,
+                                      deviceName ? deviceName(d) : QString(), retries);
 }
 
 bool DriveRegisters::ReadParameterFromDrive(int drive, int parameter, int retries)

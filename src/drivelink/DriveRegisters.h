@@ -3,7 +3,6 @@
 #include "drivelink/ModbusMaster.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 

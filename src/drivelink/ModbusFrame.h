@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 
 // Single-register Modbus RTU request frames: station, function, register and value or count, all

@@ -6,7 +6,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -35,7 +34,7 @@ bool validStation(int station)
 
 SerialLink::Parity parityOf(int parityIndex)
 {
-    return parityIndex == 1 ? SerialLink::Parity::Odd
+    return parityIndex == 1   ? SerialLink::Parity::Odd
            : parityIndex == 2 ? SerialLink::Parity::Even
                               : SerialLink::Parity::None;
 }
@@ -136,7 +135,8 @@ void ModbusMaster::waitForSilence(microseconds quiet)
             return;
         const qint64 remainingNs = std::min(quietEndNs, limitNs) - now;
         if (remainingNs > PreciseSleepNs)
-            link_.waitForBytes(QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
+            link_.waitForBytes(
+                QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
         else if (remainingNs > SpinNs)
             std::this_thread::sleep_for(nanoseconds(remainingNs - SpinNs));
         else
@@ -148,7 +148,8 @@ bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settin
 {
     if (!Port_Open || settings.Medium != 0)
         return false;
-    microseconds silence = std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
+    microseconds silence =
+        std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
     if (needQuiet_)
         silence = std::max<microseconds>(silence, quietAfterFailure);
     waitForSilence(silence);
@@ -223,9 +224,10 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
     ReplyExpectation second = expected;
     second.echoBytes = ModbusFrame::RequestLength;
     const double charUs = 11 * 1e6 / baud_;
-    const auto echoWindow = microseconds(static_cast<long long>(charUs * (ModbusFrame::RequestLength + 3.5))) +
-                            milliseconds(50);
-    QDeadlineTimer deadline(lineEcho_ == LineEcho::Present ? duration_cast<microseconds>(replyWindow) : echoWindow,
+    const auto echoWindow =
+        microseconds(static_cast<long long>(charUs * (ModbusFrame::RequestLength + 3.5))) + milliseconds(50);
+    QDeadlineTimer deadline(lineEcho_ == LineEcho::Present ? duration_cast<microseconds>(replyWindow)
+                                                           : echoWindow,
                             Qt::PreciseTimer);
     bool more = false;
     for (;;) {
@@ -254,8 +256,9 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
                 ReplyVerdict echoOnly;
                 echoOnly.state = ReplyVerdict::Failed;
                 echoOnly.causeKind = CommErrorReporter::NothingReceived;
-                echoOnly.message = QStringLiteral("Only the echo of the request was received, no reply from the ") +
-                                   expected.deviceName + QLatin1Char('!');
+                echoOnly.message =
+                    QStringLiteral("Only the echo of the request was received, no reply from the ") +
+                    expected.deviceName + QLatin1Char('!');
                 return echoOnly;
             }
             lineEcho_ = LineEcho::Absent;

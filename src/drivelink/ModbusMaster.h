@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
-
 #include <chrono>
 #include <cstdint>
 
@@ -16,7 +15,12 @@ class SerialLink;
 
 // How a register request ended. Ignored: the user chose Ignore in the error dialog, so the request
 // counts as done but no value was read.
-enum class LinkResult { Ok, Ignored, Failed };
+enum class LinkResult
+{
+    Ok,
+    Ignored,
+    Failed
+};
 
 inline bool Succeeded(LinkResult r)
 {
@@ -57,16 +61,17 @@ public:
     bool SendFrame(const QByteArray& frame, const CommSettings& settings);
     // Waits for and checks the reply to the frame just sent: 1 valid, 0 send again, 2 ignored by the
     // user, 3 give up, 5 ignored by preference.
-    int CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station, uint8_t function,
-                        uint8_t count, uint16_t reg, uint16_t data, const QString& deviceName, int retries);
+    int CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
+                        uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
+                        const QString& deviceName, int retries);
 
     // One function 03 request. On Ok value is the register; on Ignored it is the value passed in;
     // on Failed 0.
-    LinkResult ReadDriveRegister(CommSettings settings, uint16_t reg, uint16_t& value, const QString& deviceName,
-                                 int retries);
+    LinkResult ReadDriveRegister(CommSettings settings, uint16_t reg, uint16_t& value,
+                                 const QString& deviceName, int retries);
     // One function 06 request.
-    LinkResult WriteDriveRegister(CommSettings settings, uint16_t reg, uint16_t value, const QString& deviceName,
-                                  int retries);
+    LinkResult WriteDriveRegister(CommSettings settings, uint16_t reg, uint16_t value,
+                                  const QString& deviceName, int retries);
 
     // The bytes of the last reply (echo included), as the log shows them.
     const QByteArray& Reply_Buffer() const { return reply_; }
@@ -78,7 +83,12 @@ public:
     static int BaudRate(int baudrateIndex);
 
 private:
-    enum class LineEcho { Unknown, Absent, Present };
+    enum class LineEcho
+    {
+        Unknown,
+        Absent,
+        Present
+    };
 
     void collect();
     void waitForSilence(std::chrono::microseconds quiet);

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QSerialPortInfo>
 #include <QTimer>
-
 #include <algorithm>
 
 QtSerialLink::QtSerialLink()
@@ -103,7 +102,8 @@ QStringList SerialPortNames()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString name = info.portName();
         bool isNumber = false;
-        const int n = name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? name.mid(3).toInt(&isNumber) : 0;
+        const int n =
+            name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? name.mid(3).toInt(&isNumber) : 0;
         if (isNumber && n >= 1 && n <= 12)
             com << name;
         else

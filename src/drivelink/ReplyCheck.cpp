@@ -48,7 +48,8 @@ QString ModbusExceptionName(int code)
 ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& received, bool windowClosed)
 {
     const int E = x.echoBytes;
-    const int L = x.function == ModbusFrame::ReadHolding ? ModbusFrame::ReadReplyLength : ModbusFrame::WriteReplyLength;
+    const int L =
+        x.function == ModbusFrame::ReadHolding ? ModbusFrame::ReadReplyLength : ModbusFrame::WriteReplyLength;
     const int n = static_cast<int>(received.size());
 
     if (n > ReplyCapacity)
@@ -56,12 +57,14 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
     if (n == 0) {
         if (!windowClosed)
             return incomplete();
-        return failed(QStringLiteral("Timeout: No message received from the ") + x.deviceName + QLatin1Char('!'), 1);
+        return failed(
+            QStringLiteral("Timeout: No message received from the ") + x.deviceName + QLatin1Char('!'), 1);
     }
 
     // An exception reply is complete at five bytes; waiting for a full reply would only time out.
     if (n >= E + ModbusFrame::ExceptionLength && at(received, E) == x.station &&
-        at(received, E + 1) == (x.function | 0x80) && ModbusFrame::HasValidCrc(received.mid(E), ModbusFrame::ExceptionLength)) {
+        at(received, E + 1) == (x.function | 0x80) &&
+        ModbusFrame::HasValidCrc(received.mid(E), ModbusFrame::ExceptionLength)) {
         const int code = at(received, E + 2);
         const QString name = ModbusExceptionName(code);
         return failed(QStringLiteral("Exception code ") + FormatHexByte(code) +
@@ -72,10 +75,12 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
     // Without echo suppression, a read request coming back as it was sent is the line's echo, not a
     // reply; wait for its eighth byte before judging a seven-byte prefix of it.
     if (E == 0 && x.function == ModbusFrame::ReadHolding && n >= L &&
-        received.left(ModbusFrame::RequestLength) == x.request.left(std::min(n, ModbusFrame::RequestLength))) {
+        received.left(ModbusFrame::RequestLength) ==
+            x.request.left(std::min(n, ModbusFrame::RequestLength))) {
         if (n >= ModbusFrame::RequestLength) {
-            ReplyVerdict v = failed(QStringLiteral("The request came back as sent (line echo): enable Echo Back "
-                                                   "Suppression!"));
+            ReplyVerdict v =
+                failed(QStringLiteral("The request came back as sent (line echo): enable Echo Back "
+                                      "Suppression!"));
             v.lineEcho = true;
             return v;
         }
@@ -114,9 +119,10 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
 
 QString ExchangeLogRequest(const ReplyExpectation& x)
 {
-    return QStringLiteral("-> Addr: ") + FormatHexByte(x.station) + QStringLiteral(",FC: ") + FormatHexByte(x.function) +
-           QStringLiteral(",REG: ") + FormatHexWord(x.reg) + QStringLiteral(",#: ") + FormatHexByte(x.count) +
-           QStringLiteral(",Data: ") + FormatHexWord(x.data) + QStringLiteral("\n\r\n\r");
+    return QStringLiteral("-> Addr: ") + FormatHexByte(x.station) + QStringLiteral(",FC: ") +
+           FormatHexByte(x.function) + QStringLiteral(",REG: ") + FormatHexWord(x.reg) +
+           QStringLiteral(",#: ") + FormatHexByte(x.count) + QStringLiteral(",Data: ") +
+           FormatHexWord(x.data) + QStringLiteral("\n\r\n\r");
 }
 
 QString ExchangeLogReply(const QByteArray& received)

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 
 // What the master expects back for the request it just sent.
@@ -20,7 +19,12 @@ struct ReplyExpectation
 
 struct ReplyVerdict
 {
-    enum State { Incomplete, Valid, Failed };
+    enum State
+    {
+        Incomplete,
+        Valid,
+        Failed
+    };
     State state = Incomplete;
     QString message; // for Failed
     int causeKind = 2;

@@ -10,7 +10,12 @@
 class SerialLink
 {
 public:
-    enum class Parity { None, Odd, Even };
+    enum class Parity
+    {
+        None,
+        Odd,
+        Even
+    };
 
     virtual ~SerialLink() = default;
 

@@ -1,6 +1,7 @@
+#include "drivelink/CommSettingsForm.h"
+
 #include "datamodel/CommSettings.h"
 #include "datamodel/Reg.h"
-#include "drivelink/CommSettingsForm.h"
 #include "platform/SettingsBackend.h"
 #include "support/ScriptedPrompter.h"
 
@@ -121,9 +122,11 @@ TEST_F(CommSettingsStore, SavedSettingsReadBackWithThePortName)
     f.IPADDR = QStringLiteral("10.1.2.3");
     f.PortNo = QStringLiteral("1502");
     EXPECT_TRUE(SaveCommSettings(f, reg));
-    EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("DEVICE"), {}), QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("DEVICE"), {}),
+              QStringLiteral("/dev/pts/7"));
     EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("ECHOBACK"), {}), QStringLiteral("1"));
-    EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("TRANSMISSION_DELAY"), {}), QStringLiteral("0"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("TRANSMISSION_DELAY"), {}),
+              QStringLiteral("0"));
 
     const CommSettingsForm g = loaded();
     EXPECT_EQ(g.Stored_Medium, 1);

@@ -1,7 +1,7 @@
-#include "LinkFixture.h"
-
-#include "datamodel/DriveNetwork.h"
 #include "drivelink/DriveRegisters.h"
+
+#include "LinkFixture.h"
+#include "datamodel/DriveNetwork.h"
 
 #include <QThread>
 
@@ -16,7 +16,8 @@ class DriveRegisterOps : public LinkFixture
 protected:
     static QString driveRegisters(int statusWord)
     {
-        return QStringLiteral("0x0100 0x0005 rw\n0x0101 0xFFFF rw\n0x0200 0xFFFF ro\n0x0201 %1 ro\n0x0900 0 rw\n")
+        return QStringLiteral(
+                   "0x0100 0x0005 rw\n0x0101 0xFFFF rw\n0x0200 0xFFFF ro\n0x0201 %1 ro\n0x0900 0 rw\n")
             .arg(statusWord);
     }
 
@@ -111,7 +112,7 @@ TEST(DriveRunBit, BitPositionsCountFromZero)
         int position;
         int bit;
     };
-    const Case cases[] = {{0x0001, 0, 1}, {0x0002, 1, 1}, {0x0004, 2, 1}, {0x0003, 2, 0}, {0x0080, 7, 1},
+    const Case cases[] = {{0x0001, 0, 1},  {0x0002, 1, 1},  {0x0004, 2, 1},  {0x0003, 2, 0},  {0x0080, 7, 1},
                           {0x8000, 15, 1}, {0x7FFF, 15, 0}, {0xFFFF, 16, 0}, {0xFFFF, -1, 0}, {0xFFFF, 3, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(DriveRegisters::RunBit(c.value, c.position), c.bit) << c.value << " bit " << c.position;

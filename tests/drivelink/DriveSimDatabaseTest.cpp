@@ -1,5 +1,4 @@
 #include "LinkFixture.h"
-
 #include "support/TempFolder.h"
 
 #include <sqlite3.h>
@@ -81,9 +80,9 @@ protected:
 
 TEST_F(DriveSimDatabase, ServesTheChosenDriveOfTheDatabase)
 {
-    startDrive({QStringLiteral("--series"), QStringLiteral("AX"), QStringLiteral("--model"), QStringLiteral("2"),
-                QStringLiteral("--init"), QStringLiteral("1"), QStringLiteral("--running"),
-                QStringLiteral("--fault-code"), QStringLiteral("3")});
+    startDrive({QStringLiteral("--series"), QStringLiteral("AX"), QStringLiteral("--model"),
+                QStringLiteral("2"), QStringLiteral("--init"), QStringLiteral("1"),
+                QStringLiteral("--running"), QStringLiteral("--fault-code"), QStringLiteral("3")});
     EXPECT_EQ(value(0x0010), 0x4158); // identification key
     EXPECT_EQ(value(0x0011), 100);    // first software version
     EXPECT_EQ(value(0x0012), 2);      // model
@@ -108,12 +107,14 @@ TEST_F(DriveSimDatabase, ServesTheChosenDriveOfTheDatabase)
     EXPECT_EQ(write(0x0010, 1, 1), LinkResult::Failed);
     ASSERT_EQ(errors.shown.size(), 2u);
     for (const auto& shown : errors.shown)
-        EXPECT_EQ(shown.message, QStringLiteral("Exception code 02 (Illegal Data Address) received from the AX-Series!"));
+        EXPECT_EQ(shown.message,
+                  QStringLiteral("Exception code 02 (Illegal Data Address) received from the AX-Series!"));
 }
 
 TEST_F(DriveSimDatabase, AVersionWithDerivedTablesServesThem)
 {
-    startDrive({QStringLiteral("--series"), QStringLiteral("AX"), QStringLiteral("--version"), QStringLiteral("101")});
+    startDrive({QStringLiteral("--series"), QStringLiteral("AX"), QStringLiteral("--version"),
+                QStringLiteral("101")});
     EXPECT_EQ(value(0x0011), 101);
     EXPECT_EQ(value(0x0200), 150);
     EXPECT_EQ(value(0x0201), 3);

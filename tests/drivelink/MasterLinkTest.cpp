@@ -1,5 +1,4 @@
 #include "LinkFixture.h"
-
 #include "drivelink/ModbusFrame.h"
 
 #include <QThread>
@@ -9,8 +8,7 @@ namespace {
 using Answer = CommErrorReporter;
 
 class MasterLink : public LinkFixture
-{
-};
+{};
 
 TEST_F(MasterLink, ReadsAndWritesOneRegister)
 {
@@ -54,7 +52,8 @@ TEST_F(MasterLink, EachFaultyReplyFailsWithItsMessage)
         {"kind=function", false, "Function number returned does not match!", 2},
         {"kind=count", false, "Number of Bytes Received does not match!", 2},
         {"kind=badcrc", false, "Received CRC does not match!", 2},
-        {"kind=exception,code=2", false, "Exception code 02 (Illegal Data Address) received from the AX-Series!", 2},
+        {"kind=exception,code=2", false,
+         "Exception code 02 (Illegal Data Address) received from the AX-Series!", 2},
         {"kind=register", true, "Parameter register number received does not match!", 2},
         {"kind=value", true, "Parameter value received does not match!", 2},
         {"kind=badcrc", true, "Received CRC does not match!", 2},
@@ -73,8 +72,9 @@ TEST_F(MasterLink, EachFaultyReplyFailsWithItsMessage)
         EXPECT_EQ(errors.shown[0].mode, Answer::ErrorMode);
         EXPECT_EQ(errors.shown[0].causeKind, c.causeKind);
         EXPECT_EQ(requestCount(), 2);
-        const QString head = c.isWrite ? QStringLiteral("-> Addr: 1F,FC: 06,REG: 0020,#: 01,Data: 0005\n\r\n\r")
-                                       : QStringLiteral("-> Addr: 1F,FC: 03,REG: 0020,#: 02,Data: 0000\n\r\n\r");
+        const QString head = c.isWrite
+                                 ? QStringLiteral("-> Addr: 1F,FC: 06,REG: 0020,#: 01,Data: 0005\n\r\n\r")
+                                 : QStringLiteral("-> Addr: 1F,FC: 03,REG: 0020,#: 02,Data: 0000\n\r\n\r");
         if (c.causeKind == 1) {
             EXPECT_EQ(errors.shown[0].log, head);
         } else {
@@ -203,8 +203,8 @@ TEST_F(MasterLink, AWriteIsNeverConfirmedByItsOwnEcho)
 
 TEST_F(MasterLink, ASplitReplyCountsInsideTheWindowOnly)
 {
-    connect({QStringLiteral("--fault"), QStringLiteral("kind=split,at=3,ms=120,on=1"), QStringLiteral("--fault"),
-             QStringLiteral("kind=split,at=3,ms=400,on=2")});
+    connect({QStringLiteral("--fault"), QStringLiteral("kind=split,at=3,ms=120,on=1"),
+             QStringLiteral("--fault"), QStringLiteral("kind=split,at=3,ms=400,on=2")});
     uint16_t value = 0;
     EXPECT_EQ(read(0x0020, value), LinkResult::Ok);
     EXPECT_EQ(value, 0x1234);
@@ -303,6 +303,13 @@ TEST_F(MasterLink, AMissingPortAndAPortInUse)
     EXPECT_EQ(master.Comm_Error_Kind, 1);
     EXPECT_FALSE(master.Port_Open);
     EXPECT_FALSE(master.Setup_Settings.Drive_Online);
+    // The setup window reports a port it cannot open with the notice of kind 6.
+    master.Comm_Error_Kind = Answer::PortUnavailable;
+    EXPECT_EQ(master.ShowCommErrorKind(), Answer::Abort);
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].mode, Answer::NoticeMode);
+    EXPECT_EQ(errors.shown[0].causeKind, Answer::PortUnavailable);
+    EXPECT_TRUE(errors.shown[0].message.isEmpty());
 
     connect();
     QtSerialLink other;

@@ -2,9 +2,8 @@
 
 #include "drivelink/CommError.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <vector>
 
 // The error dialog for tests: records every showing and answers from a queue. A showing with no

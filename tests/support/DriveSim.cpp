@@ -26,7 +26,8 @@ bool DriveSim::start(const QStringList& options)
 {
     stop();
     process_.setProgram(program());
-    process_.setArguments(options + QStringList{QStringLiteral("--log"), dir_.filePath(QStringLiteral("requests.log"))});
+    process_.setArguments(
+        options + QStringList{QStringLiteral("--log"), dir_.filePath(QStringLiteral("requests.log"))});
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start();
     if (!process_.waitForStarted(5000))

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <vector>
 
 // The simulated drive for a test: started on a fresh pseudo-terminal, stopped at the end of the

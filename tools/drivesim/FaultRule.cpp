@@ -21,11 +21,11 @@ bool number(const std::string& text, long& value)
 bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
 {
     static const std::map<std::string, Kind> kinds = {
-        {"noreply", Kind::NoReply},     {"delay", Kind::Delay},       {"late", Kind::Delay},
-        {"split", Kind::Split},         {"truncate", Kind::Truncate}, {"badcrc", Kind::BadCrc},
-        {"station", Kind::Station},     {"function", Kind::Function}, {"count", Kind::Count},
-        {"register", Kind::Register},   {"value", Kind::Value},       {"exception", Kind::Exception},
-        {"echo", Kind::Echo},           {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
+        {"noreply", Kind::NoReply},   {"delay", Kind::Delay},       {"late", Kind::Delay},
+        {"split", Kind::Split},       {"truncate", Kind::Truncate}, {"badcrc", Kind::BadCrc},
+        {"station", Kind::Station},   {"function", Kind::Function}, {"count", Kind::Count},
+        {"register", Kind::Register}, {"value", Kind::Value},       {"exception", Kind::Exception},
+        {"echo", Kind::Echo},         {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
         {"hangup", Kind::HangUp}};
     rule = FaultRule{};
     bool haveKind = false;

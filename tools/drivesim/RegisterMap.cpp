@@ -1,9 +1,8 @@
 #include "RegisterMap.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <fstream>
+#include <sqlite3.h>
 #include <sstream>
 #include <vector>
 
@@ -24,12 +23,18 @@ bool parseNumber(const std::string& text, long& value)
 class Query
 {
 public:
-    Query(sqlite3* db, const std::string& sql) { ok_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) == SQLITE_OK; }
+    Query(sqlite3* db, const std::string& sql)
+    {
+        ok_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) == SQLITE_OK;
+    }
     ~Query() { sqlite3_finalize(stmt_); }
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
     bool ok() const { return ok_; }
-    void bind(int i, const std::string& text) { sqlite3_bind_text(stmt_, i, text.c_str(), -1, SQLITE_TRANSIENT); }
+    void bind(int i, const std::string& text)
+    {
+        sqlite3_bind_text(stmt_, i, text.c_str(), -1, SQLITE_TRANSIENT);
+    }
     bool next() { return ok_ && sqlite3_step(stmt_) == SQLITE_ROW; }
     long integer(int column) const { return static_cast<long>(sqlite3_column_int64(stmt_, column)); }
     std::string text(int column) const
@@ -150,29 +155,41 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
     }
     const std::string id = std::to_string(row[0]);
     bool have = false;
-    const long version = pick(db, "SELECT Version FROM " + quoted(seriesName + "_Version") + " WHERE InverterID = ?1 ORDER BY rowid", id, choice.version, have);
-    const long model = pick(db, "SELECT kVAval FROM " + quoted(seriesName + "_InvForm") + " WHERE InverterID = ?1 ORDER BY rowid", id, choice.model, have);
-    const long control = pick(db, "SELECT DataValue FROM \"InvControlInit\" WHERE InverterID = ?1 ORDER BY rowid", id, choice.control, have);
-    const long initMode = pick(db, "SELECT VerMin FROM \"InvLocalInit\" WHERE InverterID = ?1 ORDER BY rowid", id, choice.initMode, have);
+    const long version = pick(db,
+                              "SELECT Version FROM " + quoted(seriesName + "_Version") +
+                                  " WHERE InverterID = ?1 ORDER BY rowid",
+                              id, choice.version, have);
+    const long model = pick(
+        db, "SELECT kVAval FROM " + quoted(seriesName + "_InvForm") + " WHERE InverterID = ?1 ORDER BY rowid",
+        id, choice.model, have);
+    const long control =
+        pick(db, "SELECT DataValue FROM \"InvControlInit\" WHERE InverterID = ?1 ORDER BY rowid", id,
+             choice.control, have);
+    const long initMode = pick(db, "SELECT VerMin FROM \"InvLocalInit\" WHERE InverterID = ?1 ORDER BY rowid",
+                               id, choice.initMode, have);
 
     auto fixed = [this](long address, long value) {
         if (address > 0 && address <= 0xFFFF)
-            registers[static_cast<uint16_t>(address)] = SimRegister{static_cast<uint16_t>(value & 0xFFFF), false, false};
+            registers[static_cast<uint16_t>(address)] =
+                SimRegister{static_cast<uint16_t>(value & 0xFFFF), false, false};
     };
     auto writable = [this](long address, long value) {
         if (address > 0 && address <= 0xFFFF)
-            registers[static_cast<uint16_t>(address)] = SimRegister{static_cast<uint16_t>(value & 0xFFFF), true, false};
+            registers[static_cast<uint16_t>(address)] =
+                SimRegister{static_cast<uint16_t>(value & 0xFFFF), true, false};
     };
 
     // Parameters: the derived table of the version when it was built, else the base table.
     const std::string derived = seriesName + "_" + std::to_string(version) + "_";
-    const std::string parameters = tableExists(db, derived + "Parameter") ? derived + "Parameter" : seriesName + "_Parameter";
+    const std::string parameters =
+        tableExists(db, derived + "Parameter") ? derived + "Parameter" : seriesName + "_Parameter";
     {
         Query q(db, "SELECT Address, DefVal FROM " + quoted(parameters));
         while (q.next())
             writable(q.integer(0), q.integer(1));
     }
-    const std::string monitors = tableExists(db, derived + "Monitor") ? derived + "Monitor" : seriesName + "_Monitor";
+    const std::string monitors =
+        tableExists(db, derived + "Monitor") ? derived + "Monitor" : seriesName + "_Monitor";
     {
         // Status monitors share the status word; the run-status monitor (1015) and READY (1012)
         // name their bits from 0. Fault history (group 2) holds the fault code.

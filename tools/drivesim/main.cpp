@@ -3,13 +3,12 @@
 #include "FaultRule.h"
 #include "RegisterMap.h"
 
-#include <modbus/modbus.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <modbus/modbus.h>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -116,7 +115,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         if (n > 0)
             self.assign(buffer, static_cast<size_t>(n));
         const auto slash = self.rfind('/');
-        o.database = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PLOX_STD.PLOXDATA";
+        o.database =
+            (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PLOX_STD.PLOXDATA";
     }
     if (o.station < 1 || o.station > 247 || o.baud <= 0) {
         std::fprintf(stderr, "%s", usage);
@@ -187,8 +187,8 @@ void recrc(std::vector<uint8_t>& frame)
 }
 
 // The reply libmodbus builds for a request, captured instead of sent.
-std::vector<uint8_t> buildReply(modbus_t* ctx, int lineFd, const uint8_t* req, int length, modbus_mapping_t* mapping,
-                                int exceptionCode)
+std::vector<uint8_t> buildReply(modbus_t* ctx, int lineFd, const uint8_t* req, int length,
+                                modbus_mapping_t* mapping, int exceptionCode)
 {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
@@ -368,7 +368,8 @@ int main(int argc, char** argv)
         double end = start;
         if (FaultRule* r = has(FaultRule::Kind::Split)) {
             const size_t at = std::min(reply.size(), static_cast<size_t>(std::max(0, r->at)));
-            end = line.send(std::vector<uint8_t>(reply.begin(), reply.begin() + static_cast<long>(at)), start);
+            end =
+                line.send(std::vector<uint8_t>(reply.begin(), reply.begin() + static_cast<long>(at)), start);
             end = line.send(std::vector<uint8_t>(reply.begin() + static_cast<long>(at), reply.end()),
                             end + static_cast<double>(r->ms) / 1000.0);
         } else {

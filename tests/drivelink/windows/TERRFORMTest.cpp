@@ -5,28 +5,23 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString CableText = QStringLiteral("Communication cable not connected or wired incorrectly.\n\n"
-                                         "* Incorrect address selection\n"
-                                         "* Drive not turned ON or Firmware Version does not support parameter\n"
-                                         "* Serial converter not connected or wired incorrectly.");
+const QString CableText =
+    QStringLiteral("Communication cable not connected or wired incorrectly.\n\n"
+                   "* Incorrect address selection\n"
+                   "* Drive not turned ON or Firmware Version does not support parameter\n"
+                   "* Serial converter not connected or wired incorrectly.");
 const QString TimeoutMessage = QStringLiteral("Timeout: No message received from the AX-Series!");
 const QString TimeoutLog = QStringLiteral("-> Addr: 1F,FC: 03,REG: 0020,#: 02,Data: 0000\n\r\n\r");
 
 class ErrorDialog : public ::testing::Test
 {
 protected:
-    template <typename T>
-    T* child(const char* name)
-    {
-        return form.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) { return form.findChild<T*>(QString::fromLatin1(name)); }
 
     // Runs `act` while the dialog shows, then shows it with the arguments.
     int showAnd(std::function<void()> act, int mode = CommErrorReporter::ErrorMode, int kind = 1,
