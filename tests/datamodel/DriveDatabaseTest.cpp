@@ -1,5 +1,6 @@
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
+
+#include "datamodel/DatabaseRecord.h"
 #include "datamodel/Reg.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/Variables.h"
@@ -11,11 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <functional>
-#include <optional>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -80,7 +79,8 @@ TEST(DriveDatabase, ScanPutsTheStandardFileFirstOnceAndSortsTheRest)
         QStringList expected;
     };
     const Case cases[] = {
-        {{"b.PLOXDATA", "PLOX_STD.PLOXDATA", "a.ploxdata"}, {"PLOX_STD.PLOXDATA", "a.ploxdata", "b.PLOXDATA"}},
+        {{"b.PLOXDATA", "PLOX_STD.PLOXDATA", "a.ploxdata"},
+         {"PLOX_STD.PLOXDATA", "a.ploxdata", "b.PLOXDATA"}},
         {{"Z.PLOXDATA", "plox_std.ploxdata"}, {"plox_std.ploxdata", "Z.PLOXDATA"}},
         {{"c.PLOXDATA", "B.ploxdata", "notes.txt", "x.PLOXDATA.bak", "y.ploxdat", "PLOX_STD.txt"},
          {"B.ploxdata", "c.PLOXDATA"}},
@@ -122,7 +122,8 @@ TEST(DriveDatabase, ValidationDropsFilesWithoutRevisionAndGarbage)
     TestSettings settings;
     OkPrompter prompter;
     ASSERT_EQ(ScanDatabaseFiles(), 4);
-    EXPECT_EQ(ListedFiles(), (QStringList{"PLOX_STD.PLOXDATA", "BROKEN.PLOXDATA", "GARBAGE.PLOXDATA", "second.ploxdata"}));
+    EXPECT_EQ(ListedFiles(),
+              (QStringList{"PLOX_STD.PLOXDATA", "BROKEN.PLOXDATA", "GARBAGE.PLOXDATA", "second.ploxdata"}));
 
     EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
     EXPECT_TRUE(prompter.boxes.empty());
@@ -154,10 +155,11 @@ TEST(DriveDatabase, ValidationNeedsTheRevisionColumnsAndARow)
     FixtureProgramFolder folder(FixtureProgramFolder::Files::None);
     TestSettings settings;
     OkPrompter prompter;
-    ASSERT_TRUE(folder.addDatabase(QStringLiteral("a.PLOXDATA"), {},
-                                   QStringLiteral("CREATE TABLE REV (Revision_Number TEXT, DBDisplayName TEXT);"
-                                                  "INSERT INTO REV VALUES ('1', 'x');"),
-                                   false));
+    ASSERT_TRUE(
+        folder.addDatabase(QStringLiteral("a.PLOXDATA"), {},
+                           QStringLiteral("CREATE TABLE REV (Revision_Number TEXT, DBDisplayName TEXT);"
+                                          "INSERT INTO REV VALUES ('1', 'x');"),
+                           false));
     ASSERT_TRUE(folder.addDatabase(QStringLiteral("b.PLOXDATA"), {}, QStringLiteral("DELETE FROM REV;")));
     ScanDatabaseFiles();
     EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
@@ -352,8 +354,8 @@ TEST(DriveDatabase, ReadOnlyProgramFolderWorksOnTheCopy)
     const QString active = ActiveDatabasePath();
     EXPECT_NE(QFileInfo(active).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
     EXPECT_TRUE(Database_Current);
-    EXPECT_TRUE(ExecuteSql(QStringLiteral("CREATE TABLE \"AX_100_Parameter\" AS SELECT * FROM \"AX_Parameter\""),
-                           {}, prompter));
+    EXPECT_TRUE(ExecuteSql(
+        QStringLiteral("CREATE TABLE \"AX_100_Parameter\" AS SELECT * FROM \"AX_Parameter\""), {}, prompter));
     EXPECT_TRUE(prompter.boxes.empty());
     CloseDriveDatabase();
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
