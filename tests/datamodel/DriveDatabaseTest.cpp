@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -59,6 +60,30 @@ private:
 struct OkPrompter : ScriptedPrompter
 {
     OkPrompter() { allowUnqueuedOk = true; }
+};
+
+// Makes a folder unwritable for the test: by its permissions, or, for a user who may write
+// anywhere, by the file system's immutable flag where it has one.
+class WriteProtection
+{
+public:
+    explicit WriteProtection(const QString& folder) : folder_(folder)
+    {
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(folder_).isWritable())
+            immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
+    }
+    ~WriteProtection()
+    {
+        if (immutable_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool active() const { return !QFileInfo(folder_).isWritable(); }
+
+private:
+    QString folder_;
+    bool immutable_ = false;
 };
 
 QStringList ListedFiles()
@@ -342,22 +367,20 @@ TEST(DriveDatabase, ReadOnlyProgramFolderWorksOnTheCopy)
 {
     FixtureProgramFolder folder(FixtureProgramFolder::Files::StandardOnly);
     TestSettings settings;
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFileInfo(folder.path()).isWritable();
-    if (writable) {
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the user may write anywhere (root)";
-    }
+    WriteProtection protection(folder.path());
+    if (!protection.active())
+        GTEST_SKIP() << "the folder cannot be write-protected for this user";
     OkPrompter prompter;
     ScanDatabaseFiles();
     EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
     const QString active = ActiveDatabasePath();
+    EXPECT_FALSE(active.isEmpty());
     EXPECT_NE(QFileInfo(active).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
     EXPECT_TRUE(Database_Current);
+    EXPECT_EQ(Series_Count(), 2);
     EXPECT_TRUE(ExecuteSql(
         QStringLiteral("CREATE TABLE \"AX_100_Parameter\" AS SELECT * FROM \"AX_Parameter\""), {}, prompter));
     EXPECT_TRUE(prompter.boxes.empty());
     CloseDriveDatabase();
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(active);
 }
