@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "support/FixtureDatabases.h"
 #include "support/TempFolder.h"
 
 #include <sqlite3.h>
@@ -130,6 +131,20 @@ TEST_F(DriveSimDatabase, TheFirstSeriesByDisplayOrderByDefault)
     errors.answer(Answer::Abort);
     uint16_t v = 0;
     EXPECT_EQ(read(0x0013, v, 1), LinkResult::Failed); // BX has no control-method register
+}
+
+// The fixture database on the documented schema: the simulator reads what the program reads.
+TEST_F(DriveSimDatabase, ServesADatabaseOfTheDocumentedSchema)
+{
+    database = folder.file(QStringLiteral("PLOX_STD.PLOXDATA"));
+    ASSERT_TRUE(BuildFixtureDatabase(database, {QStringLiteral("standard.sql")}).ok);
+    startDrive({QStringLiteral("--series"), QStringLiteral("AX"), QStringLiteral("--running")});
+    EXPECT_EQ(value(256), 4660); // identification key
+    EXPECT_EQ(value(257), 100);  // first software version
+    EXPECT_EQ(value(258), 1);    // first model
+    // Status word: RUN (bit 0), the ready bit (2) and the run-status bit (5).
+    EXPECT_EQ(value(44), 0x0025);
+    EXPECT_EQ(write(0x0900, 0), LinkResult::Ok);
 }
 
 TEST(DriveSimOptions, RefusesAnUnknownSeriesOrFault)
