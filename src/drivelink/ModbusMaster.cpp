@@ -200,12 +200,8 @@ ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
         const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
         if (v.state != ReplyVerdict::Incomplete)
             return v;
-        if (link_.hasFailed()) {
-            ReplyVerdict lost;
-            lost.state = ReplyVerdict::Failed;
-            lost.causeKind = CommErrorReporter::PortUnavailable;
-            return lost;
-        }
+        if (link_.hasFailed())
+            return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
         if (deadline.hasExpired())
             return CheckReplyBytes(expected, reply_, true);
         link_.waitForBytes(deadline);
@@ -243,24 +239,16 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
         }
         if (v.state == ReplyVerdict::Failed)
             return v;
-        if (link_.hasFailed()) {
-            ReplyVerdict lost;
-            lost.state = ReplyVerdict::Failed;
-            lost.causeKind = CommErrorReporter::PortUnavailable;
-            return lost;
-        }
+        if (link_.hasFailed())
+            return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
         if (deadline.hasExpired()) {
             if (more)
                 return CheckReplyBytes(second, reply_, true);
-            if (lineEcho_ == LineEcho::Present) {
-                ReplyVerdict echoOnly;
-                echoOnly.state = ReplyVerdict::Failed;
-                echoOnly.causeKind = CommErrorReporter::NothingReceived;
-                echoOnly.message =
+            if (lineEcho_ == LineEcho::Present)
+                return ReplyVerdict::failure(
                     QStringLiteral("Only the echo of the request was received, no reply from the ") +
-                    expected.deviceName + QLatin1Char('!');
-                return echoOnly;
-            }
+                        expected.deviceName + QLatin1Char('!'),
+                    CommErrorReporter::NothingReceived);
             lineEcho_ = LineEcho::Absent;
             return first;
         }

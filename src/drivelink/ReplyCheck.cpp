@@ -11,11 +11,7 @@ uint8_t at(const QByteArray& bytes, int i)
 
 ReplyVerdict failed(const QString& message, int causeKind = 2)
 {
-    ReplyVerdict v;
-    v.state = ReplyVerdict::Failed;
-    v.message = message;
-    v.causeKind = causeKind;
-    return v;
+    return ReplyVerdict::failure(message, causeKind);
 }
 
 ReplyVerdict incomplete()

@@ -33,6 +33,15 @@ struct ReplyVerdict
     bool sameAsRequest = false;
     // A read whose first frame was the request itself: the line echoes.
     bool lineEcho = false;
+
+    static ReplyVerdict failure(const QString& message, int causeKind = 2)
+    {
+        ReplyVerdict v;
+        v.state = Failed;
+        v.message = message;
+        v.causeKind = causeKind;
+        return v;
+    }
 };
 
 // The reply buffer holds this many bytes; more counts as a failed reply.

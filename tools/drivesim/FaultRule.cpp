@@ -1,22 +1,11 @@
 #include "FaultRule.h"
 
+#include "Number.h"
+
 #include <map>
 #include <sstream>
 
-namespace {
-
-bool number(const std::string& text, long& value)
-{
-    try {
-        size_t used = 0;
-        value = std::stol(text, &used, 0);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
 {
@@ -50,28 +39,28 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
             const auto dash = value.find('-');
             long a = 0, b = 0;
             if (dash == std::string::npos) {
-                if (!number(value, a))
+                if (!ParseNumber(value, a))
                     return error = "bad occurrence: " + value, false;
                 rule.first = rule.last = a;
             } else {
-                if (!number(value.substr(0, dash), a))
+                if (!ParseNumber(value.substr(0, dash), a))
                     return error = "bad occurrence: " + value, false;
                 rule.first = a;
-                rule.last = dash + 1 == value.size() ? -1 : (number(value.substr(dash + 1), b) ? b : -2);
+                rule.last = dash + 1 == value.size() ? -1 : (ParseNumber(value.substr(dash + 1), b) ? b : -2);
                 if (rule.last == -2)
                     return error = "bad occurrence: " + value, false;
             }
-        } else if (number(value, v) && key == "fc") {
+        } else if (ParseNumber(value, v) && key == "fc") {
             rule.function = static_cast<int>(v);
-        } else if (number(value, v) && key == "reg") {
+        } else if (ParseNumber(value, v) && key == "reg") {
             rule.reg = v;
-        } else if (number(value, v) && key == "ms") {
+        } else if (ParseNumber(value, v) && key == "ms") {
             rule.ms = v;
-        } else if (number(value, v) && key == "at") {
+        } else if (ParseNumber(value, v) && key == "at") {
             rule.at = static_cast<int>(v);
-        } else if (number(value, v) && key == "code") {
+        } else if (ParseNumber(value, v) && key == "code") {
             rule.code = static_cast<int>(v);
-        } else if (number(value, v) && key == "n") {
+        } else if (ParseNumber(value, v) && key == "n") {
             rule.n = static_cast<int>(v);
         } else {
             error = "bad fault option: " + part;

@@ -1,5 +1,7 @@
 #include "RegisterMap.h"
 
+#include "Number.h"
+
 #include <cmath>
 #include <fstream>
 #include <sqlite3.h>
@@ -7,17 +9,6 @@
 #include <vector>
 
 namespace {
-
-bool parseNumber(const std::string& text, long& value)
-{
-    try {
-        size_t used = 0;
-        value = std::stol(text, &used, 0);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
 
 // A small RAII statement with bound text values.
 class Query
@@ -102,7 +93,7 @@ bool RegisterMap::loadMapFile(const std::string& path, std::string& error)
             continue;
         long reg = 0, value = 0;
         fields >> valueText >> kind;
-        if (!parseNumber(regText, reg) || !parseNumber(valueText, value) || reg < 0 || reg > 0xFFFF) {
+        if (!ParseNumber(regText, reg) || !ParseNumber(valueText, value) || reg < 0 || reg > 0xFFFF) {
             error = path + ":" + std::to_string(number) + ": expected REG VALUE [rw|ro|moving]";
             return false;
         }

@@ -132,21 +132,25 @@ public:
     Line(int fd, double charTime) : fd_(fd), charTime_(charTime) {}
 
     // Sends bytes starting at `start`; with pacing each byte leaves at its own wire time.
-    // Returns the time the last byte left.
+    // Returns the time just before the last byte was handed to the line, so that a gap measured from
+    // it is never longer than the one the far side saw.
     double send(const std::vector<uint8_t>& bytes, double start)
     {
         if (bytes.empty())
             return start;
+        double last = start;
         if (charTime_ <= 0) {
             sleepUntil(start);
+            last = now();
             writeAll(bytes.data(), bytes.size());
-            return now();
+            return last;
         }
         for (size_t i = 0; i < bytes.size(); ++i) {
             sleepUntil(start + static_cast<double>(i + 1) * charTime_);
+            last = now();
             writeAll(&bytes[i], 1);
         }
-        return now();
+        return last;
     }
 
 private:
