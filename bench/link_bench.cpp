@@ -3,7 +3,9 @@
 // LinkRequests: 2000 single-register reads without wire pacing by our master, and the same reads
 // by libmodbus's own master against the same simulator. Reported: our time per request, the part
 // of it that is silence the master must keep (inter-frame gap and transmission delay), and
-// libmodbus's time per request. Goal: ours minus the kept silence at most libmodbus's.
+// libmodbus's time per request. Goal: ours minus the kept silence at most libmodbus's. Also
+// reported: libmodbus's time per request when it pauses as long as our silence between requests,
+// less the pause (a process that slept wakes up more slowly than one that did not).
 //
 // PacedReads: 500 reads with wire pacing at 9600 and 19200 baud. Goal: at most 1.10 times the wire
 // floor (15 characters plus two 3.5-character gaps per read plus the transmission delay).
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <modbus/modbus.h>
+#include <thread>
 
 namespace {
 
@@ -95,7 +98,9 @@ OurRun runOurs(const QString& path, int baudIndex, int reads)
     return run;
 }
 
-double runLibmodbus(const QString& path, int baud, int reads)
+// libmodbus's master; with a pause, it sleeps that long between requests (as our master keeps
+// its silence), which shows what waking up after a pause costs on this machine.
+double runLibmodbus(const QString& path, int baud, int reads, std::chrono::microseconds pause = {})
 {
     modbus_t* ctx = modbus_new_rtu(path.toLocal8Bit().constData(), baud, 'N', 8, 1);
     if (!ctx || modbus_connect(ctx) != 0) {
@@ -109,9 +114,13 @@ double runLibmodbus(const QString& path, int baud, int reads)
     QElapsedTimer timer;
     timer.start();
     int good = 0;
-    for (int i = 0; i < reads; ++i)
+    for (int i = 0; i < reads; ++i) {
+        if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
         good += modbus_read_registers(ctx, 0x20, 1, &value) == 1 && value == 0x1234;
-    const double perRequest = static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads;
+    }
+    const double perRequest =
+        static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads - static_cast<double>(pause.count()) * 1e-6;
     modbus_close(ctx);
     modbus_free(ctx);
     return good == reads ? perRequest : -1;
@@ -124,6 +133,7 @@ void LinkRequests(benchmark::State& state)
     for (auto _ : state) {
         OurRun ours;
         double theirs = 0;
+        double theirsPaused = 0;
         {
             Simulator sim({});
             ours = runOurs(sim.path(), BaudIndex, Reads);
@@ -132,6 +142,12 @@ void LinkRequests(benchmark::State& state)
             Simulator sim({});
             theirs = runLibmodbus(sim.path(), ModbusMaster::BaudRate(BaudIndex), Reads);
         }
+        {
+            Simulator sim({});
+            const auto pause =
+                std::chrono::microseconds(static_cast<long long>(ours.silencePerRequest * 1e6));
+            theirsPaused = runLibmodbus(sim.path(), ModbusMaster::BaudRate(BaudIndex), Reads, pause);
+        }
         if (!ours.ok || theirs < 0)
             state.SkipWithError("a read failed");
         state.SetIterationTime(ours.secondsPerRequest * Reads);
@@ -139,6 +155,7 @@ void LinkRequests(benchmark::State& state)
         state.counters["kept_silence_us"] = ours.silencePerRequest * 1e6;
         state.counters["ours_minus_silence_us"] = (ours.secondsPerRequest - ours.silencePerRequest) * 1e6;
         state.counters["libmodbus_us_per_request"] = theirs * 1e6;
+        state.counters["libmodbus_after_same_pause_us"] = theirsPaused * 1e6;
         state.counters["goal_met"] = ours.secondsPerRequest - ours.silencePerRequest <= theirs ? 1 : 0;
     }
 }

@@ -63,6 +63,10 @@ bool parseOptions(int argc, char** argv, Options& o)
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
         std::string error;
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", usage);
+            std::exit(0);
+        }
         if (a == "--station")
             o.station = std::atoi(value().c_str());
         else if (a == "--baud")
