@@ -237,11 +237,22 @@ TEST_F(MasterLink, ALateReplyIsNeverTakenForTheNextOne)
 
 TEST_F(MasterLink, AFloodFailsOneRequestAndTheLinkRecovers)
 {
-    connect({QStringLiteral("--fault"), QStringLiteral("kind=garbage,n=3000,on=1")});
-    uint16_t value = 0;
-    EXPECT_EQ(read(0x0020, value), LinkResult::Failed);
-    EXPECT_EQ(read(0x0021, value), LinkResult::Ok);
-    EXPECT_EQ(value, 0x0042);
+    // Noise in front of the reply fails the request; a flood behind a good reply may or may not reach
+    // the buffer before the reply is judged. Either way the next request gets its own value.
+    for (const char* fault : {"kind=garbage,n=3000,on=1", "kind=flood,n=5000,on=1"}) {
+        SCOPED_TRACE(fault);
+        connect({QStringLiteral("--fault"), QString::fromLatin1(fault)});
+        uint16_t value = 0;
+        const LinkResult first = read(0x0020, value);
+        if (QByteArray(fault).startsWith("kind=garbage")) {
+            EXPECT_EQ(first, LinkResult::Failed);
+        } else if (first == LinkResult::Ok) {
+            EXPECT_EQ(value, 0x1234);
+        }
+        EXPECT_EQ(read(0x0021, value), LinkResult::Ok);
+        EXPECT_EQ(value, 0x0042);
+        master.CloseDrivePort();
+    }
 }
 
 TEST_F(MasterLink, ThePauseBeforeEachRequestIsKept)
