@@ -1,5 +1,6 @@
 #include "LinkFixture.h"
 #include "drivelink/ModbusFrame.h"
+#include "support/TempFolder.h"
 
 #include <QThread>
 
@@ -309,7 +310,8 @@ TEST_F(MasterLink, AMissingPortAndAPortInUse)
 {
     master.openSettleTime = std::chrono::milliseconds(0);
     master.Setup_Settings.Medium = 0;
-    master.Setup_Settings.Port_Name = QStringLiteral("/dev/corvanel-no-such-port");
+    TempFolder folder;
+    master.Setup_Settings.Port_Name = folder.file(QStringLiteral("no-such-port"));
     EXPECT_FALSE(master.OpenDrivePort());
     EXPECT_EQ(master.Comm_Error_Kind, 1);
     EXPECT_FALSE(master.Port_Open);
