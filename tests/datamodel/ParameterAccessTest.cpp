@@ -14,7 +14,6 @@ protected:
         PRM_Rec& a = addParameter(QStringLiteral("A1-01"));
         makeSpecial(a, 2);
         a.VAL.Initialise(value);
-        catalogue.wizard = 9;
         return a;
     }
     // Which characters of 0..9, A..Z, a..f the parameter check accepts in control method 2.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "datamodel/DependencyEngine.h"
-#include "datamodel/DriveCatalogue.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterChange.h"
+#include "datamodel/SeriesCatalogue.h"
 #include "datamodel/StatusWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,35 +12,6 @@
 #include <functional>
 #include <map>
 #include <vector>
-
-// A catalogue with one series whose lists the test sets.
-class FakeCatalogue : public DriveCatalogue
-{
-public:
-    std::map<int, int> models, controlMethods, initModes; // value -> 1-based index
-    std::optional<int> wizard;
-    std::map<int, UnitFields> units;
-
-    int FindModel(int series, int value) const override { return find(models, series, value); }
-    int FindControlMethod(int series, int value) const override { return find(controlMethods, series, value); }
-    int FindInitMode(int series, int value) const override { return find(initModes, series, value); }
-    std::optional<int> FactoryAccessValue(int series) const override
-    {
-        return series == 1 ? wizard : std::nullopt;
-    }
-    std::optional<UnitFields> FindUnit(int unitId) const override
-    {
-        const auto it = units.find(unitId);
-        return it == units.end() ? std::nullopt : std::optional<UnitFields>(it->second);
-    }
-
-private:
-    static int find(const std::map<int, int>& m, int series, int value)
-    {
-        const auto it = m.find(value);
-        return series == 1 && it != m.end() ? it->second : 0;
-    }
-};
 
 // An interpreter whose scripts are C++ functions per parameter index; it counts the runs and calls
 // the progress callback once per run, as a script's title line does.
@@ -119,7 +90,7 @@ public:
     std::vector<std::vector<ChangeListRow>> shown;
 };
 
-// Drive 1 emptied, with the fake catalogue, engine, window and dialog installed.
+// Drive 1 emptied, a catalogue of one series, and the fake engine, window and dialog installed.
 class ValueFixture : public ::testing::Test
 {
 protected:
@@ -130,7 +101,11 @@ protected:
         ClearDriveSelection(1);
         record().Series_Index = 1;
         record().Control_Method_Index = 1;
-        SetAppCatalogue(&catalogue);
+        Series_List.clear();
+        Unit_List.clear();
+        series = Series_List.add();
+        series->SeriesName = QStringLiteral("TEST");
+        series->Wizard = 9;
         SetAppDependencyEngine(&engine);
         SetFactoryModeAccessQuery([this] { return factoryMode; });
         ScriptChanges = {};
@@ -139,7 +114,8 @@ protected:
     }
     void TearDown() override
     {
-        SetAppCatalogue(nullptr);
+        Series_List.clear();
+        Unit_List.clear();
         SetAppDependencyEngine(nullptr);
         SetFactoryModeAccessQuery({});
         ScriptChanges = {};
@@ -204,7 +180,20 @@ protected:
         p.Selection.Entry_Count.Initialise(i);
     }
 
-    FakeCatalogue catalogue;
+    // The series of drive 1 (factory access value 9); tests add its lists and units.
+    Drive_Series_Rec* series = nullptr;
+    void addModel(int kVAval) { series->Models.add()->kVAval = kVAval; }
+    void addControlMethod(int value) { series->Control_Methods.add()->DataValue = value; }
+    void addInitMode(int value) { series->Init_Modes.add()->VerMin = value; }
+    void addUnit(int id, const QString& name, const QString& unit, double coef, int digits)
+    {
+        UnitData* u = Unit_List.add();
+        u->UnitID = id;
+        u->UnitName = name;
+        u->Unit = unit;
+        u->UnitCoef = coef;
+        u->UnitDigit = digits;
+    }
     FakeEngine engine;
     FakeStatusWindow window;
     FakeConfirmer dialog;
