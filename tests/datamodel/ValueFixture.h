@@ -6,6 +6,7 @@
 #include "datamodel/ParameterChange.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/StatusWindow.h"
+#include "platform/BusyGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,11 @@ public:
         ++shows;
     }
     void hide() override { visible = false; }
-    void pump() override { ++pumps; }
+    void pump() override
+    {
+        ++pumps;
+        busyAtPump = BusyGuard::isBusy();
+    }
     bool isVisible() const override { return visible; }
     QString statusText() const override { return status; }
     void setPopupParent(PopupParent parent) override { parents.push_back(parent); }
@@ -75,6 +80,7 @@ public:
     int shows = 0;
     int pumps = 0;
     bool visible = false;
+    bool busyAtPump = false;
 };
 
 // Answers the "Related Parameters" dialog and keeps the rows it was shown.
