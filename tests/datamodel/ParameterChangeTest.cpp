@@ -4,17 +4,7 @@
 #include "datamodel/ParameterValue.h"
 #include "support/ScriptedPrompter.h"
 
-namespace {
-
-// What a script does to another parameter: set a working value and mark the parameter.
-void scriptSet(PRM_Rec& p, TScriptableInteger PRM_Data::*attr, int value)
-{
-    (p.*attr).Set(0, value);
-    p.Script_Changed = true;
-}
-
-} // namespace
-
+// A1-01 is the parameter changed; its script works on B1-01 and B1-02.
 class ParameterChangeTest : public ValueFixture
 {
 protected:
@@ -24,15 +14,18 @@ protected:
         edited = &addParameter(QStringLiteral("A1-01"));
         related = &addParameter(QStringLiteral("B1-01"));
         second = &addParameter(QStringLiteral("B1-02"));
-        edited->Has_Script = true;
         edited->VAL.Initialise(10);
         edited->PREVAL.Initialise(3);
         related->VAL.Initialise(100);
         second->VAL.Initialise(200);
         index = indexOf(*edited);
     }
-    void onScript(std::function<int(Drive_Prm_Array&)> script) { engine.scripts[index] = std::move(script); }
-    bool apply(int value, int flags) { return ApplyParameterChange(record(), index, value, flags, QStringLiteral("status")); }
+    void script(const QStringList& lines) { setScript(*edited, lines); }
+    bool apply(int value, int flags)
+    {
+        return ApplyParameterChange(record(), index, value, flags, QStringLiteral("status"));
+    }
+    static constexpr int AllFlags = ApplyAskUser | ApplyShowProgress | ApplyMarkChange;
 
     PRM_Rec* edited = nullptr;
     PRM_Rec* related = nullptr;
@@ -42,13 +35,9 @@ protected:
 
 TEST_F(ParameterChangeTest, AcceptedChangeCommitsEverythingTheScriptChanged)
 {
-    onScript([&](Drive_Prm_Array&) {
-        scriptSet(*related, &PRM_Data::VAL, 150);
-        scriptSet(*related, &PRM_Data::MAX, 900);
-        scriptSet(*second, &PRM_Data::DISP, 0);
-        return 0;
-    });
-    EXPECT_TRUE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    script({QStringLiteral("IF VAL A1-01.VAL == 20 THEN"), QStringLiteral("SET B1-01.VAL = 150"),
+            QStringLiteral("SET B1-01.MAX = 900"), QStringLiteral("ENDIF"), QStringLiteral("SET B1-02.DISP = 0")});
+    EXPECT_TRUE(apply(20, AllFlags));
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(edited->VAL.Committed, 20);
     EXPECT_EQ(edited->PREVAL.Committed, 10);
@@ -58,21 +47,17 @@ TEST_F(ParameterChangeTest, AcceptedChangeCommitsEverythingTheScriptChanged)
     EXPECT_EQ(related->MAX.Committed, 900);
     EXPECT_TRUE(related->VAL.Changed);
     EXPECT_EQ(second->DISP.Committed, 0);
-    for (const PRM_Rec& p : record().Parameters) {
+    for (PRM_Rec& p : record().Parameters) {
         EXPECT_FALSE(p.Script_Changed);
-        EXPECT_FALSE(const_cast<PRM_Rec&>(p).AnyDiffers());
+        EXPECT_FALSE(p.AnyDiffers());
     }
 }
 
 TEST_F(ParameterChangeTest, ChangesOfHiddenParametersOrRangesAreNotAsked)
 {
     related->In_Groups = false;
-    onScript([&](Drive_Prm_Array&) {
-        scriptSet(*related, &PRM_Data::VAL, 150);
-        scriptSet(*second, &PRM_Data::MIN, -5);
-        return 0;
-    });
-    EXPECT_TRUE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    script({QStringLiteral("SET B1-01.VAL = 150"), QStringLiteral("SET B1-02.MIN = -5")});
+    EXPECT_TRUE(apply(20, AllFlags));
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_TRUE(ScriptChanges.Rows.empty());
     EXPECT_EQ(related->VAL.Committed, 150);
@@ -81,16 +66,10 @@ TEST_F(ParameterChangeTest, ChangesOfHiddenParametersOrRangesAreNotAsked)
 
 TEST_F(ParameterChangeTest, CancelLeavesTheRecordAsItWas)
 {
-    related->ControlDisp = QStringLiteral("1111");
-    second->Selection.Any_Value_Allowed = false;
-    onScript([&](Drive_Prm_Array&) {
-        scriptSet(*related, &PRM_Data::VAL, 150);
-        scriptSet(*second, &PRM_Data::VAL, 250);
-        related->ControlDisp = QStringLiteral("0000"); // ACCESS writes at once
-        return 0;
-    });
+    script({QStringLiteral("SET B1-01.VAL = 150"), QStringLiteral("SET B1-02.VAL = 250"),
+            QStringLiteral("ACCESS (B1-01 0000)")});
     dialog.accept = false;
-    EXPECT_FALSE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    EXPECT_FALSE(apply(20, AllFlags));
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(dialog.shown[0].size(), 2u);
     EXPECT_EQ(edited->VAL.Committed, 10);
@@ -102,23 +81,29 @@ TEST_F(ParameterChangeTest, CancelLeavesTheRecordAsItWas)
     EXPECT_FALSE(related->VAL.Changed);
     EXPECT_EQ(related->ControlDisp, QStringLiteral("1111"));
     EXPECT_FALSE(related->Script_Changed);
+
+    // Accepted, the access text written by the script stands.
+    dialog.accept = true;
+    EXPECT_TRUE(apply(20, AllFlags));
+    EXPECT_EQ(related->ControlDisp, QStringLiteral("0000"));
 }
 
 TEST_F(ParameterChangeTest, ScriptErrorRollsBackChangesMadeEarlierInTheRun)
 {
-    onScript([&](Drive_Prm_Array&) {
-        scriptSet(*related, &PRM_Data::MIN, 50);
-        scriptSet(*related, &PRM_Data::MAX, 60);
-        related->ControlDisp = QStringLiteral("0");
-        return 0x25000017; // a dependent script failed after these changes
-    });
-    EXPECT_FALSE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    // B1-02's own script fails when SETDEP runs it as a dependent script.
+    setScript(*second, {QStringLiteral("SET Q9-99.VAL = 1")});
+    script({QStringLiteral("SET B1-01.MIN = 50"), QStringLiteral("SET B1-01.MAX = 60"),
+            QStringLiteral("ACCESS (B1-01 0)"), QStringLiteral("SETDEP B1-02.VAL = 5")});
+    EXPECT_FALSE(apply(20, AllFlags));
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_EQ(related->MIN.Working, 0);
     EXPECT_EQ(related->MAX.Working, 1000);
     EXPECT_EQ(related->ControlDisp, QStringLiteral("1111"));
+    EXPECT_EQ(second->VAL.Working, 200);
     EXPECT_EQ(edited->VAL.Committed, 10);
     EXPECT_EQ(edited->PREVAL.Committed, 3);
+    for (PRM_Rec& p : record().Parameters)
+        EXPECT_FALSE(p.Script_Changed || p.AnyDiffers()) << p.Constant.toStdString();
     EXPECT_FALSE(window.visible);
 }
 
@@ -129,12 +114,8 @@ TEST_F(ParameterChangeTest, ChangeMarksFollowTheCommittedValue)
 
     // The script puts the value back: the value did not change, so the drive is not modified.
     PRM_Rec& fresh = addParameter(QStringLiteral("C1-01"));
-    fresh.Has_Script = true;
     fresh.VAL.Initialise(5);
-    engine.scripts[indexOf(fresh)] = [&](Drive_Prm_Array&) {
-        scriptSet(fresh, &PRM_Data::VAL, 5);
-        return 0;
-    };
+    setScript(fresh, {QStringLiteral("SET C1-01.VAL = 5")});
     ClearDriveModified();
     EXPECT_EQ(SetParameterValue(record(), indexOf(fresh), 6, false), SetOk);
     EXPECT_EQ(fresh.VAL.Committed, 5);
@@ -150,8 +131,8 @@ TEST_F(ParameterChangeTest, ChangeMarksFollowTheCommittedValue)
 
 TEST_F(ParameterChangeTest, NotLoadedIndex)
 {
-    EXPECT_FALSE(ApplyParameterChange(record(), 0, 1, 7, {}));
-    EXPECT_FALSE(ApplyParameterChange(record(), 4, 1, 7, {}));
+    EXPECT_FALSE(ApplyParameterChange(record(), 0, 1, AllFlags, {}));
+    EXPECT_FALSE(ApplyParameterChange(record(), 4, 1, AllFlags, {}));
     EXPECT_EQ(window.shows, 0);
 }
 
@@ -163,14 +144,11 @@ TEST_F(ParameterChangeTest, ChangeListRowsShowBothSettings)
     related->UnitName.Initialise(QStringLiteral("Hz"));
     related->UnitCoef.Initialise(0.1);
     related->UnitDigit.Initialise(1);
+    related->MAX.Initialise(5000);
     setEntries(*second, {{QStringLiteral("Off"), 200}, {QStringLiteral("On"), 201}});
-    onScript([&](Drive_Prm_Array&) {
-        scriptSet(*related, &PRM_Data::UNITID, 4);
-        scriptSet(*related, &PRM_Data::VAL, 1500);
-        scriptSet(*second, &PRM_Data::VAL, 201);
-        return 0;
-    });
-    EXPECT_TRUE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    script({QStringLiteral("SET B1-01.UNITID = 4"), QStringLiteral("SET B1-01.VAL = 1500"),
+            QStringLiteral("SET B1-02.VAL = 201")});
+    EXPECT_TRUE(apply(20, AllFlags));
     ASSERT_EQ(dialog.shown.size(), 1u);
     const std::vector<ChangeListRow>& rows = dialog.shown[0];
     ASSERT_EQ(rows.size(), 2u);
@@ -188,8 +166,7 @@ TEST_F(ParameterChangeTest, ChangeListRowsShowBothSettings)
     EXPECT_DOUBLE_EQ(related->UnitCoef.Committed, 1.0);
 }
 
-// A loader that fills the working list from a fixed table, as the database reload does: the old
-// entries are cleared and the new ones written into the working halves.
+// The script moves B1-01 to another selection list, which is reloaded from the database.
 class ParameterChangeSelectionTest : public ParameterChangeTest
 {
 protected:
@@ -198,51 +175,33 @@ protected:
         ParameterChangeTest::SetUp();
         related->SELECTID.Initialise(1);
         setEntries(*related, {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 101}});
-        engine.loadSelection = [this](Drive_Prm_Array& r, int i, int which) {
-            if (failLoad)
-                return SelectionReload::DatabaseError;
-            SelectionPrm& s = r.Parameters[i].Selection;
-            for (int e = 1; e <= s.Entry_Count.Get(which); ++e) {
-                s.Entry_Name(e).Set(which, QString());
-                s.Entry_Value(e).Set(which, 0);
-            }
-            s.Any_Value_Allowed = true;
-            for (int e = 1; e <= 3; ++e) {
-                s.Entry_Name(e).Set(which, QStringLiteral("N%1").arg(e));
-                s.Entry_Value(e).Set(which, 100 + e);
-                s.Entry_ControlDisp(e).Set(which, QStringLiteral("1"));
-            }
-            s.Entry_Count.Set(which, 3);
-            return SelectionReload::Loaded;
-        };
-        onScript([&](Drive_Prm_Array&) {
-            scriptSet(*related, &PRM_Data::SELECTID, 2);
-            scriptSet(*related, &PRM_Data::VAL, 103);
-            return 0;
-        });
+        database.selectLists[2] = {{QStringLiteral("101"), 0, QStringLiteral("N1"), QStringLiteral("1")},
+                                   {QStringLiteral("102"), 0, QStringLiteral("N2"), QStringLiteral("1")},
+                                   {QStringLiteral("103"), 0, QStringLiteral("N3"), QStringLiteral("1")},
+                                   {QStringLiteral("0"), 200, QStringLiteral("Any"), QStringLiteral("1")}};
+        script({QStringLiteral("SET B1-01.SELECTID = 2"), QStringLiteral("SET B1-01.VAL = 103")});
     }
-    bool failLoad = false;
 };
 
 TEST_F(ParameterChangeSelectionTest, RefusedChangeRestoresTheWholeSelectionList)
 {
     dialog.accept = false;
-    EXPECT_FALSE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    EXPECT_FALSE(apply(20, AllFlags));
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(dialog.shown[0][0].InfoNew, QStringLiteral("N3"));
+    EXPECT_EQ(dialog.shown[0][0].InfoProgram, QStringLiteral("A"));
     const SelectionPrm& s = related->Selection;
     EXPECT_FALSE(s.Any_Value_Allowed);
     EXPECT_EQ(s.Entry_Count.Working, 2);
     EXPECT_EQ(s.Entry_Name(1).Working, QStringLiteral("A"));
     EXPECT_EQ(s.Entry_Value(2).Working, 101);
-    EXPECT_EQ(s.Entry_Name(3).Working, s.Entry_Name(3).Committed);
     EXPECT_FALSE(s.AnyDiffers());
     EXPECT_EQ(related->SELECTID.Working, 1);
 }
 
 TEST_F(ParameterChangeSelectionTest, AcceptedChangeTakesTheNewList)
 {
-    EXPECT_TRUE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    EXPECT_TRUE(apply(20, AllFlags));
     const SelectionPrm& s = related->Selection;
     EXPECT_TRUE(s.Any_Value_Allowed);
     EXPECT_EQ(s.Entry_Count.Committed, 3);
@@ -255,8 +214,8 @@ TEST_F(ParameterChangeSelectionTest, DatabaseErrorRollsBackAndReportsOnce)
     ScriptedPrompter prompter;
     prompter.allowUnqueuedOk = true;
     AppPrompterGuard guard(prompter);
-    failLoad = true;
-    EXPECT_FALSE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    database.fail = true;
+    EXPECT_FALSE(apply(20, AllFlags));
     EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Database unavailable!")});
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_EQ(related->VAL.Working, 100);
@@ -267,6 +226,8 @@ TEST_F(ParameterChangeSelectionTest, DatabaseErrorRollsBackAndReportsOnce)
 
 TEST_F(ParameterChangeTest, ProgressStepsOnTheStatusWindow)
 {
+    // B1-02's one-line script is a title only: each CALL of it starts one more script text.
+    setScript(*second, {});
     struct Case
     {
         int steps; // the loader phases' counts, or one from the database
@@ -277,8 +238,10 @@ TEST_F(ParameterChangeTest, ProgressStepsOnTheStatusWindow)
     for (const Case& c : cases) {
         window = FakeStatusWindow();
         ScriptChanges.Progress_Steps = c.steps;
-        engine.progressCalls = c.scriptTexts;
-        onScript([](Drive_Prm_Array&) { return 0; });
+        QStringList lines;
+        for (int i = 1; i < c.scriptTexts; ++i)
+            lines << QStringLiteral("CALL B1-02");
+        script(lines);
         EXPECT_TRUE(ApplyParameterChange(record(), index, edited->VAL.Committed + 1, ApplyShowProgress,
                                          QStringLiteral("Please wait creating drive data...")));
         EXPECT_EQ(window.maximum, c.steps);
@@ -286,6 +249,7 @@ TEST_F(ParameterChangeTest, ProgressStepsOnTheStatusWindow)
         ASSERT_GE(window.positions.size(), 1u);
         EXPECT_EQ(window.positions.back(), 0); // reset when the window is hidden
         if (c.lastPosition > 0) {
+            ASSERT_GE(window.positions.size(), 2u);
             EXPECT_EQ(window.positions[window.positions.size() - 2], c.lastPosition);
         }
         EXPECT_EQ(window.statusTexts.front(), QStringLiteral("Please wait creating drive data..."));
@@ -303,18 +267,20 @@ TEST_F(ParameterChangeTest, EditStatusTextAndAWindowAlreadyShown)
 {
     window.visible = true;
     ScriptChanges.Progress_Steps = 10;
-    onScript([](Drive_Prm_Array&) { return 0; });
+    script({});
     EXPECT_EQ(SetParameterValue(record(), index, 11, true), SetOk);
-    EXPECT_EQ(window.statusTexts, std::vector<QString>{QStringLiteral("Please wait processing A1-01 dependencies...")});
+    EXPECT_EQ(window.statusTexts,
+              std::vector<QString>{QStringLiteral("Please wait processing A1-01 dependencies...")});
     EXPECT_EQ(window.shows, 0);
     EXPECT_EQ(window.parents, std::vector<StatusWindow::PopupParent>{StatusWindow::PopupParent::MainWindow});
     EXPECT_FALSE(window.visible); // hidden after every call; the loader shows it again
 
-    // Without the progress flag the window is left alone until it is hidden.
+    // Without the progress flag the window is not shown, only hidden.
     window = FakeStatusWindow();
     EXPECT_TRUE(apply(12, ApplyMarkChange));
     EXPECT_EQ(window.shows, 0);
     EXPECT_TRUE(window.statusTexts.empty());
+    EXPECT_EQ(window.pumps, 1);
 }
 
 TEST_F(ParameterChangeTest, ProgressStepFillsAnEmptyStatusLabel)
@@ -347,11 +313,8 @@ TEST_F(ParameterChangeTest, DialogRunsWhileTheBusyGuardIsHeld)
         }
     } probe;
     ScriptChanges.Dialog = &probe;
-    onScript([&](Drive_Prm_Array&) {
-        scriptSet(*related, &PRM_Data::VAL, 1);
-        return 0;
-    });
-    EXPECT_TRUE(apply(20, ApplyAskUser | ApplyShowProgress | ApplyMarkChange));
+    script({QStringLiteral("SET B1-01.VAL = 1")});
+    EXPECT_TRUE(apply(20, AllFlags));
     EXPECT_TRUE(probe.busy);
     EXPECT_FALSE(BusyGuard::isBusy());
 }

@@ -11,12 +11,16 @@ protected:
         ValueFixture::SetUp();
         p = &addParameter(QStringLiteral("A1-01"));
         index = indexOf(*p);
-        p->Has_Script = true;
-        engine.scripts[index] = [this](Drive_Prm_Array&) { return scriptResult; };
+        // A hidden parameter counts the script's runs.
+        runs = &addParameter(QStringLiteral("Z9-01"));
+        runs->In_Groups = false;
+        runs->MAX.Initialise(1000000);
+        setScript(*p, {QStringLiteral("SET Z9-01.VAL = VAL Z9-01.VAL + 1")});
     }
+    void failScript() { setScript(*p, {QStringLiteral("SET Q9-99.VAL = 1")}); } // no such parameter
     PRM_Rec* p = nullptr;
+    PRM_Rec* runs = nullptr;
     int index = 0;
-    int scriptResult = 0;
 };
 
 TEST_F(SetParameterValueTest, ResultsAndStoredValue)
@@ -68,7 +72,7 @@ TEST_F(SetParameterValueTest, ResultsAndStoredValue)
 TEST_F(SetParameterValueTest, BadIndex)
 {
     EXPECT_EQ(SetParameterValue(record(), 0, 1, true), SetBadIndex);
-    EXPECT_EQ(SetParameterValue(record(), index + 1, 1, true), SetBadIndex);
+    EXPECT_EQ(SetParameterValue(record(), record().Parameter_Count() + 1, 1, true), SetBadIndex);
     EXPECT_EQ(SetParameterValueScaled(record(), 2001, true, 1.0), SetBadIndex);
     DropDownList list;
     EXPECT_EQ(SetParameterFromSelection(record(), -1, true, list), SetBadIndex);
@@ -86,7 +90,7 @@ TEST_F(SetParameterValueTest, EqualValueDoesNothingButMarkTheRow)
     p->Refresh = false;
     EXPECT_EQ(SetParameterValue(record(), index, -5, true), SetOk);
     EXPECT_EQ(SetParameterValue(record(), index, 65531, true), SetOk); // the same value as read
-    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(runs->VAL.Committed, 0);
     EXPECT_TRUE(p->Refresh);
     EXPECT_FALSE(record().Drive_Modified);
     EXPECT_EQ(record().Model_Index, 1);
@@ -96,7 +100,7 @@ TEST_F(SetParameterValueTest, EqualValueDoesNothingButMarkTheRow)
 TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
 {
     EXPECT_EQ(SetParameterValue(record(), index, 7, false), SetOk);
-    EXPECT_EQ(engine.runs, 1);
+    EXPECT_EQ(runs->VAL.Committed, 1);
     EXPECT_TRUE(p->VAL.Changed);
     EXPECT_EQ(p->PREVAL.Committed, 0);
     EXPECT_TRUE(record().Drive_Modified);
@@ -106,7 +110,7 @@ TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
     ClearDriveModified();
     EXPECT_EQ(SetParameterValue(record(), index, 8, false), SetOk);
     EXPECT_TRUE(record().Drive_Modified);
-    scriptResult = 0x25000014;
+    failScript();
     EXPECT_EQ(SetParameterValue(record(), index, 9, false), SetRefused);
     EXPECT_TRUE(record().Drive_Modified);
     EXPECT_EQ(p->VAL.Committed, 8);
@@ -115,18 +119,13 @@ TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
 
 TEST_F(SetParameterValueTest, ScriptFailureAndCancelledDialogRefuse)
 {
-    scriptResult = 0x25000012;
+    failScript();
     EXPECT_EQ(SetParameterValue(record(), index, 7, true), SetRefused);
     EXPECT_EQ(p->VAL.Committed, 0);
     EXPECT_FALSE(record().Drive_Modified);
 
     PRM_Rec& other = addParameter(QStringLiteral("A1-02"));
-    scriptResult = 0;
-    engine.scripts[index] = [&](Drive_Prm_Array&) {
-        other.VAL.Set(0, 5);
-        other.Script_Changed = true;
-        return 0;
-    };
+    setScript(*p, {QStringLiteral("SET A1-02.VAL = 5")});
     dialog.accept = false;
     EXPECT_EQ(SetParameterValue(record(), index, 7, true), SetRefused);
     EXPECT_EQ(dialog.shown.size(), 1u);
