@@ -1,6 +1,6 @@
-#include "ValueFixture.h"
-
 #include "datamodel/ParameterUnit.h"
+
+#include "ValueFixture.h"
 
 class ParameterUnitTest : public ValueFixture
 {

@@ -7,8 +7,7 @@
 DependencyStatusWindow::DependencyStatusWindow(TDDB& window, QWidget* mainWindow,
                                                std::function<QWidget*()> editDialog)
     : window_(window), mainWindow_(mainWindow), editDialog_(std::move(editDialog))
-{
-}
+{}
 
 void DependencyStatusWindow::setStatusText(const QString& text)
 {

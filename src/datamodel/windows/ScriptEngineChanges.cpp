@@ -35,7 +35,8 @@ TfrmScriptEngineChanges::TfrmScriptEngineChanges(QWidget* parent)
     text_->setWordWrap(true);
     text_->setText(QStringLiteral(
         "As a result of internal parameter dependencies, the following parameter(s) will be set to the 'New "
-        "Setting' as shown in the table above. Press Accept to continue and save proposed changes or Cancel to "
+        "Setting' as shown in the table above. Press Accept to continue and save proposed changes or Cancel "
+        "to "
         "abort operation."));
 
     accept_->setObjectName(QStringLiteral("AcceptButton"));
@@ -71,8 +72,8 @@ void TfrmScriptEngineChanges::Fill(const std::vector<ChangeListRow>& rows)
     grid_->setRowCount(static_cast<int>(rows.size()));
     int r = 0;
     for (const ChangeListRow& row : rows) {
-        const QString cells[] = {row.No,          row.Parameter,   row.ProgramSetting,
-                                 row.NewSetting,  row.InfoProgram, row.InfoNew};
+        const QString cells[] = {row.No,         row.Parameter,   row.ProgramSetting,
+                                 row.NewSetting, row.InfoProgram, row.InfoNew};
         for (int c = 0; c < ColIndex; ++c)
             grid_->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* index = new QTableWidgetItem;

@@ -22,7 +22,17 @@ public:
     bool ConfirmChanges(const std::vector<ChangeListRow>& rows) override;
 
     // Columns of the grid; the last one, hidden, holds the parameter index.
-    enum Column { ColNo, ColParameter, ColProgram, ColNew, ColInfoProgram, ColInfoNew, ColIndex, ColumnCount };
+    enum Column
+    {
+        ColNo,
+        ColParameter,
+        ColProgram,
+        ColNew,
+        ColInfoProgram,
+        ColInfoNew,
+        ColIndex,
+        ColumnCount
+    };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

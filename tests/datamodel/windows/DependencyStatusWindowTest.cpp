@@ -1,6 +1,6 @@
-#include "datamodel/ValueFixture.h"
-
 #include "datamodel/windows/DependencyStatusWindow.h"
+
+#include "datamodel/ValueFixture.h"
 #include "datamodel/windows/TDDB.h"
 
 #include <QLabel>
@@ -14,8 +14,7 @@ class ObservedStatusWindow : public DependencyStatusWindow
 public:
     ObservedStatusWindow(TDDB& ddb, QWidget* mainWindow, std::function<QWidget*()> editDialog)
         : DependencyStatusWindow(ddb, mainWindow, std::move(editDialog)), ddb_(ddb)
-    {
-    }
+    {}
     void setPosition(int position) override
     {
         DependencyStatusWindow::setPosition(position);

@@ -1,7 +1,7 @@
-#include "datamodel/ValueFixture.h"
+#include "datamodel/windows/ScriptEngineChanges.h"
 
 #include "datamodel/ParameterValue.h"
-#include "datamodel/windows/ScriptEngineChanges.h"
+#include "datamodel/ValueFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 namespace {
@@ -55,11 +54,7 @@ protected:
         setEntries(mode, {{QStringLiteral("Off"), 0}, {QStringLiteral("On"), 1}});
         setScript(*edited, {QStringLiteral("SET B1-01.VAL = 60"), QStringLiteral("SET B1-02.VAL = 1")});
     }
-    template <typename T>
-    T* child(const char* name)
-    {
-        return form.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) { return form.findChild<T*>(QString::fromLatin1(name)); }
 
     TfrmScriptEngineChanges form;
     PRM_Rec* edited = nullptr;
@@ -100,10 +95,11 @@ TEST_F(ScriptEngineChangesTest, CancelDiscardsTheChange)
 TEST_F(ScriptEngineChangesTest, CaptionTextsAndButtons)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Related Parameters"));
-    EXPECT_EQ(child<QLabel>("InfoLabel")->text(),
-              QStringLiteral("As a result of internal parameter dependencies, the following parameter(s) will be "
-                             "set to the 'New Setting' as shown in the table above. Press Accept to continue and "
-                             "save proposed changes or Cancel to abort operation."));
+    EXPECT_EQ(
+        child<QLabel>("InfoLabel")->text(),
+        QStringLiteral("As a result of internal parameter dependencies, the following parameter(s) will be "
+                       "set to the 'New Setting' as shown in the table above. Press Accept to continue and "
+                       "save proposed changes or Cancel to abort operation."));
     EXPECT_EQ(child<QPushButton>("AcceptButton")->text(), QStringLiteral("&Accept"));
     EXPECT_EQ(child<QPushButton>("AcceptButton")->toolTip(), QStringLiteral("Accept"));
     EXPECT_EQ(child<QPushButton>("CancelButton")->text(), QStringLiteral("&Cancel"));
