@@ -3,6 +3,8 @@
 #include "ValueFixture.h"
 #include "datamodel/DropDownList.h"
 
+#include <QLocale>
+
 class SetParameterValueTest : public ValueFixture
 {
 protected:
@@ -272,6 +274,23 @@ TEST_F(ParseParameterValueTest, TextsAndResults)
         EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.text;
         EXPECT_EQ(out.Committed, c.raw) << c.text;
     }
+}
+
+TEST_F(ParseParameterValueTest, PointIsTheSeparatorWhateverTheRegion)
+{
+    PRM_Rec& p = addParameter(QStringLiteral("C1-03"));
+    p.UnitCoef.Initialise(0.1);
+    p.UnitDigit.Initialise(1);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QString text = QStringLiteral("12.5");
+    TScriptableInteger out;
+    EXPECT_EQ(ParseParameterValue(p, text, out), ParseOk);
+    EXPECT_EQ(out.Committed, 125);
+    EXPECT_EQ(text, QStringLiteral("12.5"));
+    text = QStringLiteral("12,5");
+    EXPECT_EQ(ParseParameterValue(p, text, out), ParseNotANumber);
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ParseParameterValueTest, CoefficientZeroTakesTheNumberAsRaw)
