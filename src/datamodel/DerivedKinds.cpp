@@ -99,6 +99,7 @@ std::vector<DerivedKind> buildKinds()
                         "ControlDisp", "OffLineEdit", "Key"}));
     nameFill(paramSelect.fills, QStringLiteral("StrParamSelect"), true, "SelectNameID", "SelectNameID",
              "SelectName", "SName");
+    paramSelect.lookupColumns = cols({"SelectID"});
     k.push_back(paramSelect);
 
     const Columns editKeys = cols({"MenuID", "DriveStatus", "ParameterID"});
@@ -122,7 +123,7 @@ std::vector<DerivedKind> buildKinds()
     const Columns changeKeys = cols({"ID", "GrpVal", "SetVal", "ParameterID"});
     const Columns changeValues = cols({"MinVal", "MaxVal", "DefVal"});
     k.push_back({QStringLiteral("ChangeParamVal"), 4, false, QStringLiteral("FirmChangeParamVal"), changeKeys,
-                 changeValues, concat(changeKeys, changeValues), R::PerRow, {}});
+                 changeValues, concat(changeKeys, changeValues), R::PerRow, {}, cols({"ID", "SetVal", "GrpVal"})});
 
     k.push_back(nameKind("StrFunc", 5, "FirmStrFunc", "FuncNameID"));
     DerivedKind func = keyedKind("Func", 5, "FirmFunc", "FuncID", cols({"FuncNameID", "Useflg"}));

@@ -38,6 +38,9 @@ struct DerivedKind
     std::vector<QString> added;   // columns of an add row (type 2)
     Removal removal;
     std::vector<DerivedFill> fills; // run in this order after every version's changes
+    // Columns by which the loader and the script lookups find rows once per parameter; indexed
+    // after the fills. Empty: no index.
+    std::vector<QString> lookupColumns = {};
 };
 
 // The nineteen kinds in the order in which they are built.

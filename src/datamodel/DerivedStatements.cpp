@@ -1,14 +1,14 @@
 #include "datamodel/DerivedStatements.h"
 
+#include "datamodel/SqliteDatabase.h"
+
 #include <QStringList>
 
 namespace {
 
 QString q(const QString& identifier)
 {
-    QString inner = identifier;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    return SqliteDatabase::quoted(identifier);
 }
 
 QString col(const QString& table, const QString& column)
@@ -97,6 +97,17 @@ QString Fill(const DerivedFill& fill, const QString& table, const QString& joinT
         where += QStringLiteral(" AND ") + col(joinTable, QStringLiteral("DefLang")) + QStringLiteral(" IS NULL");
     return QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
         .arg(q(table), sets.join(QStringLiteral(", ")), q(joinTable), where);
+}
+
+QString LookupIndex(const DerivedKind& kind, const QString& table)
+{
+    if (kind.lookupColumns.empty())
+        return {};
+    QStringList columns;
+    for (const QString& c : kind.lookupColumns)
+        columns << q(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(q(table + QStringLiteral("_Lookup")), q(table), columns.join(QStringLiteral(", ")));
 }
 
 } // namespace DerivedStatements

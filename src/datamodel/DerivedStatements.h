@@ -23,5 +23,7 @@ QString RemovalRows(const DerivedKind& kind);
 QString RemoveRow(const DerivedKind& kind, const QString& table);
 // One fill; joinTable is the table the fill reads (a derived name table is named by the caller).
 QString Fill(const DerivedFill& fill, const QString& table, const QString& joinTable);
+// The index of the kind's lookup columns; empty for a kind without one.
+QString LookupIndex(const DerivedKind& kind, const QString& table);
 
 } // namespace DerivedStatements

@@ -45,3 +45,6 @@ private:
     QString prefix_;
     OneBasedList<int> chain_{MaxChain};
 };
+
+// The names and chain of the series and version last prepared (held by the database window).
+DerivedTableSet& DriveTables();

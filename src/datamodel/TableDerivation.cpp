@@ -2,6 +2,7 @@
 
 #include "datamodel/DerivedKinds.h"
 #include "datamodel/DerivedStatements.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/SqliteDatabase.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -14,9 +15,8 @@ namespace {
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 }
 
-TableDerivation::TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Progress& progress,
-                                 Prompter& prompter)
-    : db_(db), names_(names), progress_(progress), prompter_(prompter)
+TableDerivation::TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Prompter& prompter)
+    : db_(db), names_(names), prompter_(prompter)
 {
 }
 
@@ -52,7 +52,7 @@ bool TableDerivation::Derive()
     int step = 1;
     for (const DerivedKind& kind : DerivedKinds()) {
         if (kind.step != step) {
-            progress_.step();
+            StepProgress();
             step = kind.step;
         }
         if (!deriveKind(kind)) {
@@ -61,7 +61,7 @@ bool TableDerivation::Derive()
             return false; // the transaction rolls back
         }
     }
-    progress_.step();
+    StepProgress();
     if (!transaction.commit()) {
         prompter_.information(DatabaseUnavailable);
         return false;
@@ -81,7 +81,7 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
     const QString removeByKey =
         kind.removal == DerivedKind::Removal::ByKey ? DerivedStatements::RemoveByKey(kind, table) : QString();
     for (int version : names_.Version_Chain()) {
-        progress_.step();
+        StepProgress();
         const QVariantList chainValues{names_.InverterID(), version};
         if (!change.isEmpty() && !run(change, chainValues))
             return false;
@@ -91,6 +91,7 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
                                                                            : removeRowByRow(kind, table, chainValues);
         if (!removed)
             return false;
+        DDBProgress().pump();
     }
 
     for (const DerivedFill& fill : kind.fills) {
@@ -98,7 +99,8 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
         if (!run(DerivedStatements::Fill(fill, table, joinTable)))
             return false;
     }
-    return true;
+    const QString index = DerivedStatements::LookupIndex(kind, table);
+    return index.isEmpty() || run(index);
 }
 
 bool TableDerivation::removeRowByRow(const DerivedKind& kind, const QString& table, const QVariantList& chainValues)
@@ -115,7 +117,7 @@ bool TableDerivation::removeRowByRow(const DerivedKind& kind, const QString& tab
             keys << rows.value(k);
         if (!run(remove, keys))
             return false;
-        progress_.pump();
+        DDBProgress().pump();
     }
     return true;
 }

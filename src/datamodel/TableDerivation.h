@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class Progress;
 class Prompter;
 class SqliteDatabase;
 
@@ -18,13 +17,14 @@ class SqliteDatabase;
 class TableDerivation
 {
 public:
-    TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Progress& progress, Prompter& prompter);
+    TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Prompter& prompter);
 
     // True when all nineteen derived tables exist (names compared ignoring letter case).
     bool DerivedTablesExist();
     // Drops every derived table that exists, in the drop order, each on its own.
     bool DropDerivedTables();
-    // Runs steps 1 to 7; one progress step per table and version and one per step.
+    // Runs steps 1 to 7 with progress on the database window: one step per table and version and one
+    // per derivation step, 19 x Version_Chain_Count + 7 in all.
     bool Derive();
 
 private:
@@ -34,7 +34,6 @@ private:
 
     SqliteDatabase& db_;
     const DerivedTableSet& names_;
-    Progress& progress_;
     Prompter& prompter_;
     QString error_;
 };
