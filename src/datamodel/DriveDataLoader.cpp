@@ -1,7 +1,7 @@
 #include "datamodel/DriveDataLoader.h"
 
 #include "datamodel/DatabaseRecord.h"
-#include "datamodel/DependencyPhases.h"
+#include "datamodel/DriveIdentity.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
@@ -154,4 +154,9 @@ bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, P
     services.RebuildUserParameterList(d);
     progress.pump();
     return true;
+}
+
+bool LoadDriveData(int row)
+{
+    return LoadDriveData(row, MAINDB(), StandardDriveRecordServices(), AppPrompter());
 }

@@ -1,5 +1,6 @@
 #include "datamodel/DriveIdentity.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/SeriesCatalogue.h"
@@ -143,4 +144,19 @@ bool ChangeControlMethod(int row, int index, DriveRecordServices& services)
 bool ChangeDriveModel(int row, int index, DriveRecordServices& services)
 {
     return change(row, index, Model, services);
+}
+
+bool ChangeInitMode(int row, int index)
+{
+    return ChangeInitMode(row, index, StandardDriveRecordServices());
+}
+
+bool ChangeControlMethod(int row, int index)
+{
+    return ChangeControlMethod(row, index, StandardDriveRecordServices());
+}
+
+bool ChangeDriveModel(int row, int index)
+{
+    return ChangeDriveModel(row, index, StandardDriveRecordServices());
 }

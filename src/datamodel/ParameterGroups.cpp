@@ -1,5 +1,6 @@
 #include "datamodel/ParameterGroups.h"
 
+#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/LoadReport.h"

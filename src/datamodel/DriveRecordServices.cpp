@@ -1,0 +1,36 @@
+#include "datamodel/DriveRecordServices.h"
+
+#include "datamodel/DependencyEngine.h"
+#include "datamodel/ParameterChange.h"
+#include "datamodel/ParameterUnit.h"
+#include "datamodel/UserParameterList.h"
+
+namespace {
+
+class Standard : public DriveRecordServices
+{
+public:
+    bool ApplyParameterUnit(Drive_Prm_Array& d, int index, int which) override
+    {
+        return ::ApplyParameterUnit(d, index, which);
+    }
+    bool LoadSelectionList(Drive_Prm_Array& d, int index, int which) override
+    {
+        return AppDependencyEngine().LoadSelectionList(d, index, which) != SelectionReload::DatabaseError;
+    }
+    void RebuildUserParameterList(Drive_Prm_Array& d) override { ::RebuildUserParameterList(d); }
+    bool ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue, int progressSteps,
+                              const QString& statusText) override
+    {
+        ScriptChanges.Progress_Steps = progressSteps;
+        return ::ApplyParameterChange(d, index, newValue, ApplyShowProgress, statusText);
+    }
+};
+
+} // namespace
+
+DriveRecordServices& StandardDriveRecordServices()
+{
+    static Standard services;
+    return services;
+}
