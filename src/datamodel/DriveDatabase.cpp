@@ -51,9 +51,9 @@ bool ValidateDatabaseFile(Database_Record& entry)
     return true;
 }
 
-// The per-user copy of a database file that cannot be written in the program folder. One copy per
-// file name and revision, kept across runs so that tables derived into it are found again.
-QString WritableCopyOf(const QString& source, const QString& revision)
+} // namespace
+
+QString PerUserDatabaseCopy(const QString& source, const QString& revision)
 {
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/databases");
@@ -78,6 +78,8 @@ QString WritableCopyOf(const QString& source, const QString& revision)
     return copy;
 }
 
+namespace {
+
 // Connects MAINDB to the active file, or to its per-user copy when the file cannot be written.
 bool ConnectActiveDatabase(const QString& revision)
 {
@@ -88,7 +90,7 @@ bool ConnectActiveDatabase(const QString& revision)
     QString target = path;
     // SQLite writes a journal beside the file, so the folder must be writable too.
     if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
-        target = WritableCopyOf(path, revision);
+        target = PerUserDatabaseCopy(path, revision);
         if (target.isEmpty())
             return false;
     }

@@ -1,8 +1,8 @@
 #include "datamodel/ParameterAccess.h"
 
-#include "datamodel/DriveCatalogue.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterInfo.h"
+#include "datamodel/SeriesCatalogue.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ bool IsAtFactoryAccessValue(const Drive_Prm_Array& record)
     const PRM_Rec* access = specialParameter(record, 2);
     if (!access)
         return false;
-    const std::optional<int> wizard = AppCatalogue().FactoryAccessValue(record.Series_Index);
-    return wizard && access->VAL.Committed == *wizard;
+    const Drive_Series_Rec* series = Series_List.find(record.Series_Index);
+    return series && access->VAL.Committed == series->Wizard;
 }
 
 bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex)

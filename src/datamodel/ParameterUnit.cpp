@@ -1,11 +1,23 @@
 #include "datamodel/ParameterUnit.h"
 
-#include "datamodel/DriveCatalogue.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/SeriesCatalogue.h"
+
+namespace {
+
+const UnitData* findUnit(int unitId)
+{
+    for (const UnitData& u : Unit_List)
+        if (u.UnitID == unitId)
+            return &u;
+    return nullptr;
+}
+
+} // namespace
 
 bool FindUnitData(int unitId, QString* unitName, QString* unitText, double* unitCoef, int* unitDigit)
 {
-    const std::optional<UnitFields> unit = AppCatalogue().FindUnit(unitId);
+    const UnitData* unit = findUnit(unitId);
     if (!unit)
         return false;
     if (unitName)
@@ -24,7 +36,7 @@ bool ApplyParameterUnit(Drive_Prm_Array& record, int parameterIndex, int which)
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
         return false;
-    const std::optional<UnitFields> unit = AppCatalogue().FindUnit(p->UNITID.Get(which));
+    const UnitData* unit = findUnit(p->UNITID.Get(which));
     if (!unit)
         return false;
     p->UnitName.Set(which, unit->UnitName);

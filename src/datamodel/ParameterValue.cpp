@@ -1,10 +1,10 @@
 #include "datamodel/ParameterValue.h"
 
-#include "datamodel/DriveCatalogue.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/DropDownList.h"
 #include "datamodel/ParameterChange.h"
 #include "datamodel/ParameterInfo.h"
+#include "datamodel/SeriesCatalogue.h"
 #include "datamodel/UserParameterList.h"
 #include "datamodel/Variables.h"
 
@@ -31,22 +31,21 @@ void followSpecialParameter(Drive_Prm_Array& record, int fixedId)
     if (!special)
         return;
     const int value = special->VAL.Committed;
-    const DriveCatalogue& catalogue = AppCatalogue();
     switch (fixedId) {
     case 7:
-        if (const int model = catalogue.FindModel(record.Series_Index, value); model > 0)
+        if (const int model = FindModel(record.Series_Index, value); model > 0)
             record.Model_Index = model;
         break;
     case 2:
         RebuildUserParameterList(record);
         break;
     case 1:
-        if (const int method = catalogue.FindControlMethod(record.Series_Index, value); method > 0)
+        if (const int method = FindControlMethod(record.Series_Index, value); method > 0)
             record.Control_Method_Index = method;
         RebuildUserParameterList(record);
         break;
     case 6:
-        if (const int mode = catalogue.FindInitMode(record.Series_Index, value); mode > 0)
+        if (const int mode = FindInitMode(record.Series_Index, value); mode > 0)
             record.Init_Mode_Index = mode;
         break;
     default:

@@ -44,7 +44,7 @@ public:
     QString addFile(const QString& fileName, const QByteArray& bytes) { return folder_.write(fileName, bytes); }
 
 private:
-    TempFolder folder_;
+    class TempFolder folder_; // "class": Variables.h has a global of that name
     QString savedExeFolder_;
     bool ok_ = true;
 };
