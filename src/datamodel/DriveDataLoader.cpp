@@ -44,7 +44,7 @@ bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices&
     while (rows.next()) {
         if (d.Parameters.isFull())
             report.OverCapacity(QStringLiteral("parameters"), Drive_Prm_Array::MaxParameters);
-        else if (!ReadParameterRow(d, rows, services))
+        else if (!ReadParameterRow(d, rows, services, report))
             report.SkippedRow(QStringLiteral("parameter rows"));
         StepProgress();
     }

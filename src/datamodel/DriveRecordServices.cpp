@@ -1,8 +1,9 @@
 #include "datamodel/DriveRecordServices.h"
 
-#include "datamodel/DependencyEngine.h"
 #include "datamodel/ParameterChange.h"
+#include "datamodel/ParameterLookups.h"
 #include "datamodel/ParameterUnit.h"
+#include "datamodel/SelectionListLoader.h"
 #include "datamodel/UserParameterList.h"
 
 namespace {
@@ -14,9 +15,9 @@ public:
     {
         return ::ApplyParameterUnit(d, index, which);
     }
-    bool LoadSelectionList(Drive_Prm_Array& d, int index, int which) override
+    bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter) override
     {
-        return AppDependencyEngine().LoadSelectionList(d, index, which) != SelectionReload::DatabaseError;
+        return ::LoadSelectionList(d, index, which, ActiveParameterDatabase(), prompter);
     }
     void RebuildUserParameterList(Drive_Prm_Array& d) override { ::RebuildUserParameterList(d); }
     bool ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue, int progressSteps,

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Prompter;
 struct Drive_Prm_Array;
 
 // The value services that building and re-identifying a drive record call: units, selection
@@ -14,9 +15,9 @@ public:
 
     // Copies the unit of UNITID into the unit fields (which: 0 working, 1 committed and working).
     virtual bool ApplyParameterUnit(Drive_Prm_Array& d, int index, int which) = 0;
-    // (Re)loads the parameter's selection list for its SELECTID. False also when the list could not
-    // be read; a SELECTID below 1 loads nothing.
-    virtual bool LoadSelectionList(Drive_Prm_Array& d, int index, int which) = 0;
+    // (Re)loads the selection list of a parameter whose SELECTID is 1 or more; false when it could
+    // not be read. Messages about single rows go to the prompter.
+    virtual bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter) = 0;
     virtual void RebuildUserParameterList(Drive_Prm_Array& d) = 0;
     // Sets the related-parameters dialog's Progress_Steps, then applies the new value with flags 2
     // (progress on the database window, no question) and the status text.

@@ -74,7 +74,8 @@ bool DecideParameterGroup(PRM_Rec& p)
     return true;
 }
 
-bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServices& services)
+bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServices& services,
+                      Prompter& rowMessages)
 {
     PRM_Rec* p = d.Parameters.add();
     if (!p)
@@ -119,7 +120,7 @@ bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServ
     p->TreeGroupIndex = -1;
     p->TreeSubGroupIndex = -1;
 
-    const bool listRead = p->SELECTID.Committed < 1 || services.LoadSelectionList(d, index, 1);
+    const bool listRead = p->SELECTID.Committed < 1 || services.LoadSelectionList(d, index, 1, rowMessages);
     if (!listRead || !DecideParameterGroup(*p)) {
         d.Parameters.removeAt(index);
         return false;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DriveRecordServices;
+class Prompter;
 class SqliteRows;
 struct Drive_Prm_Array;
 struct PRM_Rec;
@@ -10,8 +11,9 @@ struct PRM_Rec;
 // Appends the parameter of the current row of a derived Parameter table to the drive record,
 // with its unit, selection list, special slot and group decision. False, with nothing appended,
 // for a row that cannot be read (a group number that is not digits, a selection list that cannot
-// be read). The caller checks the capacity first.
-bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServices& services);
+// be read). The caller checks the capacity first; rowMessages takes the selection list's messages.
+bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServices& services,
+                      Prompter& rowMessages);
 
 // The group decision of a parameter from its Constant, ControlDisp and OfflineEdit. False when
 // its group number cannot be read.

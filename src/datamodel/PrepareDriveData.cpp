@@ -5,6 +5,7 @@
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDataLoader.h"
 #include "datamodel/DriveDatabase.h"
+#include "datamodel/DriveDatabaseLookups.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/TableDerivation.h"
@@ -13,12 +14,6 @@
 #include "platform/Prompter.h"
 
 namespace {
-
-DerivedTableSet& prepared()
-{
-    static DerivedTableSet tables;
-    return tables;
-}
 
 std::vector<VersionLink> versionLinks(const Drive_Series_Rec& s)
 {
@@ -52,11 +47,6 @@ bool derive(SqliteDatabase& db, DerivedTableSet& tables, const Drive_Series_Rec&
 
 } // namespace
 
-const DerivedTableSet& PreparedDriveTables()
-{
-    return prepared();
-}
-
 bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoad& load, Prompter& prompter)
 {
     BusyGuard busy; // held unless the caller already holds it
@@ -82,11 +72,11 @@ bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoa
     bool loaded = false;
     if (ready) {
         // The lookups that run while loading read the new tables; a failed load gives the old back.
-        const DerivedTableSet before = prepared();
-        prepared() = tables;
+        const QString before = LookupTablePrefix();
+        SetLookupTablePrefix(tables.Prefix());
         loaded = load(row);
         if (!loaded)
-            prepared() = before;
+            SetLookupTablePrefix(before);
     }
     progress.hide();
     progress.pump();

@@ -4,7 +4,6 @@
 
 class Prompter;
 class SqliteDatabase;
-class DerivedTableSet;
 
 // Loads the drive record of a row once its derived tables exist (LoadDriveData in the program).
 using DriveDataLoad = std::function<bool(int row)>;
@@ -13,10 +12,7 @@ using DriveDataLoad = std::function<bool(int row)>;
 // version's tables inside the database when any of them is missing, then loads. With show set the
 // database window shows the progress. True only when the record was loaded; false for a series
 // or version index outside its list, a derivation that failed (reported once, nothing of it
-// left) or a failed load.
+// left) or a failed load. The parameter lookups read the new tables from the load on; a failed
+// preparation leaves them on the tables of the record prepared before.
 bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoad& load, Prompter& prompter);
 bool PrepareDriveData(int row, bool show);
-
-// The tables of the series and version last prepared successfully; the parameter lookups read
-// these, so a failed preparation for another series leaves the current record's lookups working.
-const DerivedTableSet& PreparedDriveTables();
