@@ -164,8 +164,7 @@ DatabaseOpenResult OpenDriveDatabase()
 
 DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
 {
-    mainDb.close();
-    activePath.clear();
+    CloseDriveDatabase();
     if (Database_Count() <= 0) {
         prompter.warning(UnableToOpen);
         return DatabaseOpenResult::EndApplication;
@@ -179,7 +178,6 @@ DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
         return DatabaseOpenResult::EndApplication;
     }
 
-    Database_Current = false;
     TReg reg;
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     const QString prg = QStringLiteral("PRG");

@@ -1,9 +1,10 @@
 #include "datamodel/ParameterChange.h"
 
-#include "datamodel/DependencyEngine.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/ParameterUnit.h"
+#include "datamodel/ScriptEngine.h"
+#include "datamodel/SelectionListLoader.h"
 #include "datamodel/StatusWindow.h"
 #include "platform/BusyGuard.h"
 #include "platform/Prompter.h"
@@ -82,8 +83,9 @@ int BuildChangeList(Drive_Prm_Array& record)
             continue;
         if (p.UNITID.Differs())
             ApplyParameterUnit(record, i, 0);
-        if (p.SELECTID.Differs() &&
-            AppDependencyEngine().LoadSelectionList(record, i, 0) == SelectionReload::DatabaseError)
+        // The loader refuses a SELECTID below 1 and leaves the list alone; any other refusal is
+        // the database's.
+        if (p.SELECTID.Differs() && p.SELECTID.Working >= 1 && !LoadSelectionList(record, i, 0))
             return -1;
         if (!p.VAL.Differs() || !p.In_Groups)
             continue;
@@ -126,7 +128,8 @@ bool ApplyParameterChange(Drive_Prm_Array& record, int parameterIndex, int newVa
     }
     ScriptChanges.Progress_Step = 0;
 
-    const int scriptResult = AppDependencyEngine().ExecuteScript(record, parameterIndex, ScriptProgressStep);
+    const int scriptResult =
+        ExecuteScript(record.Parameters, record.Parameter_Count(), ScriptProgressStep, parameterIndex);
 
     Progress& progress = window ? static_cast<Progress&>(*window) : silent;
     progress.setPosition(0);

@@ -47,7 +47,6 @@ private:
     bool ok_ = false;
     QString error_;
     QStringList columns_;
-    QStringList lowerColumns_;
     std::vector<QVariantList> rows_;
     int current_ = -1;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "datamodel/DependencyEngine.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterChange.h"
+#include "datamodel/ParameterLookups.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/StatusWindow.h"
+#include "platform/BusyGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,29 @@
 #include <map>
 #include <vector>
 
-// An interpreter whose scripts are C++ functions per parameter index; it counts the runs and calls
-// the progress callback once per run, as a script's title line does.
-class FakeEngine : public DependencyEngine
+// The derived tables of the prepared series as the scripts and the selection-list reload read them:
+// no ChangeParamVal rows, and the ParamSelect rows the test sets (or a failing query).
+class FakeParameterDatabase : public ParameterDatabase
 {
 public:
-    std::map<int, std::function<int(Drive_Prm_Array&)>> scripts;
-    std::function<SelectionReload(Drive_Prm_Array&, int, int)> loadSelection;
-    int runs = 0;
-    int progressCalls = 1;
+    std::map<int, std::vector<ParamSelectRow>> selectLists;
+    bool fail = false;
 
-    int ExecuteScript(Drive_Prm_Array& record, int index, const ProgressCallback& progress) override
+    bool CountChangeParamValRows(int, int, int, int16_t& count) override
     {
-        const auto it = scripts.find(index);
-        if (it == scripts.end())
-            return 0;
-        ++runs;
-        for (int i = 0; i < progressCalls; ++i)
-            progress(QStringLiteral("TITLE"));
-        return it->second(record);
+        count = 0;
+        return !fail;
     }
-    SelectionReload LoadSelectionList(Drive_Prm_Array& record, int index, int which) override
+    bool ReadChangeParamValRows(int, int, int, int16_t, LPSCRIPTGETDBINFO*) override { return !fail; }
+    bool ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows) override
     {
-        return loadSelection ? loadSelection(record, index, which) : SelectionReload::NotLoaded;
+        if (fail)
+            return false;
+        const auto it = selectLists.find(selectId);
+        rows = it == selectLists.end() ? std::vector<ParamSelectRow>{} : it->second;
+        return true;
     }
+    QString LastError() const override { return fail ? QStringLiteral("no such table") : QString(); }
 };
 
 // The drive database window as tests see it.
@@ -61,7 +61,11 @@ public:
         ++shows;
     }
     void hide() override { visible = false; }
-    void pump() override { ++pumps; }
+    void pump() override
+    {
+        ++pumps;
+        busyAtPump = BusyGuard::isBusy();
+    }
     bool isVisible() const override { return visible; }
     QString statusText() const override { return status; }
     void setPopupParent(PopupParent parent) override { parents.push_back(parent); }
@@ -75,6 +79,7 @@ public:
     int shows = 0;
     int pumps = 0;
     bool visible = false;
+    bool busyAtPump = false;
 };
 
 // Answers the "Related Parameters" dialog and keeps the rows it was shown.
@@ -90,7 +95,7 @@ public:
     std::vector<std::vector<ChangeListRow>> shown;
 };
 
-// Drive 1 emptied, a catalogue of one series, and the fake engine, window and dialog installed.
+// Drive 1 emptied, a catalogue of one series, and the fake database tables, window and dialog installed.
 class ValueFixture : public ::testing::Test
 {
 protected:
@@ -106,7 +111,7 @@ protected:
         series = Series_List.add();
         series->SeriesName = QStringLiteral("TEST");
         series->Wizard = 9;
-        SetAppDependencyEngine(&engine);
+        SetParameterDatabase(&database);
         SetFactoryModeAccessQuery([this] { return factoryMode; });
         ScriptChanges = {};
         ScriptChanges.Window = &window;
@@ -116,7 +121,7 @@ protected:
     {
         Series_List.clear();
         Unit_List.clear();
-        SetAppDependencyEngine(nullptr);
+        SetParameterDatabase(nullptr);
         SetFactoryModeAccessQuery({});
         ScriptChanges = {};
         ResetDriveRecord(1);
@@ -162,6 +167,13 @@ protected:
             if (Drive_Prm_Array::SpecialParameterIds[i] == fixedId)
                 record().Special_Parameter[i] = indexOf(p);
     }
+    // Gives p a dependency script: a title line and the lines given.
+    static void setScript(PRM_Rec& p, const QStringList& lines)
+    {
+        p.DependScript = QStringLiteral("TITLE OF ") + p.Constant + QStringLiteral("\r\n") +
+                         lines.join(QStringLiteral("\r\n"));
+        p.Has_Script = true;
+    }
     struct Entry
     {
         QString name;
@@ -194,7 +206,7 @@ protected:
         u->UnitCoef = coef;
         u->UnitDigit = digits;
     }
-    FakeEngine engine;
+    FakeParameterDatabase database;
     FakeStatusWindow window;
     FakeConfirmer dialog;
     bool factoryMode = false;
