@@ -1,6 +1,7 @@
 #include "DriveDataFixture.h"
 
 #include "datamodel/DriveDataLoader.h"
+#include "datamodel/DriveIdentity.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/LoadReport.h"
 #include "datamodel/ParameterGroups.h"
@@ -429,4 +430,35 @@ TEST(ParameterGroups, WithoutRoomForItsSubGroupAParameterIsShownInItsCategory)
     EXPECT_EQ(report.Text(), QStringLiteral("Some drive data could not be loaded:\n"
                                             "More than 100 sub-group codes; the rest were skipped.\n"
                                             "More than 300 parameter groups; the rest were skipped."));
+}
+
+TEST_F(DriveDataLoader, WithTheProgramsScriptsThePhasesBringTheRecordInLine)
+{
+    ASSERT_TRUE(OpenFixture());
+    Select(1, QStringLiteral("AX"), 102, 2, 1, 2); // model kVAval 2, V/f, "Region B"
+    ASSERT_TRUE(PrepareDriveData(1, true));
+    EXPECT_FALSE(progress.visible);
+    // Phase 1: "Region B" sets b1-01; phase 2: V/f hides C6-01; phase 3: model 2's ranges of E2-01.
+    const PRM_Rec& b101 = d().Parameters[IndexOf(QStringLiteral("b1-01"))];
+    EXPECT_EQ(b101.DEF.Committed, 1);
+    EXPECT_EQ(b101.Drive_Value, 1);
+    EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("A1-03"))].DEF.Committed, 1);
+    EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("C6-01"))].DISP.Committed, 0);
+    const PRM_Rec& e201 = d().Parameters[IndexOf(QStringLiteral("E2-01"))];
+    EXPECT_EQ(e201.DEF.Committed, 35);
+    EXPECT_EQ(e201.MAX.Committed, 50);
+    EXPECT_EQ(e201.MIN.Committed, 10) << "a NULL minimum leaves it as it was";
+    EXPECT_EQ(e201.Drive_Value, 35);
+    EXPECT_EQ(e201.Compare_Value, 35);
+    for (PRM_Rec& p : d().Parameters)
+        EXPECT_FALSE(p.AnyDiffers()) << p.Constant.toStdString() << " keeps a pending working value";
+    EXPECT_TRUE(std::find(progress.statusTexts.begin(), progress.statusTexts.end(),
+                          QStringLiteral("Please wait initializing program for use with the AX-Series...")) !=
+                progress.statusTexts.end());
+
+    // A change of model afterwards runs the same script for the new entry.
+    ASSERT_TRUE(ChangeDriveModel(1, 1));
+    EXPECT_EQ(d().Model_Index, 1);
+    EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("E2-01"))].DEF.Committed, 19);
+    EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("E2-01"))].MAX.Committed, 30);
 }
