@@ -9,6 +9,8 @@
 
 #include <QLoggingCategory>
 
+#include <set>
+
 Q_LOGGING_CATEGORY(lcDerivation, "corvanel.derivation", QtWarningMsg)
 
 namespace {
@@ -73,32 +75,63 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
 {
     const QString table = names_.DerivedTable(kind.kind);
     const QString source = kind.copiedFromShared ? kind.kind : names_.BaseTable(kind.kind);
-    if (!run(DerivedStatements::Copy(table, source)))
+    const auto joinTable = [this](const DerivedFill& f) {
+        return f.joinDerived ? names_.DerivedTable(f.joinTable) : f.joinTable;
+    };
+    const auto uniqueKey = [this](const QString& joined, const QString& key) {
+        SqliteRows repeated = db_.query(DerivedStatements::RepeatedKeys(joined, key));
+        return repeated.ok() && repeated.count() == 0;
+    };
+
+    QStringList columns;
+    SqliteRows sourceColumns =
+        db_.query(QStringLiteral("SELECT \"name\" FROM pragma_table_info(?1)"), QVariantList{source});
+    while (sourceColumns.next())
+        columns << sourceColumns.text(QStringLiteral("name"));
+    if (columns.isEmpty()) {
+        error_ = QStringLiteral("no such table: ") + source;
+        return false;
+    }
+    if (!run(DerivedStatements::Copy(kind, table, source, columns, joinTable, uniqueKey)))
         return false;
 
+    // Most versions change few kinds: statements for change types without rows are left out.
+    std::set<std::pair<int, int>> present; // (change type, version)
+    SqliteRows types = db_.query(DerivedStatements::ChangeTypesPresent(kind), QVariantList{names_.InverterID()});
+    if (!types.ok()) {
+        error_ = types.error();
+        return false;
+    }
+    while (types.next())
+        present.emplace(types.integer(QStringLiteral("ChangeType")), types.integer(QStringLiteral("Version")));
+
     const QString change = DerivedStatements::Change(kind, table);
-    const QString add = DerivedStatements::Add(kind, table);
-    const QString removeByKey =
-        kind.removal == DerivedKind::Removal::ByKey ? DerivedStatements::RemoveByKey(kind, table) : QString();
+    bool touched = false;
+    QVariantList chain{names_.InverterID()};
     for (int version : names_.Version_Chain()) {
         StepProgress();
+        chain << version;
         const QVariantList chainValues{names_.InverterID(), version};
-        if (!change.isEmpty() && !run(change, chainValues))
+        const bool changes = present.count({1, version}) > 0 && !change.isEmpty();
+        const bool adds = present.count({2, version}) > 0;
+        touched = touched || changes || adds;
+        if (changes && !run(change, chainValues))
             return false;
-        if (!run(add, chainValues))
+        if (adds && !run(DerivedStatements::Add(kind, table), chainValues))
             return false;
-        const bool removed = kind.removal == DerivedKind::Removal::ByKey ? run(removeByKey, chainValues)
-                                                                           : removeRowByRow(kind, table, chainValues);
-        if (!removed)
-            return false;
+        if (present.count({3, version})) {
+            const bool removed = kind.removal == DerivedKind::Removal::ByKey
+                                     ? run(DerivedStatements::RemoveByKey(kind, table), chainValues)
+                                     : removeRowByRow(kind, table, chainValues);
+            if (!removed)
+                return false;
+        }
         DDBProgress().pump();
     }
 
-    for (const DerivedFill& fill : kind.fills) {
-        const QString joinTable = fill.joinDerived ? names_.DerivedTable(fill.joinTable) : fill.joinTable;
-        if (!run(DerivedStatements::Fill(fill, table, joinTable)))
-            return false;
-    }
+    if (touched && !kind.fills.empty() &&
+        !run(DerivedStatements::Refill(kind, table, names_.Version_Chain_Count(), joinTable, uniqueKey), chain))
+        return false;
     const QString index = DerivedStatements::LookupIndex(kind, table);
     return index.isEmpty() || run(index);
 }
