@@ -190,6 +190,23 @@ TEST_F(DerivedTables, ChangesAddsAndRemovalsFollowTheChainOldestFirst)
               std::vector<QString>{QStringLiteral("1")});
 }
 
+TEST_F(DerivedTables, RepeatedNameIdentifiersNeverRepeatRows)
+{
+    // A version adds a second name for an identifier, and a shared table repeats a help identifier.
+    ASSERT_TRUE(OpenFixture(QStringLiteral("INSERT INTO \"FirmStrParam\" VALUES (2, 10, 101, 7, 'Second Name', NULL);"
+                                           "INSERT INTO \"StrHelp\" VALUES (3, 'help/other.htm', NULL);")));
+    ASSERT_TRUE(Prepare(QStringLiteral("AX"), 102));
+    const std::vector<QString> rows = Rows(QStringLiteral(
+        "SELECT \"ParamName\", \"HelpPath\" FROM \"AX_102_Parameter\" WHERE \"Constant\" = 'C1-01'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0] == QStringLiteral("Acceleration Time|help/c1-01.htm") ||
+                rows[0] == QStringLiteral("Second Name|help/other.htm") ||
+                rows[0] == QStringLiteral("Acceleration Time|help/other.htm") ||
+                rows[0] == QStringLiteral("Second Name|help/c1-01.htm"))
+        << rows[0].toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM \"AX_102_Parameter\"")), std::vector<QString>{"15"});
+}
+
 TEST_F(DerivedTables, ExistingTablesAreUsedInAnyLetterCaseAndAPartialSetIsRebuiltWhole)
 {
     ASSERT_TRUE(OpenFixture());
