@@ -66,7 +66,12 @@ QString content()
                "\"UserConst\", \"LimitCheck\", \"DependScript\", \"HelpID\", \"fixed_id\") "
                "SELECT i, char(65 + (i - 1) / 200) || (((i - 1) / 20) % 10) || '-' || printf('%02d', (i - 1) % 20), "
                "i, 1 + (i - 1) / 200, CASE WHEN i % 4 = 0 THEN i / 4 ELSE 0 END, i, i, 1, 0, 1000, i % 100, i % 3, 1, "
-               "1, 1, 1, '333', 1, i % 50 = 0, 0, CASE WHEN i % 10 = 0 THEN 'Dependent' || char(13, 10) || "
+               "1, 1, 1, '333', 1, i % 50 = 0, 0, CASE "
+               "WHEN i = 1 THEN replace('Init|IF VAL A0-00.VAL == 0 THEN|SET A0-05.DEF = 3|ENDIF', '|', char(13, 10)) "
+               "WHEN i = 2 THEN replace('Control|IF VAL A0-01.VAL == 0 THEN|SET A0-06.DISP = 0|ELSE|SET A0-06.DISP = 1|"
+               "ENDIF', '|', char(13, 10)) "
+               "WHEN i = 3 THEN replace('Model|REF (1 0 A0-02)', '|', char(13, 10)) "
+               "WHEN i % 10 = 0 THEN 'Dependent' || char(13, 10) || "
                "'IF VAL ' || char(65 + (i - 1) / 200) || (((i - 1) / 20) % 10) || '-' || printf('%02d', (i - 1) % 20) "
                "|| '.VAL > 5 THEN' || char(13, 10) || 'ENDIF' ELSE '' END, 0, "
                "CASE i WHEN 1 THEN 6 WHEN 2 THEN 1 WHEN 3 THEN 7 ELSE 0 END FROM n;\n");

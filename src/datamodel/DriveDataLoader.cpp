@@ -10,6 +10,7 @@
 #include "datamodel/MonitorRecordReader.h"
 #include "datamodel/ParameterGroups.h"
 #include "datamodel/ParameterRecordReader.h"
+#include "datamodel/PrefetchedSelectionLists.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SqliteDatabase.h"
 #include "platform/Progress.h"
@@ -41,6 +42,7 @@ bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices&
     if (!rows.ok())
         return false;
     startPhase(rows.count());
+    const PrefetchedSelectionLists lists(db, DriveTables().DerivedTable(QStringLiteral("ParamSelect")));
     while (rows.next()) {
         if (d.Parameters.isFull())
             report.OverCapacity(QStringLiteral("parameters"), Drive_Prm_Array::MaxParameters);
