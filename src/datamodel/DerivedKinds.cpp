@@ -60,8 +60,7 @@ DerivedKind nameKind(const char* kind, int step, const char* changeTable, const 
             cols({"DefLang", "Lang1"}),
             cols({key, "DefLang", "Lang1"}),
             DerivedKind::Removal::ByKey,
-            {},
-            cols({key})};
+            {}};
 }
 
 // A base table with one key whose add rows carry the key and the changed columns.

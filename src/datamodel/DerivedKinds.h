@@ -38,8 +38,8 @@ struct DerivedKind
     std::vector<QString> added;   // columns of an add row (type 2)
     Removal removal;
     std::vector<DerivedFill> fills; // run in this order after every version's changes
-    // Columns by which later fills, the loader and the script lookups find rows one at a time;
-    // indexed once the table is built. Empty: no index.
+    // Columns besides the key by which the script lookups find rows one at a time; indexed once the
+    // table is built. Empty: no index. (Every derived table is indexed by its key.)
     std::vector<QString> lookupColumns = {};
 };
 

@@ -27,6 +27,15 @@ QString changeRows(const QString& changeTable, int changeType, bool qualified)
 
 const QString Row = QStringLiteral("r");
 
+QString index(const QString& table, const QString& suffix, const std::vector<QString>& columns)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << q(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(q(table + suffix), q(table), quoted.join(QStringLiteral(", ")));
+}
+
 // The fills of a kind as expressions over a row "r" and one left join per table and keys read.
 // Running the fills one after the other gives a target the value of the last fill that applies to
 // the row (its join matched and, for a fallback, the default-language name is missing), else
@@ -222,15 +231,14 @@ QString ChangeTypesPresent(const DerivedKind& kind)
         .arg(q(kind.changeTable));
 }
 
+QString KeyIndex(const DerivedKind& kind, const QString& table)
+{
+    return index(table, QStringLiteral("_Key"), kind.keys);
+}
+
 QString LookupIndex(const DerivedKind& kind, const QString& table)
 {
-    if (kind.lookupColumns.empty())
-        return {};
-    QStringList columns;
-    for (const QString& c : kind.lookupColumns)
-        columns << q(c);
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(q(table + QStringLiteral("_Lookup")), q(table), columns.join(QStringLiteral(", ")));
+    return kind.lookupColumns.empty() ? QString() : index(table, QStringLiteral("_Lookup"), kind.lookupColumns);
 }
 
 } // namespace DerivedStatements

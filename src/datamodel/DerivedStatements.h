@@ -44,6 +44,9 @@ QString Refill(const DerivedKind& kind, const QString& table, int chainLength, c
 QString RepeatedKeys(const QString& table, const QString& key);
 // Which change types and versions the change table holds for the series (?1).
 QString ChangeTypesPresent(const DerivedKind& kind);
+// The index of the kind's key columns, by which the changes, the removals and the fills that read
+// the table find its rows.
+QString KeyIndex(const DerivedKind& kind, const QString& table);
 // The index of the kind's lookup columns; empty for a kind without one.
 QString LookupIndex(const DerivedKind& kind, const QString& table);
 

@@ -92,7 +92,8 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
         error_ = QStringLiteral("no such table: ") + source;
         return false;
     }
-    if (!run(DerivedStatements::Copy(kind, table, source, columns, joinTable, uniqueKey)))
+    if (!run(DerivedStatements::Copy(kind, table, source, columns, joinTable, uniqueKey)) ||
+        !run(DerivedStatements::KeyIndex(kind, table)))
         return false;
 
     // Most versions change few kinds: statements for change types without rows are left out.
