@@ -348,11 +348,11 @@ TEST_F(DriveDataLoader, RowsBeyondTheCapacitiesAreSkippedAndReportedOnce)
                                                   "More than 500 faults; the rest were skipped.")});
 }
 
-TEST_F(DriveDataLoader, AFailingMonitorOrFaultQueryFailsTheLoad)
+TEST_F(DriveDataLoader, AFailingMonitorFaultOrCategoryQueryFailsTheLoad)
 {
     ASSERT_TRUE(OpenFixture());
     ASSERT_TRUE(Load(QStringLiteral("AX"), 102));
-    for (const char* table : {"AX_102_Alarm", "AX_102_Monitor"}) {
+    for (const char* table : {"AX_102_Alarm", "AX_102_Monitor", "StrCategory_Main"}) {
         ASSERT_TRUE(MAINDB().execute(QStringLiteral("DROP TABLE ") + SqliteDatabase::quoted(table)).ok);
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
