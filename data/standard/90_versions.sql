@@ -31,7 +31,7 @@ INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10164, 0, 5100, NULL);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10165, 0, 5100, NULL);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10250, 300, 420, 380);
-INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10261, 300, 800, 740);
+INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10261, 300, 800, 710);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10313, 0, 5100, 4000);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10347, 0, 5100, 4000);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 1, 1020, 1, 0, 72, 10357, 0, 5100, 4000);
@@ -101,7 +101,7 @@ INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20172, 0, 5100, NULL);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20173, 0, 5100, NULL);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20285, 300, 420, 380);
-INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20296, 300, 800, 740);
+INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20296, 300, 800, 710);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20351, 0, 5100, 4000);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20385, 0, 5100, 4000);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 87, 20396, 0, 5100, 4000);
@@ -137,7 +137,7 @@ INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20172, 0, 5100, NULL);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20173, 0, 5100, NULL);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20285, 300, 420, 380);
-INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20296, 300, 800, 740);
+INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20296, 300, 800, 710);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20351, 0, 5100, 4000);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20385, 0, 5100, 4000);
 INSERT INTO "FirmChangeParamVal" ("ChangeType", "InverterID", "Version", "ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal") VALUES (2, 2, 2110, 1, 0, 88, 20396, 0, 5100, 4000);

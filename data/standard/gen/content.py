@@ -147,7 +147,8 @@ class SeriesContent:
             sel = p.get("sel")
             dt = p.get("dt", 1)
             et = p.get("et", 2 if sel else 1)
-            acc = p.get("acc", "B")
+            # Parameters of the quick-setting list are also open at the "User Parameters" level.
+            acc = p.get("acc", "3" if p.get("user") else "B")
             row = dict(
                 ParameterID=(100000 + i) if hidden else base_id + i,
                 Constant=const,

@@ -330,7 +330,7 @@ PARAMS = [
     # L4 Speed detection
     P("L4-01", "Speed Agreement Detection Level", "Hz", 0.0, 400.0, 0.0),
     P("L4-02", "Speed Agreement Detection Width", "Hz", 0.0, 20.0, 2.0),
-    P("L4-03", "Speed Agreement Detection Level (+/-)", "Hz", -400.0, 400.0, 0.0),
+    P("L4-03", "Speed Agreement Detection Level (+/-)", "Hz1", -400.0, 400.0, 0.0),
     P("L4-04", "Speed Agreement Detection Width (+/-)", "Hz", 0.0, 20.0, 2.0),
     P("L4-05", "Frequency Reference Loss Detection Selection", "none", 0, 1, 0, sel="ref_loss"),
     P("L4-06", "Frequency Reference at Reference Loss", "%1", 0.0, 100.0, 80.0),

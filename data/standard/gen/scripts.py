@@ -102,7 +102,7 @@ def build(series, present, method_values):
     # Model: motor data and voltage class, then the data of the selected duty rating.
     sm = Script("Drive model (capacity) dependencies", present)
     sm.add("REFDEP (1 0 o2-04)")
-    sm.add("DREF (2 (VAL C6-01.VAL) o2-04)")
+    sm.add("REF (2 (VAL C6-01.VAL) o2-04)")
     sm.add("REFINIT (4 0 o2-04)")
     s["o2-04"] = sm.text()
 
@@ -139,7 +139,8 @@ def build(series, present, method_values):
 
     sv = Script("Input voltage dependencies", present)
     sv.block("SET E1-05.MAX = VAL E1-01.VAL * 10", "IF VAL E1-05.VAL > VAL E1-05.MAX THEN",
-             "SETDEP E1-05.VAL = VAL E1-05.MAX", "ENDIF")
+             "SETDEP E1-05.VAL = VAL E1-05.MAX", "ENDIF",
+             "SET L3-17.DEF = VAL E1-01.VAL * 17 / 10 + 30")
     s["E1-01"] = sv.text()
 
     sp = Script("Motor poles", present)
