@@ -16,6 +16,7 @@ import argparse
 import glob
 import os
 import re
+import sqlite3
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,6 +35,7 @@ GROUP_CONSTANT = re.compile(r"^[A-Za-z][0-9]-[0-9]{2}$")
 SPECIAL = (1, 2, 5, 6, 7)
 STATUS = (1010, 1011, 1012, 1013, 1014, 1015)
 RESERVED_REGISTERS = {0x0900, 0x0910}
+QUICK = False
 
 
 class Report:
@@ -251,8 +253,8 @@ def check_version(db, rep, inv, version, versions, methods, init_modes, used):
             rep.check("\n" not in p["DependScript"].replace("\r\n", ""), f"{where}: {p['Constant']} has bare line ends")
             # On the defaults, then with the parameter at its limits and at every selection value.
             hex_display = p["DispType"] % 1000 == 5
-            trials = [p["DefVal"], p["MinVal"], p["MaxVal"]]
-            trials += [select_value(e, hex_display) for e in lists.get(p["SelectID"], [])
+            trials = [p["DefVal"]] if QUICK else [p["DefVal"], p["MinVal"], p["MaxVal"]]
+            trials += [] if QUICK else [select_value(e, hex_display) for e in lists.get(p["SelectID"], [])
                        if e["ActionType"] not in (200, 201)]
             for value in trials:
                 run = scriptrun.Interpreter(fresh(), cpv_rows)
@@ -262,7 +264,7 @@ def check_version(db, rep, inv, version, versions, methods, init_modes, used):
                 rep.check(code == 0, f"{where}: the script of {p['Constant']} ends with {code:#x} at {value}")
                 used.update(run.used)
     special = {p["fixed_id"]: p["ParameterID"] for p in params if p["fixed_id"] in SPECIAL}
-    for f in forms:
+    for f in (forms[:1] if QUICK else forms):
         for m in methods:
             for mode in (init_modes or [None]):
                 run = scriptrun.Interpreter(fresh(), cpv_rows)
@@ -288,18 +290,29 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--schema", default=os.path.join(ROOT, "data", "schema.sql"))
     ap.add_argument("--db", default=":memory:")
+    ap.add_argument("--open", help="check an existing database file instead of building one")
+    ap.add_argument("--quick", action="store_true",
+                    help="run each script on the defaults only, and the phases for the first model only")
     ap.add_argument("content", nargs="*")
     args = ap.parse_args()
     content = args.content or sorted(glob.glob(os.path.join(ROOT, "data", "standard", "*.sql")))
-    if args.db != ":memory:" and os.path.exists(args.db):
-        os.remove(args.db)
-    db = dbbuild.build(args.schema, content, args.db)
+    global QUICK
+    QUICK = args.quick
+    if args.open:
+        db = sqlite3.connect(":memory:")
+        source = sqlite3.connect(args.open)
+        source.backup(db)
+        source.close()
+    else:
+        if args.db != ":memory:" and os.path.exists(args.db):
+            os.remove(args.db)
+        db = dbbuild.build(args.schema, content, args.db)
     rep = Report()
     used = set()
     rev = dbbuild.rows(db, "SELECT * FROM REV")
     rep.check(len(rev) == 1 and rev[0]["DBDisplayName"], "REV needs one row with a display name")
     inverters = dbbuild.rows(db, "SELECT * FROM Inverters")
-    rep.check(len(inverters) >= 2, "at least two series expected")
+    rep.check(len(inverters) >= (1 if args.open else 2), "too few series")
     rep.check(len({i["InvMemoAdr"] for i in inverters}) == len(inverters)
               and len({i["InvMemoKey"] for i in inverters}) == len(inverters),
               "series need their own identification registers and keys")
@@ -331,7 +344,7 @@ def main():
             n = check_version(db, rep, inv, version, versions, methods, modes, used)
             print(f"{name} {version}: chain {chain}, {n[0]} parameters, {n[1]} monitors, {n[2]} faults")
     missing = sorted((COMMANDS | OPERATORS) - used)
-    rep.check(not missing, f"script commands, operands or operators never used: {missing}")
+    rep.check(QUICK or not missing, f"script commands, operands or operators never used: {missing}")
     if args.db != ":memory:":
         db.commit()
     for e in rep.errors:

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the SQL source of the standard drive database (data/standard/*.sql).
 
-Run from anywhere: python3 data/standard/gen/make_standard.py
+Run from anywhere: python3 data/standard/gen/make_standard.py [--check]
 The generated files are committed; run this again after changing the tables in this folder.
+With --check nothing is written: the exit code is 1 when a committed file differs.
 """
 
 import os
@@ -42,8 +43,22 @@ def inverter_row(sc):
 
 
 
+STALE = []
+
+
 def write(name, sql):
-    with open(os.path.join(OUT, name), "w", encoding="utf-8", newline="\n") as f:
+    path = os.path.join(OUT, name)
+    if "--check" in sys.argv:
+        # Only compare: the committed SQL must be what the generator writes.
+        try:
+            with open(path, encoding="utf-8", newline="") as f:
+                same = f.read() == sql.text()
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(name)
+        return
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(sql.text())
 
 
@@ -153,3 +168,6 @@ def main():
 
 if __name__ == "__main__":
     main()
+    if STALE:
+        print("out of date, run make_standard.py:", ", ".join(STALE))
+        sys.exit(1)
