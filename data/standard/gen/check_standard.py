@@ -33,6 +33,7 @@ OPERATORS = {"OP" + o for o in ("*", "/", "+", "-", "%", "&", "|", "OR", "AND", 
                                 "<", ">")}
 GROUP_CONSTANT = re.compile(r"^[A-Za-z][0-9]-[0-9]{2}$")
 SPECIAL = (1, 2, 5, 6, 7)
+KEPT = (101, 40, 16, 41, 81, 31, 71, 43, 83, 29, 69)
 STATUS = (1010, 1011, 1012, 1013, 1014, 1015)
 RESERVED_REGISTERS = {0x0900, 0x0910}
 QUICK = False
@@ -103,9 +104,9 @@ def check_version(db, rep, inv, version, versions, methods, init_modes, used):
     rep.check(len(categories) >= 10, f"{where}: {len(categories)} categories, at least 10 expected")
     for ch in "34BF1":
         rep.check(ch in access_chars, f"{where}: no parameter with access character {ch}")
-    for fid in SPECIAL:
+    for fid in SPECIAL + KEPT:
         n = sum(1 for p in params if p["fixed_id"] == fid)
-        rep.check(n == 1, f"{where}: {n} parameters with fixed_id {fid}")
+        rep.check(n == 1 if fid in SPECIAL else n <= 1, f"{where}: {n} parameters with fixed_id {fid}")
     rep.check(any(p["DispType"] == 2005 for p in params), f"{where}: no user-parameter entries")
     rep.check(any(p["UserConst"] == 1 for p in params), f"{where}: no parameter for the user list")
 

@@ -13,6 +13,11 @@ Each entry: constant, name, unit key, minimum, maximum, default (engineering val
   lim     LimitCheck
   motor   MotorType (0 any, 1 induction, 2 permanent magnet)
 Physical unit keys "Hz", "A", "kW" and "Vbus" resolve per series (catalogue.Series.unit_map).
+
+Special roles (fixed_id): 1 control method, 2 access level, 5 initialize, 6 initialization mode,
+7 model; the drive record also keeps slots for 101 password, 40 maximum output frequency, 41 base
+frequency, 43 input voltage, 16 motor rated current, 81 motor rated power, 83 motor poles,
+31 acceleration time 1, 71 deceleration time 1, 29 duty mode and 69 carrier frequency.
 """
 
 
@@ -28,7 +33,7 @@ PARAMS = [
     P("A1-01", "Access Level Selection", "none", 0, 9, 2, sel="access", acc="4", run=1, fid=2),
     P("A1-02", "Control Method Selection", "none", 0, 7, None, sel="control", fid=1, user=0),
     P("A1-03", "Initialize Parameters", "none", 0, 3333, 0, sel="initialize", fid=5, et=6),
-    P("A1-04", "Password", "none", 0, 9999, 0, acc="4", run=1, dt=2),
+    P("A1-04", "Password", "none", 0, 9999, 0, acc="4", run=1, dt=2, fid=101),
     P("A1-05", "Password Setting", "none", 0, 9999, 0, acc="F", dt=2),
     P("A1-06", "Application Preset", "none", 0, 7, 0),
     P("A1-07", "Initialization Mode (Region)", "none", 0, 2, 0, sel="initmode", fid=6),
@@ -111,8 +116,8 @@ PARAMS = [
     P("b8-05", "Power Detection Filter Time", "ms", 0, 2000, 20, m="vf"),
     P("b8-06", "Search Operation Voltage Limit", "%", 0, 100, 0, m="vf"),
     # C1 Acceleration and deceleration times
-    P("C1-01", "Acceleration Time 1", "s1", 0.0, 6000.0, 10.0, run=1, user=1),
-    P("C1-02", "Deceleration Time 1", "s1", 0.0, 6000.0, 10.0, run=1, user=1),
+    P("C1-01", "Acceleration Time 1", "s1", 0.0, 6000.0, 10.0, run=1, user=1, fid=31),
+    P("C1-02", "Deceleration Time 1", "s1", 0.0, 6000.0, 10.0, run=1, user=1, fid=71),
     P("C1-03", "Acceleration Time 2", "s1", 0.0, 6000.0, 10.0, run=1),
     P("C1-04", "Deceleration Time 2", "s1", 0.0, 6000.0, 10.0, run=1),
     P("C1-05", "Acceleration Time 3 (Motor 2 Accel Time 1)", "s1", 0.0, 6000.0, 10.0, run=1),
@@ -149,8 +154,8 @@ PARAMS = [
     P("C5-07", "ASR Gain Switching Frequency", "Hz", 0.0, 400.0, 0.0, m="enc"),
     P("C5-08", "ASR Integral Limit", "%", 0, 400, 400, m="enc"),
     # C6 Carrier frequency
-    P("C6-01", "Drive Duty Mode Selection", "none", 0, 1, 0, sel="duty", user=1),
-    P("C6-02", "Carrier Frequency Selection", "none", 1, 0xF, 3, sel="carrier", dt=1005),
+    P("C6-01", "Drive Duty Mode Selection", "none", 0, 1, 0, sel="duty", user=1, fid=29),
+    P("C6-02", "Carrier Frequency Selection", "none", 1, 0xF, 3, sel="carrier", dt=1005, fid=69),
     P("C6-03", "Carrier Frequency Upper Limit", "kHz1", 1.0, 15.0, 8.0),
     P("C6-04", "Carrier Frequency Lower Limit", "kHz1", 0.4, 15.0, 8.0, m="vf"),
     P("C6-05", "Carrier Frequency Proportional Gain", "none", 0, 99, 0, m="vf"),
@@ -180,11 +185,11 @@ PARAMS = [
     P("d4-09", "Frequency Reference Bias Lower Limit", "%1", -99.9, 0.0, 0.0, run=1),
     P("d4-10", "Up/Down Frequency Reference Limit Selection", "none", 0, 1, 0, sel="no_yes"),
     # E1 V/f pattern
-    P("E1-01", "Input Voltage Setting", "V", 155, 255, 200, user=1),
+    P("E1-01", "Input Voltage Setting", "V", 155, 255, 200, user=1, fid=43),
     P("E1-03", "V/f Pattern Selection", "none", 0, 0xF, 0xF, sel="vf_pattern", dt=1005, m="vf"),
-    P("E1-04", "Maximum Output Frequency", "Hz", 40.0, 400.0, 50.0, user=1),
+    P("E1-04", "Maximum Output Frequency", "Hz", 40.0, 400.0, 50.0, user=1, fid=40),
     P("E1-05", "Maximum Voltage", "V1", 0.0, 255.0, 200.0, user=1),
-    P("E1-06", "Base Frequency", "Hz", 0.0, 400.0, 50.0, user=1),
+    P("E1-06", "Base Frequency", "Hz", 0.0, 400.0, 50.0, user=1, fid=41),
     P("E1-07", "Middle Output Frequency", "Hz", 0.0, 400.0, 2.5, m="nopm"),
     P("E1-08", "Middle Output Frequency Voltage", "V1", 0.0, 255.0, 15.0, m="nopm"),
     P("E1-09", "Minimum Output Frequency", "Hz", 0.0, 400.0, 1.2),
@@ -193,17 +198,17 @@ PARAMS = [
     P("E1-12", "Middle Output Frequency Voltage 2", "V1", 0.0, 255.0, 0.0, m="nopm"),
     P("E1-13", "Base Voltage", "V1", 0.0, 255.0, 0.0, m="nopm"),
     # E2 Motor data (ranges follow the drive model)
-    P("E2-01", "Motor Rated Current", "A", 0.19, 3.80, 1.90, m="nopm", user=1, motor=1),
+    P("E2-01", "Motor Rated Current", "A", 0.19, 3.80, 1.90, m="nopm", user=1, motor=1, fid=16),
     P("E2-02", "Motor Rated Slip", "Hz", 0.00, 20.00, 2.90, m="nopm", motor=1),
     P("E2-03", "Motor No-Load Current", "A", 0.00, 1.89, 1.20, m="nopm", motor=1),
-    P("E2-04", "Number of Motor Poles", "none", 2, 48, 4, m="nopm", motor=1),
+    P("E2-04", "Number of Motor Poles", "none", 2, 48, 4, m="nopm", motor=1, fid=83),
     P("E2-05", "Motor Line-to-Line Resistance", "ohm3", 0.000, 65.000, 9.842, m="nopm", motor=1),
     P("E2-06", "Motor Leakage Inductance", "%1", 0.0, 40.0, 18.2, m="imvec", motor=1),
     P("E2-07", "Motor Iron-Core Saturation Coefficient 1", "x2", 0.00, 0.50, 0.50, m="imvec", motor=1),
     P("E2-08", "Motor Iron-Core Saturation Coefficient 2", "x2", 0.50, 0.75, 0.75, m="imvec", motor=1),
     P("E2-09", "Motor Mechanical Loss", "%1", 0.0, 10.0, 0.0, m="clv", motor=1),
     P("E2-10", "Motor Iron Loss for Torque Compensation", "W", 0, 65535, 14, m="vf", motor=1),
-    P("E2-11", "Motor Rated Power", "kW", 0.00, 6.50, 0.40, m="nopm", motor=1, user=1),
+    P("E2-11", "Motor Rated Power", "kW", 0.00, 6.50, 0.40, m="nopm", motor=1, user=1, fid=81),
     # E3 Motor 2 V/f pattern
     P("E3-01", "Motor 2 Control Method Selection", "none", 0, 2, 0, sel="motor2_method", m="im", only="TVH"),
     P("E3-04", "Motor 2 Maximum Output Frequency", "Hz", 40.0, 400.0, 50.0, m="im", only="TVH"),
