@@ -1,27 +1,19 @@
 #pragma once
 
+#include "datamodel/SqliteDatabase.h"
+
 #include <QString>
 #include <QStringList>
-#include <cstdint>
-#include <map>
-#include <variant>
+#include <QVariant>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
-// Writes a drive database file from the schema: the statements outside the schema's series
-// section once, the series section once per series name, then rows through bound INSERT
-// statements with explicit column lists, all in one transaction.
+// Writes a drive database file row by row: the schema's shared tables, its series section once
+// per series, then rows through bound INSERT statements with explicit column lists, all in one
+// transaction. Generators use it where the content is computed rather than read from SQL files.
 class DatabaseWriter
 {
 public:
-    using Value = std::variant<std::monostate, std::int64_t, double, QString>;
-
-    DatabaseWriter() = default;
-    ~DatabaseWriter();
-    DatabaseWriter(const DatabaseWriter&) = delete;
-    DatabaseWriter& operator=(const DatabaseWriter&) = delete;
+    using Value = QVariant;
 
     // Replaces any file at path. False with error() set when the file or the schema fails.
     bool create(const QString& path, const QString& schemaPath, const QStringList& seriesNames);
@@ -31,11 +23,8 @@ public:
     QString error() const { return error_; }
 
 private:
-    bool exec(const QString& sql);
-    bool fail(const QString& what);
-    void close();
+    bool check(const SqlOutcome& outcome);
 
-    sqlite3* db_ = nullptr;
-    std::map<QString, sqlite3_stmt*> statements_;
+    SqliteDatabase db_;
     QString error_;
 };

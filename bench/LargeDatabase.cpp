@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -55,15 +56,19 @@ constexpr std::array<Unit, 7> Units = {{{"", 1.0, 0},
 
 Value i(std::int64_t v)
 {
-    return Value(v);
+    return Value(qlonglong(v));
 }
 Value s(const QString& v)
 {
     return Value(v);
 }
+Value s(const char* v)
+{
+    return Value(QString::fromUtf8(v));
+}
 Value null()
 {
-    return Value(std::monostate{});
+    return Value();
 }
 
 QString lines(const QStringList& l)
