@@ -3,6 +3,7 @@
 #include "DatabaseWriter.h"
 
 #include <QStringList>
+#include <QVariantMap>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -403,55 +404,39 @@ private:
 
     Row paramRow(const Param& p, int nameId, const QStringList& columns) const
     {
+        const QVariantMap values = {{"ParameterID", i(p.id)},
+                                    {"Constant", s(p.constant)},
+                                    {"ParamNameID", i(nameId)},
+                                    {"CategoryNameID", i(p.offlineEdit ? p.category : 0)},
+                                    {"SelectID", i(p.selectId)},
+                                    {"Address", i(p.address)},
+                                    {"NewAddress", i(p.address)},
+                                    {"size", i(2)},
+                                    {"MinVal", i(p.min)},
+                                    {"MaxVal", i(p.max)},
+                                    {"DefVal", i(p.def)},
+                                    {"UnitID", i(p.unit)},
+                                    {"Changeflg", i(p.changeflg)},
+                                    {"Dispflg", i(1)},
+                                    {"EditType", i(p.editType)},
+                                    {"DispType", i(p.dispType)},
+                                    {"ControlDisp", s(p.access)},
+                                    {"OffLineEdit", i(p.offlineEdit)},
+                                    {"UserConst", i(p.userConst)},
+                                    {"DispUser", i(p.userConst)},
+                                    {"LimitCheck", i(p.limitCheck)},
+                                    {"DependScript", p.script.isEmpty() ? null() : s(p.script)},
+                                    {"HelpID", i(1000 + p.category / 100)},
+                                    {"fixed_id", i(p.fixedId)}};
+        return pick(values, columns);
+    }
+
+    // The values of the columns in order; a column without a value is 0.
+    static Row pick(const QVariantMap& values, const QStringList& columns)
+    {
         Row r;
-        for (const QString& c : columns) {
-            if (c == QLatin1String("ParameterID"))
-                r.push_back(i(p.id));
-            else if (c == QLatin1String("Constant"))
-                r.push_back(s(p.constant));
-            else if (c == QLatin1String("ParamNameID"))
-                r.push_back(i(nameId));
-            else if (c == QLatin1String("CategoryNameID"))
-                r.push_back(i(p.offlineEdit ? p.category : 0));
-            else if (c == QLatin1String("SelectID"))
-                r.push_back(i(p.selectId));
-            else if (c == QLatin1String("Address") || c == QLatin1String("NewAddress"))
-                r.push_back(i(p.address));
-            else if (c == QLatin1String("size"))
-                r.push_back(i(2));
-            else if (c == QLatin1String("MinVal"))
-                r.push_back(i(p.min));
-            else if (c == QLatin1String("MaxVal"))
-                r.push_back(i(p.max));
-            else if (c == QLatin1String("DefVal"))
-                r.push_back(i(p.def));
-            else if (c == QLatin1String("UnitID"))
-                r.push_back(i(p.unit));
-            else if (c == QLatin1String("Changeflg"))
-                r.push_back(i(p.changeflg));
-            else if (c == QLatin1String("Dispflg"))
-                r.push_back(i(1));
-            else if (c == QLatin1String("EditType"))
-                r.push_back(i(p.editType));
-            else if (c == QLatin1String("DispType"))
-                r.push_back(i(p.dispType));
-            else if (c == QLatin1String("ControlDisp"))
-                r.push_back(s(p.access));
-            else if (c == QLatin1String("OffLineEdit"))
-                r.push_back(i(p.offlineEdit));
-            else if (c == QLatin1String("UserConst") || c == QLatin1String("DispUser"))
-                r.push_back(i(p.userConst));
-            else if (c == QLatin1String("LimitCheck"))
-                r.push_back(i(p.limitCheck));
-            else if (c == QLatin1String("DependScript"))
-                r.push_back(p.script.isEmpty() ? null() : s(p.script));
-            else if (c == QLatin1String("HelpID"))
-                r.push_back(i(1000 + p.category / 100));
-            else if (c == QLatin1String("fixed_id"))
-                r.push_back(i(p.fixedId));
-            else
-                r.push_back(i(0));
-        }
+        for (const QString& c : columns)
+            r.push_back(values.value(c, i(0)));
         return r;
     }
 
@@ -584,52 +569,18 @@ private:
 
     Row monitorRow(const Monitor& m, const QStringList& columns) const
     {
-        Row r;
-        for (const QString& c : columns) {
-            if (c == QLatin1String("MonitorID"))
-                r.push_back(i(m.id));
-            else if (c == QLatin1String("Constant"))
-                r.push_back(s(m.constant));
-            else if (c == QLatin1String("MonNameID"))
-                r.push_back(i(m.id));
-            else if (c == QLatin1String("GroupID"))
-                r.push_back(i(m.group));
-            else if (c == QLatin1String("OnBitNameID"))
-                r.push_back(i(m.onBit));
-            else if (c == QLatin1String("OffBitNameID"))
-                r.push_back(i(m.offBit));
-            else if (c == QLatin1String("BitPosition"))
-                r.push_back(i(m.bit));
-            else if (c == QLatin1String("Address") || c == QLatin1String("NewAddress"))
-                r.push_back(i(m.address));
-            else if (c == QLatin1String("size"))
-                r.push_back(i(2));
-            else if (c == QLatin1String("UnitID"))
-                r.push_back(i(m.unit));
-            else if (c == QLatin1String("PrmUnitID"))
-                r.push_back(i(m.prmUnit));
-            else if (c == QLatin1String("DispType"))
-                r.push_back(i(m.dispType));
-            else if (c == QLatin1String("ControlDisp"))
-                r.push_back(s(QStringLiteral("BBBB")));
-            else if (c == QLatin1String("Order"))
-                r.push_back(i(m.id));
-            else if (c == QLatin1String("HelpID"))
-                r.push_back(i(2000));
-            else if (c == QLatin1String("fixed_id"))
-                r.push_back(i(m.fixedId));
-            else if (c == QLatin1String("MinTag"))
-                r.push_back(s(m.minTag));
-            else if (c == QLatin1String("MaxTag"))
-                r.push_back(s(m.maxTag));
-            else if (c == QLatin1String("MinRange"))
-                r.push_back(i(m.minRange));
-            else if (c == QLatin1String("MaxRange"))
-                r.push_back(i(m.maxRange));
-            else
-                r.push_back(i(0));
-        }
-        return r;
+        const QVariantMap values = {{"MonitorID", i(m.id)},       {"Constant", s(m.constant)},
+                                    {"MonNameID", i(m.id)},       {"GroupID", i(m.group)},
+                                    {"OnBitNameID", i(m.onBit)},  {"OffBitNameID", i(m.offBit)},
+                                    {"BitPosition", i(m.bit)},    {"Address", i(m.address)},
+                                    {"NewAddress", i(m.address)}, {"size", i(2)},
+                                    {"UnitID", i(m.unit)},        {"PrmUnitID", i(m.prmUnit)},
+                                    {"DispType", i(m.dispType)},  {"ControlDisp", s("BBBB")},
+                                    {"Order", i(m.id)},           {"HelpID", i(2000)},
+                                    {"fixed_id", i(m.fixedId)},   {"MinTag", s(m.minTag)},
+                                    {"MaxTag", s(m.maxTag)},      {"MinRange", i(m.minRange)},
+                                    {"MaxRange", i(m.maxRange)}};
+        return pick(values, columns);
     }
 
     bool monitors()

@@ -41,6 +41,17 @@ FREQ_LIMITED = ["E1-06", "E1-07", "E1-09", "E1-11", "b5-15", "b6-01", "b6-03", "
 TIMES = [f"C1-{i:02d}" for i in range(1, 10)]
 
 
+def display_switch(script, condition, consts, when_true, otherwise):
+    """IF condition: every parameter's DISP := when_true, ELSE := otherwise."""
+    script.add(f"IF {condition} THEN")
+    for c in consts:
+        script.add(f"SET {c}.DISP = {when_true}")
+    script.add("ELSE")
+    for c in consts:
+        script.add(f"SET {c}.DISP = {otherwise}")
+    script.add("ENDIF")
+
+
 def control_disp(series, methods):
     return "".join("B" if m in methods else "0" for m in series.methods)
 
@@ -54,6 +65,8 @@ def build(series, present, method_values):
     sc = Script("Control method dependencies", present)
     sc.add("REG CTRLMETHOD")
     sc.add("REGSET CTRLMETHOD = VAL A1-02.VAL")
+    sc.add("REG ENCODER")
+    sc.add("REGSET ENCODER = ( VAL A1-02.VAL == 3 ) | ( VAL A1-02.VAL == 7 )")
     sc.add("ALLDISP SHOW")
     first = True
     for key in series.methods:
@@ -156,13 +169,7 @@ def build(series, present, method_values):
 
     # PID: settings are shown read-only while the function is off.
     sp2 = Script("PID function display", present)
-    sp2.add("IF VAL b5-01.VAL == 0 THEN")
-    for c in PID_PARAMS:
-        sp2.add(f"SET {c}.DISP = 2")
-    sp2.add("ELSE")
-    for c in PID_PARAMS:
-        sp2.add(f"SET {c}.DISP = 1")
-    sp2.add("ENDIF")
+    display_switch(sp2, "VAL b5-01.VAL == 0", PID_PARAMS, 2, 1)
     s["b5-01"] = sp2.text()
 
     # Accel/decel units: the same time in the new unit, within the 16-bit register range.
@@ -178,14 +185,11 @@ def build(series, present, method_values):
     s["C1-10"] = su.text()
 
     sk = Script("Carrier frequency user settings", present)
-    sk.block("IF VAL C6-02.VAL == 0XF THEN", "SET C6-03.DISP = 1", "SET C6-04.DISP = 1",
-             "SET C6-05.DISP = 1", "ELSE", "SET C6-03.DISP = 2", "SET C6-04.DISP = 2",
-             "SET C6-05.DISP = 2", "ENDIF")
+    display_switch(sk, "VAL C6-02.VAL == 0XF", ["C6-03", "C6-04", "C6-05"], 1, 2)
     s["C6-02"] = sk.text()
 
     so = Script("User-set display units", present)
-    so.block("IF VAL o1-03.VAL == 3 THEN", "SET o1-10.DISP = 1", "SET o1-11.DISP = 1", "ELSE",
-             "SET o1-10.DISP = 2", "SET o1-11.DISP = 2", "ENDIF")
+    display_switch(so, "VAL o1-03.VAL == 3", ["o1-10", "o1-11"], 1, 2)
     s["o1-03"] = so.text()
 
     sl = Script("Parameter write lock", present)
@@ -207,8 +211,7 @@ def build(series, present, method_values):
     s["H5-01"] = sa.text()
 
     sss = Script("Speed search", present)
-    sss.block("IF VAL b3-01.VAL == TRUE THEN", "SET b3-02.DISP = 1", "SET b3-03.DISP = 1", "ELSE",
-              "SET b3-02.DISP = 2", "SET b3-03.DISP = 2", "ENDIF")
+    display_switch(sss, "VAL b3-01.VAL == TRUE", ["b3-02", "b3-03"], 1, 2)
     s["b3-01"] = sss.text()
 
     sbr = Script("Braking resistor protection", present)
@@ -217,17 +220,15 @@ def build(series, present, method_values):
     s["L8-01"] = sbr.text()
 
     smp = Script("Motor overload protection", present)
-    smp.block("IF VAL L1-01.VAL == 0 THEN", "SET L1-02.DISP = 2", "ELSE", "SET L1-02.DISP = 1",
-              "ENDIF")
+    display_switch(smp, "VAL L1-01.VAL == 0", ["L1-02"], 2, 1)
     s["L1-01"] = smp.text()
 
-    sdc = Script("DC injection braking start frequency", present)
-    sdc.block("IF VAL b2-01.VAL < VAL E1-09.VAL THEN", "SET b2-01.MIN = 0", "ENDIF",
-              "IF VAL b2-04.VAL <= 0 THEN", "SET b2-02.DISP = 1", "ENDIF")
+    sdc = Script("DC injection braking at stop", present)
+    display_switch(sdc, "VAL b2-01.VAL <= 0", ["b2-02", "b2-04"], 2, 1)
     s["b2-01"] = sdc.text()
 
     sag = Script("Speed agreement width", present)
-    sag.block("SET L4-04.MAX = VAL L4-02.MAX | 0", "IF VAL L4-04.VAL > VAL L4-02.VAL THEN",
+    sag.block("SET L4-04.MAX = VAL L4-02.MAX", "IF VAL L4-04.VAL < VAL L4-02.VAL THEN",
               "SET L4-04.VAL = VAL L4-02.VAL", "ENDIF")
     s["L4-02"] = sag.text()
 
@@ -240,22 +241,19 @@ def build(series, present, method_values):
              "SET T1-11.DISP = 2", "ELSE IF VAL T1-01.VAL == 3 THEN", "SET T1-09.DISP = 2",
              "SET T1-10.DISP = 2", "SET T1-11.DISP = 1", "ELSE", "SET T1-09.DISP = 1",
              "SET T1-10.DISP = 1", "SET T1-11.DISP = 2", "ENDIF", "REFINIT (4 0 o2-04)")
+    if st.has("T1-08"):
+        # The encoder data are needed only when the control method uses the encoder.
+        display_switch(st, "REGVAL ENCODER == 1", ["T1-08"], 1, 2)
     s["T1-01"] = st.text()
 
     if has_pm:
         spm = Script("PM motor code", present)
-        spm.block("IF VAL E5-01.VAL == $FFFF THEN")
-        for c in ["E5-02", "E5-03", "E5-04", "E5-05", "E5-06", "E5-07", "E5-09", "E5-24"]:
-            spm.add(f"SET {c}.DISP = 1")
-        spm.add("ELSE")
-        for c in ["E5-02", "E5-03", "E5-04", "E5-05", "E5-06", "E5-07", "E5-09", "E5-24"]:
-            spm.add(f"SET {c}.DISP = 2")
-        spm.add("ENDIF")
+        display_switch(spm, "VAL E5-01.VAL == $FFFF",
+                       ["E5-02", "E5-03", "E5-04", "E5-05", "E5-06", "E5-07", "E5-09", "E5-24"], 1, 2)
         s["E5-01"] = spm.text()
 
     if series.big:
         sm2 = Script("Motor 2 control method", present)
-        sm2.block("IF VAL E3-01.VAL == 2 THEN", "SET E4-06.DISP = 1", "ELSE", "SET E4-06.DISP = 2",
-                  "ENDIF")
+        display_switch(sm2, "VAL E3-01.VAL == 2", ["E4-06"], 1, 2)
         s["E3-01"] = sm2.text()
     return s
