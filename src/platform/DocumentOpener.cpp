@@ -38,6 +38,11 @@ std::optional<QUrl> DocumentOpener::acceptedTarget(const QString& address)
     if (QFileInfo(text).isAbsolute() && !text.contains(QStringLiteral("://")))
         return existingFile(text);
 
+    // A file URL may be written with blanks in its path; web and mail addresses must be exact.
+    const QUrl loose(text, QUrl::TolerantMode);
+    if (loose.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        return loose.isValid() && loose.host().isEmpty() ? existingFile(loose.toLocalFile()) : std::nullopt;
+
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
@@ -52,8 +57,6 @@ std::optional<QUrl> DocumentOpener::acceptedTarget(const QString& address)
             return std::nullopt;
         return url;
     }
-    if (scheme == QLatin1String("file") && url.host().isEmpty())
-        return existingFile(url.toLocalFile());
     return std::nullopt;
 }
 
