@@ -8,7 +8,6 @@
 #include "datamodel/PrmRec.h"
 
 #include <QString>
-
 #include <array>
 
 // One drive: the records the loader built from the drive database for one series and software

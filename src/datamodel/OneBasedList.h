@@ -1,16 +1,17 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // The program numbers its lists from 1. These containers keep that numbering at their interface,
 // hold at most a fixed capacity, and never hand out a slot beyond their count.
 
 // A list of plain values.
-template <typename T>
-class OneBasedList
+template <typename T> class OneBasedList
 {
 public:
     explicit OneBasedList(int capacity) : capacity_(capacity) {}
@@ -54,8 +55,7 @@ private:
 
 // A list of records that it owns. Records stay at one address for their life (scriptable values
 // point into them); copying the list copies every record.
-template <typename T>
-class RecordList
+template <typename T> class RecordList
 {
 public:
     explicit RecordList(int capacity) : capacity_(capacity) {}
@@ -92,6 +92,10 @@ public:
         return items_.back().get();
     }
     void clear() { items_.clear(); }
+    // Exchanges the records at two 1-based indexes (each keeps its address).
+    void swap(int i, int j) { std::swap(items_.at(index(i)), items_.at(index(j))); }
+    // Removes the record at a 1-based index; later records move up by one.
+    void removeAt(int i) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index(i))); }
 
     struct Iterator
     {
