@@ -1,6 +1,7 @@
 #include "app/FactoryAccess.h"
 
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/SeriesCatalogue.h"
 
 #include <QCryptographicHash>
 
@@ -12,10 +13,13 @@ namespace {
 // SHA-256 of the master code; the code itself is not kept in the program.
 constexpr char MasterCodeDigest[] = "4c8fb6386151f98bc46d33d1d37e170ce2a1d67c3423c05120f4d58974298fd4";
 
-std::optional<int> seriesListValue(int)
+// The series' factory access value, read only from the list itself.
+std::optional<int> seriesListValue(int seriesIndex)
 {
-    // The series list is not read here yet: no series code applies until it is wired in.
-    return std::nullopt;
+    const Drive_Series_Rec* series = Series_List.find(seriesIndex);
+    if (!series)
+        return std::nullopt;
+    return series->Wizard;
 }
 
 SeriesAccessValue& lookup()

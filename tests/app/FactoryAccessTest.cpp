@@ -1,5 +1,8 @@
 #include "app/FactoryAccess.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/SeriesCatalogue.h"
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +59,33 @@ TEST_F(FactoryAccessTest, AcceptsTheSeriesCodeAndTheMasterCode)
     // Without a series the list is never asked.
     for (int series : asked)
         EXPECT_GE(series, 1);
+}
+
+TEST(FactoryAccessSeriesList, TheSeriesCodeIsItsFactoryAccessValue)
+{
+    const RecordList<Drive_Series_Rec> savedSeries = Series_List;
+    const int savedIndex = CurrentDriveRecord().Series_Index;
+    Series_List.clear();
+    for (const auto& [name, wizardKey, wizard] : {std::tuple{"AX", 7, 1234}, std::tuple{"BX", 0, 4321}}) {
+        Drive_Series_Rec* s = Series_List.add();
+        s->Index = Series_List.count();
+        s->SeriesName = QString::fromLatin1(name);
+        s->WizardKey = wizardKey;
+        s->Wizard = wizard;
+    }
+    struct Case
+    {
+        int series;
+        const char* code;
+        bool accepted;
+    };
+    const Case cases[] = {{1, "1234", true}, {1, "7", false},  {2, "4321", true},
+                          {2, "0", false},   {3, "0", false},  {0, "1234", false}};
+    for (const Case& c : cases) {
+        CurrentDriveRecord().Series_Index = c.series;
+        EXPECT_EQ(IsFactoryAccessCode(QString::fromLatin1(c.code)), c.accepted)
+            << "series " << c.series << " code " << c.code;
+    }
+    Series_List = savedSeries;
+    CurrentDriveRecord().Series_Index = savedIndex;
 }
