@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // The program's preferences, loaded from the settings store at start-up and read by every window
@@ -39,7 +38,8 @@ inline const QString PreferencesKey = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\S
 inline const QString PreferencesSection = QStringLiteral("PRG");
 
 // Where a check box stands in the preferences window.
-enum class PreferenceTab {
+enum class PreferenceTab
+{
     SoftwareScan,
     DialogBoxes,
     DigitalOperator, // hidden tab

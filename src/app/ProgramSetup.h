@@ -4,7 +4,6 @@
 #include "datamodel/Reg.h"
 
 #include <QString>
-
 #include <map>
 #include <optional>
 #include <vector>

@@ -72,9 +72,8 @@ bool DesktopDocumentOpener::launch(const QUrl& target)
     // The shell's "open" verb, maximized, with no owner window; above 32 means it started.
     const QString text = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
                                               : target.toString(QUrl::FullyEncoded);
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", reinterpret_cast<LPCWSTR>(text.utf16()), nullptr, nullptr,
-                      SW_SHOWMAXIMIZED));
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        nullptr, L"open", reinterpret_cast<LPCWSTR>(text.utf16()), nullptr, nullptr, SW_SHOWMAXIMIZED));
     return result > 32;
 #elif defined(Q_OS_MACOS)
     return QProcess::startDetached(QStringLiteral("open"), {target.toString(QUrl::FullyEncoded)});

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 // The one way the program opens documents and addresses outside itself (help, PDF manuals, web

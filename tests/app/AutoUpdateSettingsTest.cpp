@@ -1,10 +1,12 @@
 #include "app/AutoUpdateSettings.h"
+
 #include "app/PreferencesFixture.h"
 
 namespace {
 const QString NotificationKey =
     QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\TERVANE\\PLOX\\SETUP\\AutomaticUpdate\\UpdateNotification");
-const QString ProxyKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\TERVANE\\PLOX\\SETUP\\AutomaticUpdate\\ProxySettings");
+const QString ProxyKey =
+    QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\TERVANE\\PLOX\\SETUP\\AutomaticUpdate\\ProxySettings");
 } // namespace
 
 TEST_F(PreferencesTest, StartupCheckIsStoredAndReported)

@@ -1,10 +1,10 @@
 #include "app/FactoryAccess.h"
+
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/SeriesCatalogue.h"
 
-#include <tuple>
-
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -46,10 +46,10 @@ TEST_F(FactoryAccessTest, AcceptsTheSeriesCodeAndTheMasterCode)
         bool accepted;
     };
     const Case cases[] = {
-        {1, "4711", true},         {1, "04711", false},       {1, " 4711", false},       {1, "4712", false},
-        {1, "TERVANE2010", true},  {1, "tervane2010", false}, {1, "TERVANE2010 ", false}, {1, "", false},
-        {2, "0", true},            {2, "4711", false},        {3, "4711", false},        {3, "", false},
-        {0, "4711", false},        {0, "0", false},           {0, "TERVANE2010", true},  {-1, "0", false},
+        {1, "4711", true},        {1, "04711", false},       {1, " 4711", false},        {1, "4712", false},
+        {1, "TERVANE2010", true}, {1, "tervane2010", false}, {1, "TERVANE2010 ", false}, {1, "", false},
+        {2, "0", true},           {2, "4711", false},        {3, "4711", false},         {3, "", false},
+        {0, "4711", false},       {0, "0", false},           {0, "TERVANE2010", true},   {-1, "0", false},
     };
     for (const Case& c : cases) {
         CurrentDriveRecord().Series_Index = c.series;
@@ -79,8 +79,8 @@ TEST(FactoryAccessSeriesList, TheSeriesCodeIsItsFactoryAccessValue)
         const char* code;
         bool accepted;
     };
-    const Case cases[] = {{1, "1234", true}, {1, "7", false},  {2, "4321", true},
-                          {2, "0", false},   {3, "0", false},  {0, "1234", false}};
+    const Case cases[] = {{1, "1234", true}, {1, "7", false}, {2, "4321", true},
+                          {2, "0", false},   {3, "0", false}, {0, "1234", false}};
     for (const Case& c : cases) {
         CurrentDriveRecord().Series_Index = c.series;
         EXPECT_EQ(IsFactoryAccessCode(QString::fromLatin1(c.code)), c.accepted)

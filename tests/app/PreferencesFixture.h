@@ -7,7 +7,6 @@
 #include "platform/SettingsBackend.h"
 
 #include <gtest/gtest.h>
-
 #include <tuple>
 #include <vector>
 
@@ -59,8 +58,14 @@ protected:
         r->Valid = valid;
     }
 
-    QString stored(const QString& name) { return store.value(reg.keyFor(PreferencesSection), name).value_or("<none>"); }
-    void put(const QString& name, const QString& text) { store.setValue(reg.keyFor(PreferencesSection), name, text); }
+    QString stored(const QString& name)
+    {
+        return store.value(reg.keyFor(PreferencesSection), name).value_or("<none>");
+    }
+    void put(const QString& name, const QString& text)
+    {
+        store.setValue(reg.keyFor(PreferencesSection), name, text);
+    }
 
     RecordingSettings store;
     TReg reg{store};

@@ -1,4 +1,5 @@
 #include "app/ProgramSetup.h"
+
 #include "app/PreferencesFixture.h"
 
 using Write = RecordingSettings::Write;
@@ -20,18 +21,39 @@ TEST_F(PreferencesTest, EmptyStoreGivesEveryDefault)
     setup.FormCreate();
 
     const std::vector<std::pair<bool Preferences::*, bool>> expected = {
-        {&Preferences::Default_To_Latest_Software, true}, {&Preferences::L2, false}, {&Preferences::L3, false},
-        {&Preferences::L4, true}, {&Preferences::L5, false}, {&Preferences::L6, false},
-        {&Preferences::Overview_After_Read, true}, {&Preferences::Info_After_Load, true}, {&Preferences::L10, false},
-        {&Preferences::L11, false}, {&Preferences::Show_Scan_Info_Dialog, true},
-        {&Preferences::Overview_After_Load, true}, {&Preferences::L14, true},
-        {&Preferences::Factory_Mode_Access, false}, {&Preferences::L16, false}, {&Preferences::L17, false},
-        {&Preferences::L18, false}, {&Preferences::L19, false}, {&Preferences::L20, false}, {&Preferences::L21, true},
-        {&Preferences::Ignore_Comm_Errors, false}, {&Preferences::L23, false},
-        {&Preferences::Show_Startup_Selection, true}, {&Preferences::Read_All_After_Online, true},
-        {&Preferences::L26, true}, {&Preferences::L27, false}, {&Preferences::L28, true}, {&Preferences::L29, true},
-        {&Preferences::Edit_Two_Buttons, false}, {&Preferences::Auto_Update_Check, false}, {&Preferences::L51, true},
-        {&Preferences::L52, false}, {&Preferences::L53, false},
+        {&Preferences::Default_To_Latest_Software, true},
+        {&Preferences::L2, false},
+        {&Preferences::L3, false},
+        {&Preferences::L4, true},
+        {&Preferences::L5, false},
+        {&Preferences::L6, false},
+        {&Preferences::Overview_After_Read, true},
+        {&Preferences::Info_After_Load, true},
+        {&Preferences::L10, false},
+        {&Preferences::L11, false},
+        {&Preferences::Show_Scan_Info_Dialog, true},
+        {&Preferences::Overview_After_Load, true},
+        {&Preferences::L14, true},
+        {&Preferences::Factory_Mode_Access, false},
+        {&Preferences::L16, false},
+        {&Preferences::L17, false},
+        {&Preferences::L18, false},
+        {&Preferences::L19, false},
+        {&Preferences::L20, false},
+        {&Preferences::L21, true},
+        {&Preferences::Ignore_Comm_Errors, false},
+        {&Preferences::L23, false},
+        {&Preferences::Show_Startup_Selection, true},
+        {&Preferences::Read_All_After_Online, true},
+        {&Preferences::L26, true},
+        {&Preferences::L27, false},
+        {&Preferences::L28, true},
+        {&Preferences::L29, true},
+        {&Preferences::Edit_Two_Buttons, false},
+        {&Preferences::Auto_Update_Check, false},
+        {&Preferences::L51, true},
+        {&Preferences::L52, false},
+        {&Preferences::L53, false},
     };
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(prefs.*expected[i].first, expected[i].second) << "flag " << i;
@@ -48,8 +70,8 @@ TEST_F(PreferencesTest, EmptyStoreGivesEveryDefault)
 
 TEST_F(PreferencesTest, StoredNodeCountIsKeptWithinRange)
 {
-    const std::vector<std::pair<QString, int>> cases = {
-        {"0", 1}, {"-5", 1}, {"300", 254}, {"abc", 16}, {"$10", 16}, {"254", 254}, {"1", 1}, {"40", 40}};
+    const std::vector<std::pair<QString, int>> cases = {{"0", 1},    {"-5", 1},    {"300", 254}, {"abc", 16},
+                                                        {"$10", 16}, {"254", 254}, {"1", 1},     {"40", 40}};
     for (const auto& [text, nodes] : cases) {
         put(QStringLiteral("NSC"), text);
         ProgramSetup setup(prefs, update, store);
@@ -76,8 +98,11 @@ TEST_F(PreferencesTest, FactoryModeIsOffAfterEveryStart)
 TEST_F(PreferencesTest, ActiveDatabaseIsFoundIgnoringCaseAndFallsBackToTheFirst)
 {
     ProgramSetup setup(prefs, update, store);
-    const std::vector<std::pair<QString, int>> cases = {
-        {"custom.ploxdata", 3}, {"Plox_Std.PloxData", 1}, {"GONE.PLOXDATA", 1}, {"BROKEN.PLOXDATA", 1}, {"", 1}};
+    const std::vector<std::pair<QString, int>> cases = {{"custom.ploxdata", 3},
+                                                        {"Plox_Std.PloxData", 1},
+                                                        {"GONE.PLOXDATA", 1},
+                                                        {"BROKEN.PLOXDATA", 1},
+                                                        {"", 1}};
     for (const auto& [name, index] : cases) {
         put(QStringLiteral("ACTIVE_DB"), name);
         setup.FormCreate();
@@ -115,11 +140,12 @@ TEST_F(PreferencesTest, AcceptWritesEveryValueInOrder)
     setup.Accept(page);
 
     std::vector<Write> expected;
-    const char* flags[][2] = {{"L1A", "1"},  {"L2", "0"},  {"L3", "0"},  {"L4", "1"},  {"L5", "0"},  {"L6", "0"},
-                              {"L7", "1"},   {"L8", "1"},  {"L9", "1"},  {"L10", "0"}, {"L11", "0"}, {"L12", "1"},
-                              {"L13", "1"},  {"L14", "1"}, {"L15", "1"}, {"L16", "1"}, {"L17", "0"}, {"L18", "0"},
-                              {"L19", "0"},  {"L20", "0"}, {"L21", "1"}, {"L22", "0"}, {"L23", "0"}, {"L24", "1"},
-                              {"L25", "1"},  {"L26", "1"}, {"L27", "0"}, {"L28", "1"}, {"L29", "1"}, {"L30", "0"}};
+    const char* flags[][2] = {{"L1A", "1"}, {"L2", "0"},  {"L3", "0"},  {"L4", "1"},  {"L5", "0"},
+                              {"L6", "0"},  {"L7", "1"},  {"L8", "1"},  {"L9", "1"},  {"L10", "0"},
+                              {"L11", "0"}, {"L12", "1"}, {"L13", "1"}, {"L14", "1"}, {"L15", "1"},
+                              {"L16", "1"}, {"L17", "0"}, {"L18", "0"}, {"L19", "0"}, {"L20", "0"},
+                              {"L21", "1"}, {"L22", "0"}, {"L23", "0"}, {"L24", "1"}, {"L25", "1"},
+                              {"L26", "1"}, {"L27", "0"}, {"L28", "1"}, {"L29", "1"}, {"L30", "0"}};
     for (const auto& f : flags)
         expected.emplace_back(Prg, f[0], f[1]);
     expected.emplace_back(Notification, "UpdateNotification", "1");
@@ -148,8 +174,8 @@ TEST_F(PreferencesTest, AcceptWritesEveryValueInOrder)
 TEST_F(PreferencesTest, HiddenValuesRoundTripUnchanged)
 {
     const std::vector<std::pair<QString, QString>> hidden = {
-        {"L2", "1"}, {"L9", "1"}, {"L14", "0"}, {"L16", "1"}, {"L21", "0"}, {"L22", "1"}, {"L26", "0"},
-        {"L28", "0"}, {"L51", "0"}, {"L53", "1"}, {"PW", "Top Secret"}, {"NSC", "42"}};
+        {"L2", "1"},  {"L9", "1"},  {"L14", "0"}, {"L16", "1"}, {"L21", "0"},         {"L22", "1"},
+        {"L26", "0"}, {"L28", "0"}, {"L51", "0"}, {"L53", "1"}, {"PW", "Top Secret"}, {"NSC", "42"}};
     for (const auto& [name, text] : hidden)
         put(name, text);
     ProgramSetup setup(prefs, update, store);
@@ -194,8 +220,18 @@ TEST_F(PreferencesTest, UpdateCheckFollowsTheUpdateSettingNotTheStoredBox)
 TEST_F(PreferencesTest, ScanNodeTextBecomesAWholeNumberInRange)
 {
     const std::vector<std::pair<QString, std::optional<int>>> cases = {
-        {"", 1}, {" ", 1}, {"0", 1}, {"-5", 1}, {"1", 1}, {"254", 254}, {"255", 254}, {"999", 254}, {"12", 12},
-        {"abc", std::nullopt}, {"1.5", std::nullopt}, {"99999999999999999999", std::nullopt}};
+        {"", 1},
+        {" ", 1},
+        {"0", 1},
+        {"-5", 1},
+        {"1", 1},
+        {"254", 254},
+        {"255", 254},
+        {"999", 254},
+        {"12", 12},
+        {"abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"99999999999999999999", std::nullopt}};
     for (const auto& [text, nodes] : cases)
         EXPECT_EQ(ProgramSetup::ScanNodesFromText(text), nodes) << text.toStdString();
 }

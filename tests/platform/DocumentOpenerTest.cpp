@@ -1,11 +1,11 @@
 #include "platform/DocumentOpener.h"
+
 #include "support/RecordingDocumentOpener.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 TEST(DocumentOpener, AcceptsOnlyWebMailAndExistingFiles)
@@ -72,10 +72,11 @@ TEST(DesktopDocumentOpener, StartsTheOpenerWithoutAShell)
 {
     TempFolder folder;
     const QString log = folder.file(QStringLiteral("args.txt"));
-    const QString script = folder.write(QStringLiteral("bin/xdg-open"),
-                                        QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.tmp'\n/bin/mv '%1.tmp' '%1'\n")
-                                            .arg(log)
-                                            .toUtf8());
+    const QString script =
+        folder.write(QStringLiteral("bin/xdg-open"),
+                     QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.tmp'\n/bin/mv '%1.tmp' '%1'\n")
+                         .arg(log)
+                         .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder.file(QStringLiteral("bin"))));

@@ -3,7 +3,6 @@
 #include "platform/DocumentOpener.h"
 
 #include <QUrl>
-
 #include <vector>
 
 // A DocumentOpener for tests: the address checks are the program's own; instead of starting the

@@ -83,10 +83,12 @@ void TPSetup::buildPages()
     new QVBoxLayout(hidden);
     hidden->setVisible(false);
 
-    const std::map<PreferenceTab, QWidget*> pageOf = {
-        {PreferenceTab::SoftwareScan, software}, {PreferenceTab::DialogBoxes, dialogs},
-        {PreferenceTab::DigitalOperator, operatorPage}, {PreferenceTab::Security, security},
-        {PreferenceTab::Startup, startup}, {PreferenceTab::Hidden, hidden}};
+    const std::map<PreferenceTab, QWidget*> pageOf = {{PreferenceTab::SoftwareScan, software},
+                                                      {PreferenceTab::DialogBoxes, dialogs},
+                                                      {PreferenceTab::DigitalOperator, operatorPage},
+                                                      {PreferenceTab::Security, security},
+                                                      {PreferenceTab::Startup, startup},
+                                                      {PreferenceTab::Hidden, hidden}};
     for (const PreferenceFlag& f : PreferenceFlags()) {
         QWidget* page = pageOf.at(f.tab);
         auto* box = new QCheckBox(f.caption, page);
@@ -94,21 +96,24 @@ void TPSetup::buildPages()
         page->layout()->addWidget(box);
         boxes_[f.box] = box;
     }
-    connect(box(QStringLiteral("L1")), &QCheckBox::toggled, box(QStringLiteral("L9")), &QCheckBox::setEnabled);
+    connect(box(QStringLiteral("L1")), &QCheckBox::toggled, box(QStringLiteral("L9")),
+            &QCheckBox::setEnabled);
     connect(box(QStringLiteral("L15")), &QCheckBox::toggled, this, &TPSetup::L15Click);
 
     scanNodes_ = new QLineEdit(hidden);
     scanNodes_->setObjectName(QStringLiteral("SCANNODE"));
     scanNodes_->setMaxLength(3);
     scanNodes_->setValidator(new ScanNodeValidator(scanNodes_));
-    hidden->layout()->addWidget(makeLabel("ScanNodeLabel", QStringLiteral("Maximum Number of Nodes to Scan:"), hidden));
+    hidden->layout()->addWidget(
+        makeLabel("ScanNodeLabel", QStringLiteral("Maximum Number of Nodes to Scan:"), hidden));
     hidden->layout()->addWidget(scanNodes_);
 
     password_ = new QLineEdit(security);
     password_->setObjectName(QStringLiteral("PasswordEdit"));
     password_->setEchoMode(QLineEdit::Password); // the stored text is only ever shown masked
     passwordDisabled_ = makeLabel("PasswordDisabledLabel", QStringLiteral("Password disabled"), security);
-    security->layout()->addWidget(makeLabel("PasswordLabel", QStringLiteral("Program Properties Password:"), security));
+    security->layout()->addWidget(
+        makeLabel("PasswordLabel", QStringLiteral("Program Properties Password:"), security));
     security->layout()->addWidget(password_);
     security->layout()->addWidget(passwordDisabled_);
     connect(password_, &QLineEdit::textChanged, this, &TPSetup::updatePasswordLabel);
@@ -134,7 +139,8 @@ void TPSetup::buildPages()
     data->layout()->addWidget(info_);
     data->layout()->addWidget(makeLabel(
         "DatabaseNote",
-        QStringLiteral("Note: It is required to restart this software before the database selection will take effect."),
+        QStringLiteral(
+            "Note: It is required to restart this software before the database selection will take effect."),
         data));
     connect(databases_, &QComboBox::currentIndexChanged, this, &TPSetup::showDatabase);
 
@@ -143,7 +149,8 @@ void TPSetup::buildPages()
 
     auto* help = makeButton("HelpBtn", QStringLiteral("&Help"), QStringLiteral("Get Help!"), this);
     auto* save = makeButton("SaveBtn", QStringLiteral("&Accept"), QStringLiteral("Accept setup"), this);
-    auto* cancel = makeButton("CancelBtn", QStringLiteral("&Cancel"), QStringLiteral("Discard changes"), this);
+    auto* cancel =
+        makeButton("CancelBtn", QStringLiteral("&Cancel"), QStringLiteral("Discard changes"), this);
     connect(save, &QPushButton::clicked, this, &TPSetup::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -211,7 +218,8 @@ void TPSetup::selectDatabase(const QString& fileName)
 
 void TPSetup::showDatabase(int index)
 {
-    const Database_Record* r = index >= 0 ? ProgramSetup::DatabaseByIndex(databases_->itemData(index).toInt()) : nullptr;
+    const Database_Record* r =
+        index >= 0 ? ProgramSetup::DatabaseByIndex(databases_->itemData(index).toInt()) : nullptr;
     info_->setText(r ? r->Description : QString());
     version_->setText(r ? r->Revision_Number : QString());
 }

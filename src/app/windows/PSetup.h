@@ -3,7 +3,6 @@
 #include "app/ProgramSetup.h"
 
 #include <QDialog>
-
 #include <map>
 
 class AutoUpdateSettings;

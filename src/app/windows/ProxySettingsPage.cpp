@@ -35,7 +35,8 @@ ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent
     user_ = makeEdit("ProxyUser", 60, this);
     password_ = makeEdit("ProxyPassword", 60, this);
     password_->setEchoMode(QLineEdit::Password);
-    checkOnStartup_ = new QCheckBox(QStringLiteral("Check for updates on startup of this program (recommended)."), this);
+    checkOnStartup_ =
+        new QCheckBox(QStringLiteral("Check for updates on startup of this program (recommended)."), this);
     checkOnStartup_->setObjectName(QStringLiteral("ProxyCheckOnStartup"));
     accept_ = new QPushButton(QStringLiteral("&Accept"), this);
     accept_->setObjectName(QStringLiteral("ProxyAcceptBtn"));
@@ -58,7 +59,8 @@ ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(checkOnStartup_, &QCheckBox::clicked, this, [this](bool on) { update_.Set_AutoUpdate_Check(on); });
+    connect(checkOnStartup_, &QCheckBox::clicked, this,
+            [this](bool on) { update_.Set_AutoUpdate_Check(on); });
     connect(port_, &QLineEdit::textChanged, this, &ProxySettingsPage::updateAcceptButton);
     connect(accept_, &QPushButton::clicked, this, [this] {
         if (save())

@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 // Acts once on the first modal dialog of type T that shows while this watcher lives (the code under
 // test opens it with exec() after the watcher was made).
-template <typename T>
-class WhenModal
+template <typename T> class WhenModal
 {
 public:
     explicit WhenModal(std::function<void(T*)> act) : act_(std::move(act))

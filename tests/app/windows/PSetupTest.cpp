@@ -1,7 +1,8 @@
+#include "app/windows/PSetup.h"
+
 #include "app/FactoryAccess.h"
 #include "app/PreferencesFixture.h"
 #include "app/windows/ModalDialog.h"
-#include "app/windows/PSetup.h"
 #include "app/windows/PasswordDlg.h"
 #include "app/windows/ScanNodeValidator.h"
 #include "datamodel/DriveNetwork.h"
@@ -37,8 +38,7 @@ protected:
         PreferencesTest::TearDown();
     }
 
-    template <typename T>
-    static T* find(QWidget& w, const char* name)
+    template <typename T> static T* find(QWidget& w, const char* name)
     {
         T* child = w.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(child, nullptr) << name;
@@ -57,7 +57,8 @@ protected:
                 stillOpenAfterCode.push_back(dialog->isVisible());
             }
             if (cancel)
-                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn")),
+                                  Qt::LeftButton);
         });
         window.box(QStringLiteral("L15"))->click();
         EXPECT_TRUE(answer.fired());
@@ -81,8 +82,10 @@ TEST_F(PSetupWindowTest, ShowsItsPagesAndControlsByName)
 
     auto* pages = find<QTabWidget>(window, "PageControl");
     ASSERT_EQ(pages->count(), 6);
-    const QStringList captions = {" Software / Scan ", "Dialog Boxes / Parameter Overview / User Information ",
-                                  "Digital Operator", "Security", "Startup ", "Data"};
+    const QStringList captions = {
+        " Software / Scan ", "Dialog Boxes / Parameter Overview / User Information ",
+        "Digital Operator",  "Security",
+        "Startup ",          "Data"};
     const std::vector<bool> visible = {true, true, false, false, true, true};
     for (int i = 0; i < pages->count(); ++i) {
         EXPECT_EQ(pages->tabText(i), captions[i]);
@@ -94,8 +97,9 @@ TEST_F(PSetupWindowTest, ShowsItsPagesAndControlsByName)
         auto* box = find<QCheckBox>(window, f.box.toLatin1().constData());
         EXPECT_EQ(box->text(), f.caption);
     }
-    EXPECT_EQ(window.box("L30")->text(), QStringLiteral("Parameter edit window display 2 buttons \"Save Working Value\" "
-                                                        "and \"Write to Drive and Save Working Value\""));
+    EXPECT_EQ(window.box("L30")->text(),
+              QStringLiteral("Parameter edit window display 2 buttons \"Save Working Value\" "
+                             "and \"Write to Drive and Save Working Value\""));
     // On the first page only the latest-software box is shown.
     EXPECT_TRUE(window.box("L1")->isVisible());
     for (const char* hidden : {"L2", "L9", "L14", "L22", "L26"})
@@ -128,9 +132,10 @@ TEST_F(PSetupWindowTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEntry)
     EXPECT_EQ(find<QLabel>(window, "VersionLabel")->text(), QStringLiteral("2.00"));
     EXPECT_EQ(find<QLabel>(window, "DBInfo")->text(), QStringLiteral("Special series"));
     EXPECT_TRUE(find<QLabel>(window, "DBInfo")->wordWrap());
-    EXPECT_EQ(find<QLabel>(window, "DatabaseNote")->text(),
-              QStringLiteral("Note: It is required to restart this software before the database selection will "
-                             "take effect."));
+    EXPECT_EQ(
+        find<QLabel>(window, "DatabaseNote")->text(),
+        QStringLiteral("Note: It is required to restart this software before the database selection will "
+                       "take effect."));
 
     combo->setCurrentIndex(0);
     EXPECT_EQ(find<QLabel>(window, "VersionLabel")->text(), QStringLiteral("1.04"));
@@ -202,7 +207,8 @@ TEST_F(PSetupWindowTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
 
     const ScanNodeValidator validator;
-    const std::vector<std::pair<QString, QString>> fixes = {{"", "1"}, {"0", "1"}, {"000", "1"}, {"300", "254"}};
+    const std::vector<std::pair<QString, QString>> fixes = {
+        {"", "1"}, {"0", "1"}, {"000", "1"}, {"300", "254"}};
     for (auto [text, fixed] : fixes) {
         int pos = 0;
         EXPECT_EQ(validator.validate(text, pos), QValidator::Intermediate) << text.toStdString();
@@ -310,7 +316,8 @@ TEST_F(PSetupWindowTest, EscapeInTheCodeDialogCancelsIt)
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
                   QStringLiteral("PASSWORD (case sensitive):"));
         EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->text(), QStringLiteral("&Ok"));
-        EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->text(), QStringLiteral("&Cancel"));
+        EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->text(),
+                  QStringLiteral("&Cancel"));
         EXPECT_FALSE(PasswordAccepted) << "showing the dialog clears the last answer";
         edit->setText(QStringLiteral("TERVANE2010"));
         QTest::keyClick(edit, Qt::Key_Escape);

@@ -1,7 +1,8 @@
+#include "app/windows/ProxySettingsPage.h"
+
 #include "app/PreferencesFixture.h"
 #include "app/windows/ModalDialog.h"
 #include "app/windows/PSetup.h"
-#include "app/windows/ProxySettingsPage.h"
 #include "platform/windows/Link.h"
 
 #include <QCheckBox>
@@ -12,10 +13,10 @@
 
 namespace {
 
-const QString ProxyKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\TERVANE\\PLOX\\SETUP\\AutomaticUpdate\\ProxySettings");
+const QString ProxyKey =
+    QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\TERVANE\\PLOX\\SETUP\\AutomaticUpdate\\ProxySettings");
 
-template <typename T>
-T* child(QWidget* w, const char* name)
+template <typename T> T* child(QWidget* w, const char* name)
 {
     T* c = w->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;

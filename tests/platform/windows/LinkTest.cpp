@@ -1,11 +1,11 @@
 #include "platform/windows/Link.h"
+
 #include "support/RecordingDocumentOpener.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
