@@ -170,6 +170,11 @@ QCheckBox* TPSetup::box(const QString& name) const
     return it != boxes_.end() ? it->second : nullptr;
 }
 
+QString TPSetup::DatabaseSelectionText() const
+{
+    return databases_->currentText();
+}
+
 void TPSetup::FormCreate()
 {
     pages_->setCurrentIndex(0);

@@ -31,6 +31,8 @@ public:
     void SaveClick();
 
     QCheckBox* box(const QString& name) const;
+    // The display name of the chosen database (quoted when the database is out of date).
+    QString DatabaseSelectionText() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -122,6 +122,7 @@ TEST_F(PSetupWindowTest, ShowsItsPagesAndControlsByName)
 TEST_F(PSetupWindowTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEntry)
 {
     put(QStringLiteral("ACTIVE_DB"), QStringLiteral("custom.ploxdata"));
+    const QString activeBefore = Active_Database;
     TPSetup window(prefs, update);
     window.show();
     auto* combo = find<QComboBox>(window, "Database_Selection");
@@ -137,6 +138,7 @@ TEST_F(PSetupWindowTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEntry)
         QStringLiteral("Note: It is required to restart this software before the database selection will "
                        "take effect."));
 
+    EXPECT_EQ(window.DatabaseSelectionText(), QStringLiteral("Custom Drives"));
     combo->setCurrentIndex(0);
     EXPECT_EQ(find<QLabel>(window, "VersionLabel")->text(), QStringLiteral("1.04"));
     EXPECT_EQ(find<QLabel>(window, "DBInfo")->text(), QStringLiteral("All standard drive series"));
@@ -145,6 +147,7 @@ TEST_F(PSetupWindowTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEntry)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(stored(QStringLiteral("ACTIVE_DB")), QStringLiteral("CUSTOM.PLOXDATA"));
     EXPECT_EQ(prefs.ACTIVE_DB, QStringLiteral("CUSTOM.PLOXDATA"));
+    EXPECT_EQ(Active_Database, activeBefore) << "the database in use changes only at the next start";
 }
 
 TEST_F(PSetupWindowTest, CancelKeepsTheFieldsAndTheStore)

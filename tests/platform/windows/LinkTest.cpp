@@ -60,13 +60,24 @@ TEST(TLink, HoverShowsHoverColourAndHandAndLeavingRestoresThem)
     EXPECT_EQ(link.fontColor(), QColor(Qt::darkGreen));
 }
 
-TEST(TLink, ClickWithoutUrlRaisesTheClickEventOnly)
+namespace {
+
+// A link on the program's opener, with its click events counted.
+class TLinkClick : public ::testing::Test
 {
+protected:
+    TLinkClick() { link.resize(120, 20); }
+
     RecordingDocumentOpener opener;
-    AppDocumentOpenerGuard guard(opener);
-    TLink link(QStringLiteral("New Project"));
-    link.resize(120, 20);
-    QSignalSpy clicked(&link, &TLink::clicked);
+    AppDocumentOpenerGuard guard{opener};
+    TLink link{QStringLiteral("Manual")};
+    QSignalSpy clicked{&link, &TLink::clicked};
+};
+
+} // namespace
+
+TEST_F(TLinkClick, WithoutUrlRaisesTheClickEventOnly)
+{
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicked.count(), 1);
     QTest::mouseClick(&link, Qt::RightButton, {}, QPoint(5, 5));
@@ -74,14 +85,8 @@ TEST(TLink, ClickWithoutUrlRaisesTheClickEventOnly)
     EXPECT_TRUE(opener.launched.empty());
 }
 
-TEST(TLink, ClickWithUrlOpensItAndNeverRaisesTheClickEvent)
+TEST_F(TLinkClick, WithUrlOpensItAndNeverRaisesTheClickEvent)
 {
-    RecordingDocumentOpener opener;
-    AppDocumentOpenerGuard guard(opener);
-    TLink link(QStringLiteral("Manual"));
-    link.resize(120, 20);
-    QSignalSpy clicked(&link, &TLink::clicked);
-
     link.URL = QStringLiteral("https://www.example.com/manual");
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(opener.launched.size(), 1u);
