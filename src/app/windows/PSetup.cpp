@@ -195,7 +195,6 @@ void TPSetup::showEvent(QShowEvent* event)
 
 void TPSetup::FormShow()
 {
-    pages_->setCurrentIndex(0);
     const PreferencesPage page = setup_.FormShow();
     // Loading a ticked "Factory Mode Access" must not ask for the code.
     PasswordPrompt = false;
