@@ -71,6 +71,9 @@ def check_version(db, rep, inv, version, versions, methods, init_modes, used):
     rep.check(len(monitors) >= 40, f"{where}: {len(monitors)} monitors, at least 40 expected")
     rep.check(len(alarms) >= 40, f"{where}: {len(alarms)} faults, at least 40 expected")
     rep.check(len(forms) >= 8, f"{where}: {len(forms)} models, at least 8 expected")
+    # Nothing the loader would skip: the drive record's capacities.
+    rep.check(len(params) <= 2000 and len(monitors) <= 500 and len(alarms) <= 500 and len(forms) <= 100,
+              f"{where}: more rows than a drive record holds")
 
     # Parameters: identity, registers, ranges, units, access texts, names, groups.
     seen_const, seen_addr = {}, {}
@@ -97,6 +100,9 @@ def check_version(db, rep, inv, version, versions, methods, init_modes, used):
         rep.check(len(cd) == n_methods and re.fullmatch(r"[0-9A-F]*", cd),
                   f"{where}: {c} access text {cd!r} does not have {n_methods} characters")
         access_chars.update(cd)
+        if len(c) == 5 and re.search(r"[3-9A-Za-z]", cd):
+            # The loader reads the fourth and fifth characters of a group parameter as a number.
+            rep.check(GROUP_CONSTANT.match(c), f"{where}: group parameter {c} is not of the form A1-23")
         if GROUP_CONSTANT.match(c) and re.search(r"[3-9A-Za-z]", cd):
             categories.add(p["CategoryName"])
             rep.check((p["CategoryName"] or " ")[0].upper() == c[0].upper(),
