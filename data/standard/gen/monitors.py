@@ -97,6 +97,6 @@ BITS = [
     ("U8-03", "Drive Ready", STATUS_WORD, 3, 5, "Ready", "Not Ready", 1012),
     ("U8-04", "Fault", STATUS_WORD, 7, 5, "Fault", "No Fault", 1013),
     ("U8-05", "Data Setting Error", STATUS_WORD, 4, 5, "Setting Error", "Settings Valid", 1014),
-    # The run-status check counts its bit from 1: position 1 is bit 0, the run bit.
-    ("U8-06", "Run Status", STATUS_WORD, 1, 5, "Running", "Stopped", 1015),
+    # The run-status check reads the same run bit as the RUN lamp (bits are numbered from 0).
+    ("U8-06", "Run Status", STATUS_WORD, 0, 5, "Running", "Stopped", 1015),
 ]
