@@ -3,16 +3,15 @@
 #include "datamodel/SqliteDatabase.h"
 
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const char* const Columns[] = {"ParameterID", "Constant", "ParamName", "UnitID",     "CategoryName", "CategoryNameID",
-                               "Address",     "NewAddress", "DependScript", "EditType", "Dispflg",    "MinVal",
-                               "MaxVal",      "UnitCoef", "size",       "LimitCheck", "DefVal",       "ControlDisp",
-                               "DispType",    "UnitDigit", "OffLineEdit", "UserConst", "fixed_id",    "Changeflg",
-                               "SelectID"};
+const char* const Columns[] = {"ParameterID",    "Constant",  "ParamName",   "UnitID",       "CategoryName",
+                               "CategoryNameID", "Address",   "NewAddress",  "DependScript", "EditType",
+                               "Dispflg",        "MinVal",    "MaxVal",      "UnitCoef",     "size",
+                               "LimitCheck",     "DefVal",    "ControlDisp", "DispType",     "UnitDigit",
+                               "OffLineEdit",    "UserConst", "fixed_id",    "Changeflg",    "SelectID"};
 
 void PrepareTable(SqliteDatabase& db, int rows)
 {
@@ -27,7 +26,10 @@ void PrepareTable(SqliteDatabase& db, int rows)
         for (const char* c : Columns) {
             const QString name = QLatin1String(c);
             if (name == QLatin1String("Constant"))
-                values << QStringLiteral("%1%2-%3").arg(QChar(u'A' + i % 26)).arg(i % 9 + 1).arg(i % 100, 2, 10, QLatin1Char('0'));
+                values << QStringLiteral("%1%2-%3")
+                              .arg(QChar(u'A' + i % 26))
+                              .arg(i % 9 + 1)
+                              .arg(i % 100, 2, 10, QLatin1Char('0'));
             else if (name == QLatin1String("DependScript") || name == QLatin1String("ControlDisp") ||
                      name.endsWith(QLatin1String("Name")))
                 values << QStringLiteral("text of %1").arg(i);
@@ -49,7 +51,8 @@ void BM_ReadParameterTable(benchmark::State& state)
     SqliteDatabase db;
     db.open(dir.filePath(QStringLiteral("b.PLOXDATA")), SqliteDatabase::Mode::Create);
     PrepareTable(db, static_cast<int>(state.range(0)));
-    const QString sql = QStringLiteral("SELECT * FROM \"AX_100_Parameter\" ORDER BY \"Constant\" COLLATE NOCASE");
+    const QString sql =
+        QStringLiteral("SELECT * FROM \"AX_100_Parameter\" ORDER BY \"Constant\" COLLATE NOCASE");
     for (auto _ : state) {
         SqliteRows rows = db.query(sql);
         long long sum = 0;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <algorithm>
 
 namespace {
@@ -141,10 +140,12 @@ int ScanDatabaseFiles()
     const QString standard = QString::fromLatin1(StandardDatabaseFile);
     // The listing order is arbitrary; by name ignoring letter case the list is the same everywhere.
     // Name filters ignore letter case, so "x.ploxdata" is found as well as "X.PLOXDATA".
-    const QStringList files = QDir(ExeFolder).entryList(
-        QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    const auto isStandard = [&](const QString& name) { return name.compare(standard, Qt::CaseInsensitive) == 0; };
+    const QStringList files =
+        QDir(ExeFolder).entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
+                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const auto isStandard = [&](const QString& name) {
+        return name.compare(standard, Qt::CaseInsensitive) == 0;
+    };
     const auto standardFound = std::find_if(files.cbegin(), files.cend(), isStandard);
     if (standardFound != files.cend())
         AddDatabaseRecord(1, *standardFound);

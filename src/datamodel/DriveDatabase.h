@@ -31,7 +31,8 @@ int ScanDatabaseFiles();
 void AddDatabaseRecord(int position, const QString& fileName);
 
 // What the caller of OpenDriveDatabase does next.
-enum class DatabaseOpenResult {
+enum class DatabaseOpenResult
+{
     Opened,        // the program goes on (Database_Current tells whether the database is usable)
     EndApplication // a message was shown; the caller ends the event loop
 };

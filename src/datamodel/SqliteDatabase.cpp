@@ -1,7 +1,6 @@
 #include "datamodel/SqliteDatabase.h"
 
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace {
@@ -172,8 +171,7 @@ SqliteDatabase::~SqliteDatabase()
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_))
-{
-}
+{}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
 {

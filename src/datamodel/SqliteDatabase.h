@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <vector>
 
 struct sqlite3;
@@ -57,7 +56,12 @@ private:
 class SqliteDatabase
 {
 public:
-    enum class Mode { ReadOnly, ReadWrite, Create };
+    enum class Mode
+    {
+        ReadOnly,
+        ReadWrite,
+        Create
+    };
 
     SqliteDatabase() = default;
     ~SqliteDatabase();

@@ -1,10 +1,10 @@
 #include "datamodel/DatabaseBuilder.h"
+
 #include "datamodel/SeriesCatalogue.h"
 #include "support/FixtureDatabases.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,29 +28,34 @@ const QString Schema = QStringLiteral("CREATE TABLE shared (a INTEGER);\n"
 
 TEST(DatabaseBuilder, SplitsTheSchemaAndNamesTheSeries)
 {
-    EXPECT_EQ(SeriesTablesSql(Schema, QStringLiteral("AX")), QStringLiteral("\nCREATE TABLE \"AX_Version\" (v INTEGER);\n"));
+    EXPECT_EQ(SeriesTablesSql(Schema, QStringLiteral("AX")),
+              QStringLiteral("\nCREATE TABLE \"AX_Version\" (v INTEGER);\n"));
     EXPECT_EQ(SeriesTablesSql(Schema, QStringLiteral("A\"X")),
               QStringLiteral("\nCREATE TABLE \"A\"\"X_Version\" (v INTEGER);\n"));
     EXPECT_FALSE(SharedTablesSql(Schema).contains(QStringLiteral("@S@")));
     EXPECT_TRUE(SharedTablesSql(Schema).contains(QStringLiteral("tail")));
     EXPECT_EQ(SeriesTablesSql(QStringLiteral("CREATE TABLE x (a);"), QStringLiteral("AX")), QString());
-    EXPECT_EQ(NamedSeries({QStringLiteral("-- @series AX\r\nINSERT ...;\n--@series BX\n-- @series AX\n"
-                                          "-- @series-tables-begin\n  -- @series CX\nSELECT '-- @series DX';"),
-                           QStringLiteral("-- @series EX  \n")}),
-              (QStringList{"AX", "BX", "EX"}));
+    EXPECT_EQ(
+        NamedSeries({QStringLiteral("-- @series AX\r\nINSERT ...;\n--@series BX\n-- @series AX\n"
+                                    "-- @series-tables-begin\n  -- @series CX\nSELECT '-- @series DX';"),
+                     QStringLiteral("-- @series EX  \n")}),
+        (QStringList{"AX", "BX", "EX"}));
 }
 
 TEST(DatabaseBuilder, BuildsWholeOrNotAtAll)
 {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("x.PLOXDATA"));
-    ASSERT_TRUE(BuildDriveDatabase(path, Schema, {QStringLiteral("-- @series AX\nINSERT INTO \"AX_Version\" VALUES (1);")}).ok);
+    ASSERT_TRUE(BuildDriveDatabase(path, Schema,
+                                   {QStringLiteral("-- @series AX\nINSERT INTO \"AX_Version\" VALUES (1);")})
+                    .ok);
     {
         SqliteDatabase db;
         ASSERT_TRUE(db.open(path, SqliteDatabase::Mode::ReadOnly).ok);
         EXPECT_EQ(db.userTables(), (QStringList{"shared", "tail", "AX_Version"}));
     }
-    const SqlOutcome failed = BuildDriveDatabase(path, Schema, {QStringLiteral("INSERT INTO nowhere VALUES (1);")});
+    const SqlOutcome failed =
+        BuildDriveDatabase(path, Schema, {QStringLiteral("INSERT INTO nowhere VALUES (1);")});
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(failed.error.contains(QStringLiteral("nowhere")));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
@@ -106,13 +111,15 @@ TEST(DatabaseBuilder, ChangeTablesMatchTheTablesTheyChange)
     }
     // The columns the fills write and the loader reads.
     const std::pair<const char*, QStringList> reads[] = {
-        {"AX_Parameter", {"CategoryName", "ParamName", "PName", "UnitName", "Unit", "UnitCoef", "UnitDigit",
-                          "HelpPath", "NewAddress", "fixed_id"}},
+        {"AX_Parameter",
+         {"CategoryName", "ParamName", "PName", "UnitName", "Unit", "UnitCoef", "UnitDigit", "HelpPath",
+          "NewAddress", "fixed_id"}},
         {"AX_ParamSelect", {"SelectName", "SName"}},
         {"AX_Alarm", {"AlarmName", "AName", "HelpPath"}},
         {"AX_Func", {"FuncName"}},
-        {"AX_Monitor", {"MonName", "MName", "OnBitName", "OnBName", "OffBitName", "OffBName", "UnitName", "Unit",
-                        "UnitCoef", "UnitDigit", "HelpPath", "MinTag", "MaxTag", "MinRange", "MaxRange"}},
+        {"AX_Monitor",
+         {"MonName", "MName", "OnBitName", "OnBName", "OffBitName", "OffBName", "UnitName", "Unit",
+          "UnitCoef", "UnitDigit", "HelpPath", "MinTag", "MaxTag", "MinRange", "MaxRange"}},
         {"AX_Version", {"InverterID", "Version", "BaseVer", "Model"}},
         {"StrCategory_Main", {"InvID", "Version", "CategoryNameID", "DefLang"}},
         {"UNITS", {"UnitID", "UnitNameID", "UnitName", "Unit", "UnitCoef", "UnitDigit"}},

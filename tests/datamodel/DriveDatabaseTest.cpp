@@ -1,5 +1,6 @@
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
+
+#include "datamodel/DatabaseRecord.h"
 #include "datamodel/Reg.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/Variables.h"
@@ -11,11 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
+#include <QProcess>
 #include <functional>
-#include <optional>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -62,6 +62,30 @@ struct OkPrompter : ScriptedPrompter
     OkPrompter() { allowUnqueuedOk = true; }
 };
 
+// Makes a folder unwritable for the test: by its permissions, or, for a user who may write
+// anywhere, by the file system's immutable flag where it has one.
+class WriteProtection
+{
+public:
+    explicit WriteProtection(const QString& folder) : folder_(folder)
+    {
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(folder_).isWritable())
+            immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
+    }
+    ~WriteProtection()
+    {
+        if (immutable_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool active() const { return !QFileInfo(folder_).isWritable(); }
+
+private:
+    QString folder_;
+    bool immutable_ = false;
+};
+
 QStringList ListedFiles()
 {
     QStringList names;
@@ -80,7 +104,8 @@ TEST(DriveDatabase, ScanPutsTheStandardFileFirstOnceAndSortsTheRest)
         QStringList expected;
     };
     const Case cases[] = {
-        {{"b.PLOXDATA", "PLOX_STD.PLOXDATA", "a.ploxdata"}, {"PLOX_STD.PLOXDATA", "a.ploxdata", "b.PLOXDATA"}},
+        {{"b.PLOXDATA", "PLOX_STD.PLOXDATA", "a.ploxdata"},
+         {"PLOX_STD.PLOXDATA", "a.ploxdata", "b.PLOXDATA"}},
         {{"Z.PLOXDATA", "plox_std.ploxdata"}, {"plox_std.ploxdata", "Z.PLOXDATA"}},
         {{"c.PLOXDATA", "B.ploxdata", "notes.txt", "x.PLOXDATA.bak", "y.ploxdat", "PLOX_STD.txt"},
          {"B.ploxdata", "c.PLOXDATA"}},
@@ -122,7 +147,8 @@ TEST(DriveDatabase, ValidationDropsFilesWithoutRevisionAndGarbage)
     TestSettings settings;
     OkPrompter prompter;
     ASSERT_EQ(ScanDatabaseFiles(), 4);
-    EXPECT_EQ(ListedFiles(), (QStringList{"PLOX_STD.PLOXDATA", "BROKEN.PLOXDATA", "GARBAGE.PLOXDATA", "second.ploxdata"}));
+    EXPECT_EQ(ListedFiles(),
+              (QStringList{"PLOX_STD.PLOXDATA", "BROKEN.PLOXDATA", "GARBAGE.PLOXDATA", "second.ploxdata"}));
 
     EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
     EXPECT_TRUE(prompter.boxes.empty());
@@ -154,10 +180,11 @@ TEST(DriveDatabase, ValidationNeedsTheRevisionColumnsAndARow)
     FixtureProgramFolder folder(FixtureProgramFolder::Files::None);
     TestSettings settings;
     OkPrompter prompter;
-    ASSERT_TRUE(folder.addDatabase(QStringLiteral("a.PLOXDATA"), {},
-                                   QStringLiteral("CREATE TABLE REV (Revision_Number TEXT, DBDisplayName TEXT);"
-                                                  "INSERT INTO REV VALUES ('1', 'x');"),
-                                   false));
+    ASSERT_TRUE(
+        folder.addDatabase(QStringLiteral("a.PLOXDATA"), {},
+                           QStringLiteral("CREATE TABLE REV (Revision_Number TEXT, DBDisplayName TEXT);"
+                                          "INSERT INTO REV VALUES ('1', 'x');"),
+                           false));
     ASSERT_TRUE(folder.addDatabase(QStringLiteral("b.PLOXDATA"), {}, QStringLiteral("DELETE FROM REV;")));
     ScanDatabaseFiles();
     EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
@@ -340,22 +367,20 @@ TEST(DriveDatabase, ReadOnlyProgramFolderWorksOnTheCopy)
 {
     FixtureProgramFolder folder(FixtureProgramFolder::Files::StandardOnly);
     TestSettings settings;
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFileInfo(folder.path()).isWritable();
-    if (writable) {
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the user may write anywhere (root)";
-    }
+    WriteProtection protection(folder.path());
+    if (!protection.active())
+        GTEST_SKIP() << "the folder cannot be write-protected for this user";
     OkPrompter prompter;
     ScanDatabaseFiles();
     EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
     const QString active = ActiveDatabasePath();
+    EXPECT_FALSE(active.isEmpty());
     EXPECT_NE(QFileInfo(active).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
     EXPECT_TRUE(Database_Current);
-    EXPECT_TRUE(ExecuteSql(QStringLiteral("CREATE TABLE \"AX_100_Parameter\" AS SELECT * FROM \"AX_Parameter\""),
-                           {}, prompter));
+    EXPECT_EQ(Series_Count(), 2);
+    EXPECT_TRUE(ExecuteSql(
+        QStringLiteral("CREATE TABLE \"AX_100_Parameter\" AS SELECT * FROM \"AX_Parameter\""), {}, prompter));
     EXPECT_TRUE(prompter.boxes.empty());
     CloseDriveDatabase();
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(active);
 }

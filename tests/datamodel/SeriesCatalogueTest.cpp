@@ -1,6 +1,7 @@
+#include "datamodel/SeriesCatalogue.h"
+
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
-#include "datamodel/SeriesCatalogue.h"
 #include "support/FixtureDatabases.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
@@ -20,7 +21,8 @@ class Catalogue
 public:
     explicit Catalogue(const QString& extraSql = {}) : folder_(FixtureProgramFolder::Files::None)
     {
-        built_ = folder_.addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")}, extraSql);
+        built_ = folder_.addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")},
+                                     extraSql);
         ScanDatabaseFiles();
         result_ = OpenDriveDatabase(prompter);
     }
@@ -45,18 +47,19 @@ QStringList SeriesNames()
 // The INSERT of one more series row with the given name, id and display order.
 QString SeriesRow(const QString& name, int id, int dispOrder)
 {
-    return QStringLiteral("INSERT INTO \"Inverters\" (\"InverterID\", \"SeriesName\", \"InverterType\", "
-                          "\"InvMemoAdr\", \"InvMemoSize\", \"InvMemoKey\", \"InvMemoKeyCountry\", \"InvRamAdr\", "
-                          "\"InvRamSize\", \"InvRamKey\", \"WizardKey\", \"Wizard\", \"WaitTimeInit\", "
-                          "\"WaitTimeEtc\", \"EnterNonVolatile\", \"EnterVolatile\", \"FlashAdr\", \"UseUSB\", "
-                          "\"Func67H_Support\", \"serial_no\", \"serial_no_size\", \"reg_spec_ver\", "
-                          "\"softwareversion_address\", \"softwareversion_size\", \"Invmodel_address\", "
-                          "\"Invmodel_size\", \"ctrlmethod_address\", \"ctrlmethod_size\", \"Initmode_address\", "
-                          "\"Initmode_size\", \"Autodependency_address\", \"Autodependency_data\", "
-                          "\"Autodependency_ID\", \"DispOrder\", \"NOC_InitModeScript_Status\", "
-                          "\"NOC_ControlModeScript_Status\", \"NOC_ModelKVAScript_Status\", \"Quick_Start_Guide\", "
-                          "\"Technical_Manual\") VALUES ('%2', '%1', 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, 0, 0, "
-                          "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', %3, 0, 0, 0, '', '');\n")
+    return QStringLiteral(
+               "INSERT INTO \"Inverters\" (\"InverterID\", \"SeriesName\", \"InverterType\", "
+               "\"InvMemoAdr\", \"InvMemoSize\", \"InvMemoKey\", \"InvMemoKeyCountry\", \"InvRamAdr\", "
+               "\"InvRamSize\", \"InvRamKey\", \"WizardKey\", \"Wizard\", \"WaitTimeInit\", "
+               "\"WaitTimeEtc\", \"EnterNonVolatile\", \"EnterVolatile\", \"FlashAdr\", \"UseUSB\", "
+               "\"Func67H_Support\", \"serial_no\", \"serial_no_size\", \"reg_spec_ver\", "
+               "\"softwareversion_address\", \"softwareversion_size\", \"Invmodel_address\", "
+               "\"Invmodel_size\", \"ctrlmethod_address\", \"ctrlmethod_size\", \"Initmode_address\", "
+               "\"Initmode_size\", \"Autodependency_address\", \"Autodependency_data\", "
+               "\"Autodependency_ID\", \"DispOrder\", \"NOC_InitModeScript_Status\", "
+               "\"NOC_ControlModeScript_Status\", \"NOC_ModelKVAScript_Status\", \"Quick_Start_Guide\", "
+               "\"Technical_Manual\") VALUES ('%2', '%1', 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, 0, 0, "
+               "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', %3, 0, 0, 0, '', '');\n")
         .arg(name)
         .arg(id)
         .arg(dispOrder);
@@ -160,8 +163,12 @@ TEST(SeriesCatalogue, SortByDispOrder)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {{3, 0, 1, 2}, {1, 0, 2, 3}}, {{0, 3, 1}, {0, 1, 3}}, {{5, 5, 1}, {1, 5, 5}},
-        {{2, 1}, {1, 2}},             {{0, 0}, {0, 0}},       {{4}, {4}},
+        {{3, 0, 1, 2}, {1, 0, 2, 3}},
+        {{0, 3, 1}, {0, 1, 3}},
+        {{5, 5, 1}, {1, 5, 5}},
+        {{2, 1}, {1, 2}},
+        {{0, 0}, {0, 0}},
+        {{4}, {4}},
         {{0, 2, 0, 1}, {0, 1, 0, 2}},
     };
     for (const Case& c : cases) {
@@ -203,7 +210,8 @@ TEST(SeriesCatalogue, EqualDispOrdersKeepOrderOnlyAsFarAsTheExchangesAllow)
 
 TEST(SeriesCatalogue, Finders)
 {
-    Catalogue c(QStringLiteral("INSERT INTO \"InvControlInit\" VALUES (10, 9, 2, 'Second Open Loop', 0, 0);"));
+    Catalogue c(
+        QStringLiteral("INSERT INTO \"InvControlInit\" VALUES (10, 9, 2, 'Second Open Loop', 0, 0);"));
     ASSERT_TRUE(c.opened());
     const int ax = FindSeriesByName(QStringLiteral("ax"));
     ASSERT_EQ(ax, 2);
@@ -244,7 +252,8 @@ TEST(SeriesCatalogue, CapacityCaps)
     QString sql;
     // Four more control methods of AX (seven in all), 10 more versions of BX, 501 units.
     for (int i = 0; i < 4; ++i)
-        sql += QStringLiteral("INSERT INTO \"InvControlInit\" VALUES (10, %1, %1, 'Method %1', 0, 0);").arg(10 + i);
+        sql += QStringLiteral("INSERT INTO \"InvControlInit\" VALUES (10, %1, %1, 'Method %1', 0, 0);")
+                   .arg(10 + i);
     for (int i = 0; i < 11; ++i)
         sql += QStringLiteral("INSERT INTO \"InvLocalInit\" VALUES (20, %1, 'Mode %1', 0, 0);").arg(i);
     for (int i = 0; i < 120; ++i)
@@ -307,8 +316,9 @@ TEST(SeriesCatalogue, DriveImageLinkIsOptionalEveryOtherColumnIsNot)
 
 TEST(SeriesCatalogue, LoadedSeriesAreSortedWithDispOrderZeroNeverTakenAsSmaller)
 {
-    const QString sql = QStringLiteral("-- @series DX\n") + SeriesRow(QStringLiteral("DX"), 50, 0) +
-                        QStringLiteral("UPDATE \"Inverters\" SET \"DispOrder\" = 9 WHERE \"SeriesName\" = 'AX';");
+    const QString sql =
+        QStringLiteral("-- @series DX\n") + SeriesRow(QStringLiteral("DX"), 50, 0) +
+        QStringLiteral("UPDATE \"Inverters\" SET \"DispOrder\" = 9 WHERE \"SeriesName\" = 'AX';");
     Catalogue c(sql);
     ASSERT_TRUE(c.opened());
     // Read as AX (9), BX (1), DX (0).
@@ -365,8 +375,8 @@ TEST(SeriesCatalogue, LoadersOnAClosedDatabase)
     Unit_List.add();
     LoadUnits(prompter, progress);
     EXPECT_EQ(Unit_Count(), 0);
-    EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{QStringLiteral("No Drive Series Found!"), QStringLiteral("Error : Units Table")}));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("No Drive Series Found!"),
+                                                      QStringLiteral("Error : Units Table")}));
 }
 
 TEST(SeriesCatalogue, UnitsErrorKeepsNothingAndSaysSo)

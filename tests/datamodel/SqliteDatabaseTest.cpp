@@ -1,8 +1,8 @@
 #include "datamodel/SqliteDatabase.h"
+
 #include "support/TempFolder.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,7 +52,8 @@ TEST(SqliteDatabase, ReadOnlyRefusesWrites)
 TEST(SqliteDatabase, ValuesAreBoundNeverPasted)
 {
     TempFolder folder;
-    SqliteDatabase db = CreateDatabase(folder, QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT, c REAL, d BLOB);"));
+    SqliteDatabase db =
+        CreateDatabase(folder, QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT, c REAL, d BLOB);"));
     const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
     ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)"),
                            {42, hostile, 0.25, QByteArray("\x00\x01", 2)})
@@ -60,7 +61,8 @@ TEST(SqliteDatabase, ValuesAreBoundNeverPasted)
     ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)"),
                            {QVariant(), QVariant(), QVariant(), QVariant()})
                     .ok);
-    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM t WHERE b = ? OR b IS NULL ORDER BY rowid"), {hostile});
+    SqliteRows rows =
+        db.query(QStringLiteral("SELECT * FROM t WHERE b = ? OR b IS NULL ORDER BY rowid"), {hostile});
     ASSERT_TRUE(rows.ok());
     ASSERT_EQ(rows.count(), 2);
     ASSERT_TRUE(rows.next());
@@ -80,8 +82,9 @@ TEST(SqliteDatabase, ValuesAreBoundNeverPasted)
 TEST(SqliteDatabase, ColumnsByNameIgnoringCase)
 {
     TempFolder folder;
-    SqliteDatabase db = CreateDatabase(folder, QStringLiteral("CREATE TABLE t (OffLineEdit INTEGER, Val TEXT);"
-                                                              "INSERT INTO t VALUES (1, ' 26');"));
+    SqliteDatabase db =
+        CreateDatabase(folder, QStringLiteral("CREATE TABLE t (OffLineEdit INTEGER, Val TEXT);"
+                                              "INSERT INTO t VALUES (1, ' 26');"));
     SqliteRows rows = db.query(QStringLiteral("SELECT * FROM t"));
     ASSERT_TRUE(rows.next());
     EXPECT_TRUE(rows.hasColumn(QStringLiteral("OfflineEdit")));
@@ -114,11 +117,11 @@ TEST(SqliteDatabase, StatementFailuresCarryTheEngineText)
 TEST(SqliteDatabase, UserTablesLeaveOutEngineTablesAndCompareIgnoringCase)
 {
     TempFolder folder;
-    SqliteDatabase db =
-        CreateDatabase(folder, QStringLiteral("CREATE TABLE \"AX_Parameter\" (id INTEGER PRIMARY KEY AUTOINCREMENT);"
-                                              "INSERT INTO \"AX_Parameter\" DEFAULT VALUES;"
-                                              "CREATE TABLE \"Inverters\" (a INTEGER);"
-                                              "CREATE VIEW v AS SELECT 1;"));
+    SqliteDatabase db = CreateDatabase(
+        folder, QStringLiteral("CREATE TABLE \"AX_Parameter\" (id INTEGER PRIMARY KEY AUTOINCREMENT);"
+                               "INSERT INTO \"AX_Parameter\" DEFAULT VALUES;"
+                               "CREATE TABLE \"Inverters\" (a INTEGER);"
+                               "CREATE VIEW v AS SELECT 1;"));
     const QStringList tables = db.userTables();
     EXPECT_EQ(tables, (QStringList{QStringLiteral("AX_Parameter"), QStringLiteral("Inverters")}));
     EXPECT_TRUE(db.hasTable(QStringLiteral("ax_parameter")));
@@ -134,7 +137,9 @@ TEST(SqliteDatabase, QuotedIdentifiersTakeKeywordsAndQuotes)
     EXPECT_EQ(SqliteDatabase::quoted(QStringLiteral("Order")), QStringLiteral("\"Order\""));
     EXPECT_EQ(SqliteDatabase::quoted(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     const QString table = SqliteDatabase::quoted(QStringLiteral("X\"Y_Monitor"));
-    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\"Order\" INTEGER, \"Key\" INTEGER)")).ok);
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE ") + table +
+                           QStringLiteral(" (\"Order\" INTEGER, \"Key\" INTEGER)"))
+                    .ok);
     ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (1, 2)")).ok);
     SqliteRows rows = db.query(QStringLiteral("SELECT \"Order\", \"Key\" FROM ") + table);
     ASSERT_TRUE(rows.next());
@@ -169,9 +174,11 @@ TEST(SqliteDatabase, ConstantsSortIgnoringCase)
 {
     TempFolder folder;
     SqliteDatabase db = CreateDatabase(
-        folder, QStringLiteral("CREATE TABLE base (\"Constant\" TEXT COLLATE NOCASE);"
-                               "INSERT INTO base VALUES ('b1-01'), ('C1-01'), ('A1-00'), ('o2-04'), ('E1-04'), ('a1-01');"
-                               "CREATE TABLE copied AS SELECT * FROM base;"));
+        folder,
+        QStringLiteral(
+            "CREATE TABLE base (\"Constant\" TEXT COLLATE NOCASE);"
+            "INSERT INTO base VALUES ('b1-01'), ('C1-01'), ('A1-00'), ('o2-04'), ('E1-04'), ('a1-01');"
+            "CREATE TABLE copied AS SELECT * FROM base;"));
     const QStringList expected{QStringLiteral("A1-00"), QStringLiteral("a1-01"), QStringLiteral("b1-01"),
                                QStringLiteral("C1-01"), QStringLiteral("E1-04"), QStringLiteral("o2-04")};
     for (const char* sql : {"SELECT * FROM base ORDER BY \"Constant\"",

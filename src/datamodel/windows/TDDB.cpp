@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-
 #include <algorithm>
 
 TDDB* DDB = nullptr;

@@ -1,10 +1,10 @@
+#include "datamodel/windows/TDDB.h"
+
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
-#include "datamodel/windows/TDDB.h"
 
 #include <QLabel>
 #include <QProgressBar>
-
 #include <gtest/gtest.h>
 
 TEST(TDDB, LooksAsDocumented)
