@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // The items of a drop-down list as the core fills them: a text and an integer object each. The

@@ -36,11 +36,9 @@ monitor_info GetMonitorInfo(const MON_Rec& m, bool bitMode)
     case 4:
         info.Value_Text = FormatFixed(std::fabs(info.Value), info.Decimals);
         break;
-    case 5: {
-        const int rounded = RoundHalfAway(info.Value);
-        info.Value_Text = m.MaxRange > 255 ? FormatHexWord(rounded) : FormatHexByte(rounded);
+    case 5:
+        info.Value_Text = FormatHexForRange(RoundHalfAway(info.Value), m.MaxRange);
         break;
-    }
     case 6: {
         info.Value_Text = FormatFixed(info.Value, 0);
         const auto n = static_cast<uint64_t>(info.Value_Text.toLongLong());
@@ -55,8 +53,7 @@ monitor_info GetMonitorInfo(const MON_Rec& m, bool bitMode)
     }
 
     info.Unit_Text = m.UnitName;
-    if (!info.Unit_Text.isEmpty())
-        info.Unit_Suffix = QLatin1Char(' ') + info.Unit_Text;
+    info.Unit_Suffix = UnitSuffix(info.Unit_Text);
     return info;
 }
 

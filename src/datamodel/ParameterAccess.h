@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <QString>
-
 #include <functional>
 
 struct Drive_Prm_Array;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 class StatusWindow;
@@ -42,7 +41,8 @@ struct ScriptEngineChanges
 extern ScriptEngineChanges ScriptChanges;
 
 // Flags of ApplyParameterChange.
-enum ApplyChangeFlag {
+enum ApplyChangeFlag
+{
     ApplyAskUser = 1,      // show the dialog when the script changed shown values
     ApplyShowProgress = 2, // show progress on the drive database window
     ApplyMarkChange = 4,   // mark the change in the Changed flags

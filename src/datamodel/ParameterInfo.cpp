@@ -77,7 +77,7 @@ parameter_info GetParameterInfo(const PRM_Rec& p, int mode, int value, int which
                 }
             }
         } else {
-            info.Value_Text = p.MAX.Get(which) <= 255 ? FormatHexByte(rounded) : FormatHexWord(rounded);
+            info.Value_Text = FormatHexForRange(rounded, p.MAX.Get(which));
         }
         break;
     default:
@@ -86,8 +86,7 @@ parameter_info GetParameterInfo(const PRM_Rec& p, int mode, int value, int which
     }
 
     info.Unit_Text = p.UnitName.Get(which);
-    if (!info.Unit_Text.isEmpty())
-        info.Unit_Suffix = QLatin1Char(' ') + info.Unit_Text;
+    info.Unit_Suffix = UnitSuffix(info.Unit_Text);
 
     info.Selection_Index = FindSelectionEntry(p, raw, which);
     if (info.Selection_Index > 0)

@@ -13,20 +13,21 @@ struct parameter_info
     QString Value_Text;
     QString Info_Text; // the matching selection entry's name, or the referenced user parameter's
     QString Unit_Text;
-    QString Unit_Suffix; // " " + unit text; empty when there is none
-    QString Raw_Text;    // the raw value as a decimal integer
+    QString Unit_Suffix;      // " " + unit text; empty when there is none
+    QString Raw_Text;         // the raw value as a decimal integer
     int Selection_Index = -1; // 1-based index of the matching selection entry; -1 none
     QString Min_Text;
     QString Max_Text;
 };
 
 // Modes of GetParameterInfo: which value is described.
-enum ParameterInfoMode {
-    InfoValue = 0,        // VAL
+enum ParameterInfoMode
+{
+    InfoValue = 0,         // VAL
     InfoPreviousValue = 1, // PREVAL
-    InfoGivenValue = 2,   // the value handed in
-    InfoCompareValue = 3, // the drive value taken over by the last compare
-    InfoDefault = 4,      // DEF
+    InfoGivenValue = 2,    // the value handed in
+    InfoCompareValue = 3,  // the drive value taken over by the last compare
+    InfoDefault = 4,       // DEF
 };
 
 // Builds the display texts of a value; which selects the half of every scriptable attribute read

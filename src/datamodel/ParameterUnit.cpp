@@ -48,5 +48,6 @@ bool ApplyParameterUnit(Drive_Prm_Array& record, int parameterIndex, int which)
 
 bool ApplyParameterUnitOfDrive(int drive, int parameterIndex, int which)
 {
-    return IsValidDrive(drive) && ApplyParameterUnit(Drive_Net.Drive_Prm_Array_Array[drive], parameterIndex, which);
+    return IsValidDrive(drive) &&
+           ApplyParameterUnit(Drive_Net.Drive_Prm_Array_Array[drive], parameterIndex, which);
 }

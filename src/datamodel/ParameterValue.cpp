@@ -60,8 +60,8 @@ int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bo
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
         return SetBadIndex;
-    const int flags = confirm ? ApplyAskUser | ApplyShowProgress | ApplyMarkChange
-                              : ApplyShowProgress | ApplyMarkChange;
+    const int flags =
+        confirm ? ApplyAskUser | ApplyShowProgress | ApplyMarkChange : ApplyShowProgress | ApplyMarkChange;
     p->Refresh = true;
     if (value == p->VAL.Committed)
         return SetOk;
@@ -80,7 +80,8 @@ int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bo
         return SetNotInList;
 
     const int before = p->VAL.Committed;
-    const QString status = QStringLiteral("Please wait processing ") + p->Constant + QStringLiteral(" dependencies...");
+    const QString status =
+        QStringLiteral("Please wait processing ") + p->Constant + QStringLiteral(" dependencies...");
     if (!ApplyParameterChange(record, parameterIndex, value, flags, status))
         return SetRefused;
     // Set on a committed change and never cleared here: only the project commands clear it, so a
@@ -97,10 +98,12 @@ int SetParameterValueScaled(Drive_Prm_Array& record, int parameterIndex, bool co
     if (!p)
         return SetBadIndex;
     const double coef = p->UnitCoef.Committed;
-    return SetParameterValue(record, parameterIndex, RoundHalfAway(coef != 0 ? value / coef : value), confirm);
+    return SetParameterValue(record, parameterIndex, RoundHalfAway(coef != 0 ? value / coef : value),
+                             confirm);
 }
 
-int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool confirm, const DropDownList& list)
+int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool confirm,
+                              const DropDownList& list)
 {
     const PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
@@ -113,7 +116,8 @@ int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool 
     return SetParameterValue(record, parameterIndex, item->Value, confirm);
 }
 
-int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool confirm, const DropDownList& list)
+int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool confirm,
+                             const DropDownList& list)
 {
     if (!record.Parameters.find(parameterIndex))
         return SetBadIndex;

@@ -9,13 +9,14 @@ struct DropDownList;
 struct PRM_Rec;
 
 // Results of SetParameterValue and its variants. Callers test for SetOk.
-enum SetParameterResult {
-    SetOk = 0,           // accepted, or equal to the current value
-    SetBelowMin = 1,     // also: nothing selected in a drop-down list
-    SetAboveMax = 2,     // also: a drop-down position beyond the list
-    SetNotInList = 3,    // not in the selection list
-    SetBadIndex = 4,     // not a loaded parameter
-    SetRefused = -1,     // the dependency script failed or the user cancelled the dialog
+enum SetParameterResult
+{
+    SetOk = 0,        // accepted, or equal to the current value
+    SetBelowMin = 1,  // also: nothing selected in a drop-down list
+    SetAboveMax = 2,  // also: a drop-down position beyond the list
+    SetNotInList = 3, // not in the selection list
+    SetBadIndex = 4,  // not a loaded parameter
+    SetRefused = -1,  // the dependency script failed or the user cancelled the dialog
 };
 
 // The validating set of a raw value, with the dependency script and, when confirm is set, the
@@ -24,12 +25,15 @@ int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bo
 // Sets an engineering value: divided by the committed UnitCoef (unless 0) and rounded.
 int SetParameterValueScaled(Drive_Prm_Array& record, int parameterIndex, bool confirm, double value);
 // Sets the value of the item chosen in the parameter's selection drop-down list.
-int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool confirm, const DropDownList& list);
+int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool confirm,
+                              const DropDownList& list);
 // Sets the register address of the user parameter chosen in the parameter's drop-down list.
-int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool confirm, const DropDownList& list);
+int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool confirm,
+                             const DropDownList& list);
 
 // Results of ParseParameterValue.
-enum ParseParameterResult {
+enum ParseParameterResult
+{
     ParseOk = 0,
     ParseBelowMin = 1,
     ParseAboveMax = 2,

@@ -14,7 +14,7 @@ QString entryPrefix(const PRM_Rec& p, int value)
         return {};
     QString prefix;
     if (dispType % 1000 == 5)
-        prefix = p.MAX.Committed <= 255 ? FormatHexByte(value) : FormatHexWord(value);
+        prefix = FormatHexForRange(value, p.MAX.Committed);
     else if (p.MAX.Committed < 101 && value >= 0 && value < 10)
         prefix = QLatin1Char('0') + QString::number(value);
     else

@@ -9,7 +9,8 @@
 class StatusWindow : public Progress
 {
 public:
-    enum class PopupParent {
+    enum class PopupParent
+    {
         MainWindow,
         EditDialogIfVisible, // the edit dialog when it is visible, else the main window
     };

@@ -45,7 +45,8 @@ int FillUserParameterList(int drive, const PRM_Rec& p, DropDownList& list)
     for (int e = 1; e <= record.User_Parameter_Count(); ++e) {
         const PRM_Rec* target = record.Parameters.find(record.User_Parameter_Index[e]);
         const int address = record.User_Parameter_Address[e];
-        list.add(target ? target->Constant + QLatin1Char(' ') + target->ParamName : QStringLiteral("Not Mapped"),
+        list.add(target ? target->Constant + QLatin1Char(' ') + target->ParamName
+                        : QStringLiteral("Not Mapped"),
                  address);
         if (result < 0 && address == current)
             result = e - 1;

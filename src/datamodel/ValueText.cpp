@@ -31,5 +31,17 @@ QString FormatHexByte(int value)
 
 QString FormatHexWord(int value)
 {
-    return QStringLiteral("%1").arg(static_cast<unsigned>(value) & 0xFFFFu, 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1")
+        .arg(static_cast<unsigned>(value) & 0xFFFFu, 4, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString FormatHexForRange(int value, int maximum)
+{
+    return maximum <= 255 ? FormatHexByte(value) : FormatHexWord(value);
+}
+
+QString UnitSuffix(const QString& unit)
+{
+    return unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
 }

@@ -11,3 +11,8 @@ QString FormatFixed(double value, int decimals);
 QString FormatHexByte(int value);
 // Four upper-case hexadecimal digits of the low 16 bits, high byte first.
 QString FormatHexWord(int value);
+// A byte for a value whose range ends at 255 or below, else a word.
+QString FormatHexForRange(int value, int maximum);
+
+// What follows a value text: a blank and the unit, or nothing when there is no unit.
+QString UnitSuffix(const QString& unit);

@@ -1,7 +1,7 @@
-#include "ValueFixture.h"
-
-#include "datamodel/DropDownList.h"
 #include "datamodel/MonitorInfo.h"
+
+#include "ValueFixture.h"
+#include "datamodel/DropDownList.h"
 #include "datamodel/SignalList.h"
 
 class MonitorInfoTest : public ValueFixture
@@ -98,8 +98,8 @@ TEST_F(MonitorInfoTest, BitMode)
         int raw;
         bool bit;
     };
-    const Case cases[] = {{3, 8, true},    {3, 7, false},  {40, 0, true},    {-1, 0, true},
-                          {0, 1, true},    {15, 0x8000, true}, {31, 0, false}, {2, 0xFFFB, false}};
+    const Case cases[] = {{3, 8, true}, {3, 7, false},      {40, 0, true},  {-1, 0, true},
+                          {0, 1, true}, {15, 0x8000, true}, {31, 0, false}, {2, 0xFFFB, false}};
     for (const Case& c : cases) {
         m.BitPosition = c.bitPosition;
         m.Raw_Value = c.raw;
@@ -145,7 +145,7 @@ TEST_F(MonitorInfoTest, SignalListAndMap)
     addMonitor(QStringLiteral("U1-05"), 1, 100); // 5: display type 100
     for (int t : {6, 7, 8, 9})
         addMonitor(QStringLiteral("U1-T%1").arg(t), 1, t); // 6..9: not signals
-    addMonitor(QStringLiteral("U1-10"), 2, 10); // 10: signal
+    addMonitor(QStringLiteral("U1-10"), 2, 10);            // 10: signal
     FillSignalList(1, chooser, map);
     EXPECT_EQ(map, (SignalMap{0, 1, 3, 10}));
     ASSERT_EQ(chooser.count(), 4);

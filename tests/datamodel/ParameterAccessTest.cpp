@@ -1,7 +1,7 @@
-#include "ValueFixture.h"
-
-#include "datamodel/DropDownList.h"
 #include "datamodel/ParameterAccess.h"
+
+#include "ValueFixture.h"
+#include "datamodel/DropDownList.h"
 #include "datamodel/SelectionChoices.h"
 #include "datamodel/UserParameterList.h"
 
@@ -115,8 +115,7 @@ TEST_F(ParameterAccessTest, ControlMethodNumberIsThePositionInTheList)
 }
 
 class SelectionListTest : public ParameterAccessTest
-{
-};
+{};
 
 TEST_F(SelectionListTest, PrefixesByDisplayTypeAndRange)
 {
@@ -129,10 +128,8 @@ TEST_F(SelectionListTest, PrefixesByDisplayTypeAndRange)
         std::vector<QString> texts;
     };
     const Case cases[] = {
-        {1, 100, {"00:Off", "10:On", "-1:Neg"}},
-        {1, 101, {"0:Off", "10:On", "-1:Neg"}},
-        {1005, 255, {"00:Off", "0A:On", "FF:Neg"}},
-        {5, 256, {"0000:Off", "000A:On", "FFFF:Neg"}},
+        {1, 100, {"00:Off", "10:On", "-1:Neg"}},    {1, 101, {"0:Off", "10:On", "-1:Neg"}},
+        {1005, 255, {"00:Off", "0A:On", "FF:Neg"}}, {5, 256, {"0000:Off", "000A:On", "FFFF:Neg"}},
         {2005, 100, {"Off", "On", "Neg"}},
     };
     for (const Case& c : cases) {
@@ -200,8 +197,7 @@ TEST_F(SelectionListTest, ResultIsThePositionOfTheCurrentValue)
 }
 
 class UserParameterListTest : public ParameterAccessTest
-{
-};
+{};
 
 TEST_F(UserParameterListTest, RebuildListsAccessibleUserParameters)
 {

@@ -1,6 +1,6 @@
-#include "ValueFixture.h"
-
 #include "datamodel/ParameterChange.h"
+
+#include "ValueFixture.h"
 #include "datamodel/ParameterValue.h"
 #include "support/ScriptedPrompter.h"
 
@@ -36,7 +36,8 @@ protected:
 TEST_F(ParameterChangeTest, AcceptedChangeCommitsEverythingTheScriptChanged)
 {
     script({QStringLiteral("IF VAL A1-01.VAL == 20 THEN"), QStringLiteral("SET B1-01.VAL = 150"),
-            QStringLiteral("SET B1-01.MAX = 900"), QStringLiteral("ENDIF"), QStringLiteral("SET B1-02.DISP = 0")});
+            QStringLiteral("SET B1-01.MAX = 900"), QStringLiteral("ENDIF"),
+            QStringLiteral("SET B1-02.DISP = 0")});
     EXPECT_TRUE(apply(20, AllFlags));
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(edited->VAL.Committed, 20);
@@ -255,9 +256,9 @@ TEST_F(ParameterChangeTest, ProgressStepsOnTheStatusWindow)
         EXPECT_EQ(window.statusTexts.front(), QStringLiteral("Please wait creating drive data..."));
         EXPECT_EQ(window.shows, 1);
         EXPECT_FALSE(window.visible);
-        EXPECT_EQ(window.parents, (std::vector<StatusWindow::PopupParent>{
-                                      StatusWindow::PopupParent::EditDialogIfVisible,
-                                      StatusWindow::PopupParent::MainWindow}));
+        EXPECT_EQ(window.parents,
+                  (std::vector<StatusWindow::PopupParent>{StatusWindow::PopupParent::EditDialogIfVisible,
+                                                          StatusWindow::PopupParent::MainWindow}));
         EXPECT_EQ(window.pumps, 1);
         EXPECT_TRUE(window.busyAtPump);
     }

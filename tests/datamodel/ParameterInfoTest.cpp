@@ -1,10 +1,9 @@
-#include "ValueFixture.h"
-
 #include "datamodel/ParameterInfo.h"
 
+#include "ValueFixture.h"
+
 class ParameterInfoTest : public ValueFixture
-{
-};
+{};
 
 TEST_F(ParameterInfoTest, ValueTextByDisplayType)
 {
@@ -18,10 +17,10 @@ TEST_F(ParameterInfoTest, ValueTextByDisplayType)
         const char* text;
     };
     const Case cases[] = {
-        {1, 0.1, -1, 1000, 123, "12.3"},  {2, 0.1, -1, 1000, -123, "12"},   {4, 0.1, -1, 1000, -123, "12.3"},
-        {0, 0.01, 2, 1000, -5, "-0.05"},  {3, 1, 0, 1000, 7, "7"},          {1005, 1, 0, 255, 10, "0A"},
-        {1005, 1, 0, 256, 10, "000A"},    {5, 1, 0, 65535, 0xBEEF, "BEEF"}, {1002, 0.5, 0, 1000, 5, "3"},
-        {6, 1, 3, 1000, 2, "2.000"},      {1, 0, 1, 1000, 77, "0.0"},       {5, 0.1, 0, 255, 255, "1A"},
+        {1, 0.1, -1, 1000, 123, "12.3"}, {2, 0.1, -1, 1000, -123, "12"},   {4, 0.1, -1, 1000, -123, "12.3"},
+        {0, 0.01, 2, 1000, -5, "-0.05"}, {3, 1, 0, 1000, 7, "7"},          {1005, 1, 0, 255, 10, "0A"},
+        {1005, 1, 0, 256, 10, "000A"},   {5, 1, 0, 65535, 0xBEEF, "BEEF"}, {1002, 0.5, 0, 1000, 5, "3"},
+        {6, 1, 3, 1000, 2, "2.000"},     {1, 0, 1, 1000, 77, "0.0"},       {5, 0.1, 0, 255, 255, "1A"},
     };
     PRM_Rec& p = addParameter(QStringLiteral("A1-01"));
     for (const Case& c : cases) {
@@ -32,7 +31,8 @@ TEST_F(ParameterInfoTest, ValueTextByDisplayType)
         p.MIN.Initialise(-1000);
         p.VAL.Initialise(c.val);
         const parameter_info info = GetParameterInfo(p, InfoValue, 0, 1);
-        EXPECT_EQ(info.Value_Text, QString::fromLatin1(c.text)) << "DISPTYPE " << c.dispType << " VAL " << c.val;
+        EXPECT_EQ(info.Value_Text, QString::fromLatin1(c.text))
+            << "DISPTYPE " << c.dispType << " VAL " << c.val;
         EXPECT_EQ(info.Raw_Text, QString::number(c.val));
     }
 }

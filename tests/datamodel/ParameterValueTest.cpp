@@ -1,7 +1,9 @@
-#include "ValueFixture.h"
-
-#include "datamodel/DropDownList.h"
 #include "datamodel/ParameterValue.h"
+
+#include "ValueFixture.h"
+#include "datamodel/DropDownList.h"
+
+#include <QLocale>
 
 class SetParameterValueTest : public ValueFixture
 {
@@ -192,7 +194,8 @@ TEST_F(SetParameterValueTest, ScaledValueIsDividedAndRoundedHalfAway)
         int stored;
     };
     // With a negative MIN a size-2 raw value with bit 15 set reads as negative (65000 is -536).
-    const Case cases[] = {{0.1, 12.36, 124}, {0.1, -1.25, -13}, {0, 7.5, 8}, {-0.5, 3.0, -6}, {0.01, 300.0, 30000}, {0.01, 650.0, -536}};
+    const Case cases[] = {{0.1, 12.36, 124}, {0.1, -1.25, -13},    {0, 7.5, 8},
+                          {-0.5, 3.0, -6},   {0.01, 300.0, 30000}, {0.01, 650.0, -536}};
     p->MIN.Initialise(-100000);
     p->MAX.Initialise(100000);
     for (const Case& c : cases) {
@@ -237,8 +240,7 @@ TEST_F(SetParameterValueTest, FromDropDownLists)
 }
 
 class ParseParameterValueTest : public ValueFixture
-{
-};
+{};
 
 TEST_F(ParseParameterValueTest, TextsAndResults)
 {
@@ -256,12 +258,13 @@ TEST_F(ParseParameterValueTest, TextsAndResults)
         int raw; // -1: out untouched
     };
     const Case cases[] = {
-        {"12.36", ParseOk, "12.4", 124},   {"-1.25", ParseOk, "-1.3", -13},
-        {" 7 ", ParseOk, "7.0", 70},       {"60", ParseOk, "60.0", 600},      {"60.04", ParseOk, "60.0", 600},
-        {"60.06", ParseAboveMax, "60.0", -1}, {"-5.06", ParseBelowMin, "-5.0", -1},
-        {"abc", ParseNotANumber, "12.3", -1}, {"", ParseNotANumber, "12.3", -1},
-        {"12,5", ParseNotANumber, "12.3", -1}, {"inf", ParseNotANumber, "12.3", -1},
-        {"nan", ParseNotANumber, "12.3", -1}, {"1e30", ParseAboveMax, "60.0", -1},
+        {"12.36", ParseOk, "12.4", 124},      {"-1.25", ParseOk, "-1.3", -13},
+        {" 7 ", ParseOk, "7.0", 70},          {"60", ParseOk, "60.0", 600},
+        {"60.04", ParseOk, "60.0", 600},      {"60.06", ParseAboveMax, "60.0", -1},
+        {"-5.06", ParseBelowMin, "-5.0", -1}, {"abc", ParseNotANumber, "12.3", -1},
+        {"", ParseNotANumber, "12.3", -1},    {"12,5", ParseNotANumber, "12.3", -1},
+        {"inf", ParseNotANumber, "12.3", -1}, {"nan", ParseNotANumber, "12.3", -1},
+        {"1e30", ParseAboveMax, "60.0", -1},
     };
     for (const Case& c : cases) {
         QString text = QString::fromLatin1(c.text);
@@ -271,6 +274,23 @@ TEST_F(ParseParameterValueTest, TextsAndResults)
         EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.text;
         EXPECT_EQ(out.Committed, c.raw) << c.text;
     }
+}
+
+TEST_F(ParseParameterValueTest, PointIsTheSeparatorWhateverTheRegion)
+{
+    PRM_Rec& p = addParameter(QStringLiteral("C1-03"));
+    p.UnitCoef.Initialise(0.1);
+    p.UnitDigit.Initialise(1);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QString text = QStringLiteral("12.5");
+    TScriptableInteger out;
+    EXPECT_EQ(ParseParameterValue(p, text, out), ParseOk);
+    EXPECT_EQ(out.Committed, 125);
+    EXPECT_EQ(text, QStringLiteral("12.5"));
+    text = QStringLiteral("12,5");
+    EXPECT_EQ(ParseParameterValue(p, text, out), ParseNotANumber);
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ParseParameterValueTest, CoefficientZeroTakesTheNumberAsRaw)

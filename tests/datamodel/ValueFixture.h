@@ -8,9 +8,8 @@
 #include "datamodel/StatusWindow.h"
 #include "platform/BusyGuard.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "datamodel/ValueText.h"
 
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 TEST(ValueText, FixedNotationRoundsHalvesAwayAndDropsTheSignOfZero)
@@ -13,12 +12,14 @@ TEST(ValueText, FixedNotationRoundsHalvesAwayAndDropsTheSignOfZero)
         const char* text;
     };
     const Case cases[] = {
-        {12.3, 1, "12.3"},       {123 * 0.1, 1, "12.3"}, {0.125, 2, "0.13"},  {-0.125, 2, "-0.13"},
-        {2.5, 0, "3"},           {-2.5, 0, "-3"},        {-0.04, 1, "0.0"},   {0.05, 3, "0.050"},
-        {1234567.0, 0, "1234567"}, {-7.0, 2, "-7.00"},    {0.0, 0, "0"},      {65535 * 0.01, 2, "655.35"},
+        {12.3, 1, "12.3"},    {123 * 0.1, 1, "12.3"}, {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"}, {2.5, 0, "3"},          {-2.5, 0, "-3"},
+        {-0.04, 1, "0.0"},    {0.05, 3, "0.050"},     {1234567.0, 0, "1234567"},
+        {-7.0, 2, "-7.00"},   {0.0, 0, "0"},          {65535 * 0.01, 2, "655.35"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatFixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value << " " << c.decimals;
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), QString::fromLatin1(c.text))
+            << c.value << " " << c.decimals;
     // Beyond the exact integer range the text is the plain fixed notation.
     EXPECT_EQ(FormatFixed(1e300, 2), QString::number(1e300, 'f', 2));
 }
