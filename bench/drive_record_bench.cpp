@@ -3,7 +3,6 @@
 // nineteen base tables plainly, and loading the record once its tables exist against a plain
 // SELECT * of the three tables it reads.
 #include "LargeDatabase.h"
-
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DerivedKinds.h"
 #include "datamodel/DerivedTableSet.h"
@@ -19,9 +18,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <iostream>
 
@@ -120,9 +117,9 @@ void BM_PlainCopyOfTheBaseTables(benchmark::State& state)
         SqliteTransaction transaction(MAINDB());
         for (const DerivedKind& k : DerivedKinds()) {
             const QString source = k.copiedFromShared ? k.kind : names.BaseTable(k.kind);
-            MAINDB().execute(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2")
-                                 .arg(SqliteDatabase::quoted(names.DerivedTable(k.kind)),
-                                      SqliteDatabase::quoted(source)));
+            MAINDB().execute(
+                QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2")
+                    .arg(SqliteDatabase::quoted(names.DerivedTable(k.kind)), SqliteDatabase::quoted(source)));
         }
         transaction.commit();
     }
@@ -183,8 +180,9 @@ void BM_PlainSelectOfTheThreeTables(benchmark::State& state)
     for (auto _ : state) {
         long long cells = 0;
         for (const char* kind : {"Parameter", "Monitor", "Alarm"}) {
-            SqliteRows rows = MAINDB().query(QStringLiteral("SELECT * FROM ") +
-                                             SqliteDatabase::quoted(DriveTables().DerivedTable(QLatin1String(kind))));
+            SqliteRows rows =
+                MAINDB().query(QStringLiteral("SELECT * FROM ") +
+                               SqliteDatabase::quoted(DriveTables().DerivedTable(QLatin1String(kind))));
             while (rows.next())
                 cells += rows.columns().size();
         }

@@ -36,7 +36,8 @@ void nameFill(std::vector<DerivedFill>& fills, const QString& table, bool derive
 
 void unitsFill(std::vector<DerivedFill>& fills)
 {
-    DerivedFill f{QStringLiteral("Units"), false, QStringLiteral("UnitID"), QStringLiteral("UnitID"), {}, false};
+    DerivedFill f{QStringLiteral("Units"),  false, QStringLiteral("UnitID"),
+                  QStringLiteral("UnitID"), {},    false};
     for (const char* c : {"UnitName", "Unit", "UnitCoef", "UnitDigit"})
         f.assignments.emplace_back(QString::fromLatin1(c), QString::fromLatin1(c));
     fills.push_back(f);
@@ -44,7 +45,8 @@ void unitsFill(std::vector<DerivedFill>& fills)
 
 void helpFill(std::vector<DerivedFill>& fills)
 {
-    DerivedFill f{QStringLiteral("StrHelp"), false, QStringLiteral("HelpID"), QStringLiteral("HelpID"), {}, false};
+    DerivedFill f{QStringLiteral("StrHelp"), false, QStringLiteral("HelpID"),
+                  QStringLiteral("HelpID"),  {},    false};
     f.assignments.emplace_back(QStringLiteral("HelpPath"), QStringLiteral("DefLang"));
     fills.push_back(f);
 }
@@ -64,11 +66,19 @@ DerivedKind nameKind(const char* kind, int step, const char* changeTable, const 
 }
 
 // A base table with one key whose add rows carry the key and the changed columns.
-DerivedKind keyedKind(const char* kind, int step, const char* changeTable, const char* key, const Columns& changed)
+DerivedKind keyedKind(const char* kind, int step, const char* changeTable, const char* key,
+                      const Columns& changed)
 {
     const Columns keys = cols({key});
-    return {QString::fromLatin1(kind), step,  false, QString::fromLatin1(changeTable), keys, changed,
-            concat(keys, changed),     DerivedKind::Removal::ByKey, {}};
+    return {QString::fromLatin1(kind),
+            step,
+            false,
+            QString::fromLatin1(changeTable),
+            keys,
+            changed,
+            concat(keys, changed),
+            DerivedKind::Removal::ByKey,
+            {}};
 }
 
 std::vector<DerivedKind> buildKinds()
@@ -79,12 +89,13 @@ std::vector<DerivedKind> buildKinds()
     k.push_back(nameKind("StrParameter", 1, "FirmStrParam", "ParamNameID"));
     k.push_back(nameKind("StrParamSelect", 1, "FirmStrParamSelect", "SelectNameID"));
 
-    DerivedKind parameter = keyedKind(
-        "Parameter", 1, "FirmParam", "ParameterID",
-        cols({"Constant", "ParamNameID", "CategoryNameID", "SelectID",   "Address",     "size",     "MinVal",
-              "MaxVal",   "DefVal",      "UnitID",         "Changeflg",  "Dispflg",     "EditType", "DispType",
-              "ControlDisp", "PassEdit", "OffLineEdit",    "UserConst",  "LimitCheck",  "DispMon",  "DispUser",
-              "MotorType", "DependScript", "HelpID",       "fixed_id"}));
+    DerivedKind parameter =
+        keyedKind("Parameter", 1, "FirmParam", "ParameterID",
+                  cols({"Constant",  "ParamNameID", "CategoryNameID", "SelectID",   "Address",
+                        "size",      "MinVal",      "MaxVal",         "DefVal",     "UnitID",
+                        "Changeflg", "Dispflg",     "EditType",       "DispType",   "ControlDisp",
+                        "PassEdit",  "OffLineEdit", "UserConst",      "LimitCheck", "DispMon",
+                        "DispUser",  "MotorType",   "DependScript",   "HelpID",     "fixed_id"}));
     nameFill(parameter.fills, QStringLiteral("StrCategory"), false, "CategoryNameID", "CategoryNameID",
              "CategoryName");
     nameFill(parameter.fills, QStringLiteral("StrParameter"), true, "ParamNameID", "ParamNameID", "ParamName",
@@ -93,18 +104,24 @@ std::vector<DerivedKind> buildKinds()
     helpFill(parameter.fills);
     k.push_back(parameter);
 
-    DerivedKind paramSelect =
-        keyedKind("ParamSelect", 1, "FirmParamSelect", "ParamSelectID",
-                  cols({"SelectID", "SelectNameID", "DispOrder", "Val", "MinVal", "MaxVal", "ActionType",
-                        "ControlDisp", "OffLineEdit", "Key"}));
+    DerivedKind paramSelect = keyedKind("ParamSelect", 1, "FirmParamSelect", "ParamSelectID",
+                                        cols({"SelectID", "SelectNameID", "DispOrder", "Val", "MinVal",
+                                              "MaxVal", "ActionType", "ControlDisp", "OffLineEdit", "Key"}));
     nameFill(paramSelect.fills, QStringLiteral("StrParamSelect"), true, "SelectNameID", "SelectNameID",
              "SelectName", "SName");
     paramSelect.lookupColumns = cols({"SelectID"});
     k.push_back(paramSelect);
 
     const Columns editKeys = cols({"MenuID", "DriveStatus", "ParameterID"});
-    k.push_back({QStringLiteral("ParamEditCheck"), 2, false, QStringLiteral("FirmParamEditCheck"), editKeys, {},
-                 editKeys, R::PerRow, {}});
+    k.push_back({QStringLiteral("ParamEditCheck"),
+                 2,
+                 false,
+                 QStringLiteral("FirmParamEditCheck"),
+                 editKeys,
+                 {},
+                 editKeys,
+                 R::PerRow,
+                 {}});
 
     k.push_back(nameKind("StrAlarm", 3, "FirmStrAlarm", "AlarmNameID"));
     DerivedKind alarm{QStringLiteral("Alarm"),
@@ -116,14 +133,23 @@ std::vector<DerivedKind> buildKinds()
                       cols({"AlarmID", "AlarmNameID", "AlarmCode", "AlarmType", "HelpID", "fixed_id"}),
                       R::PerRow,
                       {}};
-    nameFill(alarm.fills, QStringLiteral("StrAlarm"), true, "AlarmNameID", "AlarmNameID", "AlarmName", "AName");
+    nameFill(alarm.fills, QStringLiteral("StrAlarm"), true, "AlarmNameID", "AlarmNameID", "AlarmName",
+             "AName");
     helpFill(alarm.fills);
     k.push_back(alarm);
 
     const Columns changeKeys = cols({"ID", "GrpVal", "SetVal", "ParameterID"});
     const Columns changeValues = cols({"MinVal", "MaxVal", "DefVal"});
-    k.push_back({QStringLiteral("ChangeParamVal"), 4, false, QStringLiteral("FirmChangeParamVal"), changeKeys,
-                 changeValues, concat(changeKeys, changeValues), R::PerRow, {}, cols({"ID", "SetVal", "GrpVal"})});
+    k.push_back({QStringLiteral("ChangeParamVal"),
+                 4,
+                 false,
+                 QStringLiteral("FirmChangeParamVal"),
+                 changeKeys,
+                 changeValues,
+                 concat(changeKeys, changeValues),
+                 R::PerRow,
+                 {},
+                 cols({"ID", "SetVal", "GrpVal"})});
 
     k.push_back(nameKind("StrFunc", 5, "FirmStrFunc", "FuncNameID"));
     DerivedKind func = keyedKind("Func", 5, "FirmFunc", "FuncID", cols({"FuncNameID", "Useflg"}));
@@ -137,29 +163,33 @@ std::vector<DerivedKind> buildKinds()
 
     DerivedKind monitor = keyedKind(
         "Monitor", 6, "FirmMon", "MonitorID",
-        cols({"Constant", "MonNameID", "GroupID", "OnBitNameID", "OffBitNameID", "BitPosition", "BitRange",
-              "AdrType", "Address", "size", "UnitID", "PrmUnitID", "EditType", "DispType", "ControlDisp",
-              "Order", "Order2", "MotorType", "HelpID", "fixed_id"}));
+        cols({"Constant",    "MonNameID", "GroupID", "OnBitNameID", "OffBitNameID", "BitPosition", "BitRange",
+              "AdrType",     "Address",   "size",    "UnitID",      "PrmUnitID",    "EditType",    "DispType",
+              "ControlDisp", "Order",     "Order2",  "MotorType",   "HelpID",       "fixed_id"}));
     nameFill(monitor.fills, QStringLiteral("StrMonitor"), true, "MonNameID", "MonNameID", "MonName", "MName");
-    nameFill(monitor.fills, QStringLiteral("StrMonBit"), true, "OnBitNameID", "BitNameID", "OnBitName", "OnBName");
+    nameFill(monitor.fills, QStringLiteral("StrMonBit"), true, "OnBitNameID", "BitNameID", "OnBitName",
+             "OnBName");
     nameFill(monitor.fills, QStringLiteral("StrMonBit"), true, "OffBitNameID", "BitNameID", "OffBitName",
              "OffBName");
     unitsFill(monitor.fills);
     helpFill(monitor.fills);
     k.push_back(monitor);
 
-    DerivedKind visual = keyedKind(
-        "VisualMonItem", 6, "FirmVisualMonItem", "ItemID",
-        cols({"TerminalID", "ItemType", "ItemRect_X", "ItemRect_Y", "ItemRect_CX", "ItemRect_CY", "NumberKind",
-              "TargetNumber", "MultiStepPattern", "MultiStepCondition", "StringID1", "String1", "StringID2",
-              "String2", "Notes"}));
-    nameFill(visual.fills, QStringLiteral("StrVisualMonitor"), true, "StringID1", "VisualMonStringID", "String1");
-    nameFill(visual.fills, QStringLiteral("StrVisualMonitor"), true, "StringID2", "VisualMonStringID", "String2");
+    DerivedKind visual =
+        keyedKind("VisualMonItem", 6, "FirmVisualMonItem", "ItemID",
+                  cols({"TerminalID", "ItemType", "ItemRect_X", "ItemRect_Y", "ItemRect_CX", "ItemRect_CY",
+                        "NumberKind", "TargetNumber", "MultiStepPattern", "MultiStepCondition", "StringID1",
+                        "String1", "StringID2", "String2", "Notes"}));
+    nameFill(visual.fills, QStringLiteral("StrVisualMonitor"), true, "StringID1", "VisualMonStringID",
+             "String1");
+    nameFill(visual.fills, QStringLiteral("StrVisualMonitor"), true, "StringID2", "VisualMonStringID",
+             "String2");
     k.push_back(visual);
 
     // An added terminal carries no monitor number.
-    DerivedKind terminal = keyedKind("Terminal", 6, "FirmTerminal", "TerminalID",
-                                     cols({"TerminalNameID", "TerminalName", "ParameterNumber", "MonitorNumber"}));
+    DerivedKind terminal =
+        keyedKind("Terminal", 6, "FirmTerminal", "TerminalID",
+                  cols({"TerminalNameID", "TerminalName", "ParameterNumber", "MonitorNumber"}));
     terminal.added = cols({"TerminalID", "TerminalNameID", "TerminalName", "ParameterNumber"});
     nameFill(terminal.fills, QStringLiteral("StrTerminal"), true, "TerminalNameID", "TerminalNameID",
              "TerminalName");
@@ -168,9 +198,15 @@ std::vector<DerivedKind> buildKinds()
     k.push_back(keyedKind("MultiStepInfo", 6, "FirmMultiStepInfo", "MultiStepInfoID",
                           cols({"MultiStepKind", "MultiStepValue"})));
 
-    k.push_back({QStringLiteral("InvForm"), 7, false, QStringLiteral("FirmInvForm"), cols({"kVAval"}),
+    k.push_back({QStringLiteral("InvForm"),
+                 7,
+                 false,
+                 QStringLiteral("FirmInvForm"),
+                 cols({"kVAval"}),
                  cols({"FormName", "Capacity", "Voltage"}),
-                 cols({"InverterID", "kVAval", "FormName", "Capacity", "Voltage"}), R::PerRow, {}});
+                 cols({"InverterID", "kVAval", "FormName", "Capacity", "Voltage"}),
+                 R::PerRow,
+                 {}});
     return k;
 }
 
@@ -186,8 +222,8 @@ const std::vector<QString>& DerivedDropOrder()
 {
     static const std::vector<QString> order = [] {
         return cols({"Alarm", "StrAlarm", "ChangeParamVal", "Parameter", "ParamSelect", "StrParameter",
-                     "StrParamSelect", "ParamEditCheck", "StrFunc", "Func", "InvForm", "Monitor", "StrMonitor",
-                     "StrMonBit", "Terminal", "MultiStepInfo", "VisualMonItem", "StrTerminal",
+                     "StrParamSelect", "ParamEditCheck", "StrFunc", "Func", "InvForm", "Monitor",
+                     "StrMonitor", "StrMonBit", "Terminal", "MultiStepInfo", "VisualMonItem", "StrTerminal",
                      "StrVisualMonitor"});
     }();
     return order;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // The drive database keeps each series' tables once, for its base software version, and every
@@ -13,8 +12,8 @@
 // <J>.<joinKey> [AND <J>.DefLang IS NULL].
 struct DerivedFill
 {
-    QString joinTable;    // the kind of a derived name table, or a shared table's name
-    bool joinDerived;     // joinTable is a derived table of the same series and version
+    QString joinTable; // the kind of a derived name table, or a shared table's name
+    bool joinDerived;  // joinTable is a derived table of the same series and version
     QString localKey;
     QString joinKey;
     std::vector<std::pair<QString, QString>> assignments; // (target column, source column)
@@ -29,10 +28,10 @@ struct DerivedKind
         PerRow, // several key columns: remove row by row, matching every key column
     };
 
-    QString kind;            // the table name ends in "_" + kind
-    int step;                // 1..7: the derivation step that builds it
-    bool copiedFromShared;   // copied from the shared table <kind>, else from the base table S_<kind>
-    QString changeTable;     // the shared table of change rows
+    QString kind;          // the table name ends in "_" + kind
+    int step;              // 1..7: the derivation step that builds it
+    bool copiedFromShared; // copied from the shared table <kind>, else from the base table S_<kind>
+    QString changeTable;   // the shared table of change rows
     std::vector<QString> keys;
     std::vector<QString> changed; // columns of a change row (type 1); empty: no change statement
     std::vector<QString> added;   // columns of an add row (type 2)

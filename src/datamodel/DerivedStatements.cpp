@@ -75,7 +75,8 @@ FillExpressions fillExpressions(const DerivedKind& kind, const DerivedStatements
                             QStringLiteral(" IS NOT NULL");
         if (f.onlyWhereDefLangNull) {
             use(QStringLiteral("DefLang"));
-            condition += QStringLiteral(" AND ") + col(alias, QStringLiteral("DefLang")) + QStringLiteral(" IS NULL");
+            condition +=
+                QStringLiteral(" AND ") + col(alias, QStringLiteral("DefLang")) + QStringLiteral(" IS NULL");
         }
         for (const auto& [target, source] : f.assignments) {
             use(source);
@@ -126,7 +127,8 @@ QString Copy(const DerivedKind& kind, const QString& table, const QString& sourc
     QStringList selected;
     for (const QString& c : columns) {
         auto filled = fills.valueOf.find(c);
-        selected << (filled == fills.valueOf.end() ? col(Row, c) : filled->second + QStringLiteral(" AS ") + q(c));
+        selected << (filled == fills.valueOf.end() ? col(Row, c)
+                                                   : filled->second + QStringLiteral(" AS ") + q(c));
     }
     // A target the source lacks fails the statement, as filling it would.
     for (const auto& [target, expr] : fills.valueOf)
@@ -148,7 +150,8 @@ QString Change(const DerivedKind& kind, const QString& table)
         where << col(table, k) + QStringLiteral(" = ") + col(kind.changeTable, k);
     where << changeRows(kind.changeTable, 1, true);
     return QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
-        .arg(q(table), sets.join(QStringLiteral(", ")), q(kind.changeTable), where.join(QStringLiteral(" AND ")));
+        .arg(q(table), sets.join(QStringLiteral(", ")), q(kind.changeTable),
+             where.join(QStringLiteral(" AND ")));
 }
 
 QString Add(const DerivedKind& kind, const QString& table)
@@ -160,15 +163,16 @@ QString Add(const DerivedKind& kind, const QString& table)
         sources << col(kind.changeTable, c);
     }
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5")
-        .arg(q(table), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")), q(kind.changeTable),
-             changeRows(kind.changeTable, 2, true));
+        .arg(q(table), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
+             q(kind.changeTable), changeRows(kind.changeTable, 2, true));
 }
 
 QString RemoveByKey(const DerivedKind& kind, const QString& table)
 {
     const QString& key = kind.keys.front();
     return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5)")
-        .arg(q(table), q(key), col(kind.changeTable, key), q(kind.changeTable), changeRows(kind.changeTable, 3, true));
+        .arg(q(table), q(key), col(kind.changeTable, key), q(kind.changeTable),
+             changeRows(kind.changeTable, 3, true));
 }
 
 QString RemovalRows(const DerivedKind& kind)
@@ -211,11 +215,13 @@ QString Refill(const DerivedKind& kind, const QString& table, int chainLength, c
         matched << col(QStringLiteral("c"), k) + QStringLiteral(" = ") + col(Row, k);
     }
     // The touched keys drive the join, so the table is not scanned once per change row.
-    const QString touched = QStringLiteral("(SELECT DISTINCT %1 FROM %2 WHERE \"ChangeType\" IN (1, 2) AND "
-                                           "\"InverterID\" = ?1 AND \"Version\" IN (%3)) AS \"c\"")
-                                .arg(keys.join(QStringLiteral(", ")), q(kind.changeTable), versions.join(QStringLiteral(", ")));
-    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %4 JOIN %1 AS %5 ON %6%7) AS \"f\" WHERE %1.rowid = "
-                          "\"f\".\"rid\"")
+    const QString touched =
+        QStringLiteral("(SELECT DISTINCT %1 FROM %2 WHERE \"ChangeType\" IN (1, 2) AND "
+                       "\"InverterID\" = ?1 AND \"Version\" IN (%3)) AS \"c\"")
+            .arg(keys.join(QStringLiteral(", ")), q(kind.changeTable), versions.join(QStringLiteral(", ")));
+    return QStringLiteral(
+               "UPDATE %1 SET %2 FROM (SELECT %3 FROM %4 JOIN %1 AS %5 ON %6%7) AS \"f\" WHERE %1.rowid = "
+               "\"f\".\"rid\"")
         .arg(q(table), sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), touched, q(Row),
              matched.join(QStringLiteral(" AND ")), fills.joins);
 }
@@ -238,7 +244,8 @@ QString KeyIndex(const DerivedKind& kind, const QString& table)
 
 QString LookupIndex(const DerivedKind& kind, const QString& table)
 {
-    return kind.lookupColumns.empty() ? QString() : index(table, QStringLiteral("_Lookup"), kind.lookupColumns);
+    return kind.lookupColumns.empty() ? QString()
+                                      : index(table, QStringLiteral("_Lookup"), kind.lookupColumns);
 }
 
 } // namespace DerivedStatements

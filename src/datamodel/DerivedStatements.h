@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // The SQL text of the derivation statements of one kind, generated from its row of DerivedKinds.

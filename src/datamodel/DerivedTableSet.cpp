@@ -14,13 +14,14 @@ void DerivedTableSet::SetTableNames(const QString& seriesName, int inverterId, i
 bool DerivedTableSet::BuildVersionChain(int version, const std::vector<VersionLink>& versions)
 {
     auto find = [&](int v) -> const VersionLink* {
-        auto it = std::find_if(versions.begin(), versions.end(), [v](const VersionLink& l) { return l.Version == v; });
+        auto it = std::find_if(versions.begin(), versions.end(),
+                               [v](const VersionLink& l) { return l.Version == v; });
         return it == versions.end() ? nullptr : &*it;
     };
 
     // Walk from the version to its oldest base, then append in the other direction.
     std::vector<int> newestFirst;
-    for (const VersionLink* link = find(version); link; ) {
+    for (const VersionLink* link = find(version); link;) {
         if (std::find(newestFirst.begin(), newestFirst.end(), link->Version) != newestFirst.end() ||
             chain_.count() + static_cast<int>(newestFirst.size()) >= MaxChain) {
             chain_.clear();

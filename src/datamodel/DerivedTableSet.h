@@ -3,7 +3,6 @@
 #include "datamodel/OneBasedList.h"
 
 #include <QString>
-
 #include <vector>
 
 // One software version of a series as the version chain needs it.

@@ -1,11 +1,11 @@
 #include "datamodel/DriveDataLoader.h"
 
 #include "datamodel/DatabaseRecord.h"
-#include "datamodel/DriveIdentity.h"
+#include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDatabase.h"
+#include "datamodel/DriveIdentity.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
-#include "datamodel/DerivedTableSet.h"
 #include "datamodel/LoadReport.h"
 #include "datamodel/MonitorRecordReader.h"
 #include "datamodel/ParameterGroups.h"
@@ -37,8 +37,8 @@ QString table(const QString& kind)
 bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, LoadReport& report)
 {
     // The original engine ordered text ignoring case; the groups and the grid rely on that order.
-    SqliteRows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE").arg(table(QStringLiteral("Parameter"))));
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE")
+                                   .arg(table(QStringLiteral("Parameter"))));
     if (!rows.ok())
         return false;
     startPhase(rows.count());
@@ -55,8 +55,9 @@ bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices&
 
 bool loadMonitors(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
 {
-    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE, \"MonitorID\"")
-                                   .arg(table(QStringLiteral("Monitor"))));
+    SqliteRows rows =
+        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE, \"MonitorID\"")
+                     .arg(table(QStringLiteral("Monitor"))));
     if (!rows.ok())
         return false;
     startPhase(rows.count());
@@ -116,8 +117,8 @@ bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, P
     d.Database_Name = Active_Database_Name;
     FreeDriveData(d);
     ResetDriveRecord(row);
-    progress.setStatusText(QStringLiteral("Please wait initializing program for use with the ") + s.Display_Name +
-                           QStringLiteral("..."));
+    progress.setStatusText(QStringLiteral("Please wait initializing program for use with the ") +
+                           s.Display_Name + QStringLiteral("..."));
 
     LoadReport report;
     if (!loadParameters(d, db, services, report)) {

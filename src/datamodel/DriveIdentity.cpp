@@ -47,16 +47,18 @@ const Identity ControlMethod{1,
                              QStringLiteral("Please wait processing dependencies...Phase 2 of 3"),
                              QStringLiteral("Please wait processing control mode dependencies..."),
                              [](const Drive_Series_Rec& s, int i) {
-                                 return entryValue(s.Control_Methods, i, &Inverter_Control_Method_Rec::DataValue);
+                                 return entryValue(s.Control_Methods, i,
+                                                   &Inverter_Control_Method_Rec::DataValue);
                              },
                              true};
-const Identity Model{7,
-                     &Drive_Prm_Array::Model_Index,
-                     &Drive_Series_Rec::NOC_ModelKVAScript_Status,
-                     364,
-                     QStringLiteral("Please wait processing dependencies...Phase 3 of 3"),
-                     QStringLiteral("Please wait processing KVA selection dependencies..."),
-                     [](const Drive_Series_Rec& s, int i) { return entryValue(s.Models, i, &Inverter_Model_Rec::kVAval); }};
+const Identity Model{
+    7,
+    &Drive_Prm_Array::Model_Index,
+    &Drive_Series_Rec::NOC_ModelKVAScript_Status,
+    364,
+    QStringLiteral("Please wait processing dependencies...Phase 3 of 3"),
+    QStringLiteral("Please wait processing KVA selection dependencies..."),
+    [](const Drive_Series_Rec& s, int i) { return entryValue(s.Models, i, &Inverter_Model_Rec::kVAval); }};
 
 const Drive_Series_Rec* seriesOf(const Drive_Prm_Array& d)
 {

@@ -1,6 +1,5 @@
 #include "datamodel/LoadReport.h"
 
-
 Prompter::Button LoadReport::ask(Kind, const QString& text, Buttons buttons, const QString&)
 {
     if (!lines_.contains(text))

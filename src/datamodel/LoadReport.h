@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-#include "platform/Prompter.h"
 
 // What a drive record load had to leave out: rows that could not be read and rows beyond a
 // capacity. Collected while loading and shown once at the end, not once per row. As a Prompter it

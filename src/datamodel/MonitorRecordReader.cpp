@@ -38,8 +38,9 @@ bool isDigit(QChar c, char from)
 void decideGroup(MON_Rec& m)
 {
     const QString& c = m.Constant;
-    if (c.size() == 5 && c.at(0) == QLatin1Char('U') && isDigit(c.at(1), '1') && c.at(2) == QLatin1Char('-') &&
-        isDigit(c.at(3), '0') && isDigit(c.at(4), '0') && ShownInAnyControlMethod(m.ControlDisp)) {
+    if (c.size() == 5 && c.at(0) == QLatin1Char('U') && isDigit(c.at(1), '1') &&
+        c.at(2) == QLatin1Char('-') && isDigit(c.at(3), '0') && isDigit(c.at(4), '0') &&
+        ShownInAnyControlMethod(m.ControlDisp)) {
         m.Group_Letter = QLatin1Char('U');
         m.Group_Digit = c.at(1);
         m.Group_Number = static_cast<int16_t>(c.mid(3, 2).toInt());

@@ -127,14 +127,16 @@ bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const 
         if ((!anyPrevious || code != previousCode) && p.CategoryNameID != 0 && p.In_Groups) {
             previousCode = code;
             anyPrevious = true;
-            auto known = std::find_if(codes.begin(), codes.end(), [&code](const SubGroupCode& c) { return c.code == code; });
+            auto known = std::find_if(codes.begin(), codes.end(),
+                                      [&code](const SubGroupCode& c) { return c.code == code; });
             if (known != codes.end()) {
                 // A code met again (codes differing in letter case alternate) joins its sub-group.
                 if (known->group > 0) {
                     currentGroup = known->group;
                     currentParent = known->parent;
                 }
-            } else if (const int category = categoryGroupFor(d, categoryGroups, p.Group_Letter); category > 0) {
+            } else if (const int category = categoryGroupFor(d, categoryGroups, p.Group_Letter);
+                       category > 0) {
                 if (Parameter_Group_Item* g = addGroup(d, report)) {
                     QString name = code;
                     if (!lookup(code, name))
@@ -177,9 +179,10 @@ bool GetCategoryName(SqliteDatabase& db, int inverterId, int version, const QStr
         name = byCode.text(QStringLiteral("DefLang"));
         return true;
     }
-    SqliteRows byVersion = db.query(QStringLiteral("SELECT * FROM \"StrCategory_Main\" WHERE \"InvID\" = ?1 AND "
-                                                   "\"Version\" = ?2 AND \"CategoryNameID\" = ?3"),
-                                    {inverterId, version, code});
+    SqliteRows byVersion =
+        db.query(QStringLiteral("SELECT * FROM \"StrCategory_Main\" WHERE \"InvID\" = ?1 AND "
+                                "\"Version\" = ?2 AND \"CategoryNameID\" = ?3"),
+                 {inverterId, version, code});
     if (!byVersion.ok())
         return false;
     name = byVersion.next() ? byVersion.text(QStringLiteral("DefLang")) : code;

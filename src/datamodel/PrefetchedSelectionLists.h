@@ -3,7 +3,6 @@
 #include "datamodel/ParameterLookups.h"
 
 #include <QHash>
-
 #include <vector>
 
 class SqliteDatabase;
@@ -20,7 +19,8 @@ public:
     PrefetchedSelectionLists& operator=(const PrefetchedSelectionLists&) = delete;
 
     bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count) override;
-    bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, LPSCRIPTGETDBINFO* rows) override;
+    bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
+                                LPSCRIPTGETDBINFO* rows) override;
     bool ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows) override;
     QString LastError() const override { return replaced_.LastError(); }
 

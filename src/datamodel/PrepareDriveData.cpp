@@ -23,7 +23,8 @@ std::vector<VersionLink> versionLinks(const Drive_Series_Rec& s)
     return links;
 }
 
-bool derive(SqliteDatabase& db, DerivedTableSet& tables, const Drive_Series_Rec& s, bool show, Prompter& prompter)
+bool derive(SqliteDatabase& db, DerivedTableSet& tables, const Drive_Series_Rec& s, bool show,
+            Prompter& prompter)
 {
     Progress& progress = DDBProgress();
     TableDerivation derivation(db, tables, prompter);
@@ -85,5 +86,6 @@ bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoa
 
 bool PrepareDriveData(int row, bool show)
 {
-    return PrepareDriveData(row, show, MAINDB(), [](int r) { return LoadDriveData(r); }, AppPrompter());
+    return PrepareDriveData(
+        row, show, MAINDB(), [](int r) { return LoadDriveData(r); }, AppPrompter());
 }

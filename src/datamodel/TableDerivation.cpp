@@ -8,7 +8,6 @@
 #include "platform/Prompter.h"
 
 #include <QLoggingCategory>
-
 #include <set>
 
 Q_LOGGING_CATEGORY(lcDerivation, "corvanel.derivation", QtWarningMsg)
@@ -19,8 +18,7 @@ const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
 TableDerivation::TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Prompter& prompter)
     : db_(db), names_(names), prompter_(prompter)
-{
-}
+{}
 
 bool TableDerivation::DerivedTablesExist()
 {
@@ -98,13 +96,15 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
 
     // Most versions change few kinds: statements for change types without rows are left out.
     std::set<std::pair<int, int>> present; // (change type, version)
-    SqliteRows types = db_.query(DerivedStatements::ChangeTypesPresent(kind), QVariantList{names_.InverterID()});
+    SqliteRows types =
+        db_.query(DerivedStatements::ChangeTypesPresent(kind), QVariantList{names_.InverterID()});
     if (!types.ok()) {
         error_ = types.error();
         return false;
     }
     while (types.next())
-        present.emplace(types.integer(QStringLiteral("ChangeType")), types.integer(QStringLiteral("Version")));
+        present.emplace(types.integer(QStringLiteral("ChangeType")),
+                        types.integer(QStringLiteral("Version")));
 
     const QString change = DerivedStatements::Change(kind, table);
     bool touched = false;
@@ -131,13 +131,15 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
     }
 
     if (touched && !kind.fills.empty() &&
-        !run(DerivedStatements::Refill(kind, table, names_.Version_Chain_Count(), joinTable, uniqueKey), chain))
+        !run(DerivedStatements::Refill(kind, table, names_.Version_Chain_Count(), joinTable, uniqueKey),
+             chain))
         return false;
     const QString index = DerivedStatements::LookupIndex(kind, table);
     return index.isEmpty() || run(index);
 }
 
-bool TableDerivation::removeRowByRow(const DerivedKind& kind, const QString& table, const QVariantList& chainValues)
+bool TableDerivation::removeRowByRow(const DerivedKind& kind, const QString& table,
+                                     const QVariantList& chainValues)
 {
     SqliteRows rows = db_.query(DerivedStatements::RemovalRows(kind), chainValues);
     if (!rows.ok()) {

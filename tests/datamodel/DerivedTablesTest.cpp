@@ -1,5 +1,4 @@
 #include "DriveDataFixture.h"
-
 #include "datamodel/DerivedKinds.h"
 #include "datamodel/DerivedStatements.h"
 #include "datamodel/DerivedTableSet.h"
@@ -52,7 +51,7 @@ protected:
 
 TEST(VersionChain, RunsFromTheOldestBaseAndStopsAtCyclesAndAtTheCapacity)
 {
-    const std::vector<VersionLink> versions{{100, 0}, {101, 100}, {102, 101}, {200, 999},
+    const std::vector<VersionLink> versions{{100, 0},   {101, 100}, {102, 101}, {200, 999},
                                             {300, 301}, {301, 300}, {400, 400}};
     struct Case
     {
@@ -60,9 +59,10 @@ TEST(VersionChain, RunsFromTheOldestBaseAndStopsAtCyclesAndAtTheCapacity)
         std::vector<int> chain;
         bool ok;
     } cases[] = {
-        {100, {100}, true},           {102, {100, 101, 102}, true}, {200, {200}, true}, // missing base ends it
-        {400, {400}, true},           {777, {}, true},                                  // unknown: nothing
-        {300, {}, false},             {301, {}, false},                                 // a cycle
+        {100, {100}, true}, {102, {100, 101, 102}, true},
+        {200, {200}, true},                   // missing base ends it
+        {400, {400}, true}, {777, {}, true},  // unknown: nothing
+        {300, {}, false},   {301, {}, false}, // a cycle
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -114,49 +114,56 @@ TEST_F(DerivedTables, ACyclicOrUnknownVersionBuildsNothing)
     // beyond the list reads nothing.
     Select(1, QStringLiteral("AX"), 100);
     Drive_Net.Drive_Prm_Array_Array[1].Version_Index = 99;
-    EXPECT_FALSE(PrepareDriveData(1, false, MAINDB(), [this](int) { return ++loads > 0; }, prompter));
+    EXPECT_FALSE(PrepareDriveData(
+        1, false, MAINDB(), [this](int) { return ++loads > 0; }, prompter));
     Drive_Net.Drive_Prm_Array_Array[1].Series_Index = 0;
-    EXPECT_FALSE(PrepareDriveData(1, false, MAINDB(), [this](int) { return ++loads > 0; }, prompter));
+    EXPECT_FALSE(PrepareDriveData(
+        1, false, MAINDB(), [this](int) { return ++loads > 0; }, prompter));
     EXPECT_EQ(loads, 0);
 }
 
 TEST_F(DerivedTables, ChangesAddsAndRemovalsFollowTheChainOldestFirst)
 {
     // Version 102 changes C1-01 again after 101: the newer change wins.
-    ASSERT_TRUE(OpenFixture(QStringLiteral(
-        "INSERT INTO \"FirmParam\" (\"ChangeType\", \"InverterID\", \"Version\", \"ParameterID\", \"Constant\", "
-        "\"MaxVal\", \"CategoryNameID\", \"ParamNameID\", \"UnitID\", \"HelpID\") VALUES (1, 10, 102, 7, 'C1-01', 12000, 300, 7, 5, "
-        "3);")));
+    ASSERT_TRUE(OpenFixture(QStringLiteral("INSERT INTO \"FirmParam\" (\"ChangeType\", \"InverterID\", "
+                                           "\"Version\", \"ParameterID\", \"Constant\", "
+                                           "\"MaxVal\", \"CategoryNameID\", \"ParamNameID\", \"UnitID\", "
+                                           "\"HelpID\") VALUES (1, 10, 102, 7, 'C1-01', 12000, 300, 7, 5, "
+                                           "3);")));
     ASSERT_TRUE(Prepare(QStringLiteral("AX"), 102));
     EXPECT_TRUE(prompter.boxes.empty());
 
     // Parameters: changed (twice), added, removed; rows of series 99 and of version 103 have no effect.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT \"Constant\", \"MaxVal\", \"ParamName\", \"CategoryName\", \"UnitName\", "
-                                  "\"UnitCoef\", \"HelpPath\" FROM \"AX_102_Parameter\" WHERE \"Constant\" IN "
-                                  "('A1-00', 'b1-01', 'C1-01', 'C6-01', 'C6-02', 'Z9-99', 'X9-99') ORDER BY 1 COLLATE NOCASE")),
-              (std::vector<QString>{
-                  QStringLiteral("A1-00|1|Language Selection|A Initialization|none|1|help/a1-00.htm"),
-                  QStringLiteral("b1-01|2|Frequency Reference Selection|b Application|none|1|NULL"),
-                  QStringLiteral("C1-01|12000|Acceleration Time|C Tuning|Second|0.1|help/c1-01.htm"),
-                  QStringLiteral("C6-01|15|Carrier Frequency Selection|C Tuning|none|1|NULL"),
-                  QStringLiteral("C6-02|15|Carrier Frequency Upper Limit|C Tuning|none|1|NULL"),
-              }));
+    EXPECT_EQ(
+        Rows(QStringLiteral(
+            "SELECT \"Constant\", \"MaxVal\", \"ParamName\", \"CategoryName\", \"UnitName\", "
+            "\"UnitCoef\", \"HelpPath\" FROM \"AX_102_Parameter\" WHERE \"Constant\" IN "
+            "('A1-00', 'b1-01', 'C1-01', 'C6-01', 'C6-02', 'Z9-99', 'X9-99') ORDER BY 1 COLLATE NOCASE")),
+        (std::vector<QString>{
+            QStringLiteral("A1-00|1|Language Selection|A Initialization|none|1|help/a1-00.htm"),
+            QStringLiteral("b1-01|2|Frequency Reference Selection|b Application|none|1|NULL"),
+            QStringLiteral("C1-01|12000|Acceleration Time|C Tuning|Second|0.1|help/c1-01.htm"),
+            QStringLiteral("C6-01|15|Carrier Frequency Selection|C Tuning|none|1|NULL"),
+            QStringLiteral("C6-02|15|Carrier Frequency Upper Limit|C Tuning|none|1|NULL"),
+        }));
     EXPECT_EQ(Rows(QStringLiteral("SELECT \"PName\" FROM \"AX_102_Parameter\" WHERE \"Constant\" = 'C1-01'")),
               std::vector<QString>{QStringLiteral("Hochlaufzeit")});
 
     // Faults: removed by both keys, changed, added with its name.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT \"AlarmID\", \"AlarmType\", \"AlarmCode\", \"AlarmName\", \"AName\" FROM "
-                                  "\"AX_102_Alarm\" ORDER BY 1, 2")),
-              (std::vector<QString>{QStringLiteral("1|0|oC1|Overcurrent|Ueberstrom"),
-                                    QStringLiteral("2|0|ov|Overvoltage|Ueberspannung"),
-                                    QStringLiteral("3|0|GF|Ground Fault Detected|Erdschluss erkannt"),
-                                    QStringLiteral("4|0|oH|Heatsink Overheat|Kuehlkoerper-Uebertemperatur")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT \"AlarmID\", \"AlarmType\", \"AlarmCode\", \"AlarmName\", \"AName\" FROM "
+                            "\"AX_102_Alarm\" ORDER BY 1, 2")),
+        (std::vector<QString>{QStringLiteral("1|0|oC1|Overcurrent|Ueberstrom"),
+                              QStringLiteral("2|0|ov|Overvoltage|Ueberspannung"),
+                              QStringLiteral("3|0|GF|Ground Fault Detected|Erdschluss erkannt"),
+                              QStringLiteral("4|0|oH|Heatsink Overheat|Kuehlkoerper-Uebertemperatur")}));
 
     // Ranges by model: the added row is there, the one removed by its four keys is not.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT \"SetVal\", \"ParameterID\", \"MaxVal\" FROM \"AX_102_ChangeParamVal\" "
-                                  "WHERE \"ParameterID\" = 11 ORDER BY 1")),
-              (std::vector<QString>{QStringLiteral("1|11|30"), QStringLiteral("2|11|50"),
-                                    QStringLiteral("4|11|120")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT \"SetVal\", \"ParameterID\", \"MaxVal\" FROM \"AX_102_ChangeParamVal\" "
+                            "WHERE \"ParameterID\" = 11 ORDER BY 1")),
+        (std::vector<QString>{QStringLiteral("1|11|30"), QStringLiteral("2|11|50"),
+                              QStringLiteral("4|11|120")}));
     // Models: added in 101, removed in 102; another series' row is carried as copied.
     EXPECT_EQ(Rows(QStringLiteral("SELECT \"InverterID\", \"kVAval\" FROM \"AX_102_InvForm\" ORDER BY 1, 2")),
               (std::vector<QString>{QStringLiteral("10|1"), QStringLiteral("10|2"), QStringLiteral("10|4"),
@@ -166,26 +173,30 @@ TEST_F(DerivedTables, ChangesAddsAndRemovalsFollowTheChainOldestFirst)
                                   "\"AX_102_Terminal\" ORDER BY 1")),
               (std::vector<QString>{QStringLiteral("1|S1|12"), QStringLiteral("2||12"),
                                     QStringLiteral("3|S3|NULL")}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM \"AX_102_ParamEditCheck\" ORDER BY 1, 2")),
-              (std::vector<QString>{QStringLiteral("1|0|7"), QStringLiteral("1|1|10"), QStringLiteral("2|0|11")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT * FROM \"AX_102_ParamEditCheck\" ORDER BY 1, 2")),
+        (std::vector<QString>{QStringLiteral("1|0|7"), QStringLiteral("1|1|10"), QStringLiteral("2|0|11")}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT \"FuncID\", \"FuncName\" FROM \"AX_102_Func\" ORDER BY 1")),
               (std::vector<QString>{QStringLiteral("1|Auto-Tuning"), QStringLiteral("2|Parameter Copy"),
                                     QStringLiteral("3|Trace")}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT \"ItemID\" FROM \"AX_102_VisualMonItem\"")),
               std::vector<QString>{QStringLiteral("1")});
     // Monitors: a changed name id whose name falls back to Lang1, an added monitor, bit names.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT \"Constant\", \"MonName\", \"MName\", \"OnBitName\", \"OffBitName\", "
-                                  "\"UnitName\" FROM \"AX_102_Monitor\" WHERE \"MonitorID\" IN (1, 5, 10, 13) "
-                                  "ORDER BY \"MonitorID\"")),
-              (std::vector<QString>{QStringLiteral("U1-01|Frequency Command|Frequency Command|NULL|NULL|Hertz"),
-                                    QStringLiteral("S-RUN|During Run|In Betrieb|Run|Stopped|none"),
-                                    QStringLiteral("S-FLT|Fault|Stoerung|Fault|No Fault|none"),
-                                    QStringLiteral("U1-05|Output Voltage Reference|Spannungssollwert|NULL|NULL|Volt")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT \"Constant\", \"MonName\", \"MName\", \"OnBitName\", \"OffBitName\", "
+                            "\"UnitName\" FROM \"AX_102_Monitor\" WHERE \"MonitorID\" IN (1, 5, 10, 13) "
+                            "ORDER BY \"MonitorID\"")),
+        (std::vector<QString>{
+            QStringLiteral("U1-01|Frequency Command|Frequency Command|NULL|NULL|Hertz"),
+            QStringLiteral("S-RUN|During Run|In Betrieb|Run|Stopped|none"),
+            QStringLiteral("S-FLT|Fault|Stoerung|Fault|No Fault|none"),
+            QStringLiteral("U1-05|Output Voltage Reference|Spannungssollwert|NULL|NULL|Volt")}));
 
     // Version 101 alone sees only its own chain.
     ASSERT_TRUE(Prepare(QStringLiteral("AX"), 101));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT \"MaxVal\" FROM \"AX_101_Parameter\" WHERE \"Constant\" = 'C1-01'")),
-              std::vector<QString>{QStringLiteral("36000")});
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT \"MaxVal\" FROM \"AX_101_Parameter\" WHERE \"Constant\" = 'C1-01'")),
+        std::vector<QString>{QStringLiteral("36000")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM \"AX_101_Parameter\" WHERE \"Constant\" = 'Z9-99'")),
               std::vector<QString>{QStringLiteral("1")});
 }
@@ -193,8 +204,9 @@ TEST_F(DerivedTables, ChangesAddsAndRemovalsFollowTheChainOldestFirst)
 TEST_F(DerivedTables, RepeatedNameIdentifiersNeverRepeatRows)
 {
     // A version adds a second name for an identifier, and a shared table repeats a help identifier.
-    ASSERT_TRUE(OpenFixture(QStringLiteral("INSERT INTO \"FirmStrParam\" VALUES (2, 10, 101, 7, 'Second Name', NULL);"
-                                           "INSERT INTO \"StrHelp\" VALUES (3, 'help/other.htm', NULL);")));
+    ASSERT_TRUE(
+        OpenFixture(QStringLiteral("INSERT INTO \"FirmStrParam\" VALUES (2, 10, 101, 7, 'Second Name', NULL);"
+                                   "INSERT INTO \"StrHelp\" VALUES (3, 'help/other.htm', NULL);")));
     ASSERT_TRUE(Prepare(QStringLiteral("AX"), 102));
     const std::vector<QString> rows = Rows(QStringLiteral(
         "SELECT \"ParamName\", \"HelpPath\" FROM \"AX_102_Parameter\" WHERE \"Constant\" = 'C1-01'"));
@@ -253,13 +265,15 @@ TEST_F(DerivedTables, AFailingStatementLeavesNoDerivedTableAndIsReportedOnce)
 
 TEST_F(DerivedTables, StatementsQuoteNamesAndBindValues)
 {
-    const DerivedKind& alarm = *std::find_if(DerivedKinds().begin(), DerivedKinds().end(),
-                                             [](const DerivedKind& k) { return k.kind == QLatin1String("Alarm"); });
+    const DerivedKind& alarm =
+        *std::find_if(DerivedKinds().begin(), DerivedKinds().end(),
+                      [](const DerivedKind& k) { return k.kind == QLatin1String("Alarm"); });
     EXPECT_EQ(DerivedStatements::RemoveRow(alarm, QStringLiteral("AX_102_Alarm")),
               QStringLiteral("DELETE FROM \"AX_102_Alarm\" WHERE \"AlarmID\" = ?1 AND \"AlarmType\" = ?2"));
-    EXPECT_EQ(DerivedStatements::RemovalRows(alarm),
-              QStringLiteral("SELECT \"AlarmID\", \"AlarmType\" FROM \"FirmAlarm\" WHERE \"ChangeType\" = 3 AND "
-                             "\"InverterID\" = ?1 AND \"Version\" = ?2"));
+    EXPECT_EQ(
+        DerivedStatements::RemovalRows(alarm),
+        QStringLiteral("SELECT \"AlarmID\", \"AlarmType\" FROM \"FirmAlarm\" WHERE \"ChangeType\" = 3 AND "
+                       "\"InverterID\" = ?1 AND \"Version\" = ?2"));
     EXPECT_EQ(DerivedKinds().size(), 19u);
     EXPECT_EQ(DerivedDropOrder().size(), 19u);
 }

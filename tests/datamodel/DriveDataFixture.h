@@ -9,7 +9,6 @@
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // The main fixture database (plus extra SQL) opened as the active drive database, with the
@@ -31,7 +30,8 @@ protected:
     bool OpenFixture(const QString& extraSql = {})
     {
         folder_ = std::make_unique<FixtureProgramFolder>(FixtureProgramFolder::Files::None);
-        if (!folder_->addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")}, extraSql))
+        if (!folder_->addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")},
+                                  extraSql))
             return false;
         ScanDatabaseFiles();
         ScriptedPrompter quiet;
@@ -42,7 +42,8 @@ protected:
     }
 
     // Points a drive row at a series and software version of the catalogue.
-    void Select(int row, const QString& series, int version, int model = 1, int controlMethod = 1, int initMode = 1)
+    void Select(int row, const QString& series, int version, int model = 1, int controlMethod = 1,
+                int initMode = 1)
     {
         Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
         d.Series_Index = FindSeriesByName(series);

@@ -1,15 +1,14 @@
-#include "DriveDataFixture.h"
-
 #include "datamodel/DriveDataLoader.h"
+
+#include "DriveDataFixture.h"
 #include "datamodel/DriveIdentity.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/LoadReport.h"
 #include "datamodel/ParameterGroups.h"
 #include "datamodel/PrepareDriveData.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -115,8 +114,9 @@ TEST_F(DriveDataLoader, ParametersInConstantOrderWithTheirFieldsSlotsAndGroupDec
     EXPECT_EQ(d().Database_Name, QStringLiteral("Standard Drives"));
 
     // Letter case does not decide the order; the removed Z9-99 is gone.
-    const std::vector<QString> expected{"A1-00", "A1-01", "A1-02", "A1-03", "b1-01", "b1-02", "C1-01", "C1-09",
-                                        "C6-01", "C6-02", "E1-04", "E2-01", "H1-01", "L1-01", "o2-04"};
+    const std::vector<QString> expected{"A1-00", "A1-01", "A1-02", "A1-03", "b1-01",
+                                        "b1-02", "C1-01", "C1-09", "C6-01", "C6-02",
+                                        "E1-04", "E2-01", "H1-01", "L1-01", "o2-04"};
     EXPECT_EQ(Constants(d()), expected);
 
     const PRM_Rec& c101 = d().Parameters[IndexOf(QStringLiteral("C1-01"))];
@@ -214,8 +214,8 @@ TEST_F(DriveDataLoader, MonitorsWithRangesTagsAndStatusSlotsAndFaults)
     std::vector<QString> monitors;
     for (const MON_Rec& m : d().Monitors)
         monitors.push_back(m.Constant);
-    EXPECT_EQ(monitors, (std::vector<QString>{"S-ALM", "S-FLT", "S-REV", "S-RST", "S-RUN", "S-ZSP", "U1-01", "U1-02",
-                                              "U1-03", "U1-04", "U1-05", "U1-10", "U2-01"}));
+    EXPECT_EQ(monitors, (std::vector<QString>{"S-ALM", "S-FLT", "S-REV", "S-RST", "S-RUN", "S-ZSP", "U1-01",
+                                              "U1-02", "U1-03", "U1-04", "U1-05", "U1-10", "U2-01"}));
     auto monitor = [this](const QString& constant) -> const MON_Rec& {
         for (const MON_Rec& m : d().Monitors)
             if (m.Constant == constant)
@@ -241,8 +241,8 @@ TEST_F(DriveDataLoader, MonitorsWithRangesTagsAndStatusSlotsAndFaults)
     std::vector<QString> faults;
     for (const ALARM_Rec& a : d().Alarms)
         faults.push_back(QStringLiteral("%1 %2 %3").arg(a.AlarmID).arg(a.AlarmCode, a.AlarmName));
-    EXPECT_EQ(faults, (std::vector<QString>{"1 oC1 Overcurrent", "2 ov Overvoltage", "3 GF Ground Fault Detected",
-                                            "4 oH Heatsink Overheat"}));
+    EXPECT_EQ(faults, (std::vector<QString>{"1 oC1 Overcurrent", "2 ov Overvoltage",
+                                            "3 GF Ground Fault Detected", "4 oH Heatsink Overheat"}));
 }
 
 TEST_F(DriveDataLoader, TheThreeDependencyPhasesAndTheValuesTheyLeave)
@@ -309,7 +309,8 @@ TEST_F(DriveDataLoader, UnreadableRowsAreSkippedAndReportedOnce)
     // Two group parameters whose group number is not digits, and a parameter whose list fails.
     ASSERT_TRUE(OpenFixture(QStringLiteral(
         "INSERT INTO \"AX_Parameter\" (\"ParameterID\", \"Constant\", \"CategoryNameID\", \"ControlDisp\", "
-        "\"OffLineEdit\", \"SelectID\") VALUES (90, 'A1-0x', 100, '333', 1, 0), (91, 'A1-x0', 100, '333', 1, 0), "
+        "\"OffLineEdit\", \"SelectID\") VALUES (90, 'A1-0x', 100, '333', 1, 0), (91, 'A1-x0', 100, '333', 1, "
+        "0), "
         "(92, 'L1-02', 700, '333', 1, 99);")));
     services.failingLists = {99};
     prompter.allowUnqueuedOk = true;
@@ -327,15 +328,16 @@ TEST_F(DriveDataLoader, UnreadableRowsAreSkippedAndReportedOnce)
 TEST_F(DriveDataLoader, RowsBeyondTheCapacitiesAreSkippedAndReportedOnce)
 {
     // 2000 more parameters, 500 more monitors and 500 more faults than the fixture has.
-    ASSERT_TRUE(OpenFixture(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-        "INSERT INTO \"AX_Parameter\" (\"ParameterID\", \"Constant\", \"ControlDisp\") "
-        "SELECT 1000 + i, printf('Y%04d', i), '000' FROM n;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-        "INSERT INTO \"AX_Monitor\" (\"MonitorID\", \"Constant\", \"MaxTag\") SELECT 1000 + i, printf('V%04d', i), "
-        "'E1-04' FROM n;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-        "INSERT INTO \"AX_Alarm\" (\"AlarmID\", \"AlarmType\") SELECT 1000 + i, 0 FROM n;")));
+    ASSERT_TRUE(OpenFixture(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO \"AX_Parameter\" (\"ParameterID\", \"Constant\", \"ControlDisp\") "
+                       "SELECT 1000 + i, printf('Y%04d', i), '000' FROM n;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                       "INSERT INTO \"AX_Monitor\" (\"MonitorID\", \"Constant\", \"MaxTag\") SELECT 1000 + "
+                       "i, printf('V%04d', i), "
+                       "'E1-04' FROM n;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                       "INSERT INTO \"AX_Alarm\" (\"AlarmID\", \"AlarmType\") SELECT 1000 + i, 0 FROM n;")));
     prompter.allowUnqueuedOk = true;
     ASSERT_TRUE(Load(QStringLiteral("AX"), 102));
     EXPECT_EQ(d().Parameter_Count(), 2000);

@@ -1,12 +1,12 @@
 #include "datamodel/DriveIdentity.h"
+
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/MonitorRange.h"
 #include "datamodel/SeriesCatalogue.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -171,8 +171,8 @@ TEST_F(DriveIdentity, MonitorRangeByDisplayTypeAndTag)
 {
     Drive_Prm_Array& rec = d();
     rec.Parameters.clear();
-    AddParameter(rec, 10, 100, 40000, 6000, 0.01); // 1
-    AddParameter(rec, 11, -50, 1000, 600, 0.1);    // 2
+    AddParameter(rec, 10, 100, 40000, 6000, 0.01);            // 1
+    AddParameter(rec, 11, -50, 1000, 600, 0.1);               // 2
     AddParameter(rec, 12, INT_MIN, INT_MAX, INT_MAX, 1000.0); // 3
 
     struct Case
@@ -186,14 +186,14 @@ TEST_F(DriveIdentity, MonitorRangeByDisplayTypeAndTag)
         int maxRange;
         bool unitTaken;
     } cases[] = {
-        {10, 0, 0, 10, 0.5, 100, 6000, true},   // the parameter's value is the maximum
-        {10, 0, 0, 2, 0.5, 100, 40000, true},   // its maximum
-        {99, 0, 0, 2, 0.5, -1, -2, false},      // no such parameter: nothing changes
-        {0, 0, 2, 0, 0.01, -1, 6000, false},    // 600 x 0.1 / 0.01
-        {0, 0, 2, 0, 0, -1, 1000, false},       // own coefficient 0
-        {0, 2, 0, 0, 0.01, -500, -2, false},    // -50 x 0.1 / 0.01
+        {10, 0, 0, 10, 0.5, 100, 6000, true}, // the parameter's value is the maximum
+        {10, 0, 0, 2, 0.5, 100, 40000, true}, // its maximum
+        {99, 0, 0, 2, 0.5, -1, -2, false},    // no such parameter: nothing changes
+        {0, 0, 2, 0, 0.01, -1, 6000, false},  // 600 x 0.1 / 0.01
+        {0, 0, 2, 0, 0, -1, 1000, false},     // own coefficient 0
+        {0, 2, 0, 0, 0.01, -500, -2, false},  // -50 x 0.1 / 0.01
         {0, 2, 0, 0, 0, 0, -2, false},
-        {10, 2, 0, 10, 0.01, -500, -2, false},  // tags win over PrmUnitID; the unit stays
+        {10, 2, 0, 10, 0.01, -500, -2, false},        // tags win over PrmUnitID; the unit stays
         {0, 3, 3, 0, 0.001, INT_MIN, INT_MAX, false}, // clamped to the integer range
     };
     for (const Case& c : cases) {
