@@ -91,7 +91,8 @@ DerivedTableSet NamesOfTheDrive()
     return names;
 }
 
-void BM_FirstDerivation(benchmark::State& state)
+// Times build(names) on a database without derived tables, fresh for every iteration.
+template <typename Build> void OnFreshDatabase(benchmark::State& state, Build build)
 {
     Generated();
     const DerivedTableSet names = NamesOfTheDrive();
@@ -99,30 +100,35 @@ void BM_FirstDerivation(benchmark::State& state)
         state.PauseTiming();
         Generated().Reset();
         state.ResumeTiming();
-        if (!TableDerivation(MAINDB(), names, AppPrompter()).Derive())
-            state.SkipWithError("derivation failed");
+        if (!build(names))
+            state.SkipWithError("building the tables failed");
     }
+}
+
+void BM_FirstDerivation(benchmark::State& state)
+{
+    OnFreshDatabase(state, [](const DerivedTableSet& names) {
+        return TableDerivation(MAINDB(), names, AppPrompter()).Derive();
+    });
 }
 BENCHMARK(BM_FirstDerivation)->Unit(benchmark::kMillisecond);
 
 // The baseline: the nineteen base tables copied with CREATE TABLE AS SELECT in one transaction.
 void BM_PlainCopyOfTheBaseTables(benchmark::State& state)
 {
-    Generated();
-    const DerivedTableSet names = NamesOfTheDrive();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Generated().Reset();
-        state.ResumeTiming();
+    OnFreshDatabase(state, [](const DerivedTableSet& names) {
         SqliteTransaction transaction(MAINDB());
+        bool ok = true;
         for (const DerivedKind& k : DerivedKinds()) {
             const QString source = k.copiedFromShared ? k.kind : names.BaseTable(k.kind);
-            MAINDB().execute(
-                QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2")
-                    .arg(SqliteDatabase::quoted(names.DerivedTable(k.kind)), SqliteDatabase::quoted(source)));
+            ok = ok && MAINDB()
+                           .execute(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2")
+                                        .arg(SqliteDatabase::quoted(names.DerivedTable(k.kind)),
+                                             SqliteDatabase::quoted(source)))
+                           .ok;
         }
-        transaction.commit();
-    }
+        return ok && transaction.commit().ok;
+    });
 }
 BENCHMARK(BM_PlainCopyOfTheBaseTables)->Unit(benchmark::kMillisecond);
 

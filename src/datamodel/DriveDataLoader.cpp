@@ -20,15 +20,6 @@ namespace {
 
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
-// Sizes the progress bar to the rows of a query and takes the first step.
-void startPhase(int rows)
-{
-    Progress_Total = rows;
-    Progress_Counter = 0;
-    SetProgressMax(Progress_Total);
-    StepProgress();
-}
-
 QString table(const QString& kind)
 {
     return SqliteDatabase::quoted(DriveTables().DerivedTable(kind));
@@ -41,7 +32,7 @@ bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices&
                                    .arg(table(QStringLiteral("Parameter"))));
     if (!rows.ok())
         return false;
-    startPhase(rows.count());
+    StartLoadPhase(rows.count());
     const PrefetchedSelectionLists lists(db, DriveTables().DerivedTable(QStringLiteral("ParamSelect")));
     while (rows.next()) {
         if (d.Parameters.isFull())
@@ -60,7 +51,7 @@ bool loadMonitors(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
                      .arg(table(QStringLiteral("Monitor"))));
     if (!rows.ok())
         return false;
-    startPhase(rows.count());
+    StartLoadPhase(rows.count());
     const ConstantIndex constants = IndexConstants(d);
     while (rows.next()) {
         if (d.Monitors.isFull())
@@ -78,7 +69,7 @@ bool loadAlarms(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
         db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"").arg(table(QStringLiteral("Alarm"))));
     if (!rows.ok())
         return false;
-    startPhase(rows.count());
+    StartLoadPhase(rows.count());
     while (rows.next()) {
         if (ALARM_Rec* a = d.Alarms.add()) {
             a->AlarmID = rows.integer(QStringLiteral("AlarmID"));
@@ -93,6 +84,14 @@ bool loadAlarms(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
 }
 
 } // namespace
+
+void StartLoadPhase(int count)
+{
+    Progress_Total = count;
+    Progress_Counter = 0;
+    SetProgressMax(Progress_Total);
+    StepProgress();
+}
 
 bool FreeDriveData(Drive_Prm_Array& d)
 {

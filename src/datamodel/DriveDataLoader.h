@@ -17,5 +17,9 @@ struct Drive_Prm_Array;
 bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, Prompter& prompter);
 bool LoadDriveData(int row);
 
+// Starts a progress phase of the load on the database window: the bar's maximum is the number of
+// rows or records to come, and the first step is taken.
+void StartLoadPhase(int count);
+
 // Frees every record of the drive and sets the four counts to 0. Always true.
 bool FreeDriveData(Drive_Prm_Array& d);

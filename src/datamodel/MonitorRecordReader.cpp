@@ -76,9 +76,7 @@ void ReadMonitorRow(Drive_Prm_Array& d, const SqliteRows& row, const ConstantInd
     m->GroupID = integer("GroupID");
     m->fixed_id = integer("fixed_id");
     m->BitPosition = integer("BitPosition");
-    for (size_t i = 0; i < Drive_Prm_Array::StatusMonitorIds.size(); ++i)
-        if (Drive_Prm_Array::StatusMonitorIds[i] == m->fixed_id)
-            d.Status_Monitor[i] = d.Monitor_Count();
+    d.SetStatusMonitor(m->fixed_id, d.Monitor_Count());
     m->UnitID.Initialise(integer("UnitID"));
     m->PrmUnitID = integer("PrmUnitID");
     m->Address = integer("Address");

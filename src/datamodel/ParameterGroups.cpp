@@ -1,6 +1,6 @@
 #include "datamodel/ParameterGroups.h"
 
-#include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDataLoader.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/LoadReport.h"
@@ -33,10 +33,7 @@ struct SubGroupCode
 void startPhase(const QString& status, int count)
 {
     DDBProgress().setStatusText(status);
-    Progress_Total = count;
-    Progress_Counter = 0;
-    SetProgressMax(count);
-    StepProgress();
+    StartLoadPhase(count);
 }
 
 std::vector<Category> collectCategories(const Drive_Prm_Array& d, LoadReport& report)

@@ -23,13 +23,6 @@ bool isDigit(char32_t c)
     return c >= U'0' && c <= U'9';
 }
 
-void setSpecialSlot(Drive_Prm_Array& d, int fixedId, int index)
-{
-    for (size_t i = 0; i < Drive_Prm_Array::SpecialParameterIds.size(); ++i)
-        if (Drive_Prm_Array::SpecialParameterIds[i] == fixedId)
-            d.Special_Parameter[i] = index;
-}
-
 } // namespace
 
 bool ShownInAnyControlMethod(const QString& controlDisp)
@@ -126,6 +119,6 @@ bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServ
         return false;
     }
     // Only a row that stays may take a special slot.
-    setSpecialSlot(d, p->fixed_id, index);
+    d.SetSpecialParameter(p->fixed_id, index);
     return true;
 }

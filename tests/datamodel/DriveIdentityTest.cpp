@@ -62,9 +62,9 @@ protected:
             p.VAL.Initialise(0);
             p.PREVAL.Initialise(5);
         }
-        d().Special_Parameter[5] = 1; // fixed_id 6
-        d().Special_Parameter[2] = 2; // fixed_id 1
-        d().Special_Parameter[4] = 3; // fixed_id 7
+        d().SetSpecialParameter(6, 1);
+        d().SetSpecialParameter(1, 2);
+        d().SetSpecialParameter(7, 3);
     }
     void TearDown() override
     {
@@ -132,7 +132,7 @@ TEST_F(DriveIdentity, SameIndexBadIndexOrMissingParameterRunNothing)
     EXPECT_FALSE(ChangeDriveModel(3, 2, services));
     EXPECT_EQ(d().Control_Method_Index, 1);
 
-    d().Special_Parameter[4] = -1; // no model parameter
+    d().SetSpecialParameter(7, -1); // no model parameter
     EXPECT_FALSE(ChangeDriveModel(1, 2, services));
     EXPECT_EQ(d().Model_Index, 1);
     EXPECT_TRUE(services.seen.empty());
