@@ -101,25 +101,29 @@ TEST_F(DerivedTables, ProgressCountsEveryTableOfEveryVersionOfTheChain)
     EXPECT_TRUE(prompter.boxes.empty());
 }
 
-TEST_F(DerivedTables, ACyclicOrUnknownVersionBuildsNothing)
+TEST_F(DerivedTables, ACyclicChainOrABadIndexBuildsNothing)
 {
-    ASSERT_TRUE(OpenFixture(QStringLiteral("INSERT INTO \"AX_Version\" VALUES (10, 777, 0, '');")));
+    ASSERT_TRUE(OpenFixture());
     prompter.allowUnqueuedOk = true;
     EXPECT_FALSE(Prepare(QStringLiteral("AX"), 300));
     EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("The software version chain of AX-Series "
                                                                     "version 300 is invalid!")});
     EXPECT_EQ(DerivedTableCount(QStringLiteral("AX_300")), 0);
 
-    // A version row that names another series' InverterID is still the series' version; but an index
-    // beyond the list reads nothing.
-    Select(1, QStringLiteral("AX"), 100);
-    Drive_Net.Drive_Prm_Array_Array[1].Version_Index = 99;
-    EXPECT_FALSE(PrepareDriveData(
-        1, false, MAINDB(), [this](int) { return ++loads > 0; }, prompter));
-    Drive_Net.Drive_Prm_Array_Array[1].Series_Index = 0;
-    EXPECT_FALSE(PrepareDriveData(
-        1, false, MAINDB(), [this](int) { return ++loads > 0; }, prompter));
+    // A series or version index outside its list reads no list entry and builds nothing.
+    const auto load = [this](int) { return ++loads > 0; };
+    for (int badVersion : {0, 99}) {
+        Select(1, QStringLiteral("AX"), 100);
+        Drive_Net.Drive_Prm_Array_Array[1].Version_Index = badVersion;
+        EXPECT_FALSE(PrepareDriveData(1, false, MAINDB(), load, prompter));
+    }
+    for (int badSeries : {0, 99}) {
+        Select(1, QStringLiteral("AX"), 100);
+        Drive_Net.Drive_Prm_Array_Array[1].Series_Index = badSeries;
+        EXPECT_FALSE(PrepareDriveData(1, false, MAINDB(), load, prompter));
+    }
     EXPECT_EQ(loads, 0);
+    EXPECT_EQ(DerivedTableCount(QStringLiteral("AX_100")), 0);
 }
 
 TEST_F(DerivedTables, ChangesAddsAndRemovalsFollowTheChainOldestFirst)
