@@ -1,6 +1,8 @@
 // The controls of "Drive and Communications Setup" and where they stand.
 #include "drivelink/windows/TDrive_Select_Serial_Setup.h"
 
+#include "platform/windows/Link.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -96,9 +98,8 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     for (QRadioButton* r : {SER1, SER2, SER3})
         mediumLayout->addWidget(r);
     lblComsetup = named(new QLabel(comm), "lblComsetup");
-    URL = named(new QLabel(QStringLiteral("<a href=\"change\">Change</a>"), comm), "URL");
+    URL = named(new TLink(QStringLiteral("Change"), comm), "URL");
     URL->setToolTip(QStringLiteral("Change Communication Setup"));
-    URL->setCursor(Qt::PointingHandCursor);
     Communication_test_bar = named(new QProgressBar(comm), "Communication_test_bar");
     Communication_test_bar->setRange(0, 100);
     Communication_test_bar->setValue(0);

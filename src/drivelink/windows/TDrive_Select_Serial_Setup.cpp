@@ -8,6 +8,7 @@
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/ModbusMaster.h"
 #include "platform/Prompter.h"
+#include "platform/windows/Link.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,7 +85,7 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(ModbusMaster& master, Dri
     connect(Scanbutton, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::ScanbuttonClick);
     connect(TestCom, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::TestComClick);
     connect(ConfigureConnection, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::ConfigureConnectionClick);
-    connect(URL, &QLabel::linkActivated, this, &TDrive_Select_Serial_Setup::ConfigureConnectionClick);
+    connect(URL, &TLink::clicked, this, &TDrive_Select_Serial_Setup::ConfigureConnectionClick);
     connect(CloseCommSetup, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::CloseCommSetupClick);
     connect(HelpButton, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::HelpButtonClick);
     connect(MainPage, &QTabWidget::currentChanged, this, &TDrive_Select_Serial_Setup::MainPageChange);

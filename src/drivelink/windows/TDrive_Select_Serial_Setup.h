@@ -22,6 +22,7 @@ class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class TLink;
 
 // "Drive and Communications Setup": the drive of the project (series, software version, rating,
 // control method and region) and the link settings; tests the link, scans for the connected drive,
@@ -116,7 +117,7 @@ public:
     QRadioButton* SER2;
     QRadioButton* SER3;
     QLabel* lblComsetup;
-    QLabel* URL;
+    TLink* URL;
     QProgressBar* Communication_test_bar;
     QPushButton* TestCom;
     QPushButton* ConfigureConnection;
