@@ -2,6 +2,7 @@
 // 19200 baud: identification, run through the real serial link, and the values applied to the
 // project. Reported: the time against the wire floor of the requests made (15 characters plus two
 // 3.5-character gaps of 11 bits each per read; no transmission delay). Goal: at most 1.15 times it.
+#include "SimulatedDrive.h"
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <iostream>
@@ -59,22 +59,11 @@ public:
 class Simulator
 {
 public:
-    Simulator(const QString& database, int baud, const QString& log) : log_(log)
-    {
-        process_.start(QStringLiteral(CORVANEL_DRIVESIM),
-                       {QStringLiteral("--database"), database, QStringLiteral("--baud"), QString::number(baud),
-                        QStringLiteral("--pace"), QStringLiteral("--log"), log});
-        process_.waitForStarted();
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
-        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~Simulator()
-    {
-        process_.terminate();
-        process_.waitForFinished();
-    }
-    QString path() const { return path_; }
+    Simulator(const QString& database, int baud, const QString& log)
+        : log_(log), drive_({QStringLiteral("--database"), database, QStringLiteral("--baud"),
+                             QString::number(baud), QStringLiteral("--pace"), QStringLiteral("--log"), log})
+    {}
+    QString path() const { return drive_.path(); }
     int requests() const
     {
         QFile f(log_);
@@ -85,8 +74,7 @@ public:
 
 private:
     QString log_;
-    QProcess process_;
-    QString path_;
+    SimulatedDrive drive_;
 };
 
 void ReadAllPaced(benchmark::State& state)

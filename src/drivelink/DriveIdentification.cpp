@@ -29,7 +29,8 @@ std::optional<uint16_t> readOnce(ModbusMaster& master, const CommSettings& setti
     if (reg <= 0 || reg > 0xFFFF)
         return std::nullopt;
     uint16_t value = 0;
-    if (master.ReadDriveRegister(settings, static_cast<uint16_t>(reg), value, deviceName, 0) != LinkResult::Ok)
+    if (master.ReadDriveRegister(settings, static_cast<uint16_t>(reg), value, deviceName, 0) !=
+        LinkResult::Ok)
         return std::nullopt;
     return value;
 }
@@ -87,9 +88,12 @@ private:
 
 } // namespace
 
-DriveIdentifier::DriveIdentifier(ModbusMaster& master, Prompter& prompter) : master_(master), prompter_(prompter) {}
+DriveIdentifier::DriveIdentifier(ModbusMaster& master, Prompter& prompter)
+    : master_(master), prompter_(prompter)
+{}
 
-bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, DriveIdentity& found, Progress* progress)
+bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, DriveIdentity& found,
+                                             Progress* progress)
 {
     const BusyGuard busy; // a transfer holding the guard serves as well
     found = DriveIdentity{};
@@ -103,7 +107,8 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
             found = DriveIdentity{};
             if (series.InvMemoAdr == 0)
                 continue;
-            const std::optional<uint16_t> key = readOnce(master_, settings, series.InvMemoAdr, series.Display_Name);
+            const std::optional<uint16_t> key =
+                readOnce(master_, settings, series.InvMemoAdr, series.Display_Name);
             if (!key || *key != series.InvMemoKey)
                 continue;
             marks = Marks{};
@@ -123,7 +128,8 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
                     found.controlMethod = 1;
                     marks.controlMethod = true;
                 } else {
-                    found.controlMethod = lookUp(series.ctrlmethod_address, FindControlMethod, marks.controlMethod);
+                    found.controlMethod =
+                        lookUp(series.ctrlmethod_address, FindControlMethod, marks.controlMethod);
                 }
                 if (series.Initmode_address == 0) {
                     found.initMode = 0;
@@ -188,8 +194,8 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
             identity = DriveIdentity{s};
             view.selectSeries(s);
             // Reads one register of the series and selects its match; false when it did not answer.
-            auto scan = [&](int reg, int (*find)(int, int), void (DriveSelectionView::*select)(int), bool& mark,
-                            int& index) {
+            auto scan = [&](int reg, int (*find)(int, int), void (DriveSelectionView::*select)(int),
+                            bool& mark, int& index) {
                 const std::optional<uint16_t> v = readOnce(master_, settings, reg, QString());
                 if (!v)
                     return false;
@@ -199,24 +205,26 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
                     (view.*select)(index);
                 return true;
             };
-            auto fixedFirst = [&](void (DriveSelectionView::*select)(int), bool& mark, int& index, int value) {
+            auto fixedFirst = [&](void (DriveSelectionView::*select)(int), bool& mark, int& index,
+                                  int value) {
                 (view.*select)(1);
                 mark = true;
                 index = value;
             };
-            if (!scan(series.softwareversion_address, FindVersion, &DriveSelectionView::selectVersion, marks.version,
-                      identity.version)) {
+            if (!scan(series.softwareversion_address, FindVersion, &DriveSelectionView::selectVersion,
+                      marks.version, identity.version)) {
                 failure = ScanVersionFailed;
-            } else if (!scan(series.Invmodel_address, FindModel, &DriveSelectionView::selectModel, marks.model,
-                             identity.model)) {
+            } else if (!scan(series.Invmodel_address, FindModel, &DriveSelectionView::selectModel,
+                             marks.model, identity.model)) {
                 failure = ScanModelFailed;
-            } else if (series.ctrlmethod_address != 0 &&
-                       !scan(series.ctrlmethod_address, FindControlMethod, &DriveSelectionView::selectControlMethod,
-                             marks.controlMethod, identity.controlMethod)) {
+            } else if (series.ctrlmethod_address != 0 && !scan(series.ctrlmethod_address, FindControlMethod,
+                                                               &DriveSelectionView::selectControlMethod,
+                                                               marks.controlMethod, identity.controlMethod)) {
                 failure = ScanControlMethodFailed;
             } else {
                 if (series.ctrlmethod_address == 0)
-                    fixedFirst(&DriveSelectionView::selectControlMethod, marks.controlMethod, identity.controlMethod, 1);
+                    fixedFirst(&DriveSelectionView::selectControlMethod, marks.controlMethod,
+                               identity.controlMethod, 1);
                 if (series.Initmode_address == 0) {
                     fixedFirst(&DriveSelectionView::selectInitMode, marks.initMode, identity.initMode, 0);
                 } else if (!scan(series.Initmode_address, FindInitMode, &DriveSelectionView::selectInitMode,
@@ -253,7 +261,8 @@ void DriveIdentifier::TestCom(DriveSelectionView& view)
             const CommSettings settings = master_.Setup_Settings;
             for (int k = 1; k <= 10; ++k) {
                 uint16_t value = 0;
-                if (!Succeeded(master_.ReadDriveRegister(settings, static_cast<uint16_t>(series->InvMemoAdr & 0xFFFF),
+                if (!Succeeded(master_.ReadDriveRegister(settings,
+                                                         static_cast<uint16_t>(series->InvMemoAdr & 0xFFFF),
                                                          value, QStringLiteral("Drive"), 2))) {
                     view.setTestBar(0);
                     break;

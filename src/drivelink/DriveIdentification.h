@@ -43,28 +43,31 @@ public:
 
 namespace IdentificationText {
 inline const QString ProgressText = QStringLiteral("Please wait scanning drive...");
-inline const QString NoSeries =
-    QStringLiteral("Unable to determine drive series. Please check communication settings, connection and try again.");
-inline const QString UnknownVersion = QStringLiteral(
-    "The software version of the drive connected is currently not supported by this software. Please check updates to "
-    "see if a software update is available.");
-inline const QString UnknownControlMethod = QStringLiteral(
-    "The control mode of the drive connected is currently not supported by this software. Please check updates to see "
-    "if a software update is available.");
-inline const QString UnknownModel =
-    QStringLiteral("Drive model connected is currently not supported by this software. Please check updates to see if "
-                   "a software update is available.");
-inline const QString UnknownInitMode = QStringLiteral(
-    "The initialization mode of the drive connected is currently not supported by this software. Please check updates "
-    "to see if a software update is available.");
-inline const QString ScanVersionFailed =
-    QStringLiteral("Unable to scan drive software version. Please check communication connection and try again.");
+inline const QString NoSeries = QStringLiteral(
+    "Unable to determine drive series. Please check communication settings, connection and try again.");
+inline const QString UnknownVersion =
+    QStringLiteral("The software version of the drive connected is currently not supported by this software. "
+                   "Please check updates to "
+                   "see if a software update is available.");
+inline const QString UnknownControlMethod =
+    QStringLiteral("The control mode of the drive connected is currently not supported by this software. "
+                   "Please check updates to see "
+                   "if a software update is available.");
+inline const QString UnknownModel = QStringLiteral(
+    "Drive model connected is currently not supported by this software. Please check updates to see if "
+    "a software update is available.");
+inline const QString UnknownInitMode =
+    QStringLiteral("The initialization mode of the drive connected is currently not supported by this "
+                   "software. Please check updates "
+                   "to see if a software update is available.");
+inline const QString ScanVersionFailed = QStringLiteral(
+    "Unable to scan drive software version. Please check communication connection and try again.");
 inline const QString ScanModelFailed =
     QStringLiteral("Unable to scan drive model. Please check communication connection and try again.");
 inline const QString ScanControlMethodFailed =
     QStringLiteral("Unable to scan control method. Please check communication connection and try again.");
-inline const QString ScanInitModeFailed =
-    QStringLiteral("Unable to scan initialization mode. Please check communication connection and try again.");
+inline const QString ScanInitModeFailed = QStringLiteral(
+    "Unable to scan initialization mode. Please check communication connection and try again.");
 } // namespace IdentificationText
 
 // Asks the connected drive, series by series of the catalogue, for its identity. Each register is

@@ -29,7 +29,6 @@ bool HasValidCrc(const QByteArray& bytes, int length);
 uint16_t ModbusCrc16(const QByteArray& bytes);
 uint16_t ModbusCrc16(const uint8_t* bytes, int length);
 
-
 // A raw register value as the link carries it: the low 16 bits of a parameter value, so that -1
 // goes out as 0xFFFF; values read come back zero-extended (0..65535).
 inline uint16_t LowWord(int value)

@@ -2,18 +2,21 @@
 
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterAccess.h"
+#include "datamodel/SeriesCatalogue.h"
 #include "drivelink/CommError.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/ScanResultsView.h"
+#include "platform/BusyGuard.h"
 #include "platform/Prompter.h"
 
 namespace TransferText {
 
 QString UpdateProjectQuestion(const QString& displayName)
 {
-    return QStringLiteral("The drive connected does not match the drive selection in the active project, would you "
-                          "like to update the active project and read the ") +
+    return QStringLiteral(
+               "The drive connected does not match the drive selection in the active project, would you "
+               "like to update the active project and read the ") +
            displayName + QStringLiteral(" parameters?");
 }
 
@@ -48,8 +51,9 @@ bool sameLine(const CommSettings& a, const CommSettings& b)
 
 } // namespace
 
-ParameterTransfers::ParameterTransfers(ModbusMaster& master, DriveRegisters& registers, TransferStatus& status,
-                                       Prompter& prompter, DriveIdentityChanges& changes)
+ParameterTransfers::ParameterTransfers(ModbusMaster& master, DriveRegisters& registers,
+                                       TransferStatus& status, Prompter& prompter,
+                                       DriveIdentityChanges& changes)
     : master_(master), registers_(registers), status_(status), prompter_(prompter), changes_(changes),
       identifier_(master, prompter)
 {}
@@ -92,8 +96,10 @@ bool ParameterTransfers::openPortFor(int drive)
     return false;
 }
 
-std::optional<DriveIdentity> ParameterTransfers::start(int drive)
+std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, int drive, bool showResults)
 {
+    if (!busy.acquired())
+        return std::nullopt;
     if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
         prompter_.error(TransferText::InvalidDrive);
         return std::nullopt;
@@ -108,7 +114,16 @@ std::optional<DriveIdentity> ParameterTransfers::start(int drive)
     DriveIdentity id;
     if (!identifier_.IdentifyConnectedDrive(settings, id, identificationProgress))
         return std::nullopt;
+    if (showResults)
+        ShowIdentifiedDrive(scanResults, id);
     return id;
+}
+
+QString ParameterTransfers::statusText(const QString& lead, const DriveIdentity& id)
+{
+    const Drive_Series_Rec& s = Series_List[id.series];
+    const Inverter_Model_Rec* m = s.Models.find(id.model);
+    return lead + s.Display_Name + QStringLiteral(", ") + (m ? m->Model_Text : QString());
 }
 
 bool ParameterTransfers::matchesForWrite(int drive, const DriveIdentity& id, const QString& mismatchText)
@@ -155,5 +170,6 @@ bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value)
 
 bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex)
 {
-    return programTransfers && programTransfers->WriteParameterList(drive, unused, parameters, highestListIndex);
+    return programTransfers &&
+           programTransfers->WriteParameterList(drive, unused, parameters, highestListIndex);
 }

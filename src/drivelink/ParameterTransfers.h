@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class BusyGuard;
 class DriveIdentityChanges;
 class DriveRegisters;
 class MainWindowHooks;
@@ -25,11 +26,12 @@ inline const QString Offline = QStringLiteral(
 inline const QString NoParametersToRead = QStringLiteral("No parameters to read.");
 inline const QString NoParametersToCompare = QStringLiteral("No parameters to compare.");
 inline const QString NoParametersToWrite = QStringLiteral("No parameters to write.");
-inline const QString CompareMismatch =
-    QStringLiteral("Drive parameters comparison function can only performed when drive series, flash version and "
-                   "control mode matches the current project settings.");
-inline const QString NoDifferences = QStringLiteral("There are no differences between the working values and drive "
-                                                    "parameters for the selected mode and access level.");
+inline const QString CompareMismatch = QStringLiteral(
+    "Drive parameters comparison function can only performed when drive series, flash version and "
+    "control mode matches the current project settings.");
+inline const QString NoDifferences =
+    QStringLiteral("There are no differences between the working values and drive "
+                   "parameters for the selected mode and access level.");
 inline const QString ControlMethodMismatch =
     QStringLiteral("The control method in the active project does not match the control method of the drive "
                    "connected.\r\rWould you like to overwrite the drive settings with the project settings?");
@@ -41,9 +43,9 @@ inline const QString RunningWriteAll = QStringLiteral(
     "Drive is currently running. The drive has to be stopped before all parameters can be written.");
 inline const QString RunningWriteSome = QStringLiteral(
     "Drive is currently running. The drive has to be stopped before selected parameters can be written.");
-inline const QString EndWriteFailed =
-    QStringLiteral("The drive did not confirm the end of the parameter write. The parameters written may not be "
-                   "stored in the drive.");
+inline const QString EndWriteFailed = QStringLiteral(
+    "The drive did not confirm the end of the parameter write. The parameters written may not be "
+    "stored in the drive.");
 inline const QString RefusedHeading = QStringLiteral("These drive values were not taken into the project:");
 QString UpdateProjectQuestion(const QString& displayName);
 QString OverwriteQuestion(const QString& seriesName);
@@ -57,8 +59,8 @@ QString WriteStopped(int written, int total);
 class ParameterTransfers
 {
 public:
-    ParameterTransfers(ModbusMaster& master, DriveRegisters& registers, TransferStatus& status, Prompter& prompter,
-                       DriveIdentityChanges& changes);
+    ParameterTransfers(ModbusMaster& master, DriveRegisters& registers, TransferStatus& status,
+                       Prompter& prompter, DriveIdentityChanges& changes);
 
     // The drive database window, the identification's progress window; none: no progress.
     Progress* identificationProgress = nullptr;
@@ -78,7 +80,14 @@ public:
     static std::vector<int> WritableParameters(const Drive_Prm_Array& d);
 
 private:
-    std::optional<DriveIdentity> start(int drive);
+    // The common start: refused while another long operation holds the guard, then the drive row,
+    // its online flag, the port and the identification; the results dialog when asked for.
+    std::optional<DriveIdentity> start(const BusyGuard& busy, int drive, bool showResults);
+    // Reads the parameters that read all and compare take into Drive_Value, with the progress
+    // window; false after "none" (its message) or a failed or aborted read.
+    bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,
+                      std::vector<int>& parameters, bool& anyIgnored);
+    static QString statusText(const QString& lead, const DriveIdentity& id);
     bool openPortFor(int drive);
     bool readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored);
     enum class Rebase

@@ -19,13 +19,6 @@ namespace {
 
 constexpr int Retries = 2;
 
-QString statusText(const QString& lead, const DriveIdentity& id)
-{
-    const Drive_Series_Rec& s = Series_List[id.series];
-    const Inverter_Model_Rec* m = s.Models.find(id.model);
-    return lead + s.Display_Name + QStringLiteral(", ") + (m ? m->Model_Text : QString());
-}
-
 QString refusalReason(int result)
 {
     switch (result) {
@@ -54,6 +47,20 @@ void pumpEvents()
 }
 
 } // namespace
+
+bool ParameterTransfers::readEligible(int drive, const DriveIdentity& id, const QString& lead,
+                                      const QString& noneText, std::vector<int>& parameters, bool& anyIgnored)
+{
+    parameters = ReadableParameters(Drive_Net.Drive_Prm_Array_Array[drive]);
+    if (parameters.empty()) {
+        prompter_.error(noneText);
+        MainWindow().enable_menu_functions(true);
+        return false;
+    }
+    status_.SetBar(0);
+    status_.StartTransferStatus(static_cast<int>(parameters.size()), statusText(lead, id));
+    return readAll(drive, parameters, anyIgnored);
+}
 
 bool ParameterTransfers::readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored)
 {
@@ -110,12 +117,9 @@ ParameterTransfers::Rebase ParameterTransfers::rebase(int drive, const DriveIden
 bool ParameterTransfers::ReadAllParameters(int drive, int)
 {
     const BusyGuard busy;
-    if (!busy.acquired())
-        return false;
-    const std::optional<DriveIdentity> id = start(drive);
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    ShowIdentifiedDrive(scanResults, *id);
     Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     if (const Rebase r = rebase(drive, *id); r != Rebase::Done) {
         // Cancel of the update question leaves the main window as it was.
@@ -123,17 +127,10 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
             MainWindow().enable_menu_functions(true);
         return false;
     }
-    const std::vector<int> parameters = ReadableParameters(d);
-    if (parameters.empty()) {
-        prompter_.error(TransferText::NoParametersToRead);
-        MainWindow().enable_menu_functions(true);
-        return false;
-    }
-    status_.SetBar(0);
-    status_.StartTransferStatus(static_cast<int>(parameters.size()),
-                                statusText(QStringLiteral("Reading parameters from the "), *id));
+    std::vector<int> parameters;
     bool anyIgnored = false;
-    if (!readAll(drive, parameters, anyIgnored))
+    if (!readEligible(drive, *id, QStringLiteral("Reading parameters from the "),
+                      TransferText::NoParametersToRead, parameters, anyIgnored))
         return false;
 
     MainWindow().enable_menu_functions(false);
@@ -156,37 +153,29 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
     RebuildUserParameterList(d);
     MainWindow().enable_menu_functions(true);
     if (!refused.isEmpty())
-        prompter_.information(TransferText::RefusedHeading + QLatin1Char('\r') + refused.join(QLatin1Char('\r')));
+        prompter_.information(TransferText::RefusedHeading + QLatin1Char('\r') +
+                              refused.join(QLatin1Char('\r')));
     return true;
 }
 
 bool ParameterTransfers::CompareParameters(int drive, int)
 {
     const BusyGuard busy;
-    if (!busy.acquired())
-        return false;
-    const std::optional<DriveIdentity> id = start(drive);
+    const std::optional<DriveIdentity> id = start(busy, drive, false);
     if (!id)
         return false;
     Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
-    if (d.Series_Index != id->series || d.Model_Index != id->model || d.Control_Method_Index != id->controlMethod ||
-        d.Version_Index != id->version) {
+    if (d.Series_Index != id->series || d.Model_Index != id->model ||
+        d.Control_Method_Index != id->controlMethod || d.Version_Index != id->version) {
         prompter_.information(TransferText::CompareMismatch);
         MainWindow().enable_menu_functions(true);
         return false;
     }
     ShowIdentifiedDrive(scanResults, *id);
-    const std::vector<int> parameters = ReadableParameters(d);
-    if (parameters.empty()) {
-        prompter_.error(TransferText::NoParametersToCompare);
-        MainWindow().enable_menu_functions(true);
-        return false;
-    }
-    status_.SetBar(0);
-    status_.StartTransferStatus(static_cast<int>(parameters.size()),
-                                statusText(QStringLiteral("Comparing parameters against the "), *id));
+    std::vector<int> parameters;
     bool anyIgnored = false;
-    if (!readAll(drive, parameters, anyIgnored))
+    if (!readEligible(drive, *id, QStringLiteral("Comparing parameters against the "),
+                      TransferText::NoParametersToCompare, parameters, anyIgnored))
         return false;
 
     MainWindow().enable_menu_functions(false);

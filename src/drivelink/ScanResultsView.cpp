@@ -11,6 +11,6 @@ void ShowIdentifiedDrive(ScanResultsView* view, const DriveIdentity& identity)
     const Inverter_Flash_Version_Rec* v = s->Versions.find(identity.version);
     const Inverter_Model_Rec* m = s->Models.find(identity.model);
     const Inverter_Control_Method_Rec* c = s->Control_Methods.find(identity.controlMethod);
-    view->ShowDriveScanResults(s->Display_Name, v ? v->Version_Text : QString(), m ? m->Model_Text : QString(),
-                               c ? c->InitName : QString());
+    view->ShowDriveScanResults(s->Display_Name, v ? v->Version_Text : QString(),
+                               m ? m->Model_Text : QString(), c ? c->InitName : QString());
 }

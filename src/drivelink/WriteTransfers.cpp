@@ -17,14 +17,7 @@ namespace {
 constexpr int Retries = 2;
 constexpr uint16_t EndWriteRegister = 0x0900;
 constexpr uint16_t UnlockRegister = 0x0910;
-
-QString writeText(const DriveIdentity& id)
-{
-    const Drive_Series_Rec& s = Series_List[id.series];
-    const Inverter_Model_Rec* m = s.Models.find(id.model);
-    return QStringLiteral("Writing parameters to the ") + s.Display_Name + QStringLiteral(", ") +
-           (m ? m->Model_Text : QString());
-}
+const QString WritingLead = QStringLiteral("Writing parameters to the ");
 
 bool hasAutoDependency(const Drive_Series_Rec& s)
 {
@@ -48,8 +41,8 @@ bool ParameterTransfers::endWrite(int drive, const Drive_Series_Rec& series)
     return ended;
 }
 
-bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series, const std::vector<int>& parameters,
-                                       const QString& text)
+bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series,
+                                       const std::vector<int>& parameters, const QString& text)
 {
     const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     const bool bracket = hasAutoDependency(series);
@@ -89,8 +82,8 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         }
         status_.SetBar(++done);
         savedValueOut = true;
-        if (!stepDone(registers_.WriteRegisterValue(drive, reg, Retries,
-                                                    static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))) ||
+        if (!stepDone(registers_.WriteRegisterValue(
+                drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))) ||
             !commandRegister(drive, series, UnlockRegister, Retries))
             return stop();
     }
@@ -116,12 +109,9 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
 bool ParameterTransfers::WriteAllParameters(int drive, int)
 {
     const BusyGuard busy;
-    if (!busy.acquired())
-        return false;
-    const std::optional<DriveIdentity> id = start(drive);
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    ShowIdentifiedDrive(scanResults, *id);
     const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     const bool sameControlMethod = d.Control_Method_Index == id->controlMethod;
     if (!sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::ControlMethodMismatch,
@@ -132,25 +122,23 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
         return false;
     const std::vector<int> parameters = WritableParameters(d);
     const Drive_Series_Rec& s = Series_List[id->series];
-    if (sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
-                                           Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
+    if (sameControlMethod &&
+        prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
+                      Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
         return false;
     if (parameters.empty()) {
         prompter_.information(TransferText::NoParametersToWrite);
         return false;
     }
-    return writeSequence(drive, s, parameters, writeText(*id));
+    return writeSequence(drive, s, parameters, statusText(WritingLead, *id));
 }
 
 bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uint16_t value)
 {
     const BusyGuard busy;
-    if (!busy.acquired())
-        return false;
-    const std::optional<DriveIdentity> id = start(drive);
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    ShowIdentifiedDrive(scanResults, *id);
     if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch) || !IsLoadedParameter(drive, parameter))
         return false;
     const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
@@ -166,15 +154,13 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
     return endWrite(drive, s);
 }
 
-bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<int>& listed, int highestListIndex)
+bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<int>& listed,
+                                            int highestListIndex)
 {
     const BusyGuard busy;
-    if (!busy.acquired())
-        return false;
-    const std::optional<DriveIdentity> id = start(drive);
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    ShowIdentifiedDrive(scanResults, *id);
     if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
         return false;
     // A parameter listed twice is written once, at its first place; entries that name no parameter
@@ -183,7 +169,8 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
     std::vector<int> parameters;
     for (int k = 0; k < n; ++k)
         if (IsLoadedParameter(drive, listed[static_cast<size_t>(k)]) &&
-            std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) == parameters.end())
+            std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) ==
+                parameters.end())
             parameters.push_back(listed[static_cast<size_t>(k)]);
     const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     const bool anyStopOnly = std::any_of(parameters.begin(), parameters.end(),
@@ -194,5 +181,5 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
         prompter_.information(TransferText::NoParametersToWrite);
         return false;
     }
-    return writeSequence(drive, Series_List[id->series], parameters, writeText(*id));
+    return writeSequence(drive, Series_List[id->series], parameters, statusText(WritingLead, *id));
 }

@@ -1,5 +1,4 @@
 #include "TransferFixture.h"
-
 #include "platform/BusyGuard.h"
 
 namespace {
@@ -60,18 +59,78 @@ struct IdentifyCase
 TEST_F(Identification, TableOfDrives)
 {
     const std::vector<IdentifyCase> cases = {
-        {"exact", 0x1234, 101, 7, 2, 1, true, {1, 2, 2, 2, 2}, {},
-         S{"series 1", "version 2", "model 2", "control 2", "init 2"}, true, {}},
-        {"unknown version", 0x1234, 102, 7, 2, 1, false, {}, T::UnknownVersion,
-         S{"series 1", "model 2", "control 2", "init 2"}, false, T::UnknownVersion},
-        {"unknown model", 0x1234, 100, 9, 2, 1, false, {}, T::UnknownModel,
-         S{"series 1", "version 1", "control 2", "init 2"}, false, T::UnknownModel},
-        {"unknown control method", 0x1234, 100, 4, 5, 1, true, {1, 1, 1, 0, 2}, T::UnknownControlMethod,
-         S{"series 1", "version 1", "model 1", "init 2"}, false, T::UnknownControlMethod},
-        {"unknown initialization mode", 0x1234, 100, 4, 0, 6, true, {1, 1, 1, 1, -1}, T::UnknownInitMode,
-         S{"series 1", "version 1", "model 1", "control 1"}, false, T::UnknownInitMode},
-        {"no control or initialization register", 0x2222, 100, 4, 9, 9, true, {2, 1, 1, 1, 0}, {},
-         S{"series 2", "version 1", "model 1", "control 1", "init 1"}, true, {}},
+        {"exact",
+         0x1234,
+         101,
+         7,
+         2,
+         1,
+         true,
+         {1, 2, 2, 2, 2},
+         {},
+         S{"series 1", "version 2", "model 2", "control 2", "init 2"},
+         true,
+         {}},
+        {"unknown version",
+         0x1234,
+         102,
+         7,
+         2,
+         1,
+         false,
+         {},
+         T::UnknownVersion,
+         S{"series 1", "model 2", "control 2", "init 2"},
+         false,
+         T::UnknownVersion},
+        {"unknown model",
+         0x1234,
+         100,
+         9,
+         2,
+         1,
+         false,
+         {},
+         T::UnknownModel,
+         S{"series 1", "version 1", "control 2", "init 2"},
+         false,
+         T::UnknownModel},
+        {"unknown control method",
+         0x1234,
+         100,
+         4,
+         5,
+         1,
+         true,
+         {1, 1, 1, 0, 2},
+         T::UnknownControlMethod,
+         S{"series 1", "version 1", "model 1", "init 2"},
+         false,
+         T::UnknownControlMethod},
+        {"unknown initialization mode",
+         0x1234,
+         100,
+         4,
+         0,
+         6,
+         true,
+         {1, 1, 1, 1, -1},
+         T::UnknownInitMode,
+         S{"series 1", "version 1", "model 1", "control 1"},
+         false,
+         T::UnknownInitMode},
+        {"no control or initialization register",
+         0x2222,
+         100,
+         4,
+         9,
+         9,
+         true,
+         {2, 1, 1, 1, 0},
+         {},
+         S{"series 2", "version 1", "model 1", "control 1", "init 1"},
+         true,
+         {}},
         {"unknown key", 0x4444, 100, 4, 0, 0, false, {}, T::NoSeries, S{}, false, T::NoSeries},
     };
     for (const IdentifyCase& c : cases) {
@@ -84,11 +143,13 @@ TEST_F(Identification, TableOfDrives)
             prompter.answer(Prompter::Ok);
         EXPECT_EQ(identifier.IdentifyConnectedDrive(record().CommSettings, found, nullptr), c.identified);
         if (c.identified) {
-            EXPECT_EQ((std::vector<int>{found.series, found.version, found.model, found.controlMethod, found.initMode}),
+            EXPECT_EQ((std::vector<int>{found.series, found.version, found.model, found.controlMethod,
+                                        found.initMode}),
                       (std::vector<int>{c.found.series, c.found.version, c.found.model, c.found.controlMethod,
                                         c.found.initMode}));
         }
-        EXPECT_EQ(prompter.texts(), c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message});
+        EXPECT_EQ(prompter.texts(),
+                  c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message});
 
         prompter.boxes.clear();
         if (!c.scanMessage.isEmpty())

@@ -1,5 +1,4 @@
 #include "TransferFixture.h"
-
 #include "platform/BusyGuard.h"
 
 namespace {
@@ -22,7 +21,8 @@ TEST_F(ReadTransfers, ReadAllFromTheProjectsDriveTakesEveryValue)
     EXPECT_TRUE(record().Drive_Modified);
     EXPECT_EQ(changes.calls, (S{"init 1 1", "control 1 1", "model 1 1"}));
     EXPECT_EQ(hooks.calls, (S{"enable 0", "enable 1"}));
-    EXPECT_EQ(status.texts, (std::vector<QString>{QStringLiteral("Reading parameters from the AX-Series, 4kW")}));
+    EXPECT_EQ(status.texts,
+              (std::vector<QString>{QStringLiteral("Reading parameters from the AX-Series, 4kW")}));
     EXPECT_EQ(status.totals, (std::vector<int>{5}));
     EXPECT_EQ(status.bars, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_FALSE(status.visible);
@@ -65,9 +65,9 @@ TEST_F(ReadTransfers, AnotherSeriesAsksBeforeRebasingTheProject)
 {
     connect(QStringLiteral("0x0100 0x2222 ro\n0x0101 101 ro\n0x0102 7 ro\n0x0201 5 rw\n0x0202 6 rw\n"
                            "0x0203 7 rw\n0x0204 8 rw\n0x0205 9 rw\n"));
-    const QString question =
-        QStringLiteral("The drive connected does not match the drive selection in the active project, would you like "
-                       "to update the active project and read the BX Compact parameters?");
+    const QString question = QStringLiteral(
+        "The drive connected does not match the drive selection in the active project, would you like "
+        "to update the active project and read the BX Compact parameters?");
 
     prompter.answer(Prompter::Cancel);
     EXPECT_FALSE(transfers.ReadAllParameters(1, 0));
@@ -85,8 +85,8 @@ TEST_F(ReadTransfers, AnotherSeriesAsksBeforeRebasingTheProject)
     EXPECT_EQ((std::vector<int>{record().Series_Index, record().Version_Index, record().Model_Index,
                                 record().Control_Method_Index, record().Init_Mode_Index}),
               (std::vector<int>{2, 2, 2, 1, 0}));
-    EXPECT_EQ(hooks.calls, (S{"enable 0", "clear overview", "tree 1", "search", "settings overview", "enable 1",
-                              "enable 0", "enable 1"}));
+    EXPECT_EQ(hooks.calls, (S{"enable 0", "clear overview", "tree 1", "search", "settings overview",
+                              "enable 1", "enable 0", "enable 1"}));
     EXPECT_EQ(values(), (std::vector<int>{5, 6, 7, 8, 9}));
     EXPECT_EQ(status.texts.back(), QStringLiteral("Reading parameters from the BX Compact, 7kW"));
 }
@@ -104,8 +104,8 @@ TEST_F(ReadTransfers, AFailedRebuildEndsTheRead)
 TEST_F(ReadTransfers, AStoppedReadAppliesNothing)
 {
     // The user presses "&Abort" while the third parameter is read; later the error dialog's Abort.
-    connect(axDrive(0x1234, 100, 4, 0, 0, {1, 2, 3, 4, 5}), {QStringLiteral("--fault"),
-                                                             QStringLiteral("kind=noreply,reg=0x0203,on=2-")});
+    connect(axDrive(0x1234, 100, 4, 0, 0, {1, 2, 3, 4, 5}),
+            {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0203,on=2-")});
     status.abortAt = 2;
     EXPECT_FALSE(transfers.ReadAllParameters(1, 0));
     EXPECT_EQ(requests(), join(identifiedAx(), {"r 0201", "r 0202", "r 0203"}));
@@ -155,14 +155,16 @@ TEST_F(ReadTransfers, CommonStartRefusesBadDrivesOfflineDrivesAndUnknownDrives)
     EXPECT_FALSE(transfers.ReadAllParameters(2, 0));
     EXPECT_FALSE(transfers.CompareParameters(1, 0));
     EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{QStringLiteral("ERROR : Invalid reference drive network!"),
-                                    QStringLiteral("Communication has not been established with the drive, click on "
-                                                   "communication setup to go online.")}));
+              (std::vector<QString>{
+                  QStringLiteral("ERROR : Invalid reference drive network!"),
+                  QStringLiteral("Communication has not been established with the drive, click on "
+                                 "communication setup to go online.")}));
     connect(QStringLiteral("0x0100 0x0001 ro\n"));
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Unable to determine drive series. Please check communication "
-                                                      "settings, connection and try again."));
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("Unable to determine drive series. Please check communication "
+                             "settings, connection and try again."));
     EXPECT_EQ(requests(), (S{"r 0100", "r 0100"}));
     EXPECT_TRUE(scanResults.shown.empty());
 }
@@ -193,10 +195,11 @@ TEST_F(ReadTransfers, CompareMarksChangedDriveValuesAndReportsOnlyRealDifference
     record().Parameters[2].Compare_Value = 20;
     prompter.answer(Prompter::Ok);
     EXPECT_TRUE(transfers.CompareParameters(1, 0)); // initialization modes differ: compared all the same
-    EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{QStringLiteral("There are no differences between the working values and drive "
-                                                   "parameters for the selected mode and access level.")}));
-    EXPECT_EQ(status.texts, (std::vector<QString>{QStringLiteral("Comparing parameters against the AX-Series, 4kW")}));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral(
+                                    "There are no differences between the working values and drive "
+                                    "parameters for the selected mode and access level.")}));
+    EXPECT_EQ(status.texts,
+              (std::vector<QString>{QStringLiteral("Comparing parameters against the AX-Series, 4kW")}));
     EXPECT_FALSE(record().Parameters[2].Refresh);
     EXPECT_TRUE(record().Parameters[1].Refresh);
     EXPECT_EQ(record().Parameters[5].Compare_Value, 0xFFFB);
@@ -223,10 +226,10 @@ TEST_F(ReadTransfers, CompareRefusesAnotherControlMethod)
     connect(axDrive(0x1234, 100, 4, 2));
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.CompareParameters(1, 0));
-    EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{QStringLiteral("Drive parameters comparison function can only performed when "
-                                                   "drive series, flash version and control mode matches the current "
-                                                   "project settings.")}));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral(
+                                    "Drive parameters comparison function can only performed when "
+                                    "drive series, flash version and control mode matches the current "
+                                    "project settings.")}));
     EXPECT_TRUE(scanResults.shown.empty());
     EXPECT_EQ(requests(), identifiedAx());
 }

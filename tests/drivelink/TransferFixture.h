@@ -211,7 +211,9 @@ protected:
                           .arg(init)
                           .arg(status);
         for (size_t n = 0; n < values.size(); ++n)
-            map += QStringLiteral("0x%1 %2 rw\n").arg(0x0201 + static_cast<int>(n), 4, 16, QLatin1Char('0')).arg(values[n]);
+            map += QStringLiteral("0x%1 %2 rw\n")
+                       .arg(0x0201 + static_cast<int>(n), 4, 16, QLatin1Char('0'))
+                       .arg(values[n]);
         return map;
     }
 

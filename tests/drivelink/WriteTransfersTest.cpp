@@ -39,10 +39,12 @@ TEST_F(WriteTransfers, WriteAllWritesTheShownParametersAndEnds)
     record().Parameters[4].DISP.Initialise(0);
     prompter.answer(Prompter::Yes);
     EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(requests(), join(join(identifiedAx(), {"r 0300"}), join(parameterWrites({1, 3, 5}), {"w 0900=0000"})));
+    EXPECT_EQ(requests(),
+              join(join(identifiedAx(), {"r 0300"}), join(parameterWrites({1, 3, 5}), {"w 0900=0000"})));
     EXPECT_EQ(prompter.texts(), (std::vector<QString>{overwrite}));
     EXPECT_EQ(prompter.boxes[0].buttons, Prompter::Yes | Prompter::Cancel);
-    EXPECT_EQ(status.texts, (std::vector<QString>{QStringLiteral("Writing parameters to the AX-Series, 4kW")}));
+    EXPECT_EQ(status.texts,
+              (std::vector<QString>{QStringLiteral("Writing parameters to the AX-Series, 4kW")}));
     EXPECT_EQ(status.totals, (std::vector<int>{3}));
     EXPECT_EQ(status.bars, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(status.visible);
@@ -65,9 +67,10 @@ TEST_F(WriteTransfers, AnotherControlMethodAsksOnceWithYesAndAbort)
 
     prompter.answer(Prompter::Yes);
     EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
-    const QString question = QStringLiteral("The control method in the active project does not match the control "
-                                            "method of the drive connected.\r\rWould you like to overwrite the drive "
-                                            "settings with the project settings?");
+    const QString question =
+        QStringLiteral("The control method in the active project does not match the control "
+                       "method of the drive connected.\r\rWould you like to overwrite the drive "
+                       "settings with the project settings?");
     EXPECT_EQ(prompter.texts(), (std::vector<QString>{question, question}));
     EXPECT_EQ(prompter.boxes[1].buttons, Prompter::Yes | Prompter::Abort);
     EXPECT_EQ(status.bars.back(), 5);
@@ -78,9 +81,10 @@ TEST_F(WriteTransfers, ARunningDriveOrAFailedRunStatusReadRefuses)
     connect(axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1));
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral(
-                                    "Drive is currently running. The drive has to be stopped before all parameters "
-                                    "can be written.")}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral(
+                  "Drive is currently running. The drive has to be stopped before all parameters "
+                  "can be written.")}));
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
     EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300"}));
 
@@ -97,9 +101,10 @@ TEST_F(WriteTransfers, ADifferentModelIsRefused)
     connect(axDrive(0x1234, 100, 7));
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral(
-                                    "Drive attached does not match drive selected in the program, unable to write "
-                                    "parameter settings.")}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral(
+                  "Drive attached does not match drive selected in the program, unable to write "
+                  "parameter settings.")}));
 }
 
 TEST_F(WriteTransfers, TheAutoDependencyParameterGoesLastAndAMissingOneRestoresTheRegister)
@@ -167,8 +172,8 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     prompter.answer(Prompter::Yes).answer(Prompter::Ok);
     errors.answer(CommErrorReporter::Abort);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
-                               {"w 0910=0000", "w 0105=0055"}));
+    EXPECT_EQ(requests(),
+              join(join(join(identifiedAx(), {"r 0300"}), bracketStart()), {"w 0910=0000", "w 0105=0055"}));
     EXPECT_EQ(prompter.texts().back(),
               QStringLiteral("The write was stopped: 0 of 5 parameters were written to the drive."));
 }
@@ -180,9 +185,10 @@ TEST_F(WriteTransfers, AFailedEndCommandFailsTheWrite)
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteSingleParameter(1, 3, 0, 77));
     EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300", "w 0203=004D", "w 0900=0000", "w 0900=0000"}));
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral(
-                                    "The drive did not confirm the end of the parameter write. The parameters "
-                                    "written may not be stored in the drive.")}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{
+                  QStringLiteral("The drive did not confirm the end of the parameter write. The parameters "
+                                 "written may not be stored in the drive.")}));
 }
 
 TEST_F(WriteTransfers, WriteOneWhileRunningDependsOnTheChangeFlag)
@@ -197,7 +203,8 @@ TEST_F(WriteTransfers, WriteOneWhileRunningDependsOnTheChangeFlag)
 
     record().Parameters[3].Changeflg = 1;
     EXPECT_TRUE(transfers.WriteSingleParameter(1, 3, 0, 77));
-    EXPECT_EQ(requests(), join(join(identifiedAx(), {"r 0300"}), join(identifiedAx(), {"w 0203=004D", "w 0900=0000"})));
+    EXPECT_EQ(requests(),
+              join(join(identifiedAx(), {"r 0300"}), join(identifiedAx(), {"w 0203=004D", "w 0900=0000"})));
     EXPECT_EQ(status.texts, (std::vector<QString>{QStringLiteral("Writing parameter to the AX")}));
     EXPECT_EQ(status.bars, (std::vector<int>{1}));
 }

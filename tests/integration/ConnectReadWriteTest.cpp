@@ -128,8 +128,8 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     EXPECT_EQ(log.back().function, 6);
     EXPECT_EQ(log.back().reg, 0x0900);
     uint16_t value = 0;
-    ASSERT_EQ(master.ReadDriveRegister(d.CommSettings, static_cast<uint16_t>(d.Parameters[second].Address), value,
-                                       QString(), 0),
+    ASSERT_EQ(master.ReadDriveRegister(d.CommSettings, static_cast<uint16_t>(d.Parameters[second].Address),
+                                       value, QString(), 0),
               LinkResult::Ok);
     EXPECT_EQ(value, edited);
     EXPECT_EQ(resultsShown, 2);

@@ -211,7 +211,7 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
     // (the model, control-method and initialization-mode parameters) stays writable, as on a drive.
     auto identity = [&](long address, long value) {
         const auto it = address > 0 && address <= 0xFFFF ? registers.find(static_cast<uint16_t>(address))
-                                                          : registers.end();
+                                                         : registers.end();
         if (it != registers.end() && it->second.writable)
             writable(address, value);
         else

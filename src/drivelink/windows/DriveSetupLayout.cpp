@@ -1,6 +1,5 @@
 // The controls of "Drive and Communications Setup" and where they stand.
 #include "drivelink/windows/TDrive_Select_Serial_Setup.h"
-
 #include "platform/windows/Link.h"
 
 #include <QCheckBox>
@@ -57,10 +56,11 @@ QWidget* withMs(QLineEdit* field, QWidget* parent)
 QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
 {
     auto* page = new QWidget(this);
-    auto* intro = new QLabel(QStringLiteral("To work Offline select drive information and click 'Work Offline' button "
-                                            "or click on the 'Connect to Drive' button to automatically scan the drive "
-                                            "connected and go online. Press Cancel to abort."),
-                             page);
+    auto* intro =
+        new QLabel(QStringLiteral("To work Offline select drive information and click 'Work Offline' button "
+                                  "or click on the 'Connect to Drive' button to automatically scan the drive "
+                                  "connected and go online. Press Cancel to abort."),
+                   page);
     intro->setWordWrap(true);
 
     auto* drive = new QGroupBox(QStringLiteral("Drive Information"), page);
@@ -135,10 +135,12 @@ QWidget* TDrive_Select_Serial_Setup::buildCommunicationPage()
     auto* serial = new QWidget(CommunicationPage);
     serial->setWindowTitle(QStringLiteral("Serial RS232/RS485"));
     auto* type = new QGroupBox(QStringLiteral(" Connection Type "), serial);
-    DirectLink = named(new QCheckBox(QStringLiteral("Direct link (Operator / RS422 / RS485)"), type), "DirectLink");
+    DirectLink =
+        named(new QCheckBox(QStringLiteral("Direct link (Operator / RS422 / RS485)"), type), "DirectLink");
     DirectLink->setChecked(true);
     ECHOB = named(new QCheckBox(QStringLiteral("Echo Back Suppression"), type), "ECHOB");
-    RTS_Control_Selection = named(new QCheckBox(QStringLiteral("RTS Control"), type), "RTS_Control_Selection");
+    RTS_Control_Selection =
+        named(new QCheckBox(QStringLiteral("RTS Control"), type), "RTS_Control_Selection");
     auto* typeLayout = new QVBoxLayout(type);
     for (QCheckBox* c : {DirectLink, ECHOB, RTS_Control_Selection})
         typeLayout->addWidget(c);
@@ -148,10 +150,12 @@ QWidget* TDrive_Select_Serial_Setup::buildCommunicationPage()
         ports << QStringLiteral("Com%1").arg(i);
     Comport_Selection = fixedList("Comport_Selection", setup, ports);
     Comport_Selection->setEditable(true);
-    Baudrate_Selection = fixedList("Baudrate_Selection", setup, {QStringLiteral("2400"), QStringLiteral("4800"),
-                                                                  QStringLiteral("9600"), QStringLiteral("19200")});
-    Parity_Selection = fixedList("Parity_Selection", setup, {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"),
-                                                              QStringLiteral("Even Parity")});
+    Baudrate_Selection = fixedList(
+        "Baudrate_Selection", setup,
+        {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200")});
+    Parity_Selection =
+        fixedList("Parity_Selection", setup,
+                  {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"), QStringLiteral("Even Parity")});
     Stopbit_selection =
         fixedList("Stopbit_selection", setup, {QStringLiteral("1 Stop Bit"), QStringLiteral("2 Stop Bits")});
     Stopbit_selection->hide();
@@ -179,7 +183,8 @@ QWidget* TDrive_Select_Serial_Setup::buildCommunicationPage()
     auto* usb = new QWidget(CommunicationPage);
     usb->setWindowTitle(QStringLiteral("USB Connection"));
     USB_CONNECTED = named(new QLabel(QStringLiteral("USB converter connected"), usb), "USB_CONNECTED");
-    USB_DISCONNECTED = named(new QLabel(QStringLiteral("USB converter not connected"), usb), "USB_DISCONNECTED");
+    USB_DISCONNECTED =
+        named(new QLabel(QStringLiteral("USB converter not connected"), usb), "USB_DISCONNECTED");
     DriverLabel = named(new QLabel(QStringLiteral("USB DRIVER NOT INSTALLED CORRECTLY"), usb), "DriverLabel");
     auto* usbLayout = new QVBoxLayout(usb);
     for (QLabel* l : {USB_CONNECTED, USB_DISCONNECTED, DriverLabel})
@@ -196,7 +201,8 @@ QWidget* TDrive_Select_Serial_Setup::buildCommunicationPage()
     auto* ethernetLayout = new QFormLayout(ethernet);
     ethernetLayout->addRow(QStringLiteral("IP Address"), IPADDR);
     ethernetLayout->addRow(QStringLiteral("Port"), PortNo);
-    ethernetLayout->addRow(QStringLiteral("Transmission Delay:"), withMs(Transmission_Delay_Ethernet, ethernet));
+    ethernetLayout->addRow(QStringLiteral("Transmission Delay:"),
+                           withMs(Transmission_Delay_Ethernet, ethernet));
     ethernetLayout->addRow(QStringLiteral("Response Delay:"), withMs(Response_Delay_Ethernet, ethernet));
 
     CommunicationPage->addWidget(serial);
@@ -218,7 +224,8 @@ void TDrive_Select_Serial_Setup::buildLayout()
     MainPage->addTab(buildCommunicationPage(), QStringLiteral("Communication Setup"));
 
     HelpButton = button("&Help", "HelpButton", nullptr, this);
-    ScanDrive = button("&Connect to Drive / Go Online", "ScanDrive", "Scan drive and start/update project", this);
+    ScanDrive =
+        button("&Connect to Drive / Go Online", "ScanDrive", "Scan drive and start/update project", this);
     OKButton = button("&Work Offline", "OKButton", "Accept selection and work offline", this);
     CancelButton = button("&Cancel", "CancelButton", "Discard changes", this);
     auto* buttons = new QHBoxLayout;

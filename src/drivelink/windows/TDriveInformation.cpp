@@ -59,8 +59,8 @@ TDriveInformation::TDriveInformation(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TDriveInformation::ShowDriveScanResults(const QString& series, const QString& version, const QString& model,
-                                             const QString& controlMethod)
+void TDriveInformation::ShowDriveScanResults(const QString& series, const QString& version,
+                                             const QString& model, const QString& controlMethod)
 {
     if (!LinkPreferences::Show_Scan_Info_Dialog())
         return;

@@ -40,6 +40,42 @@ const Drive_Series_Rec* seriesAt(int index)
     return Series_List.find(index);
 }
 
+// Fills a list with the texts of the series' entries.
+template <typename Rec>
+void fillTexts(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> Drive_Series_Rec::*entries,
+               QString Rec::*text)
+{
+    list->clear();
+    if (s)
+        for (const Rec& r : s->*entries)
+            list->addItem(r.*text);
+}
+
+// A control-method or region list is enabled only when the series has entries and its first one is
+// visible by default.
+template <typename Rec>
+void fillNames(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> Drive_Series_Rec::*entries)
+{
+    fillTexts(list, s, entries, &Rec::InitName);
+    list->setEnabled(s && (s->*entries).count() > 0 && (s->*entries)[1].DefaultVisible >= 1);
+}
+
+// Selects the first entry, then the first whose default is not negative and equals its own value.
+template <typename Rec>
+void selectDefault(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> Drive_Series_Rec::*entries,
+                   int Rec::*value)
+{
+    list->setCurrentIndex(0);
+    if (!s)
+        return;
+    const RecordList<Rec>& e = s->*entries;
+    for (int i = 1; i <= e.count(); ++i)
+        if (e[i].DefaultValue >= 0 && e[i].DefaultValue == e[i].*value) {
+            list->setCurrentIndex(i - 1);
+            return;
+        }
+}
+
 void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&), Prompter& prompter)
 {
     if (!check(text, prompter))
@@ -50,8 +86,10 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 
 TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(ModbusMaster& master, DriveIdentityChanges& changes,
                                                        Prompter* prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      master_(master), changes_(changes), prompter_(prompter), identifier_(master, prompter ? *prompter : AppPrompter())
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      master_(master), changes_(changes), prompter_(prompter),
+      identifier_(master, prompter ? *prompter : AppPrompter())
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));
@@ -67,9 +105,11 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(ModbusMaster& master, Dri
     for (QLineEdit* f : {Comm_Address_Selection, Transmission_Delay_Comm, Response_Delay_Comm,
                          Transmission_Delay_Ethernet, Response_Delay_Ethernet})
         f->setValidator(digits);
-    IPADDR->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
-    connect(Comm_Address_Selection, &QLineEdit::editingFinished, this,
-            [this] { setField(Comm_Address_Selection, Comm_Address_Selection->text(), CheckStationField, this->prompter()); });
+    IPADDR->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
+    connect(Comm_Address_Selection, &QLineEdit::editingFinished, this, [this] {
+        setField(Comm_Address_Selection, Comm_Address_Selection->text(), CheckStationField, this->prompter());
+    });
     for (QLineEdit* f : {Response_Delay_Comm, Response_Delay_Ethernet})
         connect(f, &QLineEdit::editingFinished, this,
                 [this, f] { setField(f, f->text(), CheckResponseDelayField, this->prompter()); });
@@ -84,7 +124,8 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(ModbusMaster& master, Dri
     connect(CancelButton, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::CancelButtonClick);
     connect(Scanbutton, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::ScanbuttonClick);
     connect(TestCom, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::TestComClick);
-    connect(ConfigureConnection, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::ConfigureConnectionClick);
+    connect(ConfigureConnection, &QPushButton::clicked, this,
+            &TDrive_Select_Serial_Setup::ConfigureConnectionClick);
     connect(URL, &TLink::clicked, this, &TDrive_Select_Serial_Setup::ConfigureConnectionClick);
     connect(CloseCommSetup, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::CloseCommSetupClick);
     connect(HelpButton, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::HelpButtonClick);
@@ -209,65 +250,40 @@ bool TDrive_Select_Serial_Setup::Initialize_Drive_Series()
 
 bool TDrive_Select_Serial_Setup::Update_Software_Version_Series()
 {
-    SoftwareVersion_Combo->clear();
-    if (const Drive_Series_Rec* s = seriesAt(selectedSeries()))
-        for (const Inverter_Flash_Version_Rec& v : s->Versions)
-            SoftwareVersion_Combo->addItem(v.Version_Text);
+    fillTexts(SoftwareVersion_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Versions,
+              &Inverter_Flash_Version_Rec::Version_Text);
     return true;
 }
 
 bool TDrive_Select_Serial_Setup::Update_Model_Series()
 {
-    ModelRating_Combo->clear();
-    if (const Drive_Series_Rec* s = seriesAt(selectedSeries()))
-        for (const Inverter_Model_Rec& m : s->Models)
-            ModelRating_Combo->addItem(m.Model_Text);
+    fillTexts(ModelRating_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Models,
+              &Inverter_Model_Rec::Model_Text);
     return true;
 }
 
 bool TDrive_Select_Serial_Setup::Update_ControlMode_Series()
 {
-    ControlMethod_Combo->clear();
-    const Drive_Series_Rec* s = seriesAt(selectedSeries());
-    if (s)
-        for (const Inverter_Control_Method_Rec& c : s->Control_Methods)
-            ControlMethod_Combo->addItem(c.InitName);
-    ControlMethod_Combo->setEnabled(s && s->Control_Method_Count() > 0 && s->Control_Methods[1].DefaultVisible >= 1);
+    fillNames(ControlMethod_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Control_Methods);
     return true;
 }
 
 bool TDrive_Select_Serial_Setup::Update_InitMode_Series()
 {
-    Initialization_Combo->clear();
-    const Drive_Series_Rec* s = seriesAt(selectedSeries());
-    if (s)
-        for (const Inverter_Initmode_Rec& m : s->Init_Modes)
-            Initialization_Combo->addItem(m.InitName);
-    Initialization_Combo->setEnabled(s && s->Init_Mode_Count() > 0 && s->Init_Modes[1].DefaultVisible >= 1);
+    fillNames(Initialization_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Init_Modes);
     return true;
 }
 
 void TDrive_Select_Serial_Setup::Set_ControlMode_Default()
 {
-    ControlMethod_Combo->setCurrentIndex(0);
-    if (const Drive_Series_Rec* s = seriesAt(selectedSeries()))
-        for (int i = 1; i <= s->Control_Method_Count(); ++i)
-            if (s->Control_Methods[i].DefaultValue >= 0 &&
-                s->Control_Methods[i].DefaultValue == s->Control_Methods[i].DataValue) {
-                ControlMethod_Combo->setCurrentIndex(i - 1);
-                break;
-            }
+    selectDefault(ControlMethod_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Control_Methods,
+                  &Inverter_Control_Method_Rec::DataValue);
 }
 
 void TDrive_Select_Serial_Setup::Set_InitMode_Default()
 {
-    Initialization_Combo->setCurrentIndex(0);
-    if (const Drive_Series_Rec* s = seriesAt(selectedSeries()))
-        for (int i = 1; i <= s->Init_Mode_Count(); ++i)
-            if (s->Init_Modes[i].DefaultValue >= 0 && s->Init_Modes[i].DefaultValue == s->Init_Modes[i].VerMin) {
-                Initialization_Combo->setCurrentIndex(i - 1);
-                break;
-            }
+    selectDefault(Initialization_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Init_Modes,
+                  &Inverter_Initmode_Rec::VerMin);
 }
 
 void TDrive_Select_Serial_Setup::setVersionDefault()
@@ -281,8 +297,8 @@ void TDrive_Select_Serial_Setup::Update_Drive_Image()
 {
     const Drive_Series_Rec* s = seriesAt(selectedSeries());
     QPixmap picture;
-    const QString file = s && !s->Drive_Image_Link.isEmpty() ? ExeFolder + QLatin1Char('/') + s->Drive_Image_Link
-                                                             : QString();
+    const QString file =
+        s && !s->Drive_Image_Link.isEmpty() ? ExeFolder + QLatin1Char('/') + s->Drive_Image_Link : QString();
     const bool shown = !file.isEmpty() && QFileInfo(file).isFile() && picture.load(file);
     if (shown)
         DriveImage->setPixmap(picture);
@@ -313,7 +329,8 @@ void TDrive_Select_Serial_Setup::LoadDriveSetup(int drive)
     Fill_Guard = true;
     const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     if (d.Series_Index > 0) {
-        if (position(DriveSeries_Combo) + 1 != d.Series_Index || DriveSeries_Combo->count() != Series_Count()) {
+        if (position(DriveSeries_Combo) + 1 != d.Series_Index ||
+            DriveSeries_Combo->count() != Series_Count()) {
             Initialize_Drive_Series();
             DriveSeries_Combo->setCurrentIndex(d.Series_Index - 1);
             setVersionDefault();
@@ -326,9 +343,11 @@ void TDrive_Select_Serial_Setup::LoadDriveSetup(int drive)
                 list->setCurrentIndex(index - 1);
             }
         };
-        take(SoftwareVersion_Combo, d.Version_Index, &TDrive_Select_Serial_Setup::Update_Software_Version_Series);
+        take(SoftwareVersion_Combo, d.Version_Index,
+             &TDrive_Select_Serial_Setup::Update_Software_Version_Series);
         take(ModelRating_Combo, d.Model_Index, &TDrive_Select_Serial_Setup::Update_Model_Series);
-        take(ControlMethod_Combo, d.Control_Method_Index, &TDrive_Select_Serial_Setup::Update_ControlMode_Series);
+        take(ControlMethod_Combo, d.Control_Method_Index,
+             &TDrive_Select_Serial_Setup::Update_ControlMode_Series);
         take(Initialization_Combo, d.Init_Mode_Index, &TDrive_Select_Serial_Setup::Update_InitMode_Series);
     } else {
         Initialize_Drive_Series();

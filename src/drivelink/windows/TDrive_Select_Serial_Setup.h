@@ -32,8 +32,8 @@ class TDrive_Select_Serial_Setup : public QDialog, public DriveSelectionView
     Q_OBJECT
 
 public:
-    TDrive_Select_Serial_Setup(ModbusMaster& master, DriveIdentityChanges& changes, Prompter* prompter = nullptr,
-                               QWidget* parent = nullptr);
+    TDrive_Select_Serial_Setup(ModbusMaster& master, DriveIdentityChanges& changes,
+                               Prompter* prompter = nullptr, QWidget* parent = nullptr);
     ~TDrive_Select_Serial_Setup() override;
 
     // The maker's USB-to-serial converter.
@@ -96,10 +96,10 @@ public:
     void enableButtons(bool enable) override;
     void storeFormSettings() override;
 
-    static inline const QString MismatchQuestion =
-        QStringLiteral("The program drive setup currently does not match the setup of the drive connected, would "
-                       "you like to change the program setup to match the drive?\r\rNote: Parameters related to the "
-                       "drive setup will automatically be changed.");
+    static inline const QString MismatchQuestion = QStringLiteral(
+        "The program drive setup currently does not match the setup of the drive connected, would "
+        "you like to change the program setup to match the drive?\r\rNote: Parameters related to the "
+        "drive setup will automatically be changed.");
     static inline const QString ChangeFailed =
         QStringLiteral("The program drive setup could not be changed to match the drive connected.");
 

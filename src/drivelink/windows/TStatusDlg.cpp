@@ -76,7 +76,8 @@ bool TStatusDlg::confirmAbort()
 {
     if (abortRequested_)
         return true;
-    if (prompter().ask(Prompter::Kind::Confirmation, AbortQuestion, Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
+    if (prompter().ask(Prompter::Kind::Confirmation, AbortQuestion, Prompter::Yes | Prompter::Cancel) !=
+        Prompter::Yes)
         return false;
     abortRequested_ = true;
     return true;

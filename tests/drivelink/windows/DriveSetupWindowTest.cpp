@@ -1,7 +1,6 @@
-#include "drivelink/windows/TDrive_Select_Serial_Setup.h"
-
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/TransferFixture.h"
+#include "drivelink/windows/TDrive_Select_Serial_Setup.h"
 #include "platform/windows/Link.h"
 
 #include <QCheckBox>
@@ -194,7 +193,13 @@ TEST_F(SetupWindow, ChangeDriveSetupAnswers)
     const QString q = TDrive_Select_Serial_Setup::MismatchQuestion;
     const std::vector<Case> cases = {
         {Prompter::Yes, true, 2, 1, {"init 1 2", "control 1 2", "model 1 2"}, {q}, true},
-        {Prompter::Yes, false, 2, 1, {"init 1 2", "control 1 2"}, {q, TDrive_Select_Serial_Setup::ChangeFailed}, true},
+        {Prompter::Yes,
+         false,
+         2,
+         1,
+         {"init 1 2", "control 1 2"},
+         {q, TDrive_Select_Serial_Setup::ChangeFailed},
+         true},
         {Prompter::No, true, 2, 1, {}, {q}, true},
         {Prompter::Cancel, true, -1, 1, {}, {q}, false},
     };
@@ -241,7 +246,8 @@ TEST_F(SetupWindow, PagesButtonsAndMedia)
         EXPECT_FALSE(window->Online_checkbox->isVisibleTo(window.get()));
     });
     QString topic;
-    QObject::connect(window.get(), &TDrive_Select_Serial_Setup::helpRequested, [&](const QString& t) { topic = t; });
+    QObject::connect(window.get(), &TDrive_Select_Serial_Setup::helpRequested,
+                     [&](const QString& t) { topic = t; });
     window->HelpButton->click();
     EXPECT_EQ(topic, QStringLiteral("Establish_Communication"));
 }

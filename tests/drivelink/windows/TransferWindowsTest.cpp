@@ -82,7 +82,8 @@ TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
     EXPECT_FALSE(LinkPreferences::Show_Scan_Info_Dialog());
     TReg reg;
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
-    EXPECT_EQ(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L12"), QStringLiteral("?")), QStringLiteral("0"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L12"), QStringLiteral("?")),
+              QStringLiteral("0"));
     EXPECT_FALSE(dlg.ShowDialog->isChecked()); // kept for the next showing
     LinkPreferences::SetLocalFlags(false, true);
 }
