@@ -8,6 +8,7 @@ struct CommSettings
 {
     int Medium = -1;            // 0 serial, 1 Modbus/TCP, 2 USB; -1 never set up
     int Port_Index = 0;         // into "Com1".."Com12"
+    QString Port_Name;          // the system's name or path of the chosen port; empty: "Com" + index + 1
     int Baudrate_Index = 2;     // into 2400, 4800, 9600, 19200
     int Parity_Index = 0;       // into none, odd, even
     int Stopbit_Index = 1;      // stored, never applied (the port always uses one stop bit)

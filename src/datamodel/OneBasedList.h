@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // The program numbers its lists from 1. These containers keep that numbering at their interface,
@@ -90,6 +92,10 @@ public:
         return items_.back().get();
     }
     void clear() { items_.clear(); }
+    // Exchanges the records at two 1-based indexes (each keeps its address).
+    void swap(int i, int j) { std::swap(items_.at(index(i)), items_.at(index(j))); }
+    // Removes the record at a 1-based index; later records move up by one.
+    void removeAt(int i) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index(i))); }
 
     struct Iterator
     {

@@ -1,0 +1,259 @@
+#include "datamodel/DriveDatabase.h"
+
+#include "datamodel/DatabaseRecord.h"
+#include "datamodel/Reg.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/Variables.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace {
+
+const QString UnableToOpen = QStringLiteral("Unable to open database, please reinstall this application!");
+const QString DataUnavailable = QStringLiteral("Data unavailable, please reinstall this application!");
+const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
+
+SqliteDatabase mainDb;
+QString activePath;
+SilentProgress silentProgress;
+Progress* ddbProgress = nullptr;
+
+// The columns of REV that validation copies; a file whose REV lacks one fails.
+const char* const RevColumns[] = {"Revision_Number", "Description",   "UpdateFileMain",
+                                  "UpdateFileDB",    "DBDisplayName", "UpdateInfoFile"};
+
+// Reads the first REV row of a file into its entry; false when the file is no drive database.
+bool ValidateDatabaseFile(Database_Record& entry)
+{
+    SqliteDatabase db; // closed again whatever happens
+    if (!db.open(QDir(ExeFolder).filePath(entry.File_Name), SqliteDatabase::Mode::ReadOnly))
+        return false;
+    SqliteRows rev = db.query(QStringLiteral("SELECT * FROM \"REV\" ORDER BY rowid LIMIT 1"));
+    if (!rev.ok() || !rev.next())
+        return false;
+    for (const char* column : RevColumns)
+        if (!rev.hasColumn(QLatin1String(column)))
+            return false;
+    entry.Revision_Number = rev.text(QStringLiteral("Revision_Number"));
+    entry.Description = rev.text(QStringLiteral("Description"));
+    entry.UpdateFileMain = rev.text(QStringLiteral("UpdateFileMain"));
+    entry.UpdateFileDB = rev.text(QStringLiteral("UpdateFileDB"));
+    entry.DBDisplayName = rev.text(QStringLiteral("DBDisplayName"));
+    entry.UpdateInfoFile = rev.text(QStringLiteral("UpdateInfoFile"));
+    entry.Valid = true;
+    return true;
+}
+
+} // namespace
+
+QString PerUserDatabaseCopy(const QString& source, const QString& revision)
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/databases");
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QFileInfo info(source);
+    const QString name = MakeValidFileName(info.completeBaseName() + QLatin1Char('_') + revision) +
+                         QLatin1Char('.') + info.suffix();
+    const QString copy = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(copy)) {
+        const QString partial = copy + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(source, partial))
+            return QString();
+        // A copy keeps the read-only permissions of its source.
+        QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+        if (!QFile::rename(partial, copy)) {
+            QFile::remove(partial);
+            return QString();
+        }
+    }
+    return copy;
+}
+
+namespace {
+
+// Connects MAINDB to the active file, or to its per-user copy when the file cannot be written.
+bool ConnectActiveDatabase(const QString& revision)
+{
+    const QString path = QDir(ExeFolder).filePath(Active_Database);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    QString target = path;
+    // SQLite writes a journal beside the file, so the folder must be writable too.
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
+        target = PerUserDatabaseCopy(path, revision);
+        if (target.isEmpty())
+            return false;
+    }
+    if (!mainDb.open(target, SqliteDatabase::Mode::ReadWrite))
+        return false;
+    activePath = target;
+    return true;
+}
+
+} // namespace
+
+SqliteDatabase& MAINDB()
+{
+    return mainDb;
+}
+
+Progress& DDBProgress()
+{
+    return ddbProgress ? *ddbProgress : silentProgress;
+}
+
+void SetDDBProgress(Progress* progress)
+{
+    ddbProgress = progress;
+}
+
+QString ActiveDatabasePath()
+{
+    return mainDb.isOpen() ? activePath : QString();
+}
+
+void AddDatabaseRecord(int position, const QString& fileName)
+{
+    Database_Record* entry = nullptr;
+    if (position == Database_List.count() + 1)
+        entry = Database_List.add();
+    else if (Database_List.inRange(position))
+        entry = &(Database_List[position] = Database_Record{});
+    if (!entry)
+        return;
+    entry->Index = position;
+    entry->File_Name = fileName;
+}
+
+int ScanDatabaseFiles()
+{
+    Database_List.clear();
+    const QString standard = QString::fromLatin1(StandardDatabaseFile);
+    // The listing order is arbitrary; by name ignoring letter case the list is the same everywhere.
+    // Name filters ignore letter case, so "x.ploxdata" is found as well as "X.PLOXDATA".
+    const QStringList files =
+        QDir(ExeFolder).entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
+                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const auto isStandard = [&](const QString& name) {
+        return name.compare(standard, Qt::CaseInsensitive) == 0;
+    };
+    const auto standardFound = std::find_if(files.cbegin(), files.cend(), isStandard);
+    if (standardFound != files.cend())
+        AddDatabaseRecord(1, *standardFound);
+    for (const QString& name : files) {
+        if (Database_List.isFull())
+            break;
+        if (!isStandard(name))
+            AddDatabaseRecord(Database_List.count() + 1, name);
+    }
+    return Database_Count();
+}
+
+DatabaseOpenResult OpenDriveDatabase()
+{
+    return OpenDriveDatabase(AppPrompter());
+}
+
+DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
+{
+    CloseDriveDatabase();
+    if (Database_Count() <= 0) {
+        prompter.warning(UnableToOpen);
+        return DatabaseOpenResult::EndApplication;
+    }
+
+    for (int i = Database_Count(); i >= 1; --i)
+        if (!ValidateDatabaseFile(Database_List[i]))
+            Database_List.removeAt(i);
+    if (Database_Count() == 0) {
+        prompter.warning(DataUnavailable);
+        return DatabaseOpenResult::EndApplication;
+    }
+
+    TReg reg;
+    reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
+    const QString prg = QStringLiteral("PRG");
+    const QString activeDb = QStringLiteral("ACTIVE_DB");
+    const QString wanted = reg.ReadString(prg, activeDb, Database_List[1].File_Name).toUpper();
+    const Database_Record* active = &Database_List[1];
+    for (const Database_Record& entry : Database_List) {
+        if (entry.File_Name.toUpper() == wanted) {
+            active = &entry;
+            reg.WriteString(prg, activeDb, entry.File_Name);
+            break;
+        }
+    }
+    Active_Database = active->File_Name;
+    Active_Database_Name = active->DBDisplayName;
+
+    if (!ConnectActiveDatabase(active->Revision_Number)) {
+        prompter.warning(UnableToOpen);
+        return DatabaseOpenResult::EndApplication;
+    }
+    // Without the series table the database is out of date; the main window says so.
+    if (!mainDb.hasTable(QStringLiteral("Inverters")))
+        return DatabaseOpenResult::Opened;
+    Database_Current = true;
+    if (!mainDb.hasTable(QStringLiteral("REV")))
+        return DatabaseOpenResult::Opened;
+
+    Progress& progress = DDBProgress();
+    LoadSeries(prompter, progress);
+    LoadSeriesLists(prompter, progress);
+    LoadUnits(prompter, progress);
+    return DatabaseOpenResult::Opened;
+}
+
+void CloseDriveDatabase()
+{
+    Database_Current = false;
+    mainDb.close();
+    activePath.clear();
+}
+
+bool ExecuteSql(const QString& sql, const QVariantList& values)
+{
+    return ExecuteSql(sql, values, AppPrompter());
+}
+
+bool ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompter)
+{
+    if (!Database_Current) {
+        prompter.information(DatabaseUnavailable);
+        return false;
+    }
+    if (sql.trimmed().isEmpty())
+        return false;
+    if (!mainDb.execute(sql, values)) {
+        prompter.information(DatabaseUnavailable);
+        return false;
+    }
+    return true;
+}
+
+void SetProgressMax(int count)
+{
+    Progress& progress = DDBProgress();
+    progress.setPosition(0);
+    progress.setMaximum(count);
+}
+
+void SetProgressPosition(int position)
+{
+    DDBProgress().setPosition(position);
+}
+
+void StepProgress()
+{
+    ++Progress_Counter;
+    SetProgressPosition(Progress_Counter);
+}

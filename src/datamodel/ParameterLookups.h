@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Per-parameter lookups into the derived tables of the drive series and software version last
+// prepared: the ChangeParamVal rows that the scripts' REF commands read, and the ParamSelect rows
+// of a selection list. The drive database implements them; tests put a fake in its place.
+
+// One ChangeParamVal row handed to the script engine. A presence flag is set to 1 when its column
+// holds a value and is otherwise left as the caller gave it.
+struct LPSCRIPTGETDBINFO
+{
+    int ParameterID = 0;
+    int DefVal = 0;
+    int16_t DefVal_Present = 0;
+    int MaxVal = 0;
+    int16_t MaxVal_Present = 0;
+    int MinVal = 0;
+    int16_t MinVal_Present = 0;
+};
+
+// One ParamSelect row, as stored.
+struct ParamSelectRow
+{
+    QString Val; // decimal or hexadecimal text, as the parameter's display type says
+    int ActionType = 0;
+    QString SelectName;
+    QString ControlDisp;
+};
+
+class ParameterDatabase
+{
+public:
+    virtual ~ParameterDatabase() = default;
+
+    // The number of ChangeParamVal rows with this ID, SetVal and GrpVal. False when the query fails.
+    virtual bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count) = 0;
+    // Fills up to capacity rows in the order the table returns them. False when the query fails.
+    virtual bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
+                                        LPSCRIPTGETDBINFO* rows) = 0;
+    // The rows of one selection list in the table's order. False when the query fails.
+    virtual bool ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows) = 0;
+    // The text of the last failure.
+    virtual QString LastError() const = 0;
+};
+
+// The lookups in use: the drive database's unless a test installed another.
+ParameterDatabase& ActiveParameterDatabase();
+// Installs a replacement; nullptr returns to the drive database.
+void SetParameterDatabase(ParameterDatabase* database);
+
+// The lookups of the active database.
+bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count);
+bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, LPSCRIPTGETDBINFO* rows);

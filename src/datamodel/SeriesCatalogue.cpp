@@ -1,0 +1,354 @@
+#include "datamodel/SeriesCatalogue.h"
+
+#include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDatabase.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <initializer_list>
+
+RecordList<Drive_Series_Rec> Series_List{100};
+RecordList<UnitData> Unit_List{500};
+
+const char* const SeriesTableKinds[12] = {
+    "_Alarm",          "_ChangeParamVal", "_Func",        "_InvForm",  "_Monitor", "_MultiStepInfo",
+    "_ParamEditCheck", "_Parameter",      "_ParamSelect", "_Terminal", "_Version", "_VisualMonItem"};
+
+namespace {
+
+// The integer and text columns of "Inverters" and the fields they fill, in the record's order.
+struct IntColumn
+{
+    const char* name;
+    int Drive_Series_Rec::*field;
+};
+struct TextColumn
+{
+    const char* name;
+    QString Drive_Series_Rec::*field;
+};
+
+#define INT_COLUMN(f)                                                                                        \
+    IntColumn                                                                                                \
+    {                                                                                                        \
+#f, &Drive_Series_Rec::f                                                                             \
+    }
+#define TEXT_COLUMN(f)                                                                                       \
+    TextColumn                                                                                               \
+    {                                                                                                        \
+#f, &Drive_Series_Rec::f                                                                             \
+    }
+const IntColumn InverterIntColumns[] = {
+    INT_COLUMN(InverterID),
+    INT_COLUMN(InverterType),
+    INT_COLUMN(InvMemoAdr),
+    INT_COLUMN(InvMemoSize),
+    INT_COLUMN(InvMemoKey),
+    INT_COLUMN(InvMemoKeyCountry),
+    INT_COLUMN(InvRamAdr),
+    INT_COLUMN(InvRamSize),
+    INT_COLUMN(WizardKey),
+    INT_COLUMN(Wizard),
+    INT_COLUMN(WaitTimeInit),
+    INT_COLUMN(WaitTimeEtc),
+    INT_COLUMN(EnterNonVolatile),
+    INT_COLUMN(EnterVolatile),
+    INT_COLUMN(FlashAdr),
+    INT_COLUMN(UseUSB),
+    INT_COLUMN(Func67H_Support),
+    INT_COLUMN(serial_no),
+    INT_COLUMN(serial_no_size),
+    INT_COLUMN(reg_spec_ver),
+    INT_COLUMN(softwareversion_address),
+    INT_COLUMN(softwareversion_size),
+    INT_COLUMN(Invmodel_address),
+    INT_COLUMN(Invmodel_size),
+    INT_COLUMN(ctrlmethod_address),
+    INT_COLUMN(ctrlmethod_size),
+    INT_COLUMN(Initmode_address),
+    INT_COLUMN(Initmode_size),
+    INT_COLUMN(Autodependency_address),
+    INT_COLUMN(Autodependency_data),
+    INT_COLUMN(DispOrder),
+    INT_COLUMN(NOC_InitModeScript_Status),
+    INT_COLUMN(NOC_ControlModeScript_Status),
+    INT_COLUMN(NOC_ModelKVAScript_Status),
+};
+const TextColumn InverterTextColumns[] = {
+    TEXT_COLUMN(SeriesName),        TEXT_COLUMN(InvRamKey),        TEXT_COLUMN(Autodependency_ID),
+    TEXT_COLUMN(Quick_Start_Guide), TEXT_COLUMN(Technical_Manual),
+};
+#undef INT_COLUMN
+#undef TEXT_COLUMN
+
+bool HasColumns(const SqliteRows& rows, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (!rows.hasColumn(QLatin1String(name)))
+            return false;
+    return true;
+}
+
+bool HasInverterColumns(const SqliteRows& rows)
+{
+    for (const IntColumn& c : InverterIntColumns)
+        if (!rows.hasColumn(QLatin1String(c.name)))
+            return false;
+    for (const TextColumn& c : InverterTextColumns)
+        if (!rows.hasColumn(QLatin1String(c.name)))
+            return false;
+    return true;
+}
+
+bool HasSeriesTables(const QStringList& tables, const QString& seriesName)
+{
+    for (const char* kind : SeriesTableKinds)
+        if (!SqliteDatabase::containsTable(tables, seriesName + QLatin1String(kind)))
+            return false;
+    return true;
+}
+
+SqliteRows ReadTable(const QString& table)
+{
+    return MAINDB().query(QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoted(table) +
+                          QStringLiteral(" ORDER BY rowid"));
+}
+
+// The four tables a series' lists come from, read whole.
+struct SeriesTables
+{
+    SqliteRows models, versions, controlMethods, initModes;
+};
+
+// Reads the series' model and version tables and the shared control-method and initialization-mode
+// tables; false when one of them cannot be read.
+bool OpenSeriesTables(const QString& seriesName, SeriesTables& t)
+{
+    t.models = ReadTable(seriesName + QStringLiteral("_InvForm"));
+    t.versions = ReadTable(seriesName + QStringLiteral("_Version"));
+    t.controlMethods = ReadTable(QStringLiteral("InvControlInit"));
+    t.initModes = ReadTable(QStringLiteral("InvLocalInit"));
+    return t.models.ok() && t.versions.ok() && t.controlMethods.ok() && t.initModes.ok();
+}
+
+// Every column the lists read must be there (checked only where there are rows, as reading them
+// is what would fail).
+bool SeriesTablesReadable(const SeriesTables& t)
+{
+    const auto readable = [](const SqliteRows& rows, std::initializer_list<const char*> names) {
+        return rows.count() == 0 || HasColumns(rows, names);
+    };
+    return readable(t.models, {"InverterID", "kVAval", "FormName", "Voltage", "Capacity"}) &&
+           readable(t.versions, {"InverterID", "Version", "BaseVer", "Model"}) &&
+           readable(t.controlMethods,
+                    {"InverterID", "FlashID", "DataValue", "InitName", "DefaultValue", "DefaultVisible"}) &&
+           readable(t.initModes, {"InverterID", "VerMin", "InitName", "DefaultValue", "DefaultVisible"});
+}
+
+// Calls add for each row of the series (by InverterID) while the list has room.
+template <typename Rec, typename Fill>
+void ReadSeriesRows(SqliteRows& rows, int inverterId, RecordList<Rec>& list, Progress& progress, Fill fill)
+{
+    rows.rewind();
+    while (!list.isFull() && rows.next()) {
+        if (rows.integer(QStringLiteral("InverterID")) == inverterId) {
+            Rec* rec = list.add();
+            rec->Index = list.count();
+            fill(*rec);
+        }
+        progress.pump();
+    }
+}
+
+void LoadOneSeriesLists(Drive_Series_Rec& s, SeriesTables& t, Progress& progress)
+{
+    ReadSeriesRows(t.models, s.InverterID, s.Models, progress, [&](Inverter_Model_Rec& m) {
+        const SqliteRows& r = t.models;
+        m.kVAval = r.integer(QStringLiteral("kVAval"));
+        m.FormName = r.text(QStringLiteral("FormName"));
+        m.Voltage = r.integer(QStringLiteral("Voltage"));
+        m.Capacity = r.text(QStringLiteral("Capacity"));
+        m.Model_Text = m.Capacity + QStringLiteral("kW, ") + QString::number(m.Voltage) +
+                       QStringLiteral("V, ") + m.FormName;
+    });
+    ReadSeriesRows(t.versions, s.InverterID, s.Versions, progress, [&](Inverter_Flash_Version_Rec& v) {
+        const SqliteRows& r = t.versions;
+        v.Version = r.integer(QStringLiteral("Version"));
+        v.BaseVer = r.integer(QStringLiteral("BaseVer"));
+        v.Model = r.text(QStringLiteral("Model"));
+        v.Version_Text = QString::number(v.Version);
+        // The version without a base names the series (the last such row wins).
+        if (v.BaseVer == v.Version || (v.BaseVer == 0 && !v.Model.isEmpty()))
+            s.Display_Name = v.Model;
+    });
+    ReadSeriesRows(t.controlMethods, s.InverterID, s.Control_Methods, progress,
+                   [&](Inverter_Control_Method_Rec& c) {
+                       const SqliteRows& r = t.controlMethods;
+                       c.FlashID = r.integer(QStringLiteral("FlashID"));
+                       c.DataValue = r.integer(QStringLiteral("DataValue"));
+                       c.InitName = r.text(QStringLiteral("InitName"));
+                       c.DefaultValue = r.integer(QStringLiteral("DefaultValue"));
+                       c.DefaultVisible = r.integer(QStringLiteral("DefaultVisible"));
+                   });
+    ReadSeriesRows(t.initModes, s.InverterID, s.Init_Modes, progress, [&](Inverter_Initmode_Rec& m) {
+        const SqliteRows& r = t.initModes;
+        m.VerMin = r.integer(QStringLiteral("VerMin"));
+        m.InitName = r.text(QStringLiteral("InitName"));
+        m.DefaultValue = r.integer(QStringLiteral("DefaultValue"));
+        m.DefaultVisible = r.integer(QStringLiteral("DefaultVisible"));
+    });
+}
+
+void ClearSeriesLists(Drive_Series_Rec& s)
+{
+    s.Models.clear();
+    s.Versions.clear();
+    s.Control_Methods.clear();
+    s.Init_Modes.clear();
+}
+
+// Index into a series' list by a value, scanning from entry 1; 0 for no match or no such series.
+template <typename Rec>
+int FindInSeries(int series, RecordList<Rec> Drive_Series_Rec::*list, int Rec::*field, int value)
+{
+    const Drive_Series_Rec* s = Series_List.find(series);
+    if (!s)
+        return 0;
+    const RecordList<Rec>& entries = s->*list;
+    for (int i = 1; i <= entries.count(); ++i)
+        if (entries[i].*field == value)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void LoadSeries(Prompter& prompter, Progress& progress)
+{
+    Series_List.clear();
+    if (!Database_Current)
+        return;
+    const QStringList tables = MAINDB().userTables();
+    SqliteRows rows = ReadTable(QStringLiteral("Inverters"));
+    if (!rows.ok())
+        return;
+    bool capacityReported = false;
+    while (rows.next()) {
+        if (Series_List.isFull()) {
+            // Once is enough: one box per extra row would only repeat it.
+            if (!capacityReported)
+                prompter.information(QStringLiteral("Maximum number of series reached!"));
+            capacityReported = true;
+            continue;
+        }
+        if (!rows.hasColumn(QStringLiteral("SeriesName")))
+            return; // reading stops; nothing is sorted
+        const QString name = rows.text(QStringLiteral("SeriesName"));
+        if (name.isEmpty() || !HasSeriesTables(tables, name))
+            continue;
+        if (!HasInverterColumns(rows))
+            return;
+        Drive_Series_Rec* s = Series_List.add();
+        s->Index = Series_List.count();
+        for (const IntColumn& c : InverterIntColumns)
+            s->*c.field = rows.integer(QLatin1String(c.name));
+        for (const TextColumn& c : InverterTextColumns)
+            s->*c.field = rows.text(QLatin1String(c.name));
+        s->Drive_Image_Link = rows.text(QStringLiteral("Drive_Image_Link")); // optional: "" when missing
+        s->Display_Name = s->SeriesName;
+        progress.pump();
+    }
+    if (Series_Count() >= 1)
+        SortSeriesByDispOrder(Series_Count());
+}
+
+void SortSeriesByDispOrder(int count)
+{
+    count = std::min(count, Series_Count());
+    for (int i = 1; i <= count; ++i) {
+        int candidate = i;
+        for (int j = i + 1; j <= count; ++j) {
+            const int order = Series_List[j].DispOrder;
+            if (order != 0 && order < Series_List[candidate].DispOrder)
+                candidate = j;
+        }
+        Series_List.swap(i, candidate);
+    }
+}
+
+void LoadSeriesLists(Prompter& prompter, Progress& progress)
+{
+    if (Series_Count() <= 0) {
+        prompter.information(QStringLiteral("No Drive Series Found!"));
+        return;
+    }
+    for (Drive_Series_Rec& s : Series_List) {
+        ClearSeriesLists(s);
+        SeriesTables tables;
+        if (!OpenSeriesTables(s.SeriesName, tables))
+            continue;
+        // A series whose rows cannot be read keeps empty lists; the others still load.
+        if (!SeriesTablesReadable(tables)) {
+            prompter.information(QStringLiteral("Error : ") + s.SeriesName +
+                                 QStringLiteral(" Series Tables"));
+            continue;
+        }
+        LoadOneSeriesLists(s, tables, progress);
+    }
+}
+
+void LoadUnits(Prompter& prompter, Progress& progress)
+{
+    FreeUnits();
+    SqliteRows rows = MAINDB().query(QStringLiteral("SELECT * FROM \"UNITS\" ORDER BY \"UnitID\""));
+    if (!rows.ok() || (rows.count() > 0 && !HasColumns(rows, {"UnitID", "UnitNameID", "UnitName", "Unit",
+                                                              "UnitCoef", "UnitDigit"}))) {
+        prompter.information(QStringLiteral("Error : Units Table"));
+        return;
+    }
+    while (rows.next()) {
+        if (UnitData* u = Unit_List.add()) {
+            u->UnitID = rows.integer(QStringLiteral("UnitID"));
+            u->UnitNameID = rows.integer(QStringLiteral("UnitNameID"));
+            u->UnitName = rows.text(QStringLiteral("UnitName"));
+            u->Unit = rows.text(QStringLiteral("Unit"));
+            u->UnitCoef = rows.real(QStringLiteral("UnitCoef"));
+            u->UnitDigit = rows.integer(QStringLiteral("UnitDigit"));
+        }
+        progress.pump();
+    }
+}
+
+void FreeUnits()
+{
+    Unit_List.clear();
+}
+
+int FindSeriesByName(const QString& name)
+{
+    for (int i = 1; i <= Series_Count(); ++i)
+        if (Series_List[i].SeriesName.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+int FindVersion(int series, int version)
+{
+    return FindInSeries(series, &Drive_Series_Rec::Versions, &Inverter_Flash_Version_Rec::Version, version);
+}
+
+int FindModel(int series, int kVAval)
+{
+    return FindInSeries(series, &Drive_Series_Rec::Models, &Inverter_Model_Rec::kVAval, kVAval);
+}
+
+int FindControlMethod(int series, int dataValue)
+{
+    return FindInSeries(series, &Drive_Series_Rec::Control_Methods, &Inverter_Control_Method_Rec::DataValue,
+                        dataValue);
+}
+
+int FindInitMode(int series, int verMin)
+{
+    return FindInSeries(series, &Drive_Series_Rec::Init_Modes, &Inverter_Initmode_Rec::VerMin, verMin);
+}
