@@ -1,9 +1,15 @@
 #include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDataLoader.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/ParameterUnit.h"
+#include "datamodel/PrepareDriveData.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectLine.h"
 #include "datamodel/Reg.h"
+#include "datamodel/SelectionListLoader.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "datamodel/UserParameterList.h"
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -12,12 +18,6 @@
 #include <QHash>
 #include <QStringDecoder>
 
-
-// Provided by the drive record loader and the value operations.
-bool PrepareDriveData(int drive, Progress& progress, Prompter& prompter);
-bool LoadDriveSelectionList(int drive, int parameterIndex, int which);
-bool ApplyParameterUnitOfDrive(int drive, int parameterIndex, int which);
-bool RebuildUserParameterList(Drive_Prm_Array& record);
 
 namespace {
 
@@ -389,7 +389,7 @@ bool ProjectFileReader::finish()
     d.Control_Method_Index = drive_.Control_Method_Index;
     d.Init_Mode_Index = drive_.Init_Mode_Index;
     progress_.pump();
-    if (!PrepareDriveData(1, progress_, prompter_))
+    if (!PrepareDriveData(1, true, MAINDB(), [](int row) { return LoadDriveData(row); }, prompter_))
         return error(QStringLiteral("Drive database error file open transfer aborted!"));
     Drive_Net.Project_Name = file_.Project_Name;
     Drive_Net.User_Name = file_.User_Name;

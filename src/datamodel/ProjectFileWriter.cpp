@@ -3,11 +3,11 @@
 #include "datamodel/ProjectFileFormat.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/Variables.h"
+#include "platform/AtomicFile.h"
 #include "platform/Prompter.h"
 
 #include <QDate>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -114,10 +114,7 @@ bool WriteProjectFile(const Drive_network& project, const QString& fileName, Pro
 {
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     const QByteArray bytes = FormatProjectFile(project, date);
-    QSaveFile file(fileName);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        file.cancelWriting();
+    if (!WriteFileAtomically(fileName, bytes)) {
         CheckFileError(1, prompter);
         return false;
     }
