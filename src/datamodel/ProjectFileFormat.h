@@ -28,8 +28,9 @@ inline constexpr QLatin1StringView ProjectInfo{"[PROJECT INFO]"};
 // of code i + 1 (DEF, DISP, DISPTYPE, MAX, MIN, PREVAL, SELECTID, UNITID).
 inline constexpr int TagCount = 8;
 inline constexpr QLatin1StringView Tags[TagCount] = {
-    QLatin1StringView{"DEF:"}, QLatin1StringView{"DFL:"}, QLatin1StringView{"DTY:"}, QLatin1StringView{"MAX:"},
-    QLatin1StringView{"MIN:"}, QLatin1StringView{"PRV:"}, QLatin1StringView{"SID:"}, QLatin1StringView{"UID:"},
+    QLatin1StringView{"DEF:"}, QLatin1StringView{"DFL:"}, QLatin1StringView{"DTY:"},
+    QLatin1StringView{"MAX:"}, QLatin1StringView{"MIN:"}, QLatin1StringView{"PRV:"},
+    QLatin1StringView{"SID:"}, QLatin1StringView{"UID:"},
 };
 
 // The project information goes to the information dialog through this file in the working folder.

@@ -18,7 +18,6 @@
 #include <QHash>
 #include <QStringDecoder>
 
-
 namespace {
 
 using namespace ProjectFileFormat;
@@ -75,8 +74,7 @@ class ProjectFileReader
 public:
     ProjectFileReader(int pass, Prompter& prompter, Progress& progress)
         : pass_(pass), prompter_(prompter), progress_(progress)
-    {
-    }
+    {}
 
     bool read(const QString& fileName);
 
@@ -101,9 +99,10 @@ private:
     QString lineNumber() const { return QString::number(file_.Current_Line); }
     bool wrongDatabase()
     {
-        prompter_.information(QStringLiteral("This file requires the ") + drive_.DbInfo +
-                              QStringLiteral(" database.\r\rGo to the program setup located under the file menu "
-                                             "and select the correct database."));
+        prompter_.information(
+            QStringLiteral("This file requires the ") + drive_.DbInfo +
+            QStringLiteral(" database.\r\rGo to the program setup located under the file menu "
+                           "and select the correct database."));
         return false;
     }
 
@@ -195,8 +194,8 @@ bool ProjectFileReader::header(ProjectSection section)
                          QStringLiteral(" error, file transfer aborted!"));
         file_.Inside_Device = false;
         if (!drive_.complete())
-            return error(QStringLiteral("Drive information missing record:") + QString::number(file_.Device_Count) +
-                         QStringLiteral(", file transfer aborted!"));
+            return error(QStringLiteral("Drive information missing record:") +
+                         QString::number(file_.Device_Count) + QStringLiteral(", file transfer aborted!"));
         return true;
     case ProjectSection::ProjectInfo:
         file_.Info_Text.clear();
@@ -346,7 +345,7 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
     // does not count as modified.
     const int index = *found;
     PRM_Rec& p = Drive_Net.Drive_Prm_Array_Array[1].Parameters[index];
-    TScriptableInteger* attributes[TagCount] = {&p.DEF, &p.DISP, &p.DISPTYPE, &p.MAX,
+    TScriptableInteger* attributes[TagCount] = {&p.DEF, &p.DISP,   &p.DISPTYPE, &p.MAX,
                                                 &p.MIN, &p.PREVAL, &p.SELECTID, &p.UNITID};
     for (int t = 0; t < TagCount; ++t) {
         const size_t i = static_cast<size_t>(t);
@@ -389,7 +388,8 @@ bool ProjectFileReader::finish()
     d.Control_Method_Index = drive_.Control_Method_Index;
     d.Init_Mode_Index = drive_.Init_Mode_Index;
     progress_.pump();
-    if (!PrepareDriveData(1, true, MAINDB(), [](int row) { return LoadDriveData(row); }, prompter_))
+    if (!PrepareDriveData(
+            1, true, MAINDB(), [](int row) { return LoadDriveData(row); }, prompter_))
         return error(QStringLiteral("Drive database error file open transfer aborted!"));
     Drive_Net.Project_Name = file_.Project_Name;
     Drive_Net.User_Name = file_.User_Name;

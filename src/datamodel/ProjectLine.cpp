@@ -1,11 +1,9 @@
 #include "datamodel/ProjectLine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <QByteArray>
-
 #include <limits>
+#include <pcre2.h>
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "datamodel/ProjectFileFormat.h"
 
 #include <QString>
-
 #include <array>
 
 // The sections of a project file. None marks a line that is not a section header.
-enum class ProjectSection {
+enum class ProjectSection
+{
     None,
     DeviceStart,
     DeviceEnd,

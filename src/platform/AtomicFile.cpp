@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
 #include <filesystem>
 #include <system_error>
 

@@ -1,8 +1,9 @@
+#include "datamodel/ProjectFile.h"
+
 #include "DriveDataFixture.h"
 #include "datamodel/DatabaseBuilder.h"
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/PrepareDriveData.h"
-#include "datamodel/ProjectFile.h"
 #include "datamodel/SelectionListLoader.h"
 #include "datamodel/Variables.h"
 #include "support/TempFolder.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <csignal>
 #include <sys/resource.h>
 
@@ -40,8 +40,8 @@ QStringList Snapshot(const Drive_Prm_Array& d)
                 QLatin1Char(' ') + QString::number(p.UnitCoef.Committed);
         line += QStringLiteral(" list");
         for (int k = 1; k <= p.Selection.Entry_Count.Committed; ++k)
-            line += QLatin1Char(' ') + QString::number(p.Selection.Entry_Value(k).Committed) + QLatin1Char('=') +
-                    p.Selection.Entry_Name(k).Committed;
+            line += QLatin1Char(' ') + QString::number(p.Selection.Entry_Value(k).Committed) +
+                    QLatin1Char('=') + p.Selection.Entry_Name(k).Committed;
         out << line;
     }
     return out;
@@ -192,10 +192,13 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         return [=](QString t) { return t.replace(QString::fromUtf8(from), QString::fromUtf8(to)); };
     };
     const Case cases[] = {
-        {"database named in other letter case", replace("PLOX_STD.PLOXDATA", "plox_std.ploxdata"), 0, WrongDatabase},
+        {"database named in other letter case", replace("PLOX_STD.PLOXDATA", "plox_std.ploxdata"), 0,
+         WrongDatabase},
         {"no database name", replace("[DBNAME]\r\n\r\nPLOX_STD.PLOXDATA\r\n", ""), 0, WrongDatabase},
-        {"second device after the first", replace("[DEVICE END]\r\n", "[DEVICE END]\r\n[DEVICE START]\r\n"), 0,
-         QStringLiteral("Number of drives in project exceeded : %1 error, file transfer aborted!").arg(deviceEnd + 1)},
+        {"second device after the first", replace("[DEVICE END]\r\n", "[DEVICE END]\r\n[DEVICE START]\r\n"),
+         0,
+         QStringLiteral("Number of drives in project exceeded : %1 error, file transfer aborted!")
+             .arg(deviceEnd + 1)},
         {"second device inside the first", replace("[DBINFO]", "[DEVICE START]\r\n[DBINFO]"), 0,
          QStringLiteral("Device Record line : %1 error, file transfer aborted!").arg(deviceStart + 2)},
         {"device end without start", replace("[DEVICE START]\r\n", ""), 0,
@@ -212,9 +215,11 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         {"parameter line with blanks", replace("A1-00=0;", "A1-00 = 0;"), 0,
          QStringLiteral("Parameter Line : %1 error, file transfer aborted!").arg(firstParameter)},
         {"parameter the drive lacks", replace("A1-00=0;", "Q9-99=0;"), 1,
-         QStringLiteral("Parameter : Q9-99 line #: %1 not found, file transfer aborted!").arg(firstParameter)},
-        {"file ends inside the device", [](QString t) { return t.left(t.indexOf(QStringLiteral("\r\n[DEVICE END]"))); },
-         0, QStringLiteral("Device Record line : %1 error, file transfer aborted!").arg(deviceEnd - 2)},
+         QStringLiteral("Parameter : Q9-99 line #: %1 not found, file transfer aborted!")
+             .arg(firstParameter)},
+        {"file ends inside the device",
+         [](QString t) { return t.left(t.indexOf(QStringLiteral("\r\n[DEVICE END]"))); }, 0,
+         QStringLiteral("Device Record line : %1 error, file transfer aborted!").arg(deviceEnd - 2)},
         {"no device", [](QString t) { return t.left(t.indexOf(QStringLiteral("[DEVICE START]"))); }, 0,
          QStringLiteral("Drive information missing record:1, file transfer aborted!")},
         {"version in hexadecimal", replace("\r\n102\r\n", "\r\n$66\r\n"), -1, {}},
