@@ -200,6 +200,8 @@ bool ProjectFileReader::header(ProjectSection section)
     case ProjectSection::ProjectInfo:
         file_.Info_Text.clear();
         closeInfoFile();
+        if (TempFolder.isEmpty()) // no private working folder: never fall back to a shared place
+            return fileError();
         infoFile_.setFileName(TempFolder + QLatin1Char('/') + InfoTempFile);
         if (!infoFile_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fileError();
