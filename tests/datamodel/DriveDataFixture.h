@@ -29,6 +29,7 @@ protected:
     // Builds and opens the database; false when it did not open.
     bool OpenFixture(const QString& extraSql = {})
     {
+        folder_.reset(); // its destructor closes the database, so it must go before the next opens
         folder_ = std::make_unique<FixtureProgramFolder>(FixtureProgramFolder::Files::None);
         if (!folder_->addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")},
                                   extraSql))

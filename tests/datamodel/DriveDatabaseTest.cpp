@@ -6,6 +6,7 @@
 #include "datamodel/Variables.h"
 #include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
+#include "support/WriteProtection.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
 
@@ -60,30 +61,6 @@ private:
 struct OkPrompter : ScriptedPrompter
 {
     OkPrompter() { allowUnqueuedOk = true; }
-};
-
-// Makes a folder unwritable for the test: by its permissions, or, for a user who may write
-// anywhere, by the file system's immutable flag where it has one.
-class WriteProtection
-{
-public:
-    explicit WriteProtection(const QString& folder) : folder_(folder)
-    {
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-        if (QFileInfo(folder_).isWritable())
-            immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
-    }
-    ~WriteProtection()
-    {
-        if (immutable_)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool active() const { return !QFileInfo(folder_).isWritable(); }
-
-private:
-    QString folder_;
-    bool immutable_ = false;
 };
 
 QStringList ListedFiles()

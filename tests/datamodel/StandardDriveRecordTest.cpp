@@ -7,12 +7,52 @@
 #include "datamodel/DriveIdentity.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/PrepareDriveData.h"
+#include "datamodel/ScriptEngine.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
+#include <QSet>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The content rules a drive maker's database must keep, checked on a loaded record.
+void CheckLoadedContent(Drive_Prm_Array& d)
+{
+    QSet<int> parameterAddresses;
+    for (int i = 1; i <= d.Parameter_Count(); ++i) {
+        PRM_Rec& p = d.Parameters[i];
+        SCOPED_TRACE(p.Constant.toStdString());
+        if (p.Address > 0) {
+            EXPECT_FALSE(parameterAddresses.contains(p.Address)) << "register " << p.Address << " used twice";
+            parameterAddresses.insert(p.Address);
+        }
+        const SelectionPrm& list = p.Selection;
+        if (list.Entry_Count.Committed > 0 && !list.Any_Value_Allowed) {
+            bool found = false;
+            for (int k = 1; k <= list.Entry_Count.Committed; ++k)
+                found = found || list.Entry_Value(k).Committed == p.DEF.Committed;
+            EXPECT_TRUE(found) << "default " << p.DEF.Committed << " not in the selection list";
+        }
+        // Every script runs clean on the default values; its working changes are then dropped.
+        EXPECT_EQ(ExecuteScript(d.Parameters, d.Parameter_Count(), {}, i), ScriptOk);
+        for (PRM_Rec& q : d.Parameters) {
+            if (q.Script_Changed || q.AnyDiffers()) {
+                q.CommitOrRollBackAll(false, false);
+                q.Script_Changed = false;
+            }
+        }
+    }
+    for (const MON_Rec& m : d.Monitors) {
+        EXPECT_LE(m.MinRange, m.MaxRange) << m.Constant.toStdString();
+        EXPECT_FALSE(parameterAddresses.contains(m.Address))
+            << m.Constant.toStdString() << " shares a parameter's register";
+    }
+}
+
+} // namespace
 
 TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
 {
@@ -48,6 +88,7 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
                 EXPECT_EQ(p.Drive_Value, p.DEF.Committed) << p.Constant.toStdString();
                 EXPECT_FALSE(p.Script_Changed) << p.Constant.toStdString();
             }
+            CheckLoadedContent(d);
             // Every identity, back and forth: each script runs without error.
             for (int i = s.Model_Count(); i >= 1; --i)
                 EXPECT_TRUE(ChangeDriveModel(1, i)) << "model " << i;

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "datamodel/Variables.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsBackend.h"
 
@@ -19,6 +20,7 @@ void SetUpTestEnvironment()
         QDir().mkpath(path);
         qputenv(var, path.toLocal8Bit());
     }
+    InitialiseVariables(); // program folder, private working folder (below the folders above)
     static MemorySettingsBackend settings;
     SetAppSettingsBackend(&settings);
     SetAppPrompter(nullptr);
