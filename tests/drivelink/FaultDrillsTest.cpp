@@ -1,0 +1,285 @@
+// Fault drills: every fault rule of the simulated drive, at the register, transfer and project
+// level. Whatever the drive does wrong, the operation ends within its time-outs with the message of
+// that fault, stores no value it did not read, sends no write once the drive may be running, and a
+// read that stops leaves the project as it was.
+#include "TransferFixture.h"
+#include "datamodel/ProjectFile.h"
+#include "datamodel/Variables.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using Answer = CommErrorReporter;
+using S = std::vector<std::string>;
+
+const char* const Timeout = "Timeout: No message received from the AX-Series!";
+const char* const TooFew = "Not enough data received from the AX-Series!";
+const char* const Succeeds = nullptr; // the fault does not touch this kind of request
+const char* const PortLost = "";      // the port's error notice; its text is the system's
+
+struct Drill
+{
+    const char* rule;         // the fault, for whichever request a drill aims it at
+    const char* readMessage;  // the error dialog's message when a read meets it
+    const char* writeMessage; // the same for a write
+    int extraMs = 0;          // time the fault itself adds to an attempt
+};
+
+// One drill per fault kind of the simulator.
+const Drill Drills[] = {
+    {"kind=noreply", Timeout, Timeout},
+    // Late by more than the reply window, but within the quiet time the master keeps after it.
+    {"kind=late,ms=300", Timeout, Timeout, 300},
+    {"kind=split,at=3,ms=300", TooFew, TooFew, 300},
+    {"kind=truncate,at=4", TooFew, TooFew},
+    {"kind=badcrc", "Received CRC does not match!", "Received CRC does not match!"},
+    {"kind=station", "Station number returned does not match!", "Station number returned does not match!"},
+    {"kind=function", "Function number returned does not match!", "Function number returned does not match!"},
+    {"kind=count", "Number of Bytes Received does not match!", Succeeds},
+    {"kind=register", Succeeds, "Parameter register number received does not match!"},
+    {"kind=value", Succeeds, "Parameter value received does not match!"},
+    {"kind=exception,code=4", "Exception code 04 (Slave Device Failure) received from the AX-Series!",
+     "Exception code 04 (Slave Device Failure) received from the AX-Series!"},
+    {"kind=echo", "The request came back as sent (line echo): enable Echo Back Suppression!", Succeeds},
+    // The noise is the simulator's fixed sequence: its first byte names no station of ours.
+    {"kind=garbage,n=40", "Station number returned does not match!",
+     "Station number returned does not match!"},
+    // More noise behind the reply than the reply buffer holds.
+    {"kind=flood,n=20000", "Too much data received from the AX-Series!",
+     "Too much data received from the AX-Series!"},
+    {"kind=hangup", PortLost, PortLost},
+};
+
+constexpr int Retries = 2; // what the transfers and the tests here pass: two attempts, then the dialog
+
+class FaultDrills : public TransferFixture
+{
+protected:
+    // The drive's registers (parameters P1..P5 at 1..5, running when asked) with the drill's rule
+    // aimed at one function and register.
+    void startDrill(const Drill& drill, int function, int reg, bool running = false)
+    {
+        sim.stop();
+        errors.shown.clear();
+        errors.answers.clear();
+        prompter.boxes.clear();
+        prompter.answers.clear();
+        connect(axDrive(0x1234, 100, 4, 0, 0, {1, 2, 3, 4, 5}, running ? 1 : 0),
+                {QStringLiteral("--fault"), QStringLiteral("%1,fc=%2,reg=0x%3")
+                                                .arg(QLatin1String(drill.rule))
+                                                .arg(function)
+                                                .arg(reg, 4, 16, QLatin1Char('0'))});
+    }
+
+    void openPort()
+    {
+        master.Setup_Settings = record().CommSettings;
+        ASSERT_TRUE(master.OpenDrivePort());
+    }
+
+    // The longest an operation of `dialogs` error dialogs may take: each dialog follows Retries
+    // attempts of one reply window plus the fault's own delay, and the quiet time after each;
+    // a flood is waited out for at most the master's quiet limit. Generous on top for a loaded
+    // machine; a hang takes far longer.
+    std::chrono::milliseconds bound(const Drill& drill, int dialogs = 1) const
+    {
+        const auto attempt =
+            master.replyWindow + master.quietAfterFailure + std::chrono::milliseconds(drill.extraMs);
+        return dialogs * Retries * attempt + master.quietLimit + std::chrono::milliseconds(1500);
+    }
+
+    // Checks the dialogs a drill showed against its message.
+    void expectShown(const char* message)
+    {
+        if (message == Succeeds) {
+            EXPECT_TRUE(errors.shown.empty());
+            return;
+        }
+        ASSERT_EQ(errors.shown.size(), 1u);
+        if (message == PortLost) {
+            EXPECT_EQ(errors.shown[0].mode, Answer::NoticeMode);
+            EXPECT_EQ(errors.shown[0].causeKind, Answer::PortUnavailable);
+        } else {
+            EXPECT_EQ(errors.shown[0].message, QString::fromLatin1(message));
+            EXPECT_EQ(errors.shown[0].mode, Answer::ErrorMode);
+        }
+    }
+
+    std::vector<std::string> writesSent() const
+    {
+        S out;
+        for (const std::string& r : requests())
+            if (r.rfind("w ", 0) == 0)
+                out.push_back(r);
+        return out;
+    }
+
+    QByteArray projectBytes() const { return FormatProjectFile(Drive_Net, QStringLiteral("DATE")); }
+
+    static void EndsWithin(const QElapsedTimer& timer, std::chrono::milliseconds limit)
+    {
+        EXPECT_LE(timer.elapsed(), limit.count()) << "took " << timer.elapsed() << " ms";
+    }
+};
+
+// A read that meets the fault stores nothing; a write that meets it is reported; either way the
+// next request gets its own answer, unless the line is gone.
+TEST_F(FaultDrills, RegisterLevel)
+{
+    for (const Drill& drill : Drills) {
+        for (const bool write : {false, true}) {
+            SCOPED_TRACE(std::string(drill.rule) + (write ? " on a write" : " on a read"));
+            startDrill(drill, write ? 6 : 3, 0x0203);
+            openPort();
+            errors.answer(Answer::Abort);
+            // A read starts from the project's own value (30), which a failure leaves in place.
+            PRM_Rec& p = record().Parameters[3];
+            p.Drive_Value = 777;
+            const char* message = write ? drill.writeMessage : drill.readMessage;
+
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = write ? registers.WriteParameterToDrive(1, 3, Retries)
+                                  : registers.ReadParameterFromDrive(1, 3, Retries);
+            EndsWithin(timer, bound(drill));
+            EXPECT_EQ(ok, message == Succeeds);
+            expectShown(message);
+            EXPECT_EQ(p.Drive_Value, write ? 777 : ok ? 3 : 30);
+
+            if (message == PortLost) {
+                EXPECT_FALSE(master.Port_Open);
+                EXPECT_FALSE(registers.ReadParameterFromDrive(1, 2, 0));
+                EXPECT_EQ(errors.shown.size(), 1u);
+            } else {
+                // A late or split reply still on its way is never taken for the next answer.
+                EXPECT_TRUE(registers.ReadParameterFromDrive(1, 2, Retries));
+                EXPECT_EQ(record().Parameters[2].Drive_Value, 2);
+            }
+            master.CloseDrivePort();
+        }
+    }
+}
+
+// Whatever goes wrong with the run-status read, the drive is never taken for stopped, and no write
+// reaches a drive that is running or may be.
+TEST_F(FaultDrills, NoWriteAfterTheDriveReportedRunning)
+{
+    for (const Drill& drill : Drills) {
+        SCOPED_TRACE(drill.rule);
+        startDrill(drill, 3, 0x0300, true);
+        openPort();
+        errors.answer(Answer::Abort);
+        QElapsedTimer timer;
+        timer.start();
+        const int running = registers.DriveIsRunning(1); // three attempts before its dialog
+        EndsWithin(timer, bound(drill, 2));
+        EXPECT_EQ(running, drill.readMessage == Succeeds ? 1 : -1);
+        master.CloseDrivePort();
+
+        for (const bool all : {true, false}) {
+            SCOPED_TRACE(all ? "write all" : "write one");
+            startDrill(drill, 3, 0x0300, true);
+            errors.answers.assign(3, Answer::Abort);
+            prompter.allowUnqueuedOk = true;
+            prompter.answers.assign(2, Prompter::Yes);
+            timer.restart();
+            EXPECT_FALSE(all ? transfers.WriteAllParameters(1, 0)
+                             : transfers.WriteSingleParameter(1, 3, 0, 77));
+            EndsWithin(timer, bound(drill, 2));
+            EXPECT_EQ(writesSent(), S{});
+            EXPECT_FALSE(status.visible);
+            master.CloseDrivePort();
+        }
+    }
+}
+
+// Read-all that meets a fault on the third parameter stops there: nothing of what it read reaches
+// the project, and the project's file would be written byte for byte as before.
+TEST_F(FaultDrills, TransferAndProjectLevelOfAStoppedRead)
+{
+    for (const Drill& drill : Drills) {
+        SCOPED_TRACE(drill.rule);
+        startDrill(drill, 3, 0x0203);
+        errors.answer(Answer::Abort);
+        prompter.allowUnqueuedOk = true;
+        record().Drive_Modified = false;
+        const QByteArray before = projectBytes();
+
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = transfers.ReadAllParameters(1, 0);
+        EndsWithin(timer, bound(drill));
+        expectShown(drill.readMessage);
+        EXPECT_FALSE(status.visible);
+        if (drill.readMessage == Succeeds) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 4, 5}));
+            for (int n = 1; n <= 5; ++n)
+                record().Parameters[n].VAL.Committed = 10 * n;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50}));
+        EXPECT_EQ(projectBytes(), before);
+        EXPECT_FALSE(record().Drive_Modified);
+        // The read went no further than the parameter that failed.
+        const S r = requests();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.back(), "r 0203");
+        EXPECT_EQ(std::count(r.begin(), r.end(), std::string("r 0204")), 0);
+    }
+}
+
+// Write-all that meets a fault on the third parameter stops there: no later parameter and no
+// end-of-write command go out, and the user is told how far it got.
+TEST_F(FaultDrills, TransferLevelOfAStoppedWrite)
+{
+    for (const Drill& drill : Drills) {
+        SCOPED_TRACE(drill.rule);
+        startDrill(drill, 6, 0x0203);
+        errors.answer(Answer::Abort);
+        prompter.answer(Prompter::Yes);
+        prompter.allowUnqueuedOk = true;
+        const QByteArray before = projectBytes();
+
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = transfers.WriteAllParameters(1, 0);
+        EndsWithin(timer, bound(drill));
+        expectShown(drill.writeMessage);
+        EXPECT_FALSE(status.visible);
+        EXPECT_EQ(projectBytes(), before);
+        const S writes = writesSent();
+        if (drill.writeMessage == Succeeds) {
+            EXPECT_TRUE(ok);
+            ASSERT_FALSE(writes.empty());
+            EXPECT_EQ(writes.back(), "w 0900=0000");
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back(), "w 0203=001E");
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0204=0028")), 0);
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0900=0000")), 0);
+        EXPECT_EQ(prompter.texts().back(),
+                  QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
+    }
+}
+
+// The user's "&Abort" midway is the same as a failure for the project: nothing read is applied.
+TEST_F(FaultDrills, AnAbortedReadLeavesTheProjectAsItWas)
+{
+    connect(axDrive(0x1234, 100, 4, 0, 0, {1, 2, 3, 4, 5}),
+            {QStringLiteral("--fault"), QStringLiteral("kind=delay,ms=50")});
+    record().Drive_Modified = false;
+    const QByteArray before = projectBytes();
+    status.abortAt = 3;
+    EXPECT_FALSE(transfers.ReadAllParameters(1, 0));
+    EXPECT_EQ(projectBytes(), before);
+    EXPECT_FALSE(record().Drive_Modified);
+    // The abort is seen after the read that was under way when it was pressed.
+    EXPECT_EQ(requests().back(), "r 0204");
+}
+
+} // namespace
