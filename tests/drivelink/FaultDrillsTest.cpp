@@ -282,4 +282,57 @@ TEST_F(FaultDrills, AnAbortedReadLeavesTheProjectAsItWas)
     EXPECT_EQ(requests().back(), "r 0204");
 }
 
+// Identity changes that act on the record as the database's would: the model's script sets P1.
+class ScriptedModelChange : public DriveIdentityChanges
+{
+public:
+    bool PrepareDriveData(int) override { return true; }
+    bool ChangeInitMode(int, int) override { return true; }
+    bool ChangeControlMethod(int, int) override { return true; }
+    bool ChangeDriveModel(int row, int index) override
+    {
+        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
+        d.Model_Index = index;
+        d.Parameters[1].VAL.Initialise(999);
+        d.Drive_Modified = true;
+        return true;
+    }
+};
+
+// A drive of another model makes read-all change the project's model first; when the read then
+// stops, by a fault or by the user, that change is taken back with everything its script did.
+TEST_F(FaultDrills, AStoppedReadTakesBackTheModelChangeBeforeIt)
+{
+    ScriptedModelChange modelChange;
+    ParameterTransfers withModels{master, registers, status, prompter, modelChange};
+    for (const bool userAbort : {false, true}) {
+        SCOPED_TRACE(userAbort ? "aborted by the user" : "stopped by a fault");
+        sim.stop();
+        connect(axDrive(0x1234, 100, 7, 0, 0, {1, 2, 3, 4, 5}),
+                userAbort
+                    ? QStringList{}
+                    : QStringList{QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0203")});
+        if (!userAbort)
+            errors.answer(Answer::Abort);
+        status.abortAt = userAbort ? 2 : -1;
+        record().Drive_Modified = false;
+        const QByteArray before = projectBytes();
+
+        EXPECT_FALSE(withModels.ReadAllParameters(1, 0));
+        EXPECT_EQ(record().Model_Index, 1);
+        EXPECT_EQ(projectBytes(), before);
+        EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50}));
+        EXPECT_FALSE(record().Drive_Modified);
+        // What was read stays beside the values, as for any stopped read.
+        EXPECT_EQ(record().Parameters[1].Drive_Value, 1);
+    }
+    // A read that runs to its end keeps the change.
+    sim.stop();
+    connect(axDrive(0x1234, 100, 7, 0, 0, {1, 2, 3, 4, 5}));
+    status.abortAt = -1;
+    EXPECT_TRUE(withModels.ReadAllParameters(1, 0));
+    EXPECT_EQ(record().Model_Index, 2);
+    EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 } // namespace
