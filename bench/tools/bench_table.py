@@ -63,7 +63,7 @@ class Results:
         r = self.run(program, name)
         return r["real_time"] * UNIT_TO_MS[r.get("time_unit", "ns")]
 
-    def cpu_ms(self, program, name):
+    def cpu_ms(self, program, name):  # processor time of one iteration
         r = self.run(program, name)
         return r["cpu_time"] * UNIT_TO_MS[r.get("time_unit", "ns")]
 
@@ -143,31 +143,30 @@ def figures(res):
     yield row("Load drive record, with dependency phases", load_phases)
 
     # Project file.
-    def project(name, minus=None):
+    def project(name):
         def compute():
-            # The rate counter divides by processor time; the lines per pass are recovered from it.
+            # The rate counter divides by processor time; the lines per pass are recovered from it
+            # and divided by the elapsed time.
             lines = res.counter("project_file_bench", name, "lines/s") * res.cpu_ms("project_file_bench", name) / 1e3
-            ms = res.ms("project_file_bench", name)
-            ref_text = None
-            if minus:
-                # The loader's share is taken off in processor time: its elapsed time varies with the
-                # disk far more than the reading does, and both are bound by the processor.
-                total = res.cpu_ms("project_file_bench", name)
-                prep = res.cpu_ms("project_file_bench", minus)
-                ref_text = f"{total:.1f} ms less {prep:.1f} ms loading (processor time)"
-                ms = total - prep
-            if ms <= 0:
-                raise Missing(f"{name}: no time left after the loader's share")
-            rate = lines_per_second(lines, ms)
-            return (f"{rate:,.0f} lines/s", ref_text, None, rate)
+            rate = lines_per_second(lines, res.ms("project_file_bench", name))
+            return (f"{rate:,.0f} lines/s", None, None, rate)
 
         return compute
+
+    def pass0_own_share():
+        # Timed up to the reader's hand-over to the loader (manual time, so the counter is per
+        # elapsed second).
+        rate = res.counter("project_file_bench", "BM_ReadProjectPass0OwnShare", "lines/s")
+        own = res.ms("project_file_bench", "BM_ReadProjectPass0OwnShare")
+        total = res.ms("project_file_bench", "BM_ReadProjectPass0")
+        loader = res.ms("project_file_bench", "BM_PrepareDriveData")
+        return (f"{rate:,.0f} lines/s ({own:.1f} ms)", f"pass 0 {total:.1f} ms in all; the loader alone {loader:.1f} ms",
+                None, rate)
 
     yield row("Project write, 2000 parameters", project("BM_WriteProject"), at_least_ours(200000, "lines/s"))
     yield row("Project read pass 1, 2000 parameters", project("BM_ReadProjectPass1"),
               at_least_ours(200000, "lines/s"))
-    yield row("Project read pass 0, excluding PrepareDriveData",
-              project("BM_ReadProjectPass0", "BM_PrepareDriveData"), at_least_ours(200000, "lines/s"))
+    yield row("Project read pass 0, excluding PrepareDriveData", pass0_own_share, at_least_ours(200000, "lines/s"))
 
     # Drive link.
     def master():
