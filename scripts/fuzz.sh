@@ -53,20 +53,8 @@ fixture_seeds() {
       printf '\x00\x00\x20\x1f\x1f\x83\x02\xc1\x34' >"$into/exception"
       ;;
     script_fuzz)
-      # The dependency scripts of the fixture databases, one seed per script.
-      python3 - "$into" tests/fixtures/*.sql <<'EOF'
-import re, sys, hashlib, os
-into = sys.argv[1]
-for path in sys.argv[2:]:
-    text = open(path, encoding="utf-8", errors="replace").read()
-    for literal in re.findall(r"'((?:[^']|'')*)'", text):
-        script = literal.replace("''", "'")
-        if "\n" not in script and "\\r\\n" not in script and "SET " not in script.upper():
-            continue
-        script = script.replace("\\r\\n", "\n").replace("\r\n", "\n")
-        name = hashlib.sha1(script.encode()).hexdigest()[:16]
-        open(os.path.join(into, name), "w", encoding="utf-8").write(script)
-EOF
+      # The dependency scripts of the fixture and standard databases, one seed per script.
+      python3 fuzz/tools/script_seeds.py "$into" tests/fixtures/*.sql data/standard/*.sql 2>/dev/null
       ;;
     *)
       # Targets without their own rule take the fixtures as they are.
