@@ -9,13 +9,13 @@
 //
 // PacedReads: 500 reads with wire pacing at 9600 and 19200 baud. Goal: at most 1.10 times the wire
 // floor (15 characters plus two 3.5-character gaps per read plus the transmission delay).
+#include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,29 +34,19 @@ public:
 class Simulator
 {
 public:
-    explicit Simulator(const QStringList& options)
+    explicit Simulator(const QStringList& options) : drive_(withMap(options)) {}
+    QString path() const { return drive_.path(); }
+
+private:
+    QStringList withMap(const QStringList& options)
     {
         map_.open();
         map_.write("0x0020 0x1234 rw\n");
         map_.flush();
-        process_.start(QStringLiteral(CORVANEL_DRIVESIM),
-                       QStringList{QStringLiteral("--map"), map_.fileName()} + options);
-        process_.waitForStarted();
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
-        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        return QStringList{QStringLiteral("--map"), map_.fileName()} + options;
     }
-    ~Simulator()
-    {
-        process_.terminate();
-        process_.waitForFinished();
-    }
-    QString path() const { return path_; }
-
-private:
     QTemporaryFile map_;
-    QProcess process_;
-    QString path_;
+    SimulatedDrive drive_;
 };
 
 struct OurRun

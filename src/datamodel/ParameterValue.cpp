@@ -55,6 +55,13 @@ void followSpecialParameter(Drive_Prm_Array& record, int fixedId)
 
 } // namespace
 
+int ValueFromDrive(const PRM_Rec& p, int value)
+{
+    if (p.MIN.Committed < 0 && (p.Size == 1 || p.Size == 2))
+        return signedForSize(value, p.Size);
+    return value;
+}
+
 int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bool confirm)
 {
     PRM_Rec* p = record.Parameters.find(parameterIndex);
@@ -65,12 +72,10 @@ int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bo
     p->Refresh = true;
     if (value == p->VAL.Committed)
         return SetOk;
-    if (p->MIN.Committed < 0 && (p->Size == 1 || p->Size == 2)) {
-        value = signedForSize(value, p->Size);
-        // A negative value read back from the drive is no change either.
-        if (value == p->VAL.Committed)
-            return SetOk;
-    }
+    value = ValueFromDrive(*p, value);
+    // A negative value read back from the drive is no change either.
+    if (value == p->VAL.Committed)
+        return SetOk;
     if (value < p->MIN.Committed)
         return SetBelowMin;
     if (value > p->MAX.Committed)

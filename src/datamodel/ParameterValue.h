@@ -19,6 +19,10 @@ enum SetParameterResult
     SetRefused = -1,  // the dependency script failed or the user cancelled the dialog
 };
 
+// A register value read from the drive as the parameter holds it: a parameter with a negative
+// range reads it as a two's-complement number of its size.
+int ValueFromDrive(const PRM_Rec& p, int value);
+
 // The validating set of a raw value, with the dependency script and, when confirm is set, the
 // "Related Parameters" dialog.
 int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bool confirm);

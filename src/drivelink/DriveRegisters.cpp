@@ -33,6 +33,11 @@ LinkResult DriveRegisters::write(int drive, int reg, uint16_t value, int retries
 
 bool DriveRegisters::ReadParameterFromDrive(int drive, int parameter, int retries)
 {
+    return Succeeded(ReadParameter(drive, parameter, retries));
+}
+
+LinkResult DriveRegisters::ReadParameter(int drive, int parameter, int retries)
+{
     PRM_Rec& p = record(drive).Parameters[parameter];
     // A read the user ignores leaves the drive setting equal to the value.
     p.Drive_Value = p.VAL.Committed;
@@ -40,7 +45,7 @@ bool DriveRegisters::ReadParameterFromDrive(int drive, int parameter, int retrie
     const LinkResult r = read(drive, p.Address, value, retries);
     if (r == LinkResult::Ok)
         p.Drive_Value = value;
-    return Succeeded(r);
+    return r;
 }
 
 bool DriveRegisters::WriteParameterToDrive(int drive, int parameter, int retries)

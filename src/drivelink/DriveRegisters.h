@@ -21,6 +21,8 @@ public:
     // the series list; empty until then.
     std::function<QString(const Drive_Prm_Array&)> deviceName;
 
+    // Reads a parameter into Drive_Value; an ignored read leaves it equal to the committed value.
+    LinkResult ReadParameter(int drive, int parameter, int retries);
     bool ReadParameterFromDrive(int drive, int parameter, int retries);
     bool WriteParameterToDrive(int drive, int parameter, int retries);
     bool WriteParameterValue(int drive, int parameter, int retries, uint16_t value);

@@ -63,13 +63,3 @@ bool HasValidCrc(const QByteArray& bytes, int length)
 }
 
 } // namespace ModbusFrame
-
-QString FormatHexByte(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-QString FormatHexWord(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datamodel/ValueText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -26,10 +28,6 @@ bool HasValidCrc(const QByteArray& bytes, int length);
 // CRC-16/Modbus: start 0xFFFF, reflected polynomial 0xA001, no final XOR.
 uint16_t ModbusCrc16(const QByteArray& bytes);
 uint16_t ModbusCrc16(const uint8_t* bytes, int length);
-
-// Two and four upper-case hexadecimal digits of the low byte and the low word (the exchange log).
-QString FormatHexByte(int value);
-QString FormatHexWord(int value);
 
 // A raw register value as the link carries it: the low 16 bits of a parameter value, so that -1
 // goes out as 0xFFFF; values read come back zero-extended (0..65535).

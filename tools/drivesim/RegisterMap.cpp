@@ -207,14 +207,23 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
         for (const auto& [address, word] : statusWords)
             fixed(address, word);
     }
-    // Identification last, so that no parameter row hides it.
-    fixed(row[2], row[3]);
-    fixed(row[4], version);
-    fixed(row[5], model);
+    // Identification last, so that no parameter row hides it. A register that is also a parameter
+    // (the model, control-method and initialization-mode parameters) stays writable, as on a drive.
+    auto identity = [&](long address, long value) {
+        const auto it = address > 0 && address <= 0xFFFF ? registers.find(static_cast<uint16_t>(address))
+                                                         : registers.end();
+        if (it != registers.end() && it->second.writable)
+            writable(address, value);
+        else
+            fixed(address, value);
+    };
+    identity(row[2], row[3]);
+    identity(row[4], version);
+    identity(row[5], model);
     if (row[6] != 0)
-        fixed(row[6], control);
+        identity(row[6], control);
     if (row[7] != 0)
-        fixed(row[7], initMode);
+        identity(row[7], initMode);
     if (row[8] != 0 && registers.find(static_cast<uint16_t>(row[8])) == registers.end())
         writable(row[8], 0);
     writable(0x0900, 0);
