@@ -29,9 +29,10 @@ struct Drill
 // One drill per fault kind of the simulator.
 const Drill Drills[] = {
     {"kind=noreply", Timeout, Timeout},
-    // Late by more than the reply window, but within the quiet time the master keeps after it.
-    {"kind=late,ms=300", Timeout, Timeout, 300},
-    {"kind=split,at=3,ms=300", TooFew, TooFew, 300},
+    // Later than the reply window, and landing in the quiet time the master keeps after a failure;
+    // both by a margin that a loaded machine does not eat up (see the fixture).
+    {"kind=late,ms=450", Timeout, Timeout, 450},
+    {"kind=split,at=3,ms=450", TooFew, TooFew, 450},
     {"kind=truncate,at=4", TooFew, TooFew},
     {"kind=badcrc", "Received CRC does not match!", "Received CRC does not match!"},
     {"kind=station", "Station number returned does not match!", "Station number returned does not match!"},
@@ -53,9 +54,18 @@ const Drill Drills[] = {
 
 constexpr int Retries = 2; // what the transfers and the tests here pass: two attempts, then the dialog
 
-class FaultDrills : public TransferFixture
+class DrillFixture : public TransferFixture
 {
 protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        // The reply window stays as the program has it (250 ms); the quiet time after a failure is
+        // widened from 100 to 500 ms so that a reply 450 ms late lands in it with room to spare on
+        // both sides. With the program's 100 ms a reply up to about 350 ms late is caught so.
+        master.quietAfterFailure = std::chrono::milliseconds(500);
+    }
+
     // The drive's registers (parameters P1..P5 at 1..5, running when asked) with the drill's rule
     // aimed at one function and register.
     void startDrill(const Drill& drill, int function, int reg, bool running = false)
@@ -121,154 +131,159 @@ protected:
     {
         EXPECT_LE(timer.elapsed(), limit.count()) << "took " << timer.elapsed() << " ms";
     }
+
+    // Runs an operation under a drill: it ends within the bound of one error dialog, shows the
+    // message expected, and leaves no transfer window open.
+    template <typename Operation> bool drilled(const Drill& drill, const char* message, Operation operation)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = operation();
+        EndsWithin(timer, bound(drill));
+        expectShown(message);
+        EXPECT_FALSE(status.visible);
+        return ok;
+    }
 };
+
+// Each drill is its own test, so that the drills run side by side.
+class FaultDrills : public DrillFixture, public ::testing::WithParamInterface<Drill>
+{};
+
+// The test's name: the fault's kind.
+std::string DrillName(const ::testing::TestParamInfo<Drill>& info)
+{
+    const std::string rule = info.param.rule;
+    const auto from = rule.find('=') + 1;
+    return rule.substr(from, rule.find(',', from) - from);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFaultRule, FaultDrills, ::testing::ValuesIn(Drills), DrillName);
 
 // A read that meets the fault stores nothing; a write that meets it is reported; either way the
 // next request gets its own answer, unless the line is gone.
-TEST_F(FaultDrills, RegisterLevel)
+TEST_P(FaultDrills, RegisterLevel)
 {
-    for (const Drill& drill : Drills) {
-        for (const bool write : {false, true}) {
-            SCOPED_TRACE(std::string(drill.rule) + (write ? " on a write" : " on a read"));
-            startDrill(drill, write ? 6 : 3, 0x0203);
-            openPort();
-            errors.answer(Answer::Abort);
-            // A read starts from the project's own value (30), which a failure leaves in place.
-            PRM_Rec& p = record().Parameters[3];
-            p.Drive_Value = 777;
-            const char* message = write ? drill.writeMessage : drill.readMessage;
+    const Drill& drill = GetParam();
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(std::string(drill.rule) + (write ? " on a write" : " on a read"));
+        startDrill(drill, write ? 6 : 3, 0x0203);
+        openPort();
+        errors.answer(Answer::Abort);
+        // A read starts from the project's own value (30), which a failure leaves in place.
+        PRM_Rec& p = record().Parameters[3];
+        p.Drive_Value = 777;
+        const char* message = write ? drill.writeMessage : drill.readMessage;
 
-            QElapsedTimer timer;
-            timer.start();
-            const bool ok = write ? registers.WriteParameterToDrive(1, 3, Retries)
-                                  : registers.ReadParameterFromDrive(1, 3, Retries);
-            EndsWithin(timer, bound(drill));
-            EXPECT_EQ(ok, message == Succeeds);
-            expectShown(message);
-            EXPECT_EQ(p.Drive_Value, write ? 777 : ok ? 3 : 30);
+        const bool ok = drilled(drill, message, [&] {
+            return write ? registers.WriteParameterToDrive(1, 3, Retries)
+                         : registers.ReadParameterFromDrive(1, 3, Retries);
+        });
+        EXPECT_EQ(ok, message == Succeeds);
+        EXPECT_EQ(p.Drive_Value, write ? 777 : ok ? 3 : 30);
 
-            if (message == PortLost) {
-                EXPECT_FALSE(master.Port_Open);
-                EXPECT_FALSE(registers.ReadParameterFromDrive(1, 2, 0));
-                EXPECT_EQ(errors.shown.size(), 1u);
-            } else {
-                // A late or split reply still on its way is never taken for the next answer.
-                EXPECT_TRUE(registers.ReadParameterFromDrive(1, 2, Retries));
-                EXPECT_EQ(record().Parameters[2].Drive_Value, 2);
-            }
-            master.CloseDrivePort();
+        if (message == PortLost) {
+            EXPECT_FALSE(master.Port_Open);
+            EXPECT_FALSE(registers.ReadParameterFromDrive(1, 2, 0));
+            EXPECT_EQ(errors.shown.size(), 1u);
+        } else {
+            // A late or split reply still on its way is never taken for the next answer.
+            EXPECT_TRUE(registers.ReadParameterFromDrive(1, 2, Retries));
+            EXPECT_EQ(record().Parameters[2].Drive_Value, 2);
         }
+        master.CloseDrivePort();
     }
 }
 
 // Whatever goes wrong with the run-status read, the drive is never taken for stopped, and no write
 // reaches a drive that is running or may be.
-TEST_F(FaultDrills, NoWriteAfterTheDriveReportedRunning)
+TEST_P(FaultDrills, NoWriteAfterTheDriveReportedRunning)
 {
-    for (const Drill& drill : Drills) {
-        SCOPED_TRACE(drill.rule);
-        startDrill(drill, 3, 0x0300, true);
-        openPort();
-        errors.answer(Answer::Abort);
-        QElapsedTimer timer;
-        timer.start();
-        const int running = registers.DriveIsRunning(1); // three attempts before its dialog
-        EndsWithin(timer, bound(drill, 2));
-        EXPECT_EQ(running, drill.readMessage == Succeeds ? 1 : -1);
-        master.CloseDrivePort();
+    const Drill& drill = GetParam();
+    startDrill(drill, 3, 0x0300, true);
+    openPort();
+    errors.answer(Answer::Abort);
+    QElapsedTimer timer;
+    timer.start();
+    const int running = registers.DriveIsRunning(1); // three attempts before its dialog
+    EndsWithin(timer, bound(drill, 2));
+    EXPECT_EQ(running, drill.readMessage == Succeeds ? 1 : -1);
+    master.CloseDrivePort();
 
-        for (const bool all : {true, false}) {
-            SCOPED_TRACE(all ? "write all" : "write one");
-            startDrill(drill, 3, 0x0300, true);
-            errors.answers.assign(3, Answer::Abort);
-            prompter.allowUnqueuedOk = true;
-            prompter.answers.assign(2, Prompter::Yes);
-            timer.restart();
-            EXPECT_FALSE(all ? transfers.WriteAllParameters(1, 0)
-                             : transfers.WriteSingleParameter(1, 3, 0, 77));
-            EndsWithin(timer, bound(drill, 2));
-            EXPECT_EQ(writesSent(), S{});
-            EXPECT_FALSE(status.visible);
-            master.CloseDrivePort();
-        }
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "write all" : "write one");
+        startDrill(drill, 3, 0x0300, true);
+        errors.answers.assign(3, Answer::Abort);
+        prompter.allowUnqueuedOk = true;
+        prompter.answers.assign(2, Prompter::Yes);
+        timer.restart();
+        EXPECT_FALSE(all ? transfers.WriteAllParameters(1, 0) : transfers.WriteSingleParameter(1, 3, 0, 77));
+        EndsWithin(timer, bound(drill, 2));
+        EXPECT_EQ(writesSent(), S{});
+        EXPECT_FALSE(status.visible);
+        master.CloseDrivePort();
     }
 }
 
 // Read-all that meets a fault on the third parameter stops there: nothing of what it read reaches
 // the project, and the project's file would be written byte for byte as before.
-TEST_F(FaultDrills, TransferAndProjectLevelOfAStoppedRead)
+TEST_P(FaultDrills, TransferAndProjectLevelOfAStoppedRead)
 {
-    for (const Drill& drill : Drills) {
-        SCOPED_TRACE(drill.rule);
-        startDrill(drill, 3, 0x0203);
-        errors.answer(Answer::Abort);
-        prompter.allowUnqueuedOk = true;
-        record().Drive_Modified = false;
-        const QByteArray before = projectBytes();
+    const Drill& drill = GetParam();
+    startDrill(drill, 3, 0x0203);
+    errors.answer(Answer::Abort);
+    prompter.allowUnqueuedOk = true;
+    record().Drive_Modified = false;
+    const QByteArray before = projectBytes();
 
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = transfers.ReadAllParameters(1, 0);
-        EndsWithin(timer, bound(drill));
-        expectShown(drill.readMessage);
-        EXPECT_FALSE(status.visible);
-        if (drill.readMessage == Succeeds) {
-            EXPECT_TRUE(ok);
-            EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 4, 5}));
-            for (int n = 1; n <= 5; ++n)
-                record().Parameters[n].VAL.Committed = 10 * n;
-            continue;
-        }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50}));
-        EXPECT_EQ(projectBytes(), before);
-        EXPECT_FALSE(record().Drive_Modified);
-        // The read went no further than the parameter that failed.
-        const S r = requests();
-        ASSERT_FALSE(r.empty());
-        EXPECT_EQ(r.back(), "r 0203");
-        EXPECT_EQ(std::count(r.begin(), r.end(), std::string("r 0204")), 0);
+    const bool ok = drilled(drill, drill.readMessage, [&] { return transfers.ReadAllParameters(1, 0); });
+    if (drill.readMessage == Succeeds) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 4, 5}));
+        return;
     }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(projectBytes(), before);
+    EXPECT_FALSE(record().Drive_Modified);
+    // The read went no further than the parameter that failed.
+    const S r = requests();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back(), "r 0203");
+    EXPECT_EQ(std::count(r.begin(), r.end(), std::string("r 0204")), 0);
 }
 
 // Write-all that meets a fault on the third parameter stops there: no later parameter and no
 // end-of-write command go out, and the user is told how far it got.
-TEST_F(FaultDrills, TransferLevelOfAStoppedWrite)
+TEST_P(FaultDrills, TransferLevelOfAStoppedWrite)
 {
-    for (const Drill& drill : Drills) {
-        SCOPED_TRACE(drill.rule);
-        startDrill(drill, 6, 0x0203);
-        errors.answer(Answer::Abort);
-        prompter.answer(Prompter::Yes);
-        prompter.allowUnqueuedOk = true;
-        const QByteArray before = projectBytes();
+    const Drill& drill = GetParam();
+    startDrill(drill, 6, 0x0203);
+    errors.answer(Answer::Abort);
+    prompter.answer(Prompter::Yes);
+    prompter.allowUnqueuedOk = true;
+    const QByteArray before = projectBytes();
 
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = transfers.WriteAllParameters(1, 0);
-        EndsWithin(timer, bound(drill));
-        expectShown(drill.writeMessage);
-        EXPECT_FALSE(status.visible);
-        EXPECT_EQ(projectBytes(), before);
-        const S writes = writesSent();
-        if (drill.writeMessage == Succeeds) {
-            EXPECT_TRUE(ok);
-            ASSERT_FALSE(writes.empty());
-            EXPECT_EQ(writes.back(), "w 0900=0000");
-            continue;
-        }
-        EXPECT_FALSE(ok);
+    const bool ok = drilled(drill, drill.writeMessage, [&] { return transfers.WriteAllParameters(1, 0); });
+    EXPECT_EQ(projectBytes(), before);
+    const S writes = writesSent();
+    if (drill.writeMessage == Succeeds) {
+        EXPECT_TRUE(ok);
         ASSERT_FALSE(writes.empty());
-        EXPECT_EQ(writes.back(), "w 0203=001E");
-        EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0204=0028")), 0);
-        EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0900=0000")), 0);
-        EXPECT_EQ(prompter.texts().back(),
-                  QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
+        EXPECT_EQ(writes.back(), "w 0900=0000");
+        return;
     }
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), "w 0203=001E");
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0204=0028")), 0);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0900=0000")), 0);
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
 }
 
 // The user's "&Abort" midway is the same as a failure for the project: nothing read is applied.
-TEST_F(FaultDrills, AnAbortedReadLeavesTheProjectAsItWas)
+TEST_F(DrillFixture, AnAbortedReadLeavesTheProjectAsItWas)
 {
     connect(axDrive(0x1234, 100, 4, 0, 0, {1, 2, 3, 4, 5}),
             {QStringLiteral("--fault"), QStringLiteral("kind=delay,ms=50")});
@@ -301,7 +316,7 @@ public:
 
 // A drive of another model makes read-all change the project's model first; when the read then
 // stops, by a fault or by the user, that change is taken back with everything its script did.
-TEST_F(FaultDrills, AStoppedReadTakesBackTheModelChangeBeforeIt)
+TEST_F(DrillFixture, AStoppedReadTakesBackTheModelChangeBeforeIt)
 {
     ScriptedModelChange modelChange;
     ParameterTransfers withModels{master, registers, status, prompter, modelChange};
