@@ -8,6 +8,7 @@
 #
 #   scripts/bench.sh [--markdown]      the table as Markdown (for the README)
 #   CORVANEL_BENCH_DIR=...             the build folder (default build/bench)
+#   CORVANEL_BENCH_REPETITIONS=N       runs of each benchmark; the table shows the median (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ fi
 bash scripts/deps.sh
 
 build_dir=${CORVANEL_BENCH_DIR:-build/bench}
+repetitions=${CORVANEL_BENCH_REPETITIONS:-3}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -44,9 +46,9 @@ for source in bench/*_bench.cpp; do
   fi
   echo "bench: $name" >&2
   # One at a time, so that no benchmark competes with another for the processor or the
-  # pseudo-terminals; each gets at most four minutes.
+  # pseudo-terminals; each gets at most four minutes. The table takes the median of the repetitions.
   if ! timeout 240 "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
-    >"$results/$name.txt" 2>&1; then
+    --benchmark_repetitions="$repetitions" >"$results/$name.txt" 2>&1; then
     failed+=("$name")
     tail -n 20 "$results/$name.txt" >&2
   fi

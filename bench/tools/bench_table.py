@@ -49,15 +49,23 @@ class Results:
         raise Missing(f"{program} did not run")
 
     def run(self, program, name):
+        """The median of the repetitions when the program ran repeatedly, else its one run."""
         self._check(program)
+        matches = lambda r: r.get("run_name", r["name"]) == name or r.get("run_name", r["name"]).startswith(name + "/")
+        found = None
         for r in self.runs[program]:
-            if r.get("run_type", "iteration") != "iteration":
+            if not matches(r):
                 continue
-            if r["name"] == name or r["name"].startswith(name + "/"):
-                if r.get("error_occurred"):
-                    raise Missing(f"{name}: {r.get('error_message', 'failed')}")
-                return r
-        raise Missing(f"{program}: no result for {name}")
+            if r.get("error_occurred"):
+                raise Missing(f"{name}: {r.get('error_message', 'failed')}")
+            if r.get("run_type") == "aggregate":
+                if r.get("aggregate_name") == "median":
+                    return r
+            elif found is None:
+                found = r
+        if found is None:
+            raise Missing(f"{program}: no result for {name}")
+        return found
 
     def ms(self, program, name):
         r = self.run(program, name)
@@ -231,7 +239,7 @@ def main(argv):
             rows.append((title, "n/a: " + note, "-", "-", goal, "not measured"))
             continue
         verdict = "-" if met is None else ("met" if met else "MISSED")
-        rows.append((title, ours, ref or "-", "-" if ratio is None else f"{ratio:.2f}", goal, verdict))
+        rows.append((title, ours, ref or "-", "-" if ratio is None else f"{ratio:.3f}", goal, verdict))
 
     header = ("Figure", "Ours", "Reference (same run)", "Ratio", "Goal", "Result")
     if markdown:
