@@ -4,9 +4,9 @@
 // read that stops leaves the project as it was.
 #include "TransferFixture.h"
 #include "datamodel/ProjectFile.h"
-#include "datamodel/Variables.h"
 
 #include <QElapsedTimer>
+#include <ostream>
 
 namespace {
 
@@ -15,7 +15,8 @@ using S = std::vector<std::string>;
 
 const char* const Timeout = "Timeout: No message received from the AX-Series!";
 const char* const TooFew = "Not enough data received from the AX-Series!";
-const char* const Succeeds = nullptr; // the fault does not touch this kind of request
+const char* const Succeeds = nullptr; // the request succeeds: the fault is not for it, or the master
+                                      // sees through it (the drive's reply behind a write's echo)
 const char* const PortLost = "";      // the port's error notice; its text is the system's
 
 struct Drill
@@ -51,6 +52,12 @@ const Drill Drills[] = {
      "Too much data received from the AX-Series!"},
     {"kind=hangup", PortLost, PortLost},
 };
+
+// Test names and failure messages show a drill by its rule.
+void PrintTo(const Drill& drill, std::ostream* out)
+{
+    *out << drill.rule;
+}
 
 constexpr int Retries = 2; // what the transfers and the tests here pass: two attempts, then the dialog
 
@@ -251,6 +258,31 @@ TEST_P(FaultDrills, TransferAndProjectLevelOfAStoppedRead)
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back(), "r 0203");
     EXPECT_EQ(std::count(r.begin(), r.end(), std::string("r 0204")), 0);
+}
+
+// "Ignore" in the error dialog: read-all goes on, and the parameter that was not read keeps the
+// project's own value; the auto-dependency register, whose saved value a write sends back, is
+// never saved from a read that did not happen, so the write does not start.
+TEST_P(FaultDrills, IgnoredReadsStoreNothingUnread)
+{
+    const Drill& drill = GetParam();
+    if (drill.readMessage == Succeeds || drill.readMessage == PortLost)
+        GTEST_SKIP() << "no error dialog to answer with Ignore";
+    startDrill(drill, 3, 0x0203);
+    errors.answer(Answer::Ignore);
+    prompter.allowUnqueuedOk = true;
+    EXPECT_TRUE(drilled(drill, drill.readMessage, [&] { return transfers.ReadAllParameters(1, 0); }));
+    EXPECT_EQ(values(), (std::vector<int>{1, 2, 30, 4, 5}));
+
+    startDrill(drill, 3, 0x0105);
+    Series_List[1].Autodependency_address = 0x0105;
+    Series_List[1].Autodependency_data = 1;
+    Series_List[1].Autodependency_ID = QStringLiteral("P2");
+    errors.answer(Answer::Ignore);
+    prompter.answer(Prompter::Yes);
+    prompter.allowUnqueuedOk = true;
+    EXPECT_FALSE(drilled(drill, drill.readMessage, [&] { return transfers.WriteAllParameters(1, 0); }));
+    EXPECT_EQ(writesSent(), S{});
 }
 
 // Write-all that meets a fault on the third parameter stops there: no later parameter and no
