@@ -36,6 +36,7 @@ int ScriptEngine::ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCo
     depth_ = -1;
     callDepth_ = 0;
     callLimitReached_ = false;
+    started_ = 0;
     qCDebug(lcScriptEngine, "*** executescript_sta");
     const int result = RunScriptOf(p);
     qCDebug(lcScriptEngine, "*** executescript_stp");
@@ -43,8 +44,16 @@ int ScriptEngine::ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCo
     return result;
 }
 
+bool ScriptEngine::MayStart()
+{
+    if (started_ >= StartLimit)
+        callLimitReached_ = true;
+    return !callLimitReached_;
+}
+
 int ScriptEngine::RunScriptOf(const PRM_Rec& p)
 {
+    ++started_;
     // The first line is the script's title: shown as progress, never executed.
     ScriptText text(ScriptUpperCase(p.DependScript));
     const QStringView title = text.takeLine();
@@ -205,8 +214,9 @@ ScriptEngine::Outcome ScriptEngine::Call(QStringView args)
     if (!p)
         return Outcome::stop(ScriptCallFailed);
     // Scripts that call each other in a cycle would never end: past the limit the CALL is refused,
-    // and every CALL that led there reports it too, so the whole change fails.
-    if (callDepth_ >= CallLimit) {
+    // and every CALL that led there reports it too, so the whole change fails. The run has failed
+    // then, so later CALLs are refused as well rather than repeat the cycle from every level.
+    if (callDepth_ >= CallLimit || !MayStart()) {
         callLimitReached_ = true;
         return Outcome::record(ScriptCallFailed);
     }
@@ -333,7 +343,7 @@ bool ScriptEngine::RunDependent(const PRM_Rec& p)
 {
     if (p.DependScript.isEmpty())
         return true;
-    if (depth_ < -1 || depth_ > Depth_Limit)
+    if (depth_ < -1 || depth_ > Depth_Limit || !MayStart())
         return false;
     ++depth_;
     if (RunScriptOf(p) != ScriptOk)

@@ -36,6 +36,10 @@ class ScriptEngine : private ScriptOperands
 public:
     static constexpr int DefaultDepthLimit = 10; // so at most 12 dependent scripts nest
     static constexpr int CallLimit = 12;         // nested CALLs
+    // Script texts one run may start (its own, called and dependent ones). Scripts that call and
+    // set each other can branch at every level and take exponential time within the two nesting
+    // limits; past this budget the run fails as a CALL cycle does.
+    static constexpr int StartLimit = 10000;
 
     // database: where REF commands read their rows; nullptr uses the active one at each run.
     explicit ScriptEngine(ParameterDatabase* database = nullptr) : database_(database) {}
@@ -53,6 +57,8 @@ private:
     struct Outcome;
 
     int RunScriptOf(const PRM_Rec& p);
+    // False when the run may start no further script: the CALL limit or the start budget was hit.
+    bool MayStart();
     int RunList(ScriptText& text, Mode mode);
     Outcome RunIf(QStringView rest, ScriptText& text);
     Outcome RunCommand(QStringView command, QStringView args);
@@ -83,6 +89,7 @@ private:
     int depth_ = -1;
     int callDepth_ = 0;
     bool callLimitReached_ = false;
+    int started_ = 0; // script texts started in this run
 };
 
 // The program's interpreter (its registers live as long as the program).

@@ -545,3 +545,20 @@ TEST_F(ScriptEngineTest, ProgramInterpreterUsesTheInstalledLookups)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, ScriptsThatCallAndSetEachOtherEndWithAnError)
+{
+    // Every SETDEP gives E1-01 another value, so each one runs E1-01's script, which calls X1-00
+    // again: three branches at every level, far beyond any budget of work within the nesting limits.
+    SetScript("X1-00", "T|SETDEP E1-01.VAL = 1|SETDEP E1-01.VAL = 2|SETDEP E1-01.VAL = 3|SET C1-02.VAL = 1");
+    SetScript("E1-01", "T|CALL X1-00");
+    int started = 0;
+    progress = [&started](const QString&) { ++started; };
+    EXPECT_EQ(Run(), ScriptSetFailed);
+    EXPECT_EQ(started, ScriptEngine::StartLimit);
+    EXPECT_EQ(Working("C1-02.VAL"), 1);
+}
+
+} // namespace
