@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <algorithm>
 
 namespace {
@@ -51,9 +50,9 @@ bool ValidateDatabaseFile(Database_Record& entry)
     return true;
 }
 
-// The per-user copy of a database file that cannot be written in the program folder. One copy per
-// file name and revision, kept across runs so that tables derived into it are found again.
-QString WritableCopyOf(const QString& source, const QString& revision)
+} // namespace
+
+QString PerUserDatabaseCopy(const QString& source, const QString& revision)
 {
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/databases");
@@ -78,6 +77,8 @@ QString WritableCopyOf(const QString& source, const QString& revision)
     return copy;
 }
 
+namespace {
+
 // Connects MAINDB to the active file, or to its per-user copy when the file cannot be written.
 bool ConnectActiveDatabase(const QString& revision)
 {
@@ -88,7 +89,7 @@ bool ConnectActiveDatabase(const QString& revision)
     QString target = path;
     // SQLite writes a journal beside the file, so the folder must be writable too.
     if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
-        target = WritableCopyOf(path, revision);
+        target = PerUserDatabaseCopy(path, revision);
         if (target.isEmpty())
             return false;
     }
@@ -139,10 +140,12 @@ int ScanDatabaseFiles()
     const QString standard = QString::fromLatin1(StandardDatabaseFile);
     // The listing order is arbitrary; by name ignoring letter case the list is the same everywhere.
     // Name filters ignore letter case, so "x.ploxdata" is found as well as "X.PLOXDATA".
-    const QStringList files = QDir(ExeFolder).entryList(
-        QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    const auto isStandard = [&](const QString& name) { return name.compare(standard, Qt::CaseInsensitive) == 0; };
+    const QStringList files =
+        QDir(ExeFolder).entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
+                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const auto isStandard = [&](const QString& name) {
+        return name.compare(standard, Qt::CaseInsensitive) == 0;
+    };
     const auto standardFound = std::find_if(files.cbegin(), files.cend(), isStandard);
     if (standardFound != files.cend())
         AddDatabaseRecord(1, *standardFound);
@@ -162,8 +165,7 @@ DatabaseOpenResult OpenDriveDatabase()
 
 DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
 {
-    mainDb.close();
-    activePath.clear();
+    CloseDriveDatabase();
     if (Database_Count() <= 0) {
         prompter.warning(UnableToOpen);
         return DatabaseOpenResult::EndApplication;
@@ -177,7 +179,6 @@ DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
         return DatabaseOpenResult::EndApplication;
     }
 
-    Database_Current = false;
     TReg reg;
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     const QString prg = QStringLiteral("PRG");

@@ -31,7 +31,8 @@ int ScanDatabaseFiles();
 void AddDatabaseRecord(int position, const QString& fileName);
 
 // What the caller of OpenDriveDatabase does next.
-enum class DatabaseOpenResult {
+enum class DatabaseOpenResult
+{
     Opened,        // the program goes on (Database_Current tells whether the database is usable)
     EndApplication // a message was shown; the caller ends the event loop
 };
@@ -54,3 +55,6 @@ void StepProgress(); // Progress_Counter + 1, shown as the position
 // The file the active database is read from: the file in the program folder, or the per-user
 // copy when that file cannot be written. Empty while not connected.
 QString ActiveDatabasePath();
+// The per-user copy of a database file (made once per file name and revision, then reused so
+// that tables derived into it are found again); empty when it cannot be made.
+QString PerUserDatabaseCopy(const QString& path, const QString& revision);

@@ -3,7 +3,6 @@
 #include "datamodel/DriveRecord.h"
 
 #include <QString>
-
 #include <array>
 #include <stdexcept>
 
@@ -32,8 +31,8 @@ struct Drive_network
     int Drive_Count = 1; // 0 only after reading a project file without a device
     QString Project_Name;
     QString User_Name;
-    QString Project_Info; // rich text
-    QString Project_File_Name; // empty when never saved
+    QString Project_Info;          // rich text
+    QString Project_File_Name;     // empty when never saved
     bool Project_Modified = false; // name, user or information changed
 };
 

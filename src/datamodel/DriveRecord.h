@@ -8,7 +8,6 @@
 #include "datamodel/PrmRec.h"
 
 #include <QString>
-
 #include <array>
 
 // One drive: the records the loader built from the drive database for one series and software
@@ -59,4 +58,7 @@ struct Drive_Prm_Array
     int SpecialParameter(int fixedId) const;
     // The monitor index held for a status fixed_id 1010..1015; -1 when none.
     int StatusMonitor(int fixedId) const;
+    // Points the slot of a special or status fixed_id at an index; other ids hold no slot.
+    void SetSpecialParameter(int fixedId, int parameterIndex);
+    void SetStatusMonitor(int fixedId, int monitorIndex);
 };

@@ -4,7 +4,6 @@
 
 #include <QChar>
 #include <QString>
-
 #include <cstdint>
 
 // One monitor. Its scriptable fields have no owner flag.
@@ -19,9 +18,9 @@ struct MON_Rec
     int NewAddress = 0;
     int Size = 0;
     int MinRange = 0;
-    int MaxRange = 0; // 1000 when the database gives neither range nor range parameters
-    QString MinTag;   // Constant of a parameter that gives the minimum
-    QString MaxTag;   // Constant of a parameter that gives the maximum
+    int MaxRange = 0;         // 1000 when the database gives neither range nor range parameters
+    QString MinTag;           // Constant of a parameter that gives the minimum
+    QString MaxTag;           // Constant of a parameter that gives the maximum
     int MinTag_Parameter = 0; // index of that parameter; 0 none
     int MaxTag_Parameter = 0;
     TScriptableInteger UnitID;

@@ -11,8 +11,7 @@
 // hold at most a fixed capacity, and never hand out a slot beyond their count.
 
 // A list of plain values.
-template <typename T>
-class OneBasedList
+template <typename T> class OneBasedList
 {
 public:
     explicit OneBasedList(int capacity) : capacity_(capacity) {}
@@ -56,8 +55,7 @@ private:
 
 // A list of records that it owns. Records stay at one address for their life (scriptable values
 // point into them); copying the list copies every record.
-template <typename T>
-class RecordList
+template <typename T> class RecordList
 {
 public:
     explicit RecordList(int capacity) : capacity_(capacity) {}

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <cstdint>
 
 // The fields of one parameter. PRM_Rec adds the binding of its scriptable values to its own
@@ -78,8 +77,7 @@ struct PRM_Rec : PRM_Data
     PRM_Rec& operator=(PRM_Rec&&) = delete;
 
     // Calls f on each scriptable attribute except the selection list.
-    template <typename F>
-    void ForEachScriptable(F&& f)
+    template <typename F> void ForEachScriptable(F&& f)
     {
         f(SELECTID);
         f(MIN);

@@ -11,7 +11,7 @@ TReg::TReg(SettingsBackend& backend) : backend_(backend) {}
 QString TReg::keyFor(const QString& section) const
 {
     const QString root = root_ == rHKEY_CURRENT_USER ? QStringLiteral("HKEY_CURRENT_USER")
-                                                    : QStringLiteral("HKEY_LOCAL_MACHINE");
+                                                     : QStringLiteral("HKEY_LOCAL_MACHINE");
     // Separators are folded by the backend, so a Path with or without its final backslash
     // addresses the same key.
     return root + QLatin1Char('\\') + Path + QLatin1Char('\\') + section;
@@ -54,8 +54,8 @@ bool TReg::ParseInteger(const QString& text, int* value)
     if (i >= n)
         return false;
     // Hexadecimal may use all 32 bits ($FFFFFFFF is -1); decimal must fit the signed range.
-    const qint64 limit = base == 16 ? 0xFFFFFFFFLL
-                                    : qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    const qint64 limit =
+        base == 16 ? 0xFFFFFFFFLL : qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
     qint64 magnitude = 0;
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();

@@ -4,7 +4,11 @@
 
 class SettingsBackend;
 
-enum TRoot { rHKEY_CURRENT_USER = 0, rHKEY_LOCAL_MACHINE = 1 };
+enum TRoot
+{
+    rHKEY_CURRENT_USER = 0,
+    rHKEY_LOCAL_MACHINE = 1
+};
 
 // The settings component that every window with stored settings carries (named REGIST). Values
 // live below "\" + Path + "\" + section of the root; all are text, flags "1"/"0", numbers decimal.
@@ -19,7 +23,10 @@ public:
     QString Section;
 
     TRoot Root() const { return root_; }
-    void setRoot(TRoot root) { root_ = root == rHKEY_CURRENT_USER ? rHKEY_CURRENT_USER : rHKEY_LOCAL_MACHINE; }
+    void setRoot(TRoot root)
+    {
+        root_ = root == rHKEY_CURRENT_USER ? rHKEY_CURRENT_USER : rHKEY_LOCAL_MACHINE;
+    }
 
     // Opens Path + "\" + Section without creating it; true when the key exists.
     bool OpenSection();

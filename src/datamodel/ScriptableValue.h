@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -12,8 +11,7 @@
 //
 // Owner_Flag points at the owning record's refresh flag (a parameter's Refresh). The record that
 // owns a scriptable value binds it and must re-bind it when the record is copied.
-template <typename T>
-class TScriptable
+template <typename T> class TScriptable
 {
 public:
     bool* Owner_Flag = nullptr;

@@ -10,10 +10,9 @@
 RecordList<Drive_Series_Rec> Series_List{100};
 RecordList<UnitData> Unit_List{500};
 
-const char* const SeriesTableKinds[12] = {"_Alarm",         "_ChangeParamVal", "_Func",     "_InvForm",
-                                          "_Monitor",       "_MultiStepInfo",  "_ParamEditCheck",
-                                          "_Parameter",     "_ParamSelect",    "_Terminal", "_Version",
-                                          "_VisualMonItem"};
+const char* const SeriesTableKinds[12] = {
+    "_Alarm",          "_ChangeParamVal", "_Func",        "_InvForm",  "_Monitor", "_MultiStepInfo",
+    "_ParamEditCheck", "_Parameter",      "_ParamSelect", "_Terminal", "_Version", "_VisualMonItem"};
 
 namespace {
 
@@ -29,8 +28,16 @@ struct TextColumn
     QString Drive_Series_Rec::*field;
 };
 
-#define INT_COLUMN(f) IntColumn{#f, &Drive_Series_Rec::f}
-#define TEXT_COLUMN(f) TextColumn{#f, &Drive_Series_Rec::f}
+#define INT_COLUMN(f)                                                                                        \
+    IntColumn                                                                                                \
+    {                                                                                                        \
+#f, &Drive_Series_Rec::f                                                                             \
+    }
+#define TEXT_COLUMN(f)                                                                                       \
+    TextColumn                                                                                               \
+    {                                                                                                        \
+#f, &Drive_Series_Rec::f                                                                             \
+    }
 const IntColumn InverterIntColumns[] = {
     INT_COLUMN(InverterID),
     INT_COLUMN(InverterType),
@@ -161,8 +168,8 @@ void LoadOneSeriesLists(Drive_Series_Rec& s, SeriesTables& t, Progress& progress
         m.FormName = r.text(QStringLiteral("FormName"));
         m.Voltage = r.integer(QStringLiteral("Voltage"));
         m.Capacity = r.text(QStringLiteral("Capacity"));
-        m.Model_Text = m.Capacity + QStringLiteral("kW, ") + QString::number(m.Voltage) + QStringLiteral("V, ") +
-                       m.FormName;
+        m.Model_Text = m.Capacity + QStringLiteral("kW, ") + QString::number(m.Voltage) +
+                       QStringLiteral("V, ") + m.FormName;
     });
     ReadSeriesRows(t.versions, s.InverterID, s.Versions, progress, [&](Inverter_Flash_Version_Rec& v) {
         const SqliteRows& r = t.versions;
@@ -282,7 +289,8 @@ void LoadSeriesLists(Prompter& prompter, Progress& progress)
             continue;
         // A series whose rows cannot be read keeps empty lists; the others still load.
         if (!SeriesTablesReadable(tables)) {
-            prompter.information(QStringLiteral("Error : ") + s.SeriesName + QStringLiteral(" Series Tables"));
+            prompter.information(QStringLiteral("Error : ") + s.SeriesName +
+                                 QStringLiteral(" Series Tables"));
             continue;
         }
         LoadOneSeriesLists(s, tables, progress);
@@ -293,9 +301,8 @@ void LoadUnits(Prompter& prompter, Progress& progress)
 {
     FreeUnits();
     SqliteRows rows = MAINDB().query(QStringLiteral("SELECT * FROM \"UNITS\" ORDER BY \"UnitID\""));
-    if (!rows.ok() ||
-        (rows.count() > 0 &&
-         !HasColumns(rows, {"UnitID", "UnitNameID", "UnitName", "Unit", "UnitCoef", "UnitDigit"}))) {
+    if (!rows.ok() || (rows.count() > 0 && !HasColumns(rows, {"UnitID", "UnitNameID", "UnitName", "Unit",
+                                                              "UnitCoef", "UnitDigit"}))) {
         prompter.information(QStringLiteral("Error : Units Table"));
         return;
     }

@@ -1,7 +1,6 @@
 #include "datamodel/SqliteDatabase.h"
 
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace {
@@ -117,7 +116,11 @@ bool SqliteRows::next()
 
 int SqliteRows::columnIndex(const QString& name) const
 {
-    return static_cast<int>(lowerColumns_.indexOf(name.toLower()));
+    // No lower-casing per call: the loaders look up every column of every row.
+    for (qsizetype i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
 QVariant SqliteRows::value(const QString& name) const
@@ -168,8 +171,7 @@ SqliteDatabase::~SqliteDatabase()
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_))
-{
-}
+{}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
 {
@@ -277,7 +279,6 @@ SqliteRows SqliteDatabase::query(const QString& sql, const QVariantList& values)
     for (int c = 0; c < columns; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
         rows.columns_ << name;
-        rows.lowerColumns_ << name.toLower();
     }
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <vector>
 
 struct sqlite3;
@@ -47,7 +46,6 @@ private:
     bool ok_ = false;
     QString error_;
     QStringList columns_;
-    QStringList lowerColumns_;
     std::vector<QVariantList> rows_;
     int current_ = -1;
 };
@@ -58,7 +56,12 @@ private:
 class SqliteDatabase
 {
 public:
-    enum class Mode { ReadOnly, ReadWrite, Create };
+    enum class Mode
+    {
+        ReadOnly,
+        ReadWrite,
+        Create
+    };
 
     SqliteDatabase() = default;
     ~SqliteDatabase();

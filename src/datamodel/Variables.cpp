@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <cmath>
 #include <limits>
 
@@ -38,8 +37,9 @@ QString withoutTrailingSeparator(QString path)
 void InitialiseVariables()
 {
     Project_Active = false;
-    ExeFolder = QCoreApplication::instance() ? withoutTrailingSeparator(QCoreApplication::applicationDirPath())
-                                             : QString();
+    ExeFolder = QCoreApplication::instance()
+                    ? withoutTrailingSeparator(QCoreApplication::applicationDirPath())
+                    : QString();
     TempFolder = GetTempFolder();
     InitNumberFormat();
     Status_Panel_Running = false;
@@ -91,7 +91,8 @@ QString GetTempFolder()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Corvanel");
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/Corvanel");
     const QString folder = QDir::cleanPath(base + QStringLiteral("/temp"));
     const QFileInfo info(folder);
     if (info.isSymLink())

@@ -8,9 +8,16 @@
 class Prompter
 {
 public:
-    enum class Kind { Information, Warning, Error, Confirmation };
+    enum class Kind
+    {
+        Information,
+        Warning,
+        Error,
+        Confirmation
+    };
 
-    enum Button {
+    enum Button
+    {
         NoButton = 0x0,
         Ok = 0x1,
         Cancel = 0x2,

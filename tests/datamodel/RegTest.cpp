@@ -1,10 +1,10 @@
 #include "datamodel/Reg.h"
+
 #include "platform/SettingsBackend.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 TEST(TReg, ParseIntegerTable)
@@ -16,12 +16,29 @@ TEST(TReg, ParseIntegerTable)
         int value;
     };
     const Case cases[] = {
-        {"12", true, 12},        {"  12", true, 12},     {"12 ", false, 0},         {"12a", false, 0},
-        {"-5", true, -5},        {"+7", true, 7},        {"$10", true, 16},         {"x10", true, 16},
-        {"X1f", true, 31},       {"0x10", true, 16},     {"0XfF", true, 255},       {"-$10", true, -16},
-        {"$FFFFFFFF", true, -1}, {"$100000000", false, 0}, {"2147483647", true, 2147483647},
-        {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1}, {"", false, 0}, {"   ", false, 0},
-        {"-", false, 0},         {"$", false, 0},        {"1.5", false, 0},         {"１２", false, 0},
+        {"12", true, 12},
+        {"  12", true, 12},
+        {"12 ", false, 0},
+        {"12a", false, 0},
+        {"-5", true, -5},
+        {"+7", true, 7},
+        {"$10", true, 16},
+        {"x10", true, 16},
+        {"X1f", true, 31},
+        {"0x10", true, 16},
+        {"0XfF", true, 255},
+        {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},
+        {"$100000000", false, 0},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"-2147483648", true, -2147483647 - 1},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"1.5", false, 0},
+        {"１２", false, 0},
     };
     for (const Case& c : cases) {
         int v = 0;
@@ -49,7 +66,7 @@ TEST(TReg, ReadsGiveDefaultsAndParse)
         bool asBool; // with default true where the text is no number
         int asInt;   // with default -99
     };
-    const Case cases[] = {{"2", true, 2}, {"0", false, 0}, {"-1", false, -1}, {"abc", true, -99},
+    const Case cases[] = {{"2", true, 2},     {"0", false, 0},   {"-1", false, -1}, {"abc", true, -99},
                           {"12 ", true, -99}, {"$10", true, 16}, {"1", true, 1}};
     for (const Case& c : cases) {
         reg.WriteString(QStringLiteral("PRG"), QStringLiteral("V"), QString::fromUtf8(c.stored));

@@ -1,9 +1,9 @@
-#include "datamodel/PrmRec.h"
 #include "datamodel/ScriptableValue.h"
 
-#include <gtest/gtest.h>
+#include "datamodel/PrmRec.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 TEST(ScriptableValue, InitialiseMarksOwnerEvenForTheSameValue)
 {

@@ -1,12 +1,11 @@
-#include "datamodel/NumberFormat.h"
 #include "datamodel/Variables.h"
+
+#include "datamodel/NumberFormat.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFileInfo>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 TEST(RoundHalfAway, Table)
@@ -17,9 +16,20 @@ TEST(RoundHalfAway, Table)
         int out;
     };
     const Case cases[] = {
-        {2.5, 3},      {-2.5, -3},  {2.4, 2},     {-2.6, -3},     {0.5, 1},      {-0.5, -1},
-        {1.4999, 1},   {0.0, 0},    {-0.0, 0},    {7.0, 7},       {-7.49, -7},   {2147483646.5, 2147483647},
-        {1e300, std::numeric_limits<int>::max()}, {-1e300, std::numeric_limits<int>::min()},
+        {2.5, 3},
+        {-2.5, -3},
+        {2.4, 2},
+        {-2.6, -3},
+        {0.5, 1},
+        {-0.5, -1},
+        {1.4999, 1},
+        {0.0, 0},
+        {-0.0, 0},
+        {7.0, 7},
+        {-7.49, -7},
+        {2147483646.5, 2147483647},
+        {1e300, std::numeric_limits<int>::max()},
+        {-1e300, std::numeric_limits<int>::min()},
         {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
         {-std::numeric_limits<double>::infinity(), std::numeric_limits<int>::min()},
         {std::nan(""), 0},
@@ -99,8 +109,8 @@ TEST(Variables, StartUpSetsFoldersAndFlags)
     const QFileInfo temp(TempFolder);
     EXPECT_TRUE(temp.isDir());
     // Private to the user: nobody else may read or plant files there.
-    EXPECT_EQ(temp.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(temp.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     // Kept across restarts: the same folder again, with what it held.
     QFile keep(TempFolder + QStringLiteral("/keep.tmp"));

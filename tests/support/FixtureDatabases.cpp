@@ -7,7 +7,6 @@
 #include "datamodel/Variables.h"
 
 #include <QFile>
-
 #include <iostream>
 
 QString ReadSourceFile(const QString& relativePath)
@@ -40,9 +39,12 @@ FixtureProgramFolder::FixtureProgramFolder(Files files) : savedExeFolder_(ExeFol
         return;
     ok_ = ok_ && addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")});
     if (files == Files::All) {
-        ok_ = ok_ && addDatabase(QStringLiteral("second.ploxdata"), {QStringLiteral("second.sql")}, {}, false);
-        ok_ = ok_ && addDatabase(QStringLiteral("BROKEN.PLOXDATA"), {QStringLiteral("broken.sql")}, {}, false);
-        addFile(QStringLiteral("GARBAGE.PLOXDATA"), QByteArray("This is not a database file at all.\n").repeated(40));
+        ok_ =
+            ok_ && addDatabase(QStringLiteral("second.ploxdata"), {QStringLiteral("second.sql")}, {}, false);
+        ok_ =
+            ok_ && addDatabase(QStringLiteral("BROKEN.PLOXDATA"), {QStringLiteral("broken.sql")}, {}, false);
+        addFile(QStringLiteral("GARBAGE.PLOXDATA"),
+                QByteArray("This is not a database file at all.\n").repeated(40));
     }
 }
 

@@ -14,15 +14,16 @@ QString ReadSourceFile(const QString& relativePath);
 
 // Builds a database file from fixture files (names in tests/fixtures) followed by extra SQL; on the
 // schema unless withSchema is false.
-SqlOutcome BuildFixtureDatabase(const QString& path, const QStringList& fixtures, const QString& extraSql = {},
-                                bool withSchema = true);
+SqlOutcome BuildFixtureDatabase(const QString& path, const QStringList& fixtures,
+                                const QString& extraSql = {}, bool withSchema = true);
 
 // A temporary program folder holding database files; ExeFolder points at it while the object
 // lives. On leaving, the database is closed and the file list, catalogue and units are emptied.
 class FixtureProgramFolder
 {
 public:
-    enum class Files {
+    enum class Files
+    {
         None,         // an empty folder
         StandardOnly, // PLOX_STD.PLOXDATA
         All // PLOX_STD.PLOXDATA, second.ploxdata (REV only), BROKEN.PLOXDATA (no REV), GARBAGE.PLOXDATA
@@ -41,10 +42,13 @@ public:
     bool addDatabase(const QString& fileName, const QStringList& fixtures, const QString& extraSql = {},
                      bool withSchema = true);
     // Adds a file of bytes.
-    QString addFile(const QString& fileName, const QByteArray& bytes) { return folder_.write(fileName, bytes); }
+    QString addFile(const QString& fileName, const QByteArray& bytes)
+    {
+        return folder_.write(fileName, bytes);
+    }
 
 private:
-    TempFolder folder_;
+    class TempFolder folder_; // "class": Variables.h has a global of that name
     QString savedExeFolder_;
     bool ok_ = true;
 };

@@ -3,7 +3,6 @@
 // Lets GoogleTest print Qt values readably in failure messages (included into every test file).
 #include <QByteArray>
 #include <QString>
-
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)

@@ -3,7 +3,6 @@
 #include "platform/Progress.h"
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-Prompter::Button ScriptedPrompter::ask(Kind kind, const QString& text, Buttons buttons, const QString& caption)
+Prompter::Button ScriptedPrompter::ask(Kind kind, const QString& text, Buttons buttons,
+                                       const QString& caption)
 {
     boxes.push_back({kind, text, buttons, caption});
     if (!answers.empty()) {

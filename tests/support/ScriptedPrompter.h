@@ -3,7 +3,6 @@
 #include "platform/Prompter.h"
 
 #include <QString>
-
 #include <deque>
 #include <vector>
 

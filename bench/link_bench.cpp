@@ -1,0 +1,185 @@
+// Requests over a pseudo-terminal against the simulated drive.
+//
+// LinkRequests: 2000 single-register reads without wire pacing by our master, and the same reads
+// by libmodbus's own master against the same simulator. Reported: our time per request, the part
+// of it that is silence the master must keep (inter-frame gap and transmission delay), and
+// libmodbus's time per request. Goal: ours minus the kept silence at most libmodbus's. Also
+// reported: libmodbus's time per request when it pauses as long as our silence between requests,
+// less the pause (a process that slept wakes up more slowly than one that did not).
+//
+// PacedReads: 500 reads with wire pacing at 9600 and 19200 baud. Goal: at most 1.10 times the wire
+// floor (15 characters plus two 3.5-character gaps per read plus the transmission delay).
+#include "SimulatedDrive.h"
+#include "drivelink/CommError.h"
+#include "drivelink/ModbusMaster.h"
+#include "drivelink/QtSerialLink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <modbus/modbus.h>
+#include <thread>
+
+namespace {
+
+class NoDialog : public CommErrorReporter
+{
+public:
+    int ShowCommError(const QString&, int, int, const QString&) override { return Abort; }
+};
+
+// The simulated drive on a fresh pseudo-terminal.
+class Simulator
+{
+public:
+    explicit Simulator(const QStringList& options) : drive_(withMap(options)) {}
+    QString path() const { return drive_.path(); }
+
+private:
+    QStringList withMap(const QStringList& options)
+    {
+        map_.open();
+        map_.write("0x0020 0x1234 rw\n");
+        map_.flush();
+        return QStringList{QStringLiteral("--map"), map_.fileName()} + options;
+    }
+    QTemporaryFile map_;
+    SimulatedDrive drive_;
+};
+
+struct OurRun
+{
+    double secondsPerRequest = 0;
+    double silencePerRequest = 0;
+    bool ok = false;
+};
+
+OurRun runOurs(const QString& path, int baudIndex, int reads)
+{
+    QtSerialLink link;
+    NoDialog errors;
+    ModbusMaster master(link, errors);
+    CommSettings s;
+    s.Medium = 0;
+    s.Port_Name = path;
+    s.Baudrate_Index = baudIndex;
+    s.Station_Address = 31;
+    s.Transmission_Delay = 0;
+    master.Setup_Settings = s;
+    master.openSettleTime = std::chrono::milliseconds(0);
+    OurRun run;
+    if (!master.OpenDrivePort())
+        return run;
+    uint16_t value = 0;
+    master.ReadDriveRegister(s, 0x20, value, QString(), 0); // settle the line before timing
+    QElapsedTimer timer;
+    timer.start();
+    int good = 0;
+    for (int i = 0; i < reads; ++i)
+        good += master.ReadDriveRegister(s, 0x20, value, QString(), 0) == LinkResult::Ok && value == 0x1234;
+    run.secondsPerRequest = static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads;
+    const auto silence = std::max<std::chrono::microseconds>(master.InterFrameGap(),
+                                                             std::chrono::milliseconds(s.Transmission_Delay));
+    run.silencePerRequest = static_cast<double>(silence.count()) * 1e-6;
+    run.ok = good == reads;
+    master.CloseDrivePort();
+    return run;
+}
+
+// libmodbus's master; with a pause, it sleeps that long between requests (as our master keeps
+// its silence), which shows what waking up after a pause costs on this machine.
+double runLibmodbus(const QString& path, int baud, int reads, std::chrono::microseconds pause = {})
+{
+    modbus_t* ctx = modbus_new_rtu(path.toLocal8Bit().constData(), baud, 'N', 8, 1);
+    if (!ctx || modbus_connect(ctx) != 0) {
+        if (ctx)
+            modbus_free(ctx);
+        return -1;
+    }
+    modbus_set_slave(ctx, 31);
+    uint16_t value = 0;
+    modbus_read_registers(ctx, 0x20, 1, &value);
+    QElapsedTimer timer;
+    timer.start();
+    int good = 0;
+    for (int i = 0; i < reads; ++i) {
+        if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+        good += modbus_read_registers(ctx, 0x20, 1, &value) == 1 && value == 0x1234;
+    }
+    const double perRequest =
+        static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads - static_cast<double>(pause.count()) * 1e-6;
+    modbus_close(ctx);
+    modbus_free(ctx);
+    return good == reads ? perRequest : -1;
+}
+
+void LinkRequests(benchmark::State& state)
+{
+    constexpr int Reads = 2000;
+    constexpr int BaudIndex = 3; // 19200
+    for (auto _ : state) {
+        OurRun ours;
+        double theirs = 0;
+        double theirsPaused = 0;
+        {
+            Simulator sim({});
+            ours = runOurs(sim.path(), BaudIndex, Reads);
+        }
+        {
+            Simulator sim({});
+            theirs = runLibmodbus(sim.path(), ModbusMaster::BaudRate(BaudIndex), Reads);
+        }
+        {
+            Simulator sim({});
+            const auto pause =
+                std::chrono::microseconds(static_cast<long long>(ours.silencePerRequest * 1e6));
+            theirsPaused = runLibmodbus(sim.path(), ModbusMaster::BaudRate(BaudIndex), Reads, pause);
+        }
+        if (!ours.ok || theirs < 0)
+            state.SkipWithError("a read failed");
+        state.SetIterationTime(ours.secondsPerRequest * Reads);
+        state.counters["ours_us_per_request"] = ours.secondsPerRequest * 1e6;
+        state.counters["kept_silence_us"] = ours.silencePerRequest * 1e6;
+        state.counters["ours_minus_silence_us"] = (ours.secondsPerRequest - ours.silencePerRequest) * 1e6;
+        state.counters["libmodbus_us_per_request"] = theirs * 1e6;
+        state.counters["libmodbus_after_same_pause_us"] = theirsPaused * 1e6;
+        state.counters["goal_met"] = ours.secondsPerRequest - ours.silencePerRequest <= theirs ? 1 : 0;
+    }
+}
+BENCHMARK(LinkRequests)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PacedReads(benchmark::State& state)
+{
+    constexpr int Reads = 500;
+    const int baudIndex = static_cast<int>(state.range(0));
+    const int baud = ModbusMaster::BaudRate(baudIndex);
+    for (auto _ : state) {
+        Simulator sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(baud)});
+        const OurRun ours = runOurs(sim.path(), baudIndex, Reads);
+        if (!ours.ok)
+            state.SkipWithError("a read failed");
+        const double charTime = 11.0 / baud;
+        const double transmissionDelay = 0;
+        const double floor = (15 + 2 * 3.5) * charTime + transmissionDelay;
+        state.SetIterationTime(ours.secondsPerRequest * Reads);
+        state.counters["baud"] = baud;
+        state.counters["ms_per_read"] = ours.secondsPerRequest * 1e3;
+        state.counters["floor_ms_per_read"] = floor * 1e3;
+        state.counters["ratio_to_floor"] = ours.secondsPerRequest / floor;
+    }
+}
+BENCHMARK(PacedReads)->Arg(2)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Writing and reading a project of 2000 parameters (the generated large database). Reading is timed
+// per pass: pass 1 applies every line; pass 0 checks the file and then rebuilds the drive record,
+// which is the loader's work and is timed on its own, so the file's share can be told apart.
+#include "LargeDatabase.h"
+#include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDatabase.h"
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/PrepareDriveData.h"
+#include "datamodel/ProjectFile.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/Variables.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+class Loud : public Prompter
+{
+public:
+    Button ask(Kind, const QString& text, Buttons, const QString&) override
+    {
+        std::cerr << "message: " << text.toStdString() << '\n';
+        return Ok;
+    }
+};
+
+// The generated database opened and drive 1 loaded at its last version, saved once to a file.
+struct Project
+{
+    Project()
+    {
+        ExeFolder = dir.path();
+        QString error;
+        if (!writeLargeDatabase(dir.filePath(QStringLiteral("PLOX_STD.PLOXDATA")), LargeDatabaseSize{},
+                                &error)) {
+            std::cerr << "generator: " << error.toStdString() << '\n';
+            std::exit(1);
+        }
+        ScanDatabaseFiles();
+        OpenDriveDatabase(prompter);
+        SetAppPrompter(&prompter);
+        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+        d.Series_Index = FindSeriesByName(QStringLiteral("LG"));
+        d.Version_Index = FindVersion(d.Series_Index, 102);
+        d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
+        if (!PrepareDriveData(1, false)) {
+            std::cerr << "the drive record did not load\n";
+            std::exit(1);
+        }
+        path = dir.filePath(QStringLiteral("large.PLOXProj"));
+        if (!WriteProjectFile(Drive_Net, path, prompter))
+            std::exit(1);
+        lines = Drive_Net.Drive_Prm_Array_Array[1].Parameter_Count();
+    }
+    QTemporaryDir dir;
+    Loud prompter;
+    SilentProgress progress;
+    QString path;
+    int lines = 0;
+};
+
+Project& TheProject()
+{
+    static Project p;
+    return p;
+}
+
+void Lines(benchmark::State& state)
+{
+    state.counters["lines/s"] = benchmark::Counter(double(TheProject().lines) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
+void BM_WriteProject(benchmark::State& state)
+{
+    Project& p = TheProject();
+    const QString out = p.dir.filePath(QStringLiteral("out.PLOXProj"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteProjectFile(Drive_Net, out, p.prompter));
+    Lines(state);
+}
+
+void BM_ReadProjectPass1(benchmark::State& state)
+{
+    Project& p = TheProject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadProjectFile(p.path, 1, p.prompter, p.progress));
+    Lines(state);
+}
+
+void BM_ReadProjectPass0(benchmark::State& state)
+{
+    Project& p = TheProject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadProjectFile(p.path, 0, p.prompter, p.progress));
+    Lines(state);
+}
+
+// The loader's share of pass 0, to subtract from it.
+void BM_PrepareDriveData(benchmark::State& state)
+{
+    TheProject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrepareDriveData(1, false));
+}
+
+BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProjectPass1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProjectPass0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareDriveData)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    InitialiseVariables();
+    InitialiseDataUnit();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,153 @@
+// Read-all of the standard database's first drive from the simulated drive with wire pacing at
+// 19200 baud: identification, run through the real serial link, and the values applied to the
+// project. Reported: the time against the wire floor of the requests made (15 characters plus two
+// 3.5-character gaps of 11 bits each per read; no transmission delay). Goal: at most 1.15 times it.
+#include "SimulatedDrive.h"
+#include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDatabase.h"
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/Variables.h"
+#include "drivelink/CommError.h"
+#include "drivelink/DriveIdentityChanges.h"
+#include "drivelink/DriveRegisters.h"
+#include "drivelink/ModbusMaster.h"
+#include "drivelink/ParameterTransfers.h"
+#include "drivelink/QtSerialLink.h"
+#include "drivelink/TransferStatus.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <iostream>
+
+namespace {
+
+class NoDialog : public CommErrorReporter
+{
+public:
+    int ShowCommError(const QString& message, int, int, const QString&) override
+    {
+        std::cerr << "link: " << message.toStdString() << '\n';
+        return Abort;
+    }
+};
+
+class Quiet : public Prompter
+{
+public:
+    Button ask(Kind, const QString& text, Buttons buttons, const QString&) override
+    {
+        std::cerr << "message: " << text.toStdString() << '\n';
+        return buttons.testFlag(Yes) ? Yes : Ok;
+    }
+};
+
+class NoStatus : public TransferStatus
+{
+public:
+    void StartTransferStatus(int, const QString&) override {}
+    void SetBar(int) override {}
+    void HideTransferStatus() override {}
+    bool Abort_Requested() const override { return false; }
+};
+
+// The simulated drive of a database, paced at a baud rate; its request log counts the requests.
+class Simulator
+{
+public:
+    Simulator(const QString& database, int baud, const QString& log)
+        : log_(log), drive_({QStringLiteral("--database"), database, QStringLiteral("--baud"),
+                             QString::number(baud), QStringLiteral("--pace"), QStringLiteral("--log"), log})
+    {}
+    QString path() const { return drive_.path(); }
+    int requests() const
+    {
+        QFile f(log_);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return static_cast<int>(f.readAll().count(" REQ "));
+    }
+
+private:
+    QString log_;
+    SimulatedDrive drive_;
+};
+
+void ReadAllPaced(benchmark::State& state)
+{
+    constexpr int BaudIndex = 3;
+    const int baud = ModbusMaster::BaudRate(BaudIndex);
+    QTemporaryDir dir;
+    ExeFolder = dir.path();
+    const QString database = dir.filePath(QStringLiteral("PLOX_STD.PLOXDATA"));
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/PLOX_STD.PLOXDATA"), database);
+    Quiet quiet;
+    SetAppPrompter(&quiet);
+    ScanDatabaseFiles();
+    if (OpenDriveDatabase(quiet) != DatabaseOpenResult::Opened) {
+        state.SkipWithError("the standard database did not open");
+        return;
+    }
+    Simulator sim(database, baud, dir.filePath(QStringLiteral("requests.log")));
+
+    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    d.Series_Index = d.Version_Index = d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
+    if (!ProjectIdentityChanges().PrepareDriveData(1)) {
+        state.SkipWithError("the drive record did not load");
+        return;
+    }
+    CommSettings& s = d.CommSettings;
+    s.Medium = 0;
+    s.Port_Name = sim.path();
+    s.Baudrate_Index = BaudIndex;
+    s.Station_Address = 31;
+    s.Transmission_Delay = 0;
+    s.Drive_Online = true;
+
+    QtSerialLink link;
+    NoDialog errors;
+    ModbusMaster master(link, errors);
+    master.openSettleTime = std::chrono::milliseconds(0);
+    DriveRegisters registers(master, Drive_Net);
+    NoStatus status;
+    ParameterTransfers transfers(master, registers, status, quiet, ProjectIdentityChanges());
+    master.Setup_Settings = s;
+    master.OpenDrivePort();
+
+    const double charTime = 11.0 / baud;
+    const double floorPerRead = (15 + 2 * 3.5) * charTime;
+    for (auto _ : state) {
+        const int before = sim.requests();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = transfers.ReadAllParameters(1, 0);
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+        const int requests = sim.requests() - before;
+        if (!ok)
+            state.SkipWithError("read-all failed");
+        state.SetIterationTime(seconds);
+        state.counters["parameters"] = static_cast<double>(ParameterTransfers::ReadableParameters(d).size());
+        state.counters["requests"] = requests;
+        state.counters["floor_s"] = requests * floorPerRead;
+        state.counters["ratio_to_floor"] = seconds / (requests * floorPerRead);
+    }
+    master.CloseDrivePort();
+    CloseDriveDatabase();
+    SetAppPrompter(nullptr);
+}
+BENCHMARK(ReadAllPaced)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

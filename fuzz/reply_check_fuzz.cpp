@@ -1,0 +1,41 @@
+// Feeds arbitrary received bytes to the reply check, for reads and writes, with and without echo
+// suppression, with the window open and closed.
+#include "drivelink/ModbusFrame.h"
+#include "drivelink/ReplyCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return 0;
+    const uint8_t mode = data[0];
+    const auto reg = static_cast<uint16_t>((data[1] << 8) | data[2]);
+    const uint8_t station = data[3];
+    const QByteArray received(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4));
+
+    ReplyExpectation x;
+    const bool write = mode & 1;
+    x.station = station;
+    x.function = write ? ModbusFrame::WriteSingle : ModbusFrame::ReadHolding;
+    x.count = write ? 1 : 2;
+    x.reg = reg;
+    x.data = write ? static_cast<uint16_t>(reg ^ 0x5A5A) : 0;
+    x.request = write ? ModbusFrame::Write(station, reg, x.data) : ModbusFrame::Read(station, reg);
+    x.echoBytes = (mode & 2) ? ModbusFrame::RequestLength : 0;
+    x.deviceName = QStringLiteral("Drive");
+
+    for (bool closed : {false, true}) {
+        const ReplyVerdict v = CheckReplyBytes(x, received, closed);
+        if (closed && v.state == ReplyVerdict::Incomplete)
+            __builtin_trap(); // a closed window always ends in a verdict
+        if (v.state == ReplyVerdict::Valid) {
+            // The value lies inside what was received.
+            if (v.valueAt < 0 || v.valueAt + 1 >= received.size())
+                __builtin_trap();
+        }
+    }
+    (void)ExchangeLogReply(received.left(ReplyCapacity + 1));
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "app/windows/ProxySettingsPage.h"
+
+#include "app/AutoUpdateSettings.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* makeEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+} // namespace
+
+ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent)
+    : QWidget(parent), update_(update)
+{
+    setObjectName(QStringLiteral("ProxyPage"));
+    use_ = new QCheckBox(QStringLiteral("Use Proxy Server"), this);
+    use_->setObjectName(QStringLiteral("UseProxy"));
+    address_ = makeEdit("ProxyAddress", 60, this);
+    port_ = makeEdit("ProxyPort", 5, this);
+    port_->setValidator(new QIntValidator(ProxySettings::MinPort, ProxySettings::MaxPort, port_));
+    user_ = makeEdit("ProxyUser", 60, this);
+    password_ = makeEdit("ProxyPassword", 60, this);
+    password_->setEchoMode(QLineEdit::Password);
+    checkOnStartup_ =
+        new QCheckBox(QStringLiteral("Check for updates on startup of this program (recommended)."), this);
+    checkOnStartup_->setObjectName(QStringLiteral("ProxyCheckOnStartup"));
+    accept_ = new QPushButton(QStringLiteral("&Accept"), this);
+    accept_->setObjectName(QStringLiteral("ProxyAcceptBtn"));
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("ProxyCancelBtn"));
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Address:"), address_);
+    fields->addRow(QStringLiteral("Port:"), port_);
+    fields->addRow(QStringLiteral("User name:"), user_);
+    fields->addRow(QStringLiteral("Password:"), password_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(accept_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(use_);
+    layout->addLayout(fields);
+    layout->addWidget(checkOnStartup_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(checkOnStartup_, &QCheckBox::clicked, this,
+            [this](bool on) { update_.Set_AutoUpdate_Check(on); });
+    connect(port_, &QLineEdit::textChanged, this, &ProxySettingsPage::updateAcceptButton);
+    connect(accept_, &QPushButton::clicked, this, [this] {
+        if (save())
+            emit accepted();
+    });
+    connect(cancel_, &QPushButton::clicked, this, &ProxySettingsPage::cancelled);
+}
+
+void ProxySettingsPage::load()
+{
+    const ProxySettings p = update_.Load_Proxy_settings();
+    use_->setChecked(p.Use);
+    address_->setText(p.Address);
+    port_->setText(QString::number(p.Port));
+    user_->setText(p.User);
+    password_->setText(p.Password);
+    checkOnStartup_->setChecked(update_.Check_On_Startup);
+    updateAcceptButton();
+}
+
+ProxySettings ProxySettingsPage::settings() const
+{
+    ProxySettings p;
+    p.Use = use_->isChecked();
+    p.Address = address_->text();
+    bool ok = false;
+    const int port = port_->text().toInt(&ok);
+    p.Port = ok ? port : 0;
+    p.User = user_->text();
+    p.Password = password_->text();
+    return p;
+}
+
+bool ProxySettingsPage::save()
+{
+    const ProxySettings p = settings();
+    if (!ProxySettings::isValidPort(p.Port))
+        return false;
+    update_.Save_Proxy_settings(p);
+    return true;
+}
+
+void ProxySettingsPage::updateAcceptButton()
+{
+    accept_->setEnabled(ProxySettings::isValidPort(settings().Port));
+}
+
+void ShowProxySettingDialog(AutoUpdateSettings& update, QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("UpdateAvailableDialog"));
+    dialog.setWindowTitle(QStringLiteral("Automatic Update"));
+    dialog.resize(704, 400);
+    auto* page = new ProxySettingsPage(update, &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(page);
+    page->load();
+    // Opened on its own, the page closes the whole dialog whichever button is pressed.
+    QObject::connect(page, &ProxySettingsPage::accepted, &dialog, &QDialog::accept);
+    QObject::connect(page, &ProxySettingsPage::cancelled, &dialog, &QDialog::reject);
+    dialog.exec();
+}
+
+void ShowProxySettingDialog(QWidget* parent)
+{
+    ShowProxySettingDialog(AutoUpdate(), parent);
+}

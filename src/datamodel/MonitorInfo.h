@@ -1,0 +1,30 @@
+#pragma once
+
+#include "datamodel/AlarmRec.h"
+
+#include <QString>
+
+struct MON_Rec;
+
+// A monitor's raw value as the monitoring windows show it.
+struct monitor_info
+{
+    QString Constant;
+    QString MonName;
+    QString Value_Text;
+    double Value = 0; // engineering value
+    double Min_Value = 0;
+    double Max_Value = 0;
+    QString Unit_Text;
+    QString Unit_Suffix; // " " + unit text; empty when there is none
+    int Decimals = 0;
+    bool Bit = false; // state of the monitor's bit (bit mode)
+};
+
+// Converts the monitor's Raw_Value; in bit mode the value is shown as an integer and Bit holds the
+// monitor's bit.
+monitor_info GetMonitorInfo(const MON_Rec& m, bool bitMode);
+
+// The drive's fault whose AlarmID equals the monitor's Raw_Value; AlarmID -1 and name and code "-"
+// when there is none.
+ALARM_Rec FindMonitorAlarm(int drive, const MON_Rec& m);

@@ -1,0 +1,18 @@
+#pragma once
+
+// The changes of a drive record's identity that a transfer or the setup window asks for: rebuilding
+// the record for another series or version, and applying an initialization mode, control method or
+// model (list indexes numbered from 1) with their dependency scripts.
+class DriveIdentityChanges
+{
+public:
+    virtual ~DriveIdentityChanges() = default;
+    // Rebuilds the record of a row for its Series_Index and Version_Index, with the progress window.
+    virtual bool PrepareDriveData(int row) = 0;
+    virtual bool ChangeInitMode(int row, int index) = 0;
+    virtual bool ChangeControlMethod(int row, int index) = 0;
+    virtual bool ChangeDriveModel(int row, int index) = 0;
+};
+
+// The program's changes, on the active drive database.
+DriveIdentityChanges& ProjectIdentityChanges();

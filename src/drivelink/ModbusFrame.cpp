@@ -1,0 +1,65 @@
+#include "drivelink/ModbusFrame.h"
+
+namespace {
+
+QByteArray withCrc(QByteArray frame)
+{
+    const uint16_t crc = ModbusCrc16(frame);
+    frame.append(static_cast<char>(crc & 0xFF));
+    frame.append(static_cast<char>(crc >> 8));
+    return frame;
+}
+
+QByteArray header(uint8_t station, uint8_t function, uint16_t reg, uint16_t word)
+{
+    QByteArray frame;
+    frame.reserve(ModbusFrame::RequestLength);
+    frame.append(static_cast<char>(station));
+    frame.append(static_cast<char>(function));
+    frame.append(static_cast<char>(reg >> 8));
+    frame.append(static_cast<char>(reg & 0xFF));
+    frame.append(static_cast<char>(word >> 8));
+    frame.append(static_cast<char>(word & 0xFF));
+    return frame;
+}
+
+} // namespace
+
+uint16_t ModbusCrc16(const uint8_t* bytes, int length)
+{
+    uint16_t crc = 0xFFFF;
+    for (int i = 0; i < length; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+uint16_t ModbusCrc16(const QByteArray& bytes)
+{
+    return ModbusCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<int>(bytes.size()));
+}
+
+namespace ModbusFrame {
+
+QByteArray Read(uint8_t station, uint16_t reg)
+{
+    return withCrc(header(station, ReadHolding, reg, 1));
+}
+
+QByteArray Write(uint8_t station, uint16_t reg, uint16_t value)
+{
+    return withCrc(header(station, WriteSingle, reg, value));
+}
+
+bool HasValidCrc(const QByteArray& bytes, int length)
+{
+    if (length < 3 || bytes.size() < length)
+        return false;
+    const uint16_t crc = ModbusCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), length - 2);
+    return static_cast<uint8_t>(bytes.at(length - 2)) == (crc & 0xFF) &&
+           static_cast<uint8_t>(bytes.at(length - 1)) == (crc >> 8);
+}
+
+} // namespace ModbusFrame

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "datamodel/ValueText.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Single-register Modbus RTU request frames: station, function, register and value or count, all
+// high byte first, then the CRC low byte first.
+namespace ModbusFrame {
+
+constexpr uint8_t ReadHolding = 0x03;
+constexpr uint8_t WriteSingle = 0x06;
+constexpr int RequestLength = 8;
+constexpr int ReadReplyLength = 7;
+constexpr int WriteReplyLength = 8;
+constexpr int ExceptionLength = 5;
+
+QByteArray Read(uint8_t station, uint16_t reg);
+QByteArray Write(uint8_t station, uint16_t reg, uint16_t value);
+
+// True when the last two bytes of the first `length` bytes are the CRC of the ones before them.
+bool HasValidCrc(const QByteArray& bytes, int length);
+
+} // namespace ModbusFrame
+
+// CRC-16/Modbus: start 0xFFFF, reflected polynomial 0xA001, no final XOR.
+uint16_t ModbusCrc16(const QByteArray& bytes);
+uint16_t ModbusCrc16(const uint8_t* bytes, int length);
+
+// A raw register value as the link carries it: the low 16 bits of a parameter value, so that -1
+// goes out as 0xFFFF; values read come back zero-extended (0..65535).
+inline uint16_t LowWord(int value)
+{
+    return static_cast<uint16_t>(static_cast<unsigned>(value) & 0xFFFFu);
+}

@@ -1,0 +1,342 @@
+#include "drivelink/ModbusMaster.h"
+
+#include "drivelink/CommError.h"
+#include "drivelink/ModbusFrame.h"
+#include "drivelink/SerialLink.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+using namespace std::chrono;
+
+namespace {
+
+// Processes events for the given time (the pause before a port opens).
+void pumpFor(milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Below this the pause before a request is slept precisely instead of waited for in the event loop,
+// whose timers resolve whole milliseconds.
+constexpr qint64 PreciseSleepNs = 3'000'000;
+constexpr qint64 SpinNs = 200'000;
+
+bool validStation(int station)
+{
+    return station >= 1 && station <= 254;
+}
+
+SerialLink::Parity parityOf(int parityIndex)
+{
+    return parityIndex == 1   ? SerialLink::Parity::Odd
+           : parityIndex == 2 ? SerialLink::Parity::Even
+                              : SerialLink::Parity::None;
+}
+
+} // namespace
+
+ModbusMaster::ModbusMaster(SerialLink& link, CommErrorReporter& errors) : link_(link), errors_(errors)
+{
+    clock_.start();
+}
+
+int ModbusMaster::BaudRate(int baudrateIndex)
+{
+    static constexpr int rates[] = {2400, 4800, 9600, 19200};
+    return baudrateIndex >= 0 && baudrateIndex < 4 ? rates[baudrateIndex] : 9600;
+}
+
+QString ModbusMaster::PortName(const CommSettings& settings)
+{
+    if (!settings.Port_Name.isEmpty())
+        return settings.Port_Name;
+    return QStringLiteral("Com") + QString::number(settings.Port_Index + 1);
+}
+
+microseconds ModbusMaster::InterFrameGap() const
+{
+    // 3.5 characters of 11 bits; a fixed 1.75 ms above 19200 baud, where timers cannot resolve less.
+    if (baud_ > 19200)
+        return microseconds(1750);
+    return microseconds(static_cast<long long>(std::ceil(3.5 * 11 * 1e6 / baud_)));
+}
+
+bool ModbusMaster::OpenDrivePort()
+{
+    Comm_Error_Kind = 0;
+    Port_Open = false;
+    // Only the serial medium has a link; Modbus/TCP and USB fail without opening anything.
+    if (Setup_Settings.Medium != 0) {
+        Setup_Settings.Drive_Online = false;
+        return false;
+    }
+    link_.close();
+    pumpFor(openSettleTime);
+    baud_ = BaudRate(Setup_Settings.Baudrate_Index);
+    if (!link_.open(PortName(Setup_Settings), baud_, parityOf(Setup_Settings.Parity_Index))) {
+        Setup_Settings.Drive_Online = false;
+        Comm_Error_Kind = 1;
+        return false;
+    }
+    Port_Open = true;
+    Setup_Settings.Drive_Online = true;
+    lineEcho_ = LineEcho::Unknown;
+    needQuiet_ = false;
+    lastActivityNs_ = -1;
+    reply_.clear();
+    return true;
+}
+
+bool ModbusMaster::CloseDrivePort()
+{
+    Port_Open = false;
+    if (link_.isOpen()) {
+        link_.purgeInput();
+        link_.purgeOutput();
+        link_.close();
+    }
+    return true;
+}
+
+int ModbusMaster::ShowCommErrorKind()
+{
+    return errors_.ShowCommError(QString(), CommErrorReporter::NoticeMode, Comm_Error_Kind, QString());
+}
+
+void ModbusMaster::collect()
+{
+    const QByteArray bytes = link_.readAll();
+    if (bytes.isEmpty())
+        return;
+    lastActivityNs_ = clock_.nsecsElapsed();
+    // Store up to the capacity and one byte more, which marks the overflow; never wrap.
+    const qsizetype room = ReplyCapacity + 1 - reply_.size();
+    if (room > 0)
+        reply_.append(bytes.left(room));
+}
+
+void ModbusMaster::waitForSilence(microseconds quiet)
+{
+    const qint64 limitNs = clock_.nsecsElapsed() + duration_cast<nanoseconds>(quietLimit).count();
+    for (;;) {
+        if (!link_.readAll().isEmpty())
+            lastActivityNs_ = clock_.nsecsElapsed();
+        if (lastActivityNs_ < 0 || link_.hasFailed())
+            return;
+        const qint64 now = clock_.nsecsElapsed();
+        const qint64 quietEndNs = lastActivityNs_ + duration_cast<nanoseconds>(quiet).count();
+        if (now >= quietEndNs || now >= limitNs)
+            return;
+        const qint64 remainingNs = std::min(quietEndNs, limitNs) - now;
+        if (remainingNs > PreciseSleepNs)
+            link_.waitForBytes(
+                QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
+        else if (remainingNs > SpinNs)
+            std::this_thread::sleep_for(nanoseconds(remainingNs - SpinNs));
+        else
+            std::this_thread::yield(); // a sleep this short would overshoot by more than it lasts
+    }
+}
+
+bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settings)
+{
+    if (!Port_Open || settings.Medium != 0)
+        return false;
+    microseconds silence =
+        std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
+    if (needQuiet_)
+        silence = std::max<microseconds>(silence, quietAfterFailure);
+    waitForSilence(silence);
+    needQuiet_ = false;
+    // Nothing that arrived before the request can be its reply.
+    link_.purgeInput();
+    if (!link_.write(frame)) {
+        onPortFailure(QString());
+        return false;
+    }
+    lastActivityNs_ = clock_.nsecsElapsed();
+    return true;
+}
+
+int ModbusMaster::onPortFailure(const QString& log)
+{
+    const QString reason = link_.errorString();
+    Port_Open = false;
+    Setup_Settings.Drive_Online = false;
+    link_.close();
+    errors_.ShowCommError(reason, CommErrorReporter::NoticeMode, CommErrorReporter::PortUnavailable, log);
+    return CommErrorReporter::Abort;
+}
+
+int ModbusMaster::onFailure(const QString& message, int causeKind, const QString& log, int retries)
+{
+    ++Failure_Count;
+    // The quiet time counts from the failure: a reply still on its way must land in it.
+    needQuiet_ = true;
+    lastActivityNs_ = clock_.nsecsElapsed();
+    if (retries == 0)
+        return CommErrorReporter::Abort;
+    if (Failure_Count < retries)
+        return CommErrorReporter::Retry;
+    return errors_.ShowCommError(message, CommErrorReporter::ErrorMode, causeKind, log);
+}
+
+ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
+{
+    QDeadlineTimer deadline(replyWindow, Qt::PreciseTimer);
+    bool started = false;
+    for (;;) {
+        collect();
+        if (!started && !reply_.isEmpty()) {
+            started = true;
+            deadline = QDeadlineTimer(replyWindow, Qt::PreciseTimer);
+        }
+        const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
+        if (v.state != ReplyVerdict::Incomplete)
+            return v;
+        if (link_.hasFailed())
+            return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
+        if (deadline.hasExpired())
+            return CheckReplyBytes(expected, reply_, true);
+        link_.waitForBytes(deadline);
+    }
+}
+
+// A write reply is the request itself, so on a line that echoes, the first copy is the echo and
+// only a second copy is the drive's answer. Whether the line echoes is learnt from replies on this
+// opening of the port; while unknown, a second copy is awaited for as long as an echo could precede it.
+ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
+{
+    ReplyVerdict first;
+    first.state = ReplyVerdict::Valid;
+    if (lineEcho_ == LineEcho::Absent)
+        return first;
+    ReplyExpectation second = expected;
+    second.echoBytes = ModbusFrame::RequestLength;
+    const double charUs = 11 * 1e6 / baud_;
+    const auto echoWindow =
+        microseconds(static_cast<long long>(charUs * (ModbusFrame::RequestLength + 3.5))) + milliseconds(50);
+    QDeadlineTimer deadline(lineEcho_ == LineEcho::Present ? duration_cast<microseconds>(replyWindow)
+                                                           : echoWindow,
+                            Qt::PreciseTimer);
+    bool more = false;
+    for (;;) {
+        collect();
+        if (!more && reply_.size() > ModbusFrame::RequestLength) {
+            more = true;
+            deadline = QDeadlineTimer(replyWindow, Qt::PreciseTimer);
+        }
+        const ReplyVerdict v = CheckReplyBytes(second, reply_, false);
+        if (v.state == ReplyVerdict::Valid) {
+            lineEcho_ = LineEcho::Present;
+            return v;
+        }
+        if (v.state == ReplyVerdict::Failed)
+            return v;
+        if (link_.hasFailed())
+            return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
+        if (deadline.hasExpired()) {
+            if (more)
+                return CheckReplyBytes(second, reply_, true);
+            if (lineEcho_ == LineEcho::Present)
+                return ReplyVerdict::failure(
+                    QStringLiteral("Only the echo of the request was received, no reply from the ") +
+                        expected.deviceName + QLatin1Char('!'),
+                    CommErrorReporter::NothingReceived);
+            lineEcho_ = LineEcho::Absent;
+            return first;
+        }
+        link_.waitForBytes(deadline);
+    }
+}
+
+int ModbusMaster::CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
+                                  uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
+                                  const QString& deviceName, int retries)
+{
+    ReplyExpectation x;
+    x.request = request;
+    x.station = station;
+    x.function = function;
+    x.count = count;
+    x.reg = reg;
+    x.data = data;
+    x.echoBytes = settings.Echo_Suppression ? ModbusFrame::RequestLength : 0;
+    x.deviceName = deviceName;
+
+    ReplyVerdict v = awaitReply(x);
+    if (v.state == ReplyVerdict::Valid && v.sameAsRequest && x.echoBytes == 0)
+        v = confirmWrite(x);
+    if (x.echoBytes == 0 && function == ModbusFrame::ReadHolding) {
+        if (v.state == ReplyVerdict::Valid)
+            lineEcho_ = LineEcho::Absent;
+        else if (v.lineEcho)
+            lineEcho_ = LineEcho::Present;
+    }
+    if (v.state == ReplyVerdict::Valid) {
+        valueAt_ = v.valueAt;
+        return 1;
+    }
+    const QString log = ExchangeLogRequest(x) + (reply_.isEmpty() ? QString() : ExchangeLogReply(reply_));
+    if (v.causeKind == CommErrorReporter::PortUnavailable)
+        return onPortFailure(log);
+    return onFailure(v.message, v.causeKind, log, retries);
+}
+
+LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray& frame, uint8_t function,
+                                 uint16_t reg, uint16_t data, const QString& deviceName, int retries)
+{
+    Failure_Count = 0;
+    const auto station = static_cast<uint8_t>(settings.Station_Address);
+    const uint8_t count = function == ModbusFrame::ReadHolding ? 2 : 1;
+    for (;;) {
+        reply_.clear();
+        if (!SendFrame(frame, settings))
+            return LinkResult::Failed;
+        switch (CheckDriveReply(settings, frame, station, function, count, reg, data, deviceName, retries)) {
+        case 1:
+            return LinkResult::Ok;
+        case CommErrorReporter::Retry:
+            continue;
+        case CommErrorReporter::Ignore:
+            return LinkResult::Ignored;
+        default: // Abort, or ignored by preference: no value was read, so the request failed
+            return LinkResult::Failed;
+        }
+    }
+}
+
+LinkResult ModbusMaster::ReadDriveRegister(CommSettings settings, uint16_t reg, uint16_t& value,
+                                           const QString& deviceName, int retries)
+{
+    const uint16_t passedIn = value;
+    value = 0;
+    // Broadcast (station 0) gets no reply, and stations above 254 do not exist.
+    if (settings.Medium != 0 || settings.Request_Block != 0 || !validStation(settings.Station_Address))
+        return LinkResult::Failed;
+    reg = LowWord(reg + settings.Register_Offset);
+    const QByteArray frame = ModbusFrame::Read(static_cast<uint8_t>(settings.Station_Address), reg);
+    const LinkResult result = request(settings, frame, ModbusFrame::ReadHolding, reg, 0, deviceName, retries);
+    if (result == LinkResult::Ok)
+        value = static_cast<uint16_t>((static_cast<uint8_t>(reply_.at(valueAt_)) << 8) |
+                                      static_cast<uint8_t>(reply_.at(valueAt_ + 1)));
+    else if (result == LinkResult::Ignored)
+        value = passedIn;
+    return result;
+}
+
+LinkResult ModbusMaster::WriteDriveRegister(CommSettings settings, uint16_t reg, uint16_t value,
+                                            const QString& deviceName, int retries)
+{
+    if (settings.Medium != 0 || !validStation(settings.Station_Address))
+        return LinkResult::Failed;
+    reg = LowWord(reg + settings.Register_Offset);
+    const QByteArray frame = ModbusFrame::Write(static_cast<uint8_t>(settings.Station_Address), reg, value);
+    return request(settings, frame, ModbusFrame::WriteSingle, reg, value, deviceName, retries);
+}

@@ -1,0 +1,175 @@
+#include "drivelink/ParameterTransfers.h"
+
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/ParameterAccess.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "drivelink/CommError.h"
+#include "drivelink/DriveRegisters.h"
+#include "drivelink/ModbusMaster.h"
+#include "drivelink/ScanResultsView.h"
+#include "platform/BusyGuard.h"
+#include "platform/Prompter.h"
+
+namespace TransferText {
+
+QString UpdateProjectQuestion(const QString& displayName)
+{
+    return QStringLiteral(
+               "The drive connected does not match the drive selection in the active project, would you "
+               "like to update the active project and read the ") +
+           displayName + QStringLiteral(" parameters?");
+}
+
+QString OverwriteQuestion(const QString& seriesName)
+{
+    return QStringLiteral("Overwrite ") + seriesName + QStringLiteral(" parameters?");
+}
+
+QString WriteStopped(int written, int total)
+{
+    return QStringLiteral("The write was stopped: %1 of %2 parameters were written to the drive.")
+        .arg(written)
+        .arg(total);
+}
+
+} // namespace TransferText
+
+namespace {
+
+ParameterTransfers* programTransfers = nullptr;
+
+bool readable(const Drive_Prm_Array& d, const PRM_Rec& p)
+{
+    return p.In_Groups && p.Address > 0 && IsAvailableInControlMethod(d.Control_Method_Index, p.ControlDisp);
+}
+
+bool sameLine(const CommSettings& a, const CommSettings& b)
+{
+    return a.Medium == b.Medium && ModbusMaster::PortName(a) == ModbusMaster::PortName(b) &&
+           a.Baudrate_Index == b.Baudrate_Index && a.Parity_Index == b.Parity_Index;
+}
+
+} // namespace
+
+ParameterTransfers::ParameterTransfers(ModbusMaster& master, DriveRegisters& registers,
+                                       TransferStatus& status, Prompter& prompter,
+                                       DriveIdentityChanges& changes)
+    : master_(master), registers_(registers), status_(status), prompter_(prompter), changes_(changes),
+      identifier_(master, prompter)
+{}
+
+std::vector<int> ParameterTransfers::ReadableParameters(const Drive_Prm_Array& d)
+{
+    std::vector<int> out;
+    for (int i = 1; i <= d.Parameter_Count(); ++i)
+        if (readable(d, d.Parameters[i]))
+            out.push_back(i);
+    return out;
+}
+
+std::vector<int> ParameterTransfers::WritableParameters(const Drive_Prm_Array& d)
+{
+    std::vector<int> out;
+    for (int i = 1; i <= d.Parameter_Count(); ++i) {
+        const PRM_Rec& p = d.Parameters[i];
+        if (readable(d, p) && p.Dispflg == 1 && p.DISP.Committed > 0)
+            out.push_back(i);
+    }
+    return out;
+}
+
+bool ParameterTransfers::openPortFor(int drive)
+{
+    // Every request of a transfer goes out with the record's settings, so the port must be open with
+    // the record's line settings too.
+    const CommSettings& settings = Drive_Net.Drive_Prm_Array_Array[drive].CommSettings;
+    if (master_.Port_Open && sameLine(master_.Setup_Settings, settings))
+        return true;
+    master_.CloseDrivePort();
+    const bool online = master_.Setup_Settings.Drive_Online;
+    master_.Setup_Settings = settings;
+    master_.Setup_Settings.Drive_Online = online;
+    if (master_.OpenDrivePort())
+        return true;
+    master_.Comm_Error_Kind = CommErrorReporter::PortUnavailable;
+    master_.ShowCommErrorKind();
+    return false;
+}
+
+std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, int drive, bool showResults)
+{
+    if (!busy.acquired())
+        return std::nullopt;
+    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
+        prompter_.error(TransferText::InvalidDrive);
+        return std::nullopt;
+    }
+    const CommSettings& settings = Drive_Net.Drive_Prm_Array_Array[drive].CommSettings;
+    if (!settings.Drive_Online) {
+        prompter_.information(TransferText::Offline);
+        return std::nullopt;
+    }
+    if (!openPortFor(drive))
+        return std::nullopt;
+    DriveIdentity id;
+    if (!identifier_.IdentifyConnectedDrive(settings, id, identificationProgress))
+        return std::nullopt;
+    if (showResults)
+        ShowIdentifiedDrive(scanResults, id);
+    return id;
+}
+
+QString ParameterTransfers::statusText(const QString& lead, const DriveIdentity& id)
+{
+    const Drive_Series_Rec& s = Series_List[id.series];
+    const Inverter_Model_Rec* m = s.Models.find(id.model);
+    return lead + s.Display_Name + QStringLiteral(", ") + (m ? m->Model_Text : QString());
+}
+
+bool ParameterTransfers::matchesForWrite(int drive, const DriveIdentity& id, const QString& mismatchText)
+{
+    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    if (d.Series_Index == id.series && d.Model_Index == id.model && d.Version_Index == id.version)
+        return true;
+    prompter_.information(mismatchText);
+    return false;
+}
+
+bool ParameterTransfers::refusedWhileRunning(int drive, const QString& runningText)
+{
+    const int running = registers_.DriveIsRunning(drive);
+    if (running == 1)
+        prompter_.warning(runningText);
+    return running != 0;
+}
+
+void SetParameterTransfers(ParameterTransfers* transfers)
+{
+    programTransfers = transfers;
+}
+
+bool ReadAllParameters(int drive, int unused)
+{
+    return programTransfers && programTransfers->ReadAllParameters(drive, unused);
+}
+
+bool CompareParameters(int drive, int unused)
+{
+    return programTransfers && programTransfers->CompareParameters(drive, unused);
+}
+
+bool WriteAllParameters(int drive, int unused)
+{
+    return programTransfers && programTransfers->WriteAllParameters(drive, unused);
+}
+
+bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value)
+{
+    return programTransfers && programTransfers->WriteSingleParameter(drive, parameter, unused, value);
+}
+
+bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex)
+{
+    return programTransfers &&
+           programTransfers->WriteParameterList(drive, unused, parameters, highestListIndex);
+}

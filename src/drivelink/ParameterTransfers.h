@@ -1,0 +1,121 @@
+#pragma once
+
+#include "drivelink/DriveIdentification.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class BusyGuard;
+class DriveIdentityChanges;
+class DriveRegisters;
+class MainWindowHooks;
+class ModbusMaster;
+class Progress;
+class Prompter;
+class ScanResultsView;
+class TransferStatus;
+struct Drive_Prm_Array;
+struct Drive_Series_Rec;
+
+namespace TransferText {
+inline const QString InvalidDrive = QStringLiteral("ERROR : Invalid reference drive network!");
+inline const QString Offline = QStringLiteral(
+    "Communication has not been established with the drive, click on communication setup to go online.");
+inline const QString NoParametersToRead = QStringLiteral("No parameters to read.");
+inline const QString NoParametersToCompare = QStringLiteral("No parameters to compare.");
+inline const QString NoParametersToWrite = QStringLiteral("No parameters to write.");
+inline const QString CompareMismatch = QStringLiteral(
+    "Drive parameters comparison function can only performed when drive series, flash version and "
+    "control mode matches the current project settings.");
+inline const QString NoDifferences =
+    QStringLiteral("There are no differences between the working values and drive "
+                   "parameters for the selected mode and access level.");
+inline const QString ControlMethodMismatch =
+    QStringLiteral("The control method in the active project does not match the control method of the drive "
+                   "connected.\r\rWould you like to overwrite the drive settings with the project settings?");
+inline const QString WriteAllMismatch = QStringLiteral(
+    "Drive attached does not match drive selected in the program, unable to write parameter settings.");
+inline const QString WriteSomeMismatch = QStringLiteral(
+    "Drive attached does not match drive selected in the program, unable to download parameter settings.");
+inline const QString RunningWriteAll = QStringLiteral(
+    "Drive is currently running. The drive has to be stopped before all parameters can be written.");
+inline const QString RunningWriteSome = QStringLiteral(
+    "Drive is currently running. The drive has to be stopped before selected parameters can be written.");
+inline const QString EndWriteFailed = QStringLiteral(
+    "The drive did not confirm the end of the parameter write. The parameters written may not be "
+    "stored in the drive.");
+inline const QString RefusedHeading = QStringLiteral("These drive values were not taken into the project:");
+QString UpdateProjectQuestion(const QString& displayName);
+QString OverwriteQuestion(const QString& seriesName);
+QString WriteStopped(int written, int total);
+} // namespace TransferText
+
+// The parameter transfers between a drive record and the connected drive. Each runs on the
+// user-interface thread under the busy guard, identifies the connected drive first with the
+// record's link settings, and shows its progress in the "Data Transfer" window. True when the
+// transfer ran to its end.
+class ParameterTransfers
+{
+public:
+    ParameterTransfers(ModbusMaster& master, DriveRegisters& registers, TransferStatus& status,
+                       Prompter& prompter, DriveIdentityChanges& changes);
+
+    // The drive database window, the identification's progress window; none: no progress.
+    Progress* identificationProgress = nullptr;
+    // The "Drive Scanning Results" dialog; none: not shown.
+    ScanResultsView* scanResults = nullptr;
+
+    // The int argument after the drive is unused; callers pass 0.
+    bool ReadAllParameters(int drive, int unused);
+    bool CompareParameters(int drive, int unused);
+    bool WriteAllParameters(int drive, int unused);
+    bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value);
+    // Writes the listed parameters (indexes of the record) at list positions 0..highestListIndex.
+    bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex);
+
+    // Which parameters a transfer touches, in index order: read all and compare; write all.
+    static std::vector<int> ReadableParameters(const Drive_Prm_Array& d);
+    static std::vector<int> WritableParameters(const Drive_Prm_Array& d);
+
+private:
+    // The common start: refused while another long operation holds the guard, then the drive row,
+    // its online flag, the port and the identification; the results dialog when asked for.
+    std::optional<DriveIdentity> start(const BusyGuard& busy, int drive, bool showResults);
+    // Reads the parameters that read all and compare take into Drive_Value, with the progress
+    // window; false after "none" (its message) or a failed or aborted read.
+    bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,
+                      std::vector<int>& parameters, bool& anyIgnored);
+    static QString statusText(const QString& lead, const DriveIdentity& id);
+    bool openPortFor(int drive);
+    bool readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored);
+    enum class Rebase
+    {
+        Done,
+        Failed,
+        Cancelled
+    };
+    Rebase rebase(int drive, const DriveIdentity& id);
+    bool matchesForWrite(int drive, const DriveIdentity& id, const QString& mismatchText);
+    bool refusedWhileRunning(int drive, const QString& runningText);
+    bool writeSequence(int drive, const Drive_Series_Rec& series, const std::vector<int>& parameters,
+                       const QString& text);
+    bool endWrite(int drive, const Drive_Series_Rec& series);
+    bool commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries);
+
+    ModbusMaster& master_;
+    DriveRegisters& registers_;
+    TransferStatus& status_;
+    Prompter& prompter_;
+    DriveIdentityChanges& changes_;
+    DriveIdentifier identifier_;
+};
+
+// The program's transfers, for the free functions (set up at start-up).
+void SetParameterTransfers(ParameterTransfers* transfers);
+bool ReadAllParameters(int drive, int unused);
+bool CompareParameters(int drive, int unused);
+bool WriteAllParameters(int drive, int unused);
+bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value);
+bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex);

@@ -1,0 +1,118 @@
+#include "drivelink/QtSerialLink.h"
+
+#include <QCollator>
+#include <QEventLoop>
+#include <QSerialPortInfo>
+#include <QTimer>
+#include <algorithm>
+
+QtSerialLink::QtSerialLink()
+{
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+        // Errors that leave the port unusable; a time-out or a parity error on one byte does not.
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+            error == QSerialPort::WriteError || error == QSerialPort::PermissionError)
+            failed_ = port_.isOpen();
+    });
+}
+
+bool QtSerialLink::open(const QString& portName, int baudRate, Parity parity)
+{
+    close();
+    failed_ = false;
+    port_.setPortName(portName);
+    port_.setBaudRate(baudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setParity(parity == Parity::Odd    ? QSerialPort::OddParity
+                    : parity == Parity::Even ? QSerialPort::EvenParity
+                                             : QSerialPort::NoParity);
+    // QSerialPort opens exclusively (lock file and TIOCEXCL), so a port in use is refused.
+    return port_.open(QIODevice::ReadWrite);
+}
+
+void QtSerialLink::close()
+{
+    if (port_.isOpen())
+        port_.close();
+    failed_ = false;
+}
+
+void QtSerialLink::purgeInput()
+{
+    if (!port_.isOpen())
+        return;
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
+void QtSerialLink::purgeOutput()
+{
+    if (port_.isOpen())
+        port_.clear(QSerialPort::Output);
+}
+
+bool QtSerialLink::write(const QByteArray& bytes)
+{
+    if (!port_.isOpen() || failed_)
+        return false;
+    if (port_.write(bytes) != bytes.size())
+        return false;
+    // Hand the frame to the driver now rather than at the next event-loop turn.
+    port_.flush();
+    return !failed_;
+}
+
+QByteArray QtSerialLink::readAll()
+{
+    return port_.isOpen() ? port_.readAll() : QByteArray();
+}
+
+bool QtSerialLink::waitForBytes(QDeadlineTimer deadline)
+{
+    if (!port_.isOpen() || failed_)
+        return false;
+    if (port_.bytesAvailable() > 0)
+        return true;
+    if (deadline.hasExpired())
+        return false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto ready = QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    const auto failed = QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&loop](auto error) {
+        if (error != QSerialPort::NoError)
+            loop.quit();
+    });
+    // Whole milliseconds, rounded down: the caller's loop looks at the deadline again.
+    timer.start(static_cast<int>(std::max<qint64>(0, deadline.remainingTimeNSecs() / 1'000'000)));
+    loop.exec();
+    QObject::disconnect(ready);
+    QObject::disconnect(failed);
+    return port_.isOpen() && port_.bytesAvailable() > 0;
+}
+
+QStringList SerialPortNames()
+{
+    QStringList com;
+    QStringList others;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString name = info.portName();
+        bool isNumber = false;
+        const int n =
+            name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? name.mid(3).toInt(&isNumber) : 0;
+        if (isNumber && n >= 1 && n <= 12)
+            com << name;
+        else
+            others << name;
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(com.begin(), com.end(), collator);
+    std::sort(others.begin(), others.end(), collator);
+    return com + others;
+}

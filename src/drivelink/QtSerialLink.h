@@ -1,0 +1,31 @@
+#pragma once
+
+#include "drivelink/SerialLink.h"
+
+#include <QSerialPort>
+
+// SerialLink on QSerialPort: real serial ports and pseudo-terminals alike.
+class QtSerialLink : public SerialLink
+{
+public:
+    QtSerialLink();
+
+    bool open(const QString& portName, int baudRate, Parity parity) override;
+    void close() override;
+    bool isOpen() const override { return port_.isOpen(); }
+    void purgeInput() override;
+    void purgeOutput() override;
+    bool write(const QByteArray& bytes) override;
+    QByteArray readAll() override;
+    bool waitForBytes(QDeadlineTimer deadline) override;
+    bool hasFailed() const override { return failed_; }
+    QString errorString() const override { return port_.errorString(); }
+
+private:
+    QSerialPort port_;
+    bool failed_ = false;
+};
+
+// The system's serial ports by name, "Com1".."Com12" first where those exist, then the others in
+// name order. A pseudo-terminal is not listed; its path is typed into the editable port list.
+QStringList SerialPortNames();

@@ -1,0 +1,197 @@
+// Read all and compare: the drive's values into Drive_Value, then into the project or beside it.
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/ParameterValue.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/UserParameterList.h"
+#include "drivelink/DriveIdentityChanges.h"
+#include "drivelink/DriveRegisters.h"
+#include "drivelink/MainWindowHooks.h"
+#include "drivelink/ParameterTransfers.h"
+#include "drivelink/ScanResultsView.h"
+#include "drivelink/TransferStatus.h"
+#include "platform/BusyGuard.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int Retries = 2;
+
+QString refusalReason(int result)
+{
+    switch (result) {
+    case SetBelowMin:
+        return QStringLiteral("below the minimum");
+    case SetAboveMax:
+        return QStringLiteral("above the maximum");
+    case SetNotInList:
+        return QStringLiteral("not in the selection list");
+    default:
+        return QStringLiteral("refused by the dependency script");
+    }
+}
+
+// An identity index the drive did not report keeps the project's, as far as the series has it.
+int keptIndex(int found, int current, int count)
+{
+    if (found > 0)
+        return found;
+    return current >= 1 && current <= count ? current : (count > 0 ? 1 : 0);
+}
+
+void pumpEvents()
+{
+    SilentProgress().pump();
+}
+
+} // namespace
+
+bool ParameterTransfers::readEligible(int drive, const DriveIdentity& id, const QString& lead,
+                                      const QString& noneText, std::vector<int>& parameters, bool& anyIgnored)
+{
+    parameters = ReadableParameters(Drive_Net.Drive_Prm_Array_Array[drive]);
+    if (parameters.empty()) {
+        prompter_.error(noneText);
+        MainWindow().enable_menu_functions(true);
+        return false;
+    }
+    status_.SetBar(0);
+    status_.StartTransferStatus(static_cast<int>(parameters.size()), statusText(lead, id));
+    return readAll(drive, parameters, anyIgnored);
+}
+
+bool ParameterTransfers::readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored)
+{
+    anyIgnored = false;
+    int done = 0;
+    for (int index : parameters) {
+        const LinkResult r = registers_.ReadParameter(drive, index, Retries);
+        if (r == LinkResult::Failed || status_.Abort_Requested()) {
+            status_.HideTransferStatus();
+            return false;
+        }
+        anyIgnored = anyIgnored || r == LinkResult::Ignored;
+        status_.SetBar(++done);
+    }
+    status_.HideTransferStatus();
+    return true;
+}
+
+ParameterTransfers::Rebase ParameterTransfers::rebase(int drive, const DriveIdentity& id)
+{
+    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    if (d.Series_Index == id.series && d.Version_Index == id.version) {
+        // An identity the drive did not report (0 or -1) is left as the project has it.
+        bool ok = id.initMode <= 0 || changes_.ChangeInitMode(drive, id.initMode);
+        ok = ok && (id.controlMethod <= 0 || changes_.ChangeControlMethod(drive, id.controlMethod));
+        ok = ok && (id.model <= 0 || changes_.ChangeDriveModel(drive, id.model));
+        return ok ? Rebase::Done : Rebase::Failed;
+    }
+    const Drive_Series_Rec& s = Series_List[id.series];
+    if (prompter_.ask(Prompter::Kind::Confirmation, TransferText::UpdateProjectQuestion(s.Display_Name),
+                      Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
+        return Rebase::Cancelled;
+    d.Series_Index = id.series;
+    d.Version_Index = id.version;
+    d.Model_Index = id.model;
+    d.Control_Method_Index = keptIndex(id.controlMethod, d.Control_Method_Index, s.Control_Method_Count());
+    if (id.initMode >= 0)
+        d.Init_Mode_Index = id.initMode;
+    else
+        d.Init_Mode_Index = keptIndex(-1, d.Init_Mode_Index, s.Init_Mode_Count());
+    MainWindow().enable_menu_functions(false);
+    if (!changes_.PrepareDriveData(drive))
+        return Rebase::Failed;
+    pumpEvents();
+    MainWindow().Clear_Parameter_Overview();
+    pumpEvents();
+    MainWindow().Initialize_parameter_tree(Current_Drive);
+    MainWindow().clear_and_enable_search();
+    MainWindow().clear_drive_setting_overview();
+    MainWindow().enable_menu_functions(true);
+    return Rebase::Done;
+}
+
+bool ParameterTransfers::ReadAllParameters(int drive, int)
+{
+    const BusyGuard busy;
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
+    if (!id)
+        return false;
+    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    if (const Rebase r = rebase(drive, *id); r != Rebase::Done) {
+        // Cancel of the update question leaves the main window as it was.
+        if (r == Rebase::Failed)
+            MainWindow().enable_menu_functions(true);
+        return false;
+    }
+    std::vector<int> parameters;
+    bool anyIgnored = false;
+    if (!readEligible(drive, *id, QStringLiteral("Reading parameters from the "),
+                      TransferText::NoParametersToRead, parameters, anyIgnored))
+        return false;
+
+    MainWindow().enable_menu_functions(false);
+    for (int index : parameters) {
+        PRM_Rec& p = d.Parameters[index];
+        if (p.VAL.Committed != p.Drive_Value)
+            p.Refresh = true;
+        SetParameterValue(d, index, p.Drive_Value, false);
+    }
+    // Again, for values whose range a later parameter's script changed.
+    QStringList refused;
+    for (int index : parameters) {
+        PRM_Rec& p = d.Parameters[index];
+        const int result = SetParameterValue(d, index, p.Drive_Value, false);
+        if (result != SetOk)
+            refused << p.Constant + QLatin1Char(' ') + p.ParamName + QStringLiteral(": ") +
+                           QString::number(ValueFromDrive(p, p.Drive_Value)) + QStringLiteral(" (") +
+                           refusalReason(result) + QLatin1Char(')');
+    }
+    RebuildUserParameterList(d);
+    MainWindow().enable_menu_functions(true);
+    if (!refused.isEmpty())
+        prompter_.information(TransferText::RefusedHeading + QLatin1Char('\r') +
+                              refused.join(QLatin1Char('\r')));
+    return true;
+}
+
+bool ParameterTransfers::CompareParameters(int drive, int)
+{
+    const BusyGuard busy;
+    const std::optional<DriveIdentity> id = start(busy, drive, false);
+    if (!id)
+        return false;
+    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    if (d.Series_Index != id->series || d.Model_Index != id->model ||
+        d.Control_Method_Index != id->controlMethod || d.Version_Index != id->version) {
+        prompter_.information(TransferText::CompareMismatch);
+        MainWindow().enable_menu_functions(true);
+        return false;
+    }
+    ShowIdentifiedDrive(scanResults, *id);
+    std::vector<int> parameters;
+    bool anyIgnored = false;
+    if (!readEligible(drive, *id, QStringLiteral("Comparing parameters against the "),
+                      TransferText::NoParametersToCompare, parameters, anyIgnored))
+        return false;
+
+    MainWindow().enable_menu_functions(false);
+    bool difference = false;
+    for (int index : parameters) {
+        PRM_Rec& p = d.Parameters[index];
+        if (p.Compare_Value != p.Drive_Value) {
+            p.Compare_Value = p.Drive_Value;
+            p.Refresh = true;
+        }
+        if (p.VAL.Committed != ValueFromDrive(p, p.Drive_Value))
+            difference = true;
+    }
+    MainWindow().enable_menu_functions(true);
+    // An ignored read compared nothing, so "no differences" would not be known.
+    if (!difference && !anyIgnored)
+        prompter_.information(TransferText::NoDifferences);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+// The serial port under the Modbus master: 8 data bits, 1 stop bit, no flow control; parity and
+// baud rate as asked. Everything runs on the user-interface thread: waiting processes pending
+// events, so windows stay live while a request waits for its reply.
+class SerialLink
+{
+public:
+    enum class Parity
+    {
+        None,
+        Odd,
+        Even
+    };
+
+    virtual ~SerialLink() = default;
+
+    // Opens the port for this process alone. False (with errorString()) when it cannot be opened.
+    virtual bool open(const QString& portName, int baudRate, Parity parity) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Discards bytes received but not yet read, and bytes not yet sent.
+    virtual void purgeInput() = 0;
+    virtual void purgeOutput() = 0;
+
+    // Hands the bytes to the port in one piece; false when the port refused them.
+    virtual bool write(const QByteArray& bytes) = 0;
+    // Every byte received so far and not yet read.
+    virtual QByteArray readAll() = 0;
+    // Processes events until bytes are available to read, the port fails or the deadline passes.
+    // True when bytes are available.
+    virtual bool waitForBytes(QDeadlineTimer deadline) = 0;
+
+    // The port has failed since it was opened (unplugged, hung up); it must be opened again.
+    virtual bool hasFailed() const = 0;
+    virtual QString errorString() const = 0;
+};

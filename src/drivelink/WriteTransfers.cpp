@@ -1,0 +1,185 @@
+// Write all, one and a list: the project's values to the drive, bracketed by the auto-dependency
+// register where the series has one, and closed by the end-of-write command.
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "drivelink/DriveRegisters.h"
+#include "drivelink/ModbusMaster.h"
+#include "drivelink/ParameterTransfers.h"
+#include "drivelink/ScanResultsView.h"
+#include "drivelink/TransferStatus.h"
+#include "platform/BusyGuard.h"
+#include "platform/Prompter.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Retries = 2;
+constexpr uint16_t EndWriteRegister = 0x0900;
+constexpr uint16_t UnlockRegister = 0x0910;
+const QString WritingLead = QStringLiteral("Writing parameters to the ");
+
+bool hasAutoDependency(const Drive_Series_Rec& s)
+{
+    return s.Autodependency_address != 0 && !s.Autodependency_ID.isEmpty();
+}
+
+} // namespace
+
+bool ParameterTransfers::commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries)
+{
+    return Succeeded(master_.WriteDriveRegister(Drive_Net.Drive_Prm_Array_Array[drive].CommSettings, reg, 0,
+                                                series.SeriesName, retries));
+}
+
+bool ParameterTransfers::endWrite(int drive, const Drive_Series_Rec& series)
+{
+    const bool ended = commandRegister(drive, series, EndWriteRegister, Retries);
+    status_.HideTransferStatus();
+    if (!ended)
+        prompter_.error(TransferText::EndWriteFailed);
+    return ended;
+}
+
+bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series,
+                                       const std::vector<int>& parameters, const QString& text)
+{
+    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const bool bracket = hasAutoDependency(series);
+    // The auto-dependency parameter goes last, once, so that the drive re-derives nothing after it.
+    int heldBack = 0;
+    if (bracket)
+        for (int index : parameters)
+            if (d.Parameters[index].Constant == series.Autodependency_ID)
+                heldBack = index;
+    const int total = static_cast<int>(parameters.size());
+    status_.SetBar(0);
+    status_.StartTransferStatus(bracket ? total + 2 : total, text);
+
+    const auto reg = static_cast<uint16_t>(series.Autodependency_address & 0xFFFF);
+    uint16_t saved = 0;
+    bool savedValueOut = false; // the register may hold the unlock value instead of the saved one
+    int written = 0;
+    int done = 0;
+    auto stop = [&] {
+        if (savedValueOut)
+            registers_.WriteRegisterValue(drive, reg, 0, saved); // no dialog: the link may be gone
+        status_.HideTransferStatus();
+        prompter_.information(TransferText::WriteStopped(written, total));
+        return false;
+    };
+    auto stepDone = [&](bool ok) {
+        if (!ok || status_.Abort_Requested())
+            return false;
+        status_.SetBar(++done);
+        return true;
+    };
+
+    if (bracket) {
+        if (!registers_.ReadRegisterValue(drive, reg, Retries, saved)) {
+            status_.HideTransferStatus();
+            return false;
+        }
+        status_.SetBar(++done);
+        savedValueOut = true;
+        if (!stepDone(registers_.WriteRegisterValue(
+                drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))) ||
+            !commandRegister(drive, series, UnlockRegister, Retries))
+            return stop();
+    }
+    for (int index : parameters) {
+        if (index == heldBack)
+            continue;
+        if (!stepDone(registers_.WriteParameterToDrive(drive, index, Retries)))
+            return stop();
+        ++written;
+    }
+    if (bracket) {
+        if (heldBack) {
+            if (!stepDone(registers_.WriteParameterToDrive(drive, heldBack, Retries)))
+                return stop();
+            ++written;
+        } else if (!stepDone(registers_.WriteRegisterValue(drive, reg, Retries, saved))) {
+            return stop();
+        }
+    }
+    return endWrite(drive, series);
+}
+
+bool ParameterTransfers::WriteAllParameters(int drive, int)
+{
+    const BusyGuard busy;
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
+    if (!id)
+        return false;
+    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const bool sameControlMethod = d.Control_Method_Index == id->controlMethod;
+    if (!sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::ControlMethodMismatch,
+                                            Prompter::Yes | Prompter::Abort) != Prompter::Yes)
+        return false;
+    if (!matchesForWrite(drive, *id, TransferText::WriteAllMismatch) ||
+        refusedWhileRunning(drive, TransferText::RunningWriteAll))
+        return false;
+    const std::vector<int> parameters = WritableParameters(d);
+    const Drive_Series_Rec& s = Series_List[id->series];
+    if (sameControlMethod &&
+        prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
+                      Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
+        return false;
+    if (parameters.empty()) {
+        prompter_.information(TransferText::NoParametersToWrite);
+        return false;
+    }
+    return writeSequence(drive, s, parameters, statusText(WritingLead, *id));
+}
+
+bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uint16_t value)
+{
+    const BusyGuard busy;
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
+    if (!id)
+        return false;
+    if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch) || !IsLoadedParameter(drive, parameter))
+        return false;
+    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    if (d.Parameters[parameter].Changeflg == 0 && refusedWhileRunning(drive, TransferText::RunningWriteSome))
+        return false;
+    const Drive_Series_Rec& s = Series_List[id->series];
+    status_.StartTransferStatus(1, QStringLiteral("Writing parameter to the ") + s.SeriesName);
+    if (!registers_.WriteParameterValue(drive, parameter, Retries, value) || status_.Abort_Requested()) {
+        status_.HideTransferStatus();
+        return false;
+    }
+    status_.SetBar(1);
+    return endWrite(drive, s);
+}
+
+bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<int>& listed,
+                                            int highestListIndex)
+{
+    const BusyGuard busy;
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
+    if (!id)
+        return false;
+    if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
+        return false;
+    // A parameter listed twice is written once, at its first place; entries that name no parameter
+    // are left out.
+    const int n = std::min(highestListIndex + 1, static_cast<int>(listed.size()));
+    std::vector<int> parameters;
+    for (int k = 0; k < n; ++k)
+        if (IsLoadedParameter(drive, listed[static_cast<size_t>(k)]) &&
+            std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) ==
+                parameters.end())
+            parameters.push_back(listed[static_cast<size_t>(k)]);
+    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const bool anyStopOnly = std::any_of(parameters.begin(), parameters.end(),
+                                         [&](int index) { return d.Parameters[index].Changeflg == 0; });
+    if (anyStopOnly && refusedWhileRunning(drive, TransferText::RunningWriteSome))
+        return false;
+    if (parameters.empty()) {
+        prompter_.information(TransferText::NoParametersToWrite);
+        return false;
+    }
+    return writeSequence(drive, Series_List[id->series], parameters, statusText(WritingLead, *id));
+}

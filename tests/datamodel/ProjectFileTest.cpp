@@ -1,0 +1,302 @@
+#include "datamodel/ProjectFile.h"
+
+#include "DriveDataFixture.h"
+#include "datamodel/DatabaseBuilder.h"
+#include "datamodel/ParameterUnit.h"
+#include "datamodel/PrepareDriveData.h"
+#include "datamodel/SelectionListLoader.h"
+#include "datamodel/Variables.h"
+#include "support/TempFolder.h"
+#include "support/WriteProtection.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString WrongDatabase = QStringLiteral(
+    "This file requires the Standard Drives database.\r\rGo to the program setup located under the file "
+    "menu and select the correct database.");
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every committed attribute of a record, as text, for comparing a record before and after a trip
+// through a file.
+QStringList Snapshot(const Drive_Prm_Array& d)
+{
+    QStringList out;
+    for (const PRM_Rec& p : d.Parameters) {
+        QString line = p.Constant;
+        for (const auto* v : {&p.VAL, &p.DEF, &p.DISP, &p.DISPTYPE, &p.MAX, &p.MIN, &p.PREVAL, &p.SELECTID,
+                              &p.UNITID, &p.UnitDigit})
+            line += QLatin1Char(' ') + QString::number(v->Committed);
+        line += QLatin1Char(' ') + p.UnitName.Committed + QLatin1Char(' ') + p.Unit.Committed +
+                QLatin1Char(' ') + QString::number(p.UnitCoef.Committed);
+        line += QStringLiteral(" list");
+        for (int k = 1; k <= p.Selection.Entry_Count.Committed; ++k)
+            line += QLatin1Char(' ') + QString::number(p.Selection.Entry_Value(k).Committed) +
+                    QLatin1Char('=') + p.Selection.Entry_Name(k).Committed;
+        out << line;
+    }
+    return out;
+}
+
+class ProjectFile : public DriveDataTest
+{
+protected:
+    void SetUp() override { SetAppPrompter(&prompter); }
+    void TearDown() override
+    {
+        SetAppPrompter(nullptr);
+        DriveDataTest::TearDown();
+    }
+
+    Drive_Prm_Array& d() { return Drive_Net.Drive_Prm_Array_Array[1]; }
+    int IndexOf(const QString& constant)
+    {
+        for (int i = 1; i <= d().Parameter_Count(); ++i)
+            if (d().Parameters[i].Constant == constant)
+                return i;
+        return 0;
+    }
+    PRM_Rec& P(const QString& constant) { return d().Parameters[IndexOf(constant)]; }
+
+    // The fixture's AX drive at version 102 with names and two lines of information.
+    bool LoadAx()
+    {
+        if (!OpenFixture())
+            return false;
+        Select(1, QStringLiteral("AX"), 102);
+        if (!PrepareDriveData(1, false))
+            return false;
+        Drive_Net.Project_Name = QStringLiteral("Pump station 3");
+        Drive_Net.User_Name = QStringLiteral("J. Meyer");
+        Drive_Net.Project_Info = QStringLiteral("{\\rtf1\\ansi Commissioned\\par\r\n in May}");
+        return true;
+    }
+
+    // Empties the project as the main window does before it opens a file.
+    static void ResetProject()
+    {
+        ClearProjectData();
+        ResetDriveRecord(1);
+        ClearDriveSelection(1);
+        SetDefaultCommSettings(1);
+    }
+
+    bool Open(const QString& path)
+    {
+        return ReadProjectFile(path, 0, prompter, progress) && ReadProjectFile(path, 1, prompter, progress);
+    }
+
+    class TempFolder files; // "class": Variables.h has a global of that name
+};
+
+} // namespace
+
+TEST_F(ProjectFile, WriterBytesMatchTheGoldenFile)
+{
+    ASSERT_TRUE(LoadAx());
+    const QByteArray written = FormatProjectFile(Drive_Net, QStringLiteral("<date>"));
+    const QByteArray golden = ReadSourceFile(QStringLiteral("tests/fixtures/golden.PLOXProj")).toUtf8();
+    EXPECT_EQ(written, golden);
+    EXPECT_TRUE(written.contains("\r\n[PARAMETERS]\r\n\r\nA1-00=0;DEF:0;DFL:1;"));
+}
+
+TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
+{
+    ASSERT_TRUE(LoadAx());
+    // Values as a user and the drive leave them, some outside the ranges the file does not check.
+    P(QStringLiteral("C1-01")).VAL.Initialise(7000);
+    P(QStringLiteral("C1-01")).MAX.Initialise(6500);
+    P(QStringLiteral("C1-01")).UNITID.Initialise(1);
+    ApplyParameterUnitOfDrive(1, IndexOf(QStringLiteral("C1-01")), 1);
+    P(QStringLiteral("E2-01")).MIN.Initialise(-3);
+    P(QStringLiteral("E2-01")).PREVAL.Initialise(12);
+    P(QStringLiteral("C6-01")).DISP.Initialise(2);
+    P(QStringLiteral("H1-01")).DISPTYPE.Initialise(5);
+    P(QStringLiteral("b1-01")).SELECTID.Initialise(1);
+    LoadDriveSelectionList(1, IndexOf(QStringLiteral("b1-01")), 1);
+    Drive_Net.Project_Name = QStringLiteral("[PARAMETERS]"); // looks like a header, is a name
+    Drive_Net.User_Name = QStringLiteral("[PROJECT INFO]");
+    Drive_Net.Project_Info = QStringLiteral("{\\rtf1 first\r\n[DEVICE START]\r\nlast}");
+    const QStringList before = Snapshot(d());
+    ASSERT_FALSE(before.isEmpty());
+    const QString path = files.file(QStringLiteral("pump.PLOXProj"));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+
+    ResetProject();
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Snapshot(d()), before);
+    QString unitName;
+    ASSERT_TRUE(FindUnitData(1, &unitName, nullptr, nullptr, nullptr));
+    EXPECT_EQ(P(QStringLiteral("C1-01")).UnitName.Committed, unitName);
+    EXPECT_FALSE(d().Drive_Modified);
+    EXPECT_EQ(Drive_Net.Project_Name, QStringLiteral("[PARAMETERS]"));
+    EXPECT_EQ(Drive_Net.User_Name, QStringLiteral("[PROJECT INFO]"));
+    EXPECT_EQ(Drive_Net.Project_Info, QStringLiteral("{\\rtf1 first\r\n[DEVICE START]\r\nlast}"));
+    EXPECT_EQ(Drive_Net.Drive_Count, 1);
+    EXPECT_TRUE(prompter.boxes.empty());
+    // The information dialog reads the text from the working file, one line per line.
+    EXPECT_EQ(ReadBytes(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")),
+              QByteArray("{\\rtf1 first\r\n[DEVICE START]\r\nlast}\r\n"));
+
+    // Saving again gives the same file (but for the date line).
+    const QString again = files.file(QStringLiteral("again.PLOXProj"));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, again, prompter));
+    auto withoutDate = [](QByteArray b) {
+        const qsizetype at = b.indexOf("DATE     : ");
+        return b.remove(at, b.indexOf('\r', at) - at);
+    };
+    EXPECT_EQ(withoutDate(ReadBytes(again)), withoutDate(ReadBytes(path)));
+}
+
+TEST_F(ProjectFile, ASeriesWithoutInitializationModesSavesAndReopens)
+{
+    ASSERT_TRUE(OpenFixture());
+    Select(1, QStringLiteral("BX"), 5, 1, 1, 0);
+    ASSERT_TRUE(PrepareDriveData(1, false));
+    const QString path = files.file(QStringLiteral("bx.PLOXProj"));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    EXPECT_TRUE(ReadBytes(path).contains("[INITIALIZATION MODE]\r\n\r\n-1\r\n"));
+    const QStringList before = Snapshot(d());
+    ResetProject();
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Snapshot(d()), before);
+    EXPECT_EQ(d().Init_Mode_Index, 0);
+}
+
+TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
+{
+    ASSERT_TRUE(LoadAx());
+    const QString good = QString::fromUtf8(FormatProjectFile(Drive_Net, QStringLiteral("1.1.2026")));
+    const QStringList lines = good.split(QStringLiteral("\r\n"));
+    const int deviceStart = static_cast<int>(lines.indexOf(QStringLiteral("[DEVICE START]"))) + 1;
+    const int deviceEnd = static_cast<int>(lines.indexOf(QStringLiteral("[DEVICE END]"))) + 1;
+    const int firstParameter = static_cast<int>(lines.indexOf(QStringLiteral("[PARAMETERS]"))) + 3;
+
+    struct Case
+    {
+        const char* what;
+        std::function<QString(QString)> mutate;
+        int failingPass; // 0 or 1; -1 when the file opens
+        QString message;
+    };
+    auto replace = [](const char* from, const char* to) {
+        return [=](QString t) { return t.replace(QString::fromUtf8(from), QString::fromUtf8(to)); };
+    };
+    const Case cases[] = {
+        {"database named in other letter case", replace("PLOX_STD.PLOXDATA", "plox_std.ploxdata"), 0,
+         WrongDatabase},
+        {"no database name", replace("[DBNAME]\r\n\r\nPLOX_STD.PLOXDATA\r\n", ""), 0, WrongDatabase},
+        {"second device after the first", replace("[DEVICE END]\r\n", "[DEVICE END]\r\n[DEVICE START]\r\n"),
+         0,
+         QStringLiteral("Number of drives in project exceeded : %1 error, file transfer aborted!")
+             .arg(deviceEnd + 1)},
+        {"second device inside the first", replace("[DBINFO]", "[DEVICE START]\r\n[DBINFO]"), 0,
+         QStringLiteral("Device Record line : %1 error, file transfer aborted!").arg(deviceStart + 2)},
+        {"device end without start", replace("[DEVICE START]\r\n", ""), 0,
+         QStringLiteral("Device Record line : %1 error, file transfer aborted!").arg(deviceEnd - 1)},
+        {"unknown model", replace("[DRIVE MODEL]\r\n\r\n1\r\n", "[DRIVE MODEL]\r\n\r\n99\r\n"), 0,
+         QStringLiteral("Drive information missing record:1, file transfer aborted!")},
+        {"version before the series",
+         [](QString t) {
+             t.replace(QStringLiteral("[SOFTWARE VERSION]\r\n\r\n102\r\n"), QString());
+             return t.replace(QStringLiteral("[DRIVE SERIES]"),
+                              QStringLiteral("[SOFTWARE VERSION]\r\n\r\n102\r\n[DRIVE SERIES]"));
+         },
+         0, QStringLiteral("Drive information missing record:1, file transfer aborted!")},
+        {"parameter line with blanks", replace("A1-00=0;", "A1-00 = 0;"), 0,
+         QStringLiteral("Parameter Line : %1 error, file transfer aborted!").arg(firstParameter)},
+        {"parameter the drive lacks", replace("A1-00=0;", "Q9-99=0;"), 1,
+         QStringLiteral("Parameter : Q9-99 line #: %1 not found, file transfer aborted!")
+             .arg(firstParameter)},
+        {"file ends inside the device",
+         [](QString t) { return t.left(t.indexOf(QStringLiteral("\r\n[DEVICE END]"))); }, 0,
+         QStringLiteral("Device Record line : %1 error, file transfer aborted!").arg(deviceEnd - 2)},
+        {"no device", [](QString t) { return t.left(t.indexOf(QStringLiteral("[DEVICE START]"))); }, 0,
+         QStringLiteral("Drive information missing record:1, file transfer aborted!")},
+        {"version in hexadecimal", replace("\r\n102\r\n", "\r\n$66\r\n"), -1, {}},
+        {"line ends without CR", replace("\r\n", "\n"), -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.write(QStringLiteral("case.PLOXProj"), c.mutate(good).toUtf8());
+        ASSERT_TRUE(LoadAx());
+        Drive_Net.Drive_Count = 1;
+        const QStringList before = Snapshot(d());
+        prompter.boxes.clear();
+        prompter.allowUnqueuedOk = true;
+        const bool pass0 = ReadProjectFile(path, 0, prompter, progress);
+        const bool pass1 = pass0 && ReadProjectFile(path, 1, prompter, progress);
+        if (c.failingPass < 0) {
+            EXPECT_TRUE(pass0 && pass1);
+            EXPECT_TRUE(prompter.boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(pass0, c.failingPass == 1);
+        EXPECT_FALSE(pass1);
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, c.message);
+        if (c.failingPass == 0) {
+            EXPECT_EQ(Snapshot(d()), before) << "a refused file leaves the record as it was";
+            EXPECT_EQ(Drive_Net.Drive_Count, 1);
+        }
+    }
+}
+
+TEST_F(ProjectFile, ReadsWindows1252Text)
+{
+    ASSERT_TRUE(LoadAx());
+    Drive_Net.Project_Name = QStringLiteral("Kühlwasserpumpe");
+    QByteArray bytes = FormatProjectFile(Drive_Net, QStringLiteral("x"));
+    bytes.replace("K\xc3\xbchlwasserpumpe", "K\xfchlwasserpumpe \x80"); // not valid UTF-8 any more
+    const QString path = files.write(QStringLiteral("old.PLOXProj"), bytes);
+    ResetProject();
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Drive_Net.Project_Name, QStringLiteral("Kühlwasserpumpe €"));
+}
+
+TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)
+{
+    ASSERT_TRUE(LoadAx());
+    const QString folder = files.file(QStringLiteral("locked"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/pump.PLOXProj");
+    const QByteArray previous = "previous project\r\n";
+    files.write(QStringLiteral("locked/pump.PLOXProj"), previous);
+
+    {
+        WriteProtection protection(folder);
+        if (!protection.active())
+            GTEST_SKIP() << "cannot make a folder unwritable here";
+        prompter.answer(Prompter::Ok);
+        EXPECT_FALSE(WriteProjectFile(Drive_Net, path, prompter));
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("FILE ERROR!"));
+    }
+    EXPECT_EQ(ReadBytes(path), previous);
+
+    // A write that fails midway: the file size limit cuts the new file short.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    prompter.answer(Prompter::Ok);
+    const bool written = WriteProjectFile(Drive_Net, path, prompter);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("FILE ERROR!"));
+    EXPECT_EQ(ReadBytes(path), previous);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("pump.PLOXProj")})
+        << "no temporary file is left behind";
+}

@@ -1,0 +1,261 @@
+#include "TransferFixture.h"
+#include "platform/BusyGuard.h"
+
+namespace {
+
+using S = std::vector<std::string>;
+namespace T = IdentificationText;
+
+// The setup window's lists as calls in order ("series 1", "version 2", ...).
+class RecordedSelection : public DriveSelectionView
+{
+public:
+    void selectSeries(int s) override
+    {
+        calls.push_back("series " + std::to_string(s));
+        series = s;
+    }
+    void selectVersion(int v) override { calls.push_back("version " + std::to_string(v)); }
+    void selectModel(int m) override { calls.push_back("model " + std::to_string(m)); }
+    void selectControlMethod(int c) override { calls.push_back("control " + std::to_string(c)); }
+    void selectInitMode(int i) override { calls.push_back("init " + std::to_string(i)); }
+    int selectedSeries() const override { return series; }
+    void setTestBar(int percent) override { bars.push_back(percent); }
+    void enableButtons(bool enable) override { enabled.push_back(enable); }
+    void storeFormSettings() override { ++stores; }
+
+    S calls;
+    std::vector<int> bars;
+    std::vector<bool> enabled;
+    int series = 1;
+    int stores = 0;
+};
+
+class Identification : public TransferFixture
+{
+protected:
+    void connectWindowPort(const QString& map, const QStringList& options = {})
+    {
+        connect(map, options);
+        master.Setup_Settings = record().CommSettings;
+        ASSERT_TRUE(master.OpenDrivePort());
+    }
+    DriveIdentifier identifier{master, prompter};
+    RecordedSelection view;
+};
+
+struct IdentifyCase
+{
+    const char* name;
+    int key, version, kva, control, init;
+    bool identified;
+    DriveIdentity found;
+    QString message;
+    S scanSelections;
+    bool scanned;
+    QString scanMessage;
+};
+
+TEST_F(Identification, TableOfDrives)
+{
+    const std::vector<IdentifyCase> cases = {
+        {"exact",
+         0x1234,
+         101,
+         7,
+         2,
+         1,
+         true,
+         {1, 2, 2, 2, 2},
+         {},
+         S{"series 1", "version 2", "model 2", "control 2", "init 2"},
+         true,
+         {}},
+        {"unknown version",
+         0x1234,
+         102,
+         7,
+         2,
+         1,
+         false,
+         {},
+         T::UnknownVersion,
+         S{"series 1", "model 2", "control 2", "init 2"},
+         false,
+         T::UnknownVersion},
+        {"unknown model",
+         0x1234,
+         100,
+         9,
+         2,
+         1,
+         false,
+         {},
+         T::UnknownModel,
+         S{"series 1", "version 1", "control 2", "init 2"},
+         false,
+         T::UnknownModel},
+        {"unknown control method",
+         0x1234,
+         100,
+         4,
+         5,
+         1,
+         true,
+         {1, 1, 1, 0, 2},
+         T::UnknownControlMethod,
+         S{"series 1", "version 1", "model 1", "init 2"},
+         false,
+         T::UnknownControlMethod},
+        {"unknown initialization mode",
+         0x1234,
+         100,
+         4,
+         0,
+         6,
+         true,
+         {1, 1, 1, 1, -1},
+         T::UnknownInitMode,
+         S{"series 1", "version 1", "model 1", "control 1"},
+         false,
+         T::UnknownInitMode},
+        {"no control or initialization register",
+         0x2222,
+         100,
+         4,
+         9,
+         9,
+         true,
+         {2, 1, 1, 1, 0},
+         {},
+         S{"series 2", "version 1", "model 1", "control 1", "init 1"},
+         true,
+         {}},
+        {"unknown key", 0x4444, 100, 4, 0, 0, false, {}, T::NoSeries, S{}, false, T::NoSeries},
+    };
+    for (const IdentifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.boxes.clear();
+        view.calls.clear();
+        connectWindowPort(axDrive(c.key, c.version, c.kva, c.control, c.init));
+        DriveIdentity found;
+        if (!c.message.isEmpty())
+            prompter.answer(Prompter::Ok);
+        EXPECT_EQ(identifier.IdentifyConnectedDrive(record().CommSettings, found, nullptr), c.identified);
+        if (c.identified) {
+            EXPECT_EQ((std::vector<int>{found.series, found.version, found.model, found.controlMethod,
+                                        found.initMode}),
+                      (std::vector<int>{c.found.series, c.found.version, c.found.model, c.found.controlMethod,
+                                        c.found.initMode}));
+        }
+        EXPECT_EQ(prompter.texts(),
+                  c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message});
+
+        prompter.boxes.clear();
+        if (!c.scanMessage.isEmpty())
+            prompter.answer(Prompter::Ok);
+        EXPECT_EQ(identifier.ScanDriveSerialSetup(view, nullptr), c.scanned);
+        EXPECT_EQ(view.calls, c.scanSelections);
+        EXPECT_EQ(prompter.texts(),
+                  c.scanMessage.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.scanMessage});
+        EXPECT_EQ(view.enabled, (std::vector<bool>{false, true}));
+        EXPECT_EQ(view.bars.back(), 0);
+        view.enabled.clear();
+        sim.stop();
+    }
+}
+
+TEST_F(Identification, TheFirstSeriesThatMatchesFullyIsKept)
+{
+    // Series 2 answers with the key of series 1 too; series 1 knows no version 101 here.
+    Series_List[2].InvMemoKey = 0x1234;
+    Series_List[1].Versions[2].Version = 111;
+    connectWindowPort(axDrive(0x1234, 101, 4, 0, 0));
+    DriveIdentity found;
+    EXPECT_TRUE(identifier.IdentifyConnectedDrive(record().CommSettings, found, &progress));
+    EXPECT_EQ(found.series, 2);
+    EXPECT_EQ(found.version, 2);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(requests(), (S{"r 0100", "r 0101", "r 0100", "r 0101", "r 0102"}));
+
+    // Both series match fully: the first one stays, and nothing further is read.
+    Series_List[1].Versions[2].Version = 101;
+    EXPECT_TRUE(identifier.ScanDriveSerialSetup(view, nullptr));
+    EXPECT_EQ(view.calls, (S{"series 1", "version 2", "model 1", "control 1", "init 1"}));
+    EXPECT_EQ(view.bars, (std::vector<int>{0, 50, 0}));
+}
+
+TEST_F(Identification, ASilentDriveIsAnUnknownSeries)
+{
+    connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply")});
+    prompter.answer(Prompter::Ok);
+    DriveIdentity found;
+    EXPECT_FALSE(identifier.IdentifyConnectedDrive(record().CommSettings, found, &progress));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::NoSeries}));
+    EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(errors.shown.empty());
+    EXPECT_EQ(requests(), (S{"r 0100", "r 0100"}));
+    EXPECT_EQ(progress.maxima, (std::vector<int>{2}));
+    EXPECT_FALSE(progress.visible);
+}
+
+TEST_F(Identification, ScanReadFailuresAreCommunicationFailures)
+{
+    // The model does not answer: its message, then the first item not found.
+    connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0102")});
+    prompter.answer(Prompter::Ok).answer(Prompter::Ok);
+    EXPECT_FALSE(identifier.ScanDriveSerialSetup(view, nullptr));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::ScanModelFailed, T::UnknownModel}));
+
+    // The initialization mode does not answer: a link failure, not a drive this program lacks.
+    sim.stop();
+    prompter.boxes.clear();
+    connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0104")});
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(identifier.ScanDriveSerialSetup(view, nullptr));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::ScanInitModeFailed}));
+    EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
+}
+
+TEST_F(Identification, APortInUseShowsTheNoticeAndReenablesTheButtons)
+{
+    master.Setup_Settings.Medium = 0;
+    master.Setup_Settings.Port_Name = QStringLiteral("/nonexistent/port");
+    EXPECT_FALSE(identifier.ScanDriveSerialSetup(view, nullptr));
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].causeKind, 6);
+    EXPECT_EQ(errors.shown[0].mode, CommErrorReporter::NoticeMode);
+    EXPECT_EQ(view.enabled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(view.stores, 2);
+
+    identifier.TestCom(view);
+    EXPECT_EQ(errors.shown.size(), 2u);
+}
+
+TEST_F(Identification, TestReadsTheIdentificationRegisterTenTimes)
+{
+    connectWindowPort(axDrive());
+    identifier.TestCom(view);
+    EXPECT_EQ(requests(), S(10, "r 0100"));
+    EXPECT_EQ(view.bars, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_TRUE(master.Port_Open);
+
+    sim.stop();
+    view.bars.clear();
+    connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,on=3-")});
+    errors.answer(CommErrorReporter::Abort);
+    identifier.TestCom(view);
+    EXPECT_EQ(view.bars, (std::vector<int>{0, 10, 20, 0}));
+    EXPECT_EQ(errors.shown.back().message, QStringLiteral("Timeout: No message received from the Drive!"));
+}
+
+TEST_F(Identification, AScanIsRefusedWhileAnotherLongOperationRuns)
+{
+    connectWindowPort(axDrive());
+    const BusyGuard other;
+    EXPECT_FALSE(identifier.ScanDriveSerialSetup(view, nullptr));
+    identifier.TestCom(view);
+    EXPECT_TRUE(requests().empty());
+}
+
+} // namespace

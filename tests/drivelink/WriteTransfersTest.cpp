@@ -1,0 +1,235 @@
+#include "TransferFixture.h"
+
+namespace {
+
+using S = std::vector<std::string>;
+
+class WriteTransfers : public TransferFixture
+{
+protected:
+    // The auto-dependency bracket of series 1, around the given parameter's place.
+    void useAutoDependency(const QString& id)
+    {
+        Series_List[1].Autodependency_address = 0x0105;
+        Series_List[1].Autodependency_data = 1;
+        Series_List[1].Autodependency_ID = id;
+    }
+    static S parameterWrites(std::initializer_list<int> numbers)
+    {
+        S out;
+        for (int n : numbers) {
+            char text[32];
+            std::snprintf(text, sizeof text, "w %04X=%04X", 0x0200 + n, 10 * n);
+            out.emplace_back(text);
+        }
+        return out;
+    }
+    static const S& bracketStart()
+    {
+        static const S s{"r 0105", "w 0105=0001", "w 0910=0000"};
+        return s;
+    }
+    const QString overwrite = QStringLiteral("Overwrite AX parameters?");
+};
+
+TEST_F(WriteTransfers, WriteAllWritesTheShownParametersAndEnds)
+{
+    connect(axDrive(0x1234, 100, 4, 0, 0, {0, 0, 0, 0, 0}));
+    record().Parameters[2].Dispflg = 0;
+    record().Parameters[4].DISP.Initialise(0);
+    prompter.answer(Prompter::Yes);
+    EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(),
+              join(join(identifiedAx(), {"r 0300"}), join(parameterWrites({1, 3, 5}), {"w 0900=0000"})));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{overwrite}));
+    EXPECT_EQ(prompter.boxes[0].buttons, Prompter::Yes | Prompter::Cancel);
+    EXPECT_EQ(status.texts,
+              (std::vector<QString>{QStringLiteral("Writing parameters to the AX-Series, 4kW")}));
+    EXPECT_EQ(status.totals, (std::vector<int>{3}));
+    EXPECT_EQ(status.bars, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(status.visible);
+}
+
+TEST_F(WriteTransfers, CancelOfTheOverwriteQuestionWritesNothing)
+{
+    connect(axDrive());
+    prompter.answer(Prompter::Cancel);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300"}));
+}
+
+TEST_F(WriteTransfers, AnotherControlMethodAsksOnceWithYesAndAbort)
+{
+    connect(axDrive(0x1234, 100, 4, 2));
+    prompter.answer(Prompter::Abort);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), identifiedAx());
+
+    prompter.answer(Prompter::Yes);
+    EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
+    const QString question =
+        QStringLiteral("The control method in the active project does not match the control "
+                       "method of the drive connected.\r\rWould you like to overwrite the drive "
+                       "settings with the project settings?");
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{question, question}));
+    EXPECT_EQ(prompter.boxes[1].buttons, Prompter::Yes | Prompter::Abort);
+    EXPECT_EQ(status.bars.back(), 5);
+}
+
+TEST_F(WriteTransfers, ARunningDriveOrAFailedRunStatusReadRefuses)
+{
+    connect(axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1));
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral(
+                  "Drive is currently running. The drive has to be stopped before all parameters "
+                  "can be written.")}));
+    EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300"}));
+
+    sim.stop();
+    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0300")});
+    errors.answer(CommErrorReporter::Abort);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(status.texts.empty());
+}
+
+TEST_F(WriteTransfers, ADifferentModelIsRefused)
+{
+    connect(axDrive(0x1234, 100, 7));
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral(
+                  "Drive attached does not match drive selected in the program, unable to write "
+                  "parameter settings.")}));
+}
+
+TEST_F(WriteTransfers, TheAutoDependencyParameterGoesLastAndAMissingOneRestoresTheRegister)
+{
+    connect(axDrive());
+    useAutoDependency(QStringLiteral("P2"));
+    prompter.answer(Prompter::Yes);
+    EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
+                               join(parameterWrites({1, 3, 4, 5, 2}), {"w 0900=0000"})));
+    EXPECT_EQ(status.totals, (std::vector<int>{7}));
+    EXPECT_EQ(status.bars, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+    sim.stop();
+    connect(axDrive());
+    useAutoDependency(QStringLiteral("X9"));
+    prompter.answer(Prompter::Yes);
+    EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
+                               join(parameterWrites({1, 2, 3, 4, 5}), {"w 0105=0055", "w 0900=0000"})));
+    EXPECT_EQ(status.totals.back(), 7);
+    EXPECT_EQ(status.bars.back(), 8); // shown as 100 %
+    EXPECT_EQ(TransferBarPosition(8, 7), 100);
+}
+
+TEST_F(WriteTransfers, AHeldBackParameterThatMayNotBeWrittenRestoresTheRegister)
+{
+    connect(axDrive());
+    useAutoDependency(QStringLiteral("P2"));
+    record().Parameters[2].DISP.Initialise(0);
+    prompter.answer(Prompter::Yes);
+    EXPECT_TRUE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
+                               join(parameterWrites({1, 3, 4, 5}), {"w 0105=0055", "w 0900=0000"})));
+}
+
+TEST_F(WriteTransfers, AFailureMidwayRestoresTheRegisterSendsNoEndAndSaysHowFarItGot)
+{
+    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,fc=6,reg=0x0203")});
+    useAutoDependency(QStringLiteral("P5"));
+    prompter.answer(Prompter::Yes).answer(Prompter::Ok);
+    errors.answer(CommErrorReporter::Abort);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
+                               join(parameterWrites({1, 2, 3, 3}), {"w 0105=0055"})));
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
+    EXPECT_FALSE(status.visible);
+}
+
+TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
+{
+    connect(axDrive());
+    status.abortAt = 1;
+    prompter.answer(Prompter::Yes).answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(), join(join(identifiedAx(), {"r 0300"}), parameterWrites({1, 2})));
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("The write was stopped: 1 of 5 parameters were written to the drive."));
+
+    sim.stop();
+    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0910,code=4")});
+    status.abortAt = -1;
+    useAutoDependency(QStringLiteral("P5"));
+    prompter.answer(Prompter::Yes).answer(Prompter::Ok);
+    errors.answer(CommErrorReporter::Abort);
+    EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
+    EXPECT_EQ(requests(),
+              join(join(join(identifiedAx(), {"r 0300"}), bracketStart()), {"w 0910=0000", "w 0105=0055"}));
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("The write was stopped: 0 of 5 parameters were written to the drive."));
+}
+
+TEST_F(WriteTransfers, AFailedEndCommandFailsTheWrite)
+{
+    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0900,code=4")});
+    errors.answer(CommErrorReporter::Abort);
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteSingleParameter(1, 3, 0, 77));
+    EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300", "w 0203=004D", "w 0900=0000", "w 0900=0000"}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{
+                  QStringLiteral("The drive did not confirm the end of the parameter write. The parameters "
+                                 "written may not be stored in the drive.")}));
+}
+
+TEST_F(WriteTransfers, WriteOneWhileRunningDependsOnTheChangeFlag)
+{
+    connect(axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1));
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteSingleParameter(1, 3, 0, 77));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral(
+                                    "Drive is currently running. The drive has to be stopped before selected "
+                                    "parameters can be written.")}));
+    EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300"}));
+
+    record().Parameters[3].Changeflg = 1;
+    EXPECT_TRUE(transfers.WriteSingleParameter(1, 3, 0, 77));
+    EXPECT_EQ(requests(),
+              join(join(identifiedAx(), {"r 0300"}), join(identifiedAx(), {"w 0203=004D", "w 0900=0000"})));
+    EXPECT_EQ(status.texts, (std::vector<QString>{QStringLiteral("Writing parameter to the AX")}));
+    EXPECT_EQ(status.bars, (std::vector<int>{1}));
+}
+
+TEST_F(WriteTransfers, WriteListWritesEachParameterOnceWithTheHeldBackOneLast)
+{
+    connect(axDrive());
+    useAutoDependency(QStringLiteral("P2"));
+    EXPECT_TRUE(transfers.WriteParameterList(1, 0, {2, 4, 3, 4, 1, 5}, 4));
+    EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
+                               join(parameterWrites({4, 3, 1, 2}), {"w 0900=0000"})));
+    EXPECT_EQ(status.totals, (std::vector<int>{6}));
+
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteParameterList(1, 0, {2}, -1));
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("No parameters to write."));
+}
+
+TEST_F(WriteTransfers, WriteListChecksTheRunStateOnlyForStopOnlyParameters)
+{
+    connect(axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1));
+    for (int n = 1; n <= 5; ++n)
+        record().Parameters[n].Changeflg = 1;
+    EXPECT_TRUE(transfers.WriteParameterList(1, 0, {1, 2}, 1));
+    EXPECT_EQ(requests(), join(identifiedAx(), join(parameterWrites({1, 2}), {"w 0900=0000"})));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "FaultRule.h"
+
+#include "Number.h"
+
+#include <map>
+#include <sstream>
+
+namespace {} // namespace
+
+bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
+{
+    static const std::map<std::string, Kind> kinds = {
+        {"noreply", Kind::NoReply},   {"delay", Kind::Delay},       {"late", Kind::Delay},
+        {"split", Kind::Split},       {"truncate", Kind::Truncate}, {"badcrc", Kind::BadCrc},
+        {"station", Kind::Station},   {"function", Kind::Function}, {"count", Kind::Count},
+        {"register", Kind::Register}, {"value", Kind::Value},       {"exception", Kind::Exception},
+        {"echo", Kind::Echo},         {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
+        {"hangup", Kind::HangUp}};
+    rule = FaultRule{};
+    bool haveKind = false;
+    std::istringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        const auto eq = part.find('=');
+        const std::string key = part.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : part.substr(eq + 1);
+        long v = 0;
+        if (key == "kind") {
+            const auto k = kinds.find(value);
+            if (k == kinds.end()) {
+                error = "unknown fault kind: " + value;
+                return false;
+            }
+            rule.kind = k->second;
+            haveKind = true;
+        } else if (key == "on") {
+            if (value == "all")
+                continue;
+            const auto dash = value.find('-');
+            long a = 0, b = 0;
+            if (dash == std::string::npos) {
+                if (!ParseNumber(value, a))
+                    return error = "bad occurrence: " + value, false;
+                rule.first = rule.last = a;
+            } else {
+                if (!ParseNumber(value.substr(0, dash), a))
+                    return error = "bad occurrence: " + value, false;
+                rule.first = a;
+                rule.last = dash + 1 == value.size() ? -1 : (ParseNumber(value.substr(dash + 1), b) ? b : -2);
+                if (rule.last == -2)
+                    return error = "bad occurrence: " + value, false;
+            }
+        } else if (ParseNumber(value, v) && key == "fc") {
+            rule.function = static_cast<int>(v);
+        } else if (ParseNumber(value, v) && key == "reg") {
+            rule.reg = v;
+        } else if (ParseNumber(value, v) && key == "ms") {
+            rule.ms = v;
+        } else if (ParseNumber(value, v) && key == "at") {
+            rule.at = static_cast<int>(v);
+        } else if (ParseNumber(value, v) && key == "code") {
+            rule.code = static_cast<int>(v);
+        } else if (ParseNumber(value, v) && key == "n") {
+            rule.n = static_cast<int>(v);
+        } else {
+            error = "bad fault option: " + part;
+            return false;
+        }
+    }
+    if (!haveKind)
+        error = "fault without kind: " + text;
+    return haveKind;
+}
+
+bool FaultRule::applies(int fc, uint16_t address)
+{
+    if ((function >= 0 && function != fc) || (reg >= 0 && reg != address))
+        return false;
+    ++seen;
+    return seen >= first && (last < 0 || seen <= last);
+}

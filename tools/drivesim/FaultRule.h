@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One injected fault: what goes wrong, for which requests, at which occurrences.
+// Written as "kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]".
+struct FaultRule
+{
+    enum class Kind
+    {
+        NoReply,   // the request is not answered
+        Delay,     // the reply leaves ms later ("delay" and "late")
+        Split,     // the first `at` bytes, a gap of ms, then the rest
+        Truncate,  // only the first `at` bytes
+        BadCrc,    // the last CRC byte is wrong
+        Station,   // the reply names station `code` (default: one more)
+        Function,  // the reply's function code is wrong
+        Count,     // a read reply's byte count is wrong
+        Register,  // a write reply names another register
+        Value,     // a write reply echoes another value
+        Exception, // an exception reply with `code`
+        Echo,      // the line echoes the request before the reply
+        Garbage,   // n bytes of noise before the reply
+        Flood,     // n bytes of noise after the reply
+        HangUp,    // the line is closed while the request waits
+    };
+
+    Kind kind = Kind::NoReply;
+    int function = -1; // -1: any
+    long reg = -1;     // -1: any
+    long first = 1;    // occurrences first..last of matching requests, counted from 1
+    long last = -1;    // -1: no end
+    long ms = 0;
+    int at = 3;
+    int code = -1;
+    int n = 16;
+    long seen = 0;
+
+    static bool parse(const std::string& text, FaultRule& rule, std::string& error);
+    // Counts the request when it matches; true when the rule applies to this occurrence.
+    bool applies(int function, uint16_t reg);
+};

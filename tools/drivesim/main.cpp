@@ -1,0 +1,396 @@
+// drivesim: a simulated drive. Creates a pseudo-terminal, prints its path on the first line of
+// standard output and answers Modbus RTU requests on it from a register map or a drive database.
+#include "FaultRule.h"
+#include "RegisterMap.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <modbus/modbus.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Options
+{
+    int station = 31;
+    int baud = 9600;
+    char parity = 'N';
+    bool pace = false;
+    std::string log;
+    std::string map;
+    std::string database;
+    RegisterMap::DriveChoice choice;
+    std::vector<FaultRule> faults;
+};
+
+const char* usage =
+    "usage: drivesim [--station N] [--baud B] [--parity N|O|E] [--pace] [--log FILE]\n"
+    "                [--map FILE | --database FILE] [--series NAME] [--version V] [--model KVA]\n"
+    "                [--control C] [--init I] [--running] [--fault-code N]\n"
+    "                (without --map or --database: PLOX_STD.PLOXDATA beside the program)\n"
+    "                [--fault kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]]...\n"
+    "fault kinds: noreply delay late split truncate badcrc station function count register value\n"
+    "             exception echo garbage flood hangup\n";
+
+double now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void sleepUntil(double t)
+{
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(t);
+    ts.tv_nsec = static_cast<long>((t - static_cast<double>(ts.tv_sec)) * 1e9);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+bool parseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        std::string error;
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", usage);
+            std::exit(0);
+        }
+        if (a == "--station")
+            o.station = std::atoi(value().c_str());
+        else if (a == "--baud")
+            o.baud = std::atoi(value().c_str());
+        else if (a == "--parity")
+            o.parity = value().c_str()[0];
+        else if (a == "--pace")
+            o.pace = true;
+        else if (a == "--log")
+            o.log = value();
+        else if (a == "--map")
+            o.map = value();
+        else if (a == "--database")
+            o.database = value();
+        else if (a == "--series")
+            o.choice.series = value();
+        else if (a == "--version")
+            o.choice.version = std::atol(value().c_str());
+        else if (a == "--model")
+            o.choice.model = std::atol(value().c_str());
+        else if (a == "--control")
+            o.choice.control = std::atol(value().c_str());
+        else if (a == "--init")
+            o.choice.initMode = std::atol(value().c_str());
+        else if (a == "--running")
+            o.choice.running = true;
+        else if (a == "--fault-code")
+            o.choice.faultCode = std::atoi(value().c_str());
+        else if (a == "--fault") {
+            FaultRule rule;
+            if (!FaultRule::parse(value(), rule, error)) {
+                std::fprintf(stderr, "drivesim: %s\n", error.c_str());
+                return false;
+            }
+            o.faults.push_back(rule);
+        } else {
+            std::fprintf(stderr, "drivesim: unknown option %s\n%s", a.c_str(), usage);
+            return false;
+        }
+    }
+    if (!o.map.empty() && !o.database.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return false;
+    }
+    if (o.map.empty() && o.database.empty()) {
+        // The standard drive database beside the program.
+        std::string self = argv[0];
+        char buffer[4096];
+        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n > 0)
+            self.assign(buffer, static_cast<size_t>(n));
+        const auto slash = self.rfind('/');
+        o.database =
+            (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PLOX_STD.PLOXDATA";
+    }
+    if (o.station < 1 || o.station > 247 || o.baud <= 0) {
+        std::fprintf(stderr, "%s", usage);
+        return false;
+    }
+    return true;
+}
+
+// The line: the pseudo-terminal's master side, written at wire speed when pacing.
+class Line
+{
+public:
+    Line(int fd, double charTime) : fd_(fd), charTime_(charTime) {}
+
+    // Sends bytes starting at `start`; with pacing each byte leaves at its own wire time.
+    // Returns the time just before the last byte was handed to the line, so that a gap measured from
+    // it is never longer than the one the far side saw.
+    double send(const std::vector<uint8_t>& bytes, double start)
+    {
+        if (bytes.empty())
+            return start;
+        double last = start;
+        if (charTime_ <= 0) {
+            sleepUntil(start);
+            last = now();
+            writeAll(bytes.data(), bytes.size());
+            return last;
+        }
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            sleepUntil(start + static_cast<double>(i + 1) * charTime_);
+            last = now();
+            writeAll(&bytes[i], 1);
+        }
+        return last;
+    }
+
+private:
+    void writeAll(const uint8_t* p, size_t n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::write(fd_, p, n);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return;
+            p += w;
+            n -= static_cast<size_t>(w);
+        }
+    }
+    int fd_;
+    double charTime_;
+};
+
+uint16_t crc16(const uint8_t* p, size_t n)
+{
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+void recrc(std::vector<uint8_t>& frame)
+{
+    if (frame.size() < 4)
+        return;
+    const uint16_t crc = crc16(frame.data(), frame.size() - 2);
+    frame[frame.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+    frame[frame.size() - 1] = static_cast<uint8_t>(crc >> 8);
+}
+
+// The reply libmodbus builds for a request, captured instead of sent.
+std::vector<uint8_t> buildReply(modbus_t* ctx, int lineFd, const uint8_t* req, int length,
+                                modbus_mapping_t* mapping, int exceptionCode)
+{
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
+        return {};
+    modbus_set_socket(ctx, pair[0]);
+    if (exceptionCode > 0)
+        modbus_reply_exception(ctx, req, static_cast<unsigned>(exceptionCode));
+    else
+        modbus_reply(ctx, req, length, mapping);
+    modbus_set_socket(ctx, lineFd);
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    std::vector<uint8_t> reply(MODBUS_RTU_MAX_ADU_LENGTH);
+    const ssize_t n = ::read(pair[1], reply.data(), reply.size());
+    reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    close(pair[0]);
+    close(pair[1]);
+    return reply;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parseOptions(argc, argv, o))
+        return 2;
+    RegisterMap map;
+    std::string error;
+    if (!(o.map.empty() ? map.loadDatabase(o.database, o.choice, error) : map.loadMapFile(o.map, error))) {
+        std::fprintf(stderr, "drivesim: %s\n", error.c_str());
+        return 1;
+    }
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("drivesim: pseudo-terminal");
+        return 1;
+    }
+    const std::string path = ptsname(master);
+    // Holding the far side open keeps the line up between the master's openings, and puts it in
+    // raw mode before anyone opens it.
+    const int held = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios tio{};
+    if (held < 0 || tcgetattr(held, &tio) != 0) {
+        std::perror("drivesim: far side");
+        return 1;
+    }
+    cfmakeraw(&tio);
+    tcsetattr(held, TCSANOW, &tio);
+
+    FILE* log = o.log.empty() ? nullptr : std::fopen(o.log.c_str(), "w");
+    if (!o.log.empty() && !log) {
+        std::perror("drivesim: log");
+        return 1;
+    }
+
+    modbus_t* ctx = modbus_new_rtu(path.c_str(), o.baud, o.parity, 8, 1);
+    modbus_set_slave(ctx, o.station);
+    modbus_set_socket(ctx, master);
+    modbus_mapping_t* mapping = modbus_mapping_new(0, 0, 0x10000, 0);
+
+    // A Modbus character is 11 bits on the wire.
+    const double charTime = o.pace ? 11.0 / o.baud : 0.0;
+    Line line(master, charTime);
+    std::mt19937 noise(12345);
+
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+
+    uint8_t req[MODBUS_RTU_MAX_ADU_LENGTH];
+    for (;;) {
+        const int length = modbus_receive(ctx, req);
+        if (length < 0) {
+            if (errno == EBADF)
+                break;
+            if (log) {
+                std::fprintf(log, "%.6f ERR %s\n", now(), modbus_strerror(errno));
+                std::fflush(log);
+            }
+            continue;
+        }
+        if (length == 0)
+            continue; // another station's request
+        const double arrived = now();
+        const int fc = req[1];
+        const auto reg = static_cast<uint16_t>((req[2] << 8) | req[3]);
+        const auto word = static_cast<uint16_t>((req[4] << 8) | req[5]);
+        if (log) {
+            std::fprintf(log, "%.6f REQ %02X %04X %04X\n", arrived, fc, reg, word);
+            std::fflush(log);
+        }
+
+        std::vector<FaultRule*> active;
+        for (FaultRule& rule : o.faults)
+            if (rule.applies(fc, reg))
+                active.push_back(&rule);
+        auto has = [&](FaultRule::Kind k) -> FaultRule* {
+            for (FaultRule* r : active)
+                if (r->kind == k)
+                    return r;
+            return nullptr;
+        };
+
+        // The request occupies the line for its own wire time, then the drive keeps 3.5 characters
+        // of silence before it answers.
+        const double requestEnd = arrived + charTime * length;
+        double start = requestEnd + charTime * 3.5;
+        if (has(FaultRule::Kind::Echo))
+            line.send(std::vector<uint8_t>(req, req + length), arrived);
+        if (has(FaultRule::Kind::HangUp)) {
+            if (log) {
+                std::fprintf(log, "%.6f HANGUP\n", now());
+                std::fflush(log);
+            }
+            close(held);
+            close(master);
+            break;
+        }
+        if (has(FaultRule::Kind::NoReply))
+            continue;
+
+        int exceptionCode = 0;
+        if (FaultRule* r = has(FaultRule::Kind::Exception))
+            exceptionCode = r->code > 0 ? r->code : MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE;
+        else if (fc == 0x03 || fc == 0x06) {
+            const int count = fc == 0x03 ? word : 1;
+            for (int i = 0; i < count && exceptionCode == 0; ++i) {
+                const auto a = static_cast<uint16_t>(reg + i);
+                const auto it = map.registers.find(a);
+                if (it == map.registers.end() || (fc == 0x06 && !it->second.writable))
+                    exceptionCode = MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
+                else if (fc == 0x03)
+                    mapping->tab_registers[a] = map.read(a);
+            }
+        }
+        std::vector<uint8_t> reply = buildReply(ctx, master, req, length, mapping, exceptionCode);
+        if (fc == 0x06 && exceptionCode == 0)
+            map.registers[reg].value = mapping->tab_registers[reg];
+
+        if (FaultRule* r = has(FaultRule::Kind::Station)) {
+            reply[0] = static_cast<uint8_t>(r->code >= 0 ? r->code : reply[0] + 1);
+            recrc(reply);
+        }
+        if (has(FaultRule::Kind::Function)) {
+            reply[1] = static_cast<uint8_t>(reply[1] == 0x03 ? 0x04 : 0x03);
+            recrc(reply);
+        }
+        if (has(FaultRule::Kind::Count) && fc == 0x03) {
+            reply[2] = static_cast<uint8_t>(reply[2] + 1);
+            recrc(reply);
+        }
+        if (has(FaultRule::Kind::Register) && reply.size() >= 8) {
+            reply[3] = static_cast<uint8_t>(reply[3] ^ 0x01);
+            recrc(reply);
+        }
+        if (has(FaultRule::Kind::Value) && reply.size() >= 8) {
+            reply[5] = static_cast<uint8_t>(reply[5] ^ 0x01);
+            recrc(reply);
+        }
+        if (has(FaultRule::Kind::BadCrc))
+            reply.back() = static_cast<uint8_t>(reply.back() ^ 0xFF);
+        if (FaultRule* r = has(FaultRule::Kind::Truncate))
+            reply.resize(std::min(reply.size(), static_cast<size_t>(std::max(0, r->at))));
+        if (FaultRule* r = has(FaultRule::Kind::Garbage)) {
+            std::vector<uint8_t> junk(static_cast<size_t>(r->n));
+            for (auto& b : junk)
+                b = static_cast<uint8_t>(noise());
+            reply.insert(reply.begin(), junk.begin(), junk.end());
+        }
+        if (FaultRule* r = has(FaultRule::Kind::Flood)) {
+            for (int i = 0; i < r->n; ++i)
+                reply.push_back(static_cast<uint8_t>(noise()));
+        }
+        if (FaultRule* r = has(FaultRule::Kind::Delay))
+            start = std::max(start, arrived + static_cast<double>(r->ms) / 1000.0);
+
+        double end = start;
+        if (FaultRule* r = has(FaultRule::Kind::Split)) {
+            const size_t at = std::min(reply.size(), static_cast<size_t>(std::max(0, r->at)));
+            end =
+                line.send(std::vector<uint8_t>(reply.begin(), reply.begin() + static_cast<long>(at)), start);
+            end = line.send(std::vector<uint8_t>(reply.begin() + static_cast<long>(at), reply.end()),
+                            end + static_cast<double>(r->ms) / 1000.0);
+        } else {
+            end = line.send(reply, start);
+        }
+        if (log) {
+            std::fprintf(log, "%.6f REP %zu\n", end, reply.size());
+            std::fflush(log);
+        }
+    }
+    modbus_mapping_free(mapping);
+    modbus_free(ctx);
+    if (log)
+        std::fclose(log);
+    return 0;
+}
