@@ -17,9 +17,8 @@ class RowsForEveryQuery : public ParameterDatabase
 public:
     bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count) override
     {
-        count = static_cast<int16_t>((static_cast<unsigned>(id) + static_cast<unsigned>(setVal) +
-                                      static_cast<unsigned>(grpVal)) %
-                                     4);
+        count = static_cast<int16_t>(
+            (static_cast<unsigned>(id) + static_cast<unsigned>(setVal) + static_cast<unsigned>(grpVal)) % 4);
         return true;
     }
     bool ReadChangeParamValRows(int id, int, int, int16_t capacity, LPSCRIPTGETDBINFO* rows) override
@@ -66,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     RowsForEveryQuery database;
     ScriptEngine engine(&database);
-    engine.ExecuteScript(d.Parameters, d.Parameter_Count(), [](const QString&) {}, 1);
+    engine.ExecuteScript(
+        d.Parameters, d.Parameter_Count(), [](const QString&) {}, 1);
     // The registers outlive a run: a second run starts from what the first one left.
     engine.ExecuteScript(d.Parameters, d.Parameter_Count(), {}, 2);
     return 0;

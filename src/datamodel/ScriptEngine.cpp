@@ -3,7 +3,6 @@
 #include "datamodel/ParameterLookups.h"
 
 #include <QLoggingCategory>
-
 #include <algorithm>
 #include <vector>
 
@@ -12,7 +11,13 @@ Q_LOGGING_CATEGORY(lcScriptEngine, "corvanel.script", QtInfoMsg)
 
 struct ScriptEngine::Outcome
 {
-    enum Kind { Go, Record, Stop, Nest };
+    enum Kind
+    {
+        Go,
+        Record,
+        Stop,
+        Nest
+    };
     Kind kind = Go;
     int code = 0;
     Mode mode = Mode::Run; // of the nested list, for Nest
@@ -229,7 +234,7 @@ ScriptEngine::Outcome ScriptEngine::Call(QStringView args)
 ScriptEngine::Outcome ScriptEngine::Set(QStringView args, bool dependent)
 {
     const QStringView target = TakeWord(args).text;
-    TakeWord(args); // normally "="
+    TakeWord(args);                       // normally "="
     const int32_t value = Evaluate(args); // an expression error still gives a value
     PRM_Rec* p = nullptr;
     TScriptableInteger* attribute = FindAttribute(target, &p);

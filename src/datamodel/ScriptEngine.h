@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <functional>
 
 class ParameterDatabase;
@@ -17,13 +16,13 @@ class ParameterDatabase;
 // Result codes of a script run.
 constexpr int ScriptOk = 0;
 constexpr int ScriptIfWithoutThen = 0x25000011;
-constexpr int ScriptBadCondition = 0x25000012;    // not 0 or 1, or the expression failed
-constexpr int ScriptCallFailed = 0x25000013;      // unknown parameter, or CALLs nested too deep
-constexpr int ScriptSetFailed = 0x25000014;       // SET, DSET, SETDEP, REGSET, DREGSET
-constexpr int ScriptAllValFailed = 0x25000015;    // bad operator or expression
-constexpr int ScriptRefFailed = 0x25000016;       // malformed arguments or unknown parameter
-constexpr int ScriptRefDepFailed = 0x25000017;    // a dependent script failed
-constexpr int ScriptAccessFailed = 0x25000018;    // unknown parameter
+constexpr int ScriptBadCondition = 0x25000012; // not 0 or 1, or the expression failed
+constexpr int ScriptCallFailed = 0x25000013;   // unknown parameter, or CALLs nested too deep
+constexpr int ScriptSetFailed = 0x25000014;    // SET, DSET, SETDEP, REGSET, DREGSET
+constexpr int ScriptAllValFailed = 0x25000015; // bad operator or expression
+constexpr int ScriptRefFailed = 0x25000016;    // malformed arguments or unknown parameter
+constexpr int ScriptRefDepFailed = 0x25000017; // a dependent script failed
+constexpr int ScriptAccessFailed = 0x25000018; // unknown parameter
 
 // Called with a script's title line each time a script text starts.
 using ScriptProgress = std::function<void(const QString& title)>;
@@ -53,7 +52,12 @@ public:
     int Depth_Limit = DefaultDepthLimit;
 
 private:
-    enum class Mode { Run, SkipElse, SkipEndif };
+    enum class Mode
+    {
+        Run,
+        SkipElse,
+        SkipEndif
+    };
     struct Outcome;
 
     int RunScriptOf(const PRM_Rec& p);

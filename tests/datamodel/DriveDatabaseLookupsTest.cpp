@@ -1,5 +1,6 @@
-#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveDatabaseLookups.h"
+
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/ScriptEngine.h"
 #include "datamodel/SelectionListLoader.h"
@@ -89,7 +90,8 @@ TEST_F(DriveDatabaseLookupsTest, FailuresAreReportedNotHidden)
     std::vector<ParamSelectRow> selection;
     SetLookupTablePrefix(QStringLiteral("AX_99"));
     EXPECT_FALSE(lookups.CountChangeParamValRows(1, 2, 0, count));
-    EXPECT_TRUE(lookups.LastError().contains(QStringLiteral("AX_99_ChangeParamVal"))) << lookups.LastError().toStdString();
+    EXPECT_TRUE(lookups.LastError().contains(QStringLiteral("AX_99_ChangeParamVal")))
+        << lookups.LastError().toStdString();
     EXPECT_FALSE(lookups.ReadChangeParamValRows(1, 2, 0, 1, &row));
     EXPECT_FALSE(lookups.ReadParamSelectRows(1, selection));
 
@@ -134,7 +136,8 @@ TEST_F(DriveDatabaseLookupsTest, ScriptRefReadsTheTable)
         SCOPED_TRACE(command);
         for (int i = 1; i <= d.Parameter_Count(); ++i)
             d.Parameters[i].CommitOrRollBackAll(false, false);
-        script.DependScript = QStringLiteral("T\r\nSET A1-00.VAL = 2\r\n%1 (1 0 A1-00)").arg(QString::fromUtf8(command));
+        script.DependScript =
+            QStringLiteral("T\r\nSET A1-00.VAL = 2\r\n%1 (1 0 A1-00)").arg(QString::fromUtf8(command));
         ASSERT_EQ(engine.ExecuteScript(d.Parameters, d.Parameter_Count(), {}, 1), ScriptOk);
         const bool setsValue = QByteArray(command) == "REF";
         const PRM_Rec& c = d.Parameters[2];

@@ -1,11 +1,10 @@
-#include "datamodel/DriveRecord.h"
 #include "datamodel/ScriptEngine.h"
+
+#include "datamodel/DriveRecord.h"
 #include "support/FakeParameterDatabase.h"
 
 #include <QLoggingCategory>
-
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -26,9 +25,9 @@ struct ParameterSpec
 
 // The record the script cases run against; X1-00 holds the script under test.
 const std::vector<ParameterSpec> StandardParameters = {
-    {"X1-00", 1, 0, 0, 0, 0},         {"A1-01", 101, 0, 0, 10, 0},       {"b1-01", 201, 1, 0, 10, 1},
-    {"C1-01", 301, 100, 0, 1000, 100}, {"C1-02", 302, 0, 0, 1000, 0},     {"E1-01", 401, 0, 0, 100, 0},
-    {"E1-02", 402, 0, 0, 100, 0},      {"H1-01", 99999, 1, 0, 2, 1},       {"H1-02", 100000, 1, 0, 2, 1},
+    {"X1-00", 1, 0, 0, 0, 0},          {"A1-01", 101, 0, 0, 10, 0},   {"b1-01", 201, 1, 0, 10, 1},
+    {"C1-01", 301, 100, 0, 1000, 100}, {"C1-02", 302, 0, 0, 1000, 0}, {"E1-01", 401, 0, 0, 100, 0},
+    {"E1-02", 402, 0, 0, 100, 0},      {"H1-01", 99999, 1, 0, 2, 1},  {"H1-02", 100000, 1, 0, 2, 1},
     {"H1-03", 150000, 1, 0, 2, 1},
 };
 
@@ -99,7 +98,8 @@ protected:
 
     int Run(const char* constant = "X1-00")
     {
-        return engine.ExecuteScript(d.Parameters, d.Parameter_Count(), progress, IndexOf(QString::fromUtf8(constant)));
+        return engine.ExecuteScript(d.Parameters, d.Parameter_Count(), progress,
+                                    IndexOf(QString::fromUtf8(constant)));
     }
 
     Drive_Prm_Array d;
@@ -112,7 +112,7 @@ protected:
 struct ScriptCase
 {
     const char* name;
-    const char* script; // of X1-00, lines separated by "|"
+    const char* script;                                // of X1-00, lines separated by "|"
     std::vector<std::pair<const char*, int>> expected; // working values afterwards
     int code = ScriptOk;
     std::vector<std::pair<const char*, int>> start = {}; // working values before the run
@@ -144,55 +144,91 @@ TEST_F(ScriptEngineTest, ScriptCases)
         {"every attribute",
          "T|SET C1-02.MIN = 1|SET C1-02.DEF = 2|SET C1-02.UNITID = 3|SET C1-02.DISP = 0|SET C1-02.PREVAL = 4|"
          "SET C1-02.SELECTID = 5|SET C1-02.DISPTYPE = 1005",
-         {{"C1-02.MIN", 1}, {"C1-02.DEF", 2}, {"C1-02.UNITID", 3}, {"C1-02.DISP", 0}, {"C1-02.PREVAL", 4},
-          {"C1-02.SELECTID", 5}, {"C1-02.DISPTYPE", 1005}}},
+         {{"C1-02.MIN", 1},
+          {"C1-02.DEF", 2},
+          {"C1-02.UNITID", 3},
+          {"C1-02.DISP", 0},
+          {"C1-02.PREVAL", 4},
+          {"C1-02.SELECTID", 5},
+          {"C1-02.DISPTYPE", 1005}}},
         {"constants ignore letter case", "t|set b1-01.val = val c1-01.val + 1", {{"b1-01.VAL", 101}}},
-        {"left to right", "T|SET C1-02.VAL = 2 + 3 * 4|SET E1-01.VAL = ( 3 * 4 ) + 2",
+        {"left to right",
+         "T|SET C1-02.VAL = 2 + 3 * 4|SET E1-01.VAL = ( 3 * 4 ) + 2",
          {{"C1-02.VAL", 20}, {"E1-01.VAL", 14}}},
         {"an expression error still sets the value reached", "T|SET C1-02.VAL = 5 + (", {{"C1-02.VAL", 5}}},
-        {"unknown parameter: later lines still run", "T|SET Q9-99.VAL = 1|SET C1-02.VAL = 7",
-         {{"C1-02.VAL", 7}}, ScriptSetFailed},
-        {"unknown attribute", "T|SET C1-02.FOO = 1|SET C1-02 = 1|SET E1-01.VAL = 1", {{"E1-01.VAL", 1}},
+        {"unknown parameter: later lines still run",
+         "T|SET Q9-99.VAL = 1|SET C1-02.VAL = 7",
+         {{"C1-02.VAL", 7}},
          ScriptSetFailed},
-        {"unknown words are ignored with their line", "T|FOO SET C1-02.VAL = 1|   |SET E1-01.VAL = 2",
+        {"unknown attribute",
+         "T|SET C1-02.FOO = 1|SET C1-02 = 1|SET E1-01.VAL = 1",
+         {{"E1-01.VAL", 1}},
+         ScriptSetFailed},
+        {"unknown words are ignored with their line",
+         "T|FOO SET C1-02.VAL = 1|   |SET E1-01.VAL = 2",
          {{"C1-02.VAL", 0}, {"E1-01.VAL", 2}}},
-        {"if true", "T|IF VAL A1-01.VAL == 0 THEN|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
+        {"if true",
+         "T|IF VAL A1-01.VAL == 0 THEN|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
          {{"C1-02.VAL", 1}, {"E1-01.VAL", 2}}},
-        {"if false", "T|IF VAL A1-01.VAL == 0 THEN|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
-         {{"C1-02.VAL", 0}, {"E1-01.VAL", 2}}, ScriptOk, {{"A1-01.VAL", 1}}},
+        {"if false",
+         "T|IF VAL A1-01.VAL == 0 THEN|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
+         {{"C1-02.VAL", 0}, {"E1-01.VAL", 2}},
+         ScriptOk,
+         {{"A1-01.VAL", 1}}},
         {"statement behind THEN, block runs to the end without ENDIF",
          "T|IF VAL A1-01.VAL == 2 THEN SET C1-02.VAL = 5|SET E1-01.VAL = 6",
-         {{"C1-02.VAL", 5}, {"E1-01.VAL", 6}}, ScriptOk, {{"A1-01.VAL", 2}}},
+         {{"C1-02.VAL", 5}, {"E1-01.VAL", 6}},
+         ScriptOk,
+         {{"A1-01.VAL", 2}}},
         {"statement behind THEN skipped with its block",
          "T|IF VAL A1-01.VAL == 2 THEN SET C1-02.VAL = 5|SET E1-01.VAL = 6",
-         {{"C1-02.VAL", 0}, {"E1-01.VAL", 0}}, ScriptOk, {{"A1-01.VAL", 3}}},
-        {"condition spanning lines", "T|IF VAL A1-01.VAL|== 4 THEN SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
-         {{"C1-02.VAL", 1}, {"E1-01.VAL", 2}}, ScriptOk, {{"A1-01.VAL", 4}}},
-        {"THEN alone on the next line", "T|IF 0|THEN|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
+         {{"C1-02.VAL", 0}, {"E1-01.VAL", 0}},
+         ScriptOk,
+         {{"A1-01.VAL", 3}}},
+        {"condition spanning lines",
+         "T|IF VAL A1-01.VAL|== 4 THEN SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
+         {{"C1-02.VAL", 1}, {"E1-01.VAL", 2}},
+         ScriptOk,
+         {{"A1-01.VAL", 4}}},
+        {"THEN alone on the next line",
+         "T|IF 0|THEN|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 2",
          {{"C1-02.VAL", 0}, {"E1-01.VAL", 2}}},
         {"condition 2 stops", "T|IF 2 THEN|ENDIF|SET C1-02.VAL = 1", {{"C1-02.VAL", 0}}, ScriptBadCondition},
-        {"failing condition stops", "T|IF 1 * ( THEN|ENDIF|SET C1-02.VAL = 1", {{"C1-02.VAL", 0}},
+        {"failing condition stops",
+         "T|IF 1 * ( THEN|ENDIF|SET C1-02.VAL = 1",
+         {{"C1-02.VAL", 0}},
          ScriptBadCondition},
-        {"missing THEN stops", "T|SET C1-02.VAL = 1|IF 1|SET E1-01.VAL = 1|ENDIF",
-         {{"C1-02.VAL", 1}, {"E1-01.VAL", 0}}, ScriptIfWithoutThen},
-        {"else", "T|IF 0 THEN|SET C1-02.VAL = 1|ELSE|SET E1-01.VAL = 2|ENDIF|SET E1-02.VAL = 3",
+        {"missing THEN stops",
+         "T|SET C1-02.VAL = 1|IF 1|SET E1-01.VAL = 1|ENDIF",
+         {{"C1-02.VAL", 1}, {"E1-01.VAL", 0}},
+         ScriptIfWithoutThen},
+        {"else",
+         "T|IF 0 THEN|SET C1-02.VAL = 1|ELSE|SET E1-01.VAL = 2|ENDIF|SET E1-02.VAL = 3",
          {{"C1-02.VAL", 0}, {"E1-01.VAL", 2}, {"E1-02.VAL", 3}}},
-        {"else skipped", "T|IF 1 THEN|SET C1-02.VAL = 1|ELSE|SET E1-01.VAL = 2|ENDIF|SET E1-02.VAL = 3",
+        {"else skipped",
+         "T|IF 1 THEN|SET C1-02.VAL = 1|ELSE|SET E1-01.VAL = 2|ENDIF|SET E1-02.VAL = 3",
          {{"C1-02.VAL", 1}, {"E1-01.VAL", 0}, {"E1-02.VAL", 3}}},
-        {"rest of an ELSE line is ignored", "T|IF 0 THEN|ELSE SET C1-02.VAL = 1|SET E1-01.VAL = 2|ENDIF",
+        {"rest of an ELSE line is ignored",
+         "T|IF 0 THEN|ELSE SET C1-02.VAL = 1|SET E1-01.VAL = 2|ENDIF",
          {{"C1-02.VAL", 0}, {"E1-01.VAL", 2}}},
         {"else if: middle branch, one ENDIF closes the chain",
          "T|IF VAL A1-01.VAL == 1 THEN|SET C1-02.VAL = 1|ELSE IF VAL A1-01.VAL == 2 THEN|SET C1-02.VAL = 2|"
          "ELSE|SET C1-02.VAL = 3|ENDIF|SET E1-01.VAL = 9",
-         {{"C1-02.VAL", 2}, {"E1-01.VAL", 9}}, ScriptOk, {{"A1-01.VAL", 2}}},
+         {{"C1-02.VAL", 2}, {"E1-01.VAL", 9}},
+         ScriptOk,
+         {{"A1-01.VAL", 2}}},
         {"else if: first branch",
          "T|IF VAL A1-01.VAL == 1 THEN|SET C1-02.VAL = 1|ELSE IF VAL A1-01.VAL == 2 THEN|SET C1-02.VAL = 2|"
          "ELSE|SET C1-02.VAL = 3|ENDIF|SET E1-01.VAL = 9",
-         {{"C1-02.VAL", 1}, {"E1-01.VAL", 9}}, ScriptOk, {{"A1-01.VAL", 1}}},
+         {{"C1-02.VAL", 1}, {"E1-01.VAL", 9}},
+         ScriptOk,
+         {{"A1-01.VAL", 1}}},
         {"else if: last branch",
          "T|IF VAL A1-01.VAL == 1 THEN|SET C1-02.VAL = 1|ELSE IF VAL A1-01.VAL == 2 THEN|SET C1-02.VAL = 2|"
          "ELSE|SET C1-02.VAL = 3|ENDIF|SET E1-01.VAL = 9",
-         {{"C1-02.VAL", 3}, {"E1-01.VAL", 9}}, ScriptOk, {{"A1-01.VAL", 5}}},
+         {{"C1-02.VAL", 3}, {"E1-01.VAL", 9}},
+         ScriptOk,
+         {{"A1-01.VAL", 5}}},
         {"else if with its statement behind THEN, first branch taken",
          "T|IF 1 THEN|SET C1-02.VAL = 1|ELSE IF 1 THEN SET C1-02.VAL = 2|ELSE|SET C1-02.VAL = 3|ENDIF|"
          "SET E1-01.VAL = 9",
@@ -201,43 +237,68 @@ TEST_F(ScriptEngineTest, ScriptCases)
          "T|IF 0 THEN|IF 1 THEN|SET C1-02.VAL = 1|ELSE|SET C1-02.VAL = 2|ENDIF|SET E1-01.VAL = 1|ENDIF|"
          "SET E1-02.VAL = 1",
          {{"C1-02.VAL", 0}, {"E1-01.VAL", 0}, {"E1-02.VAL", 1}}},
-        {"nested blocks run", "T|IF 1 THEN|IF 0 THEN|SET C1-02.VAL = 1|ELSE|SET C1-02.VAL = 2|ENDIF|ENDIF",
+        {"nested blocks run",
+         "T|IF 1 THEN|IF 0 THEN|SET C1-02.VAL = 1|ELSE|SET C1-02.VAL = 2|ENDIF|ENDIF",
          {{"C1-02.VAL", 2}}},
-        {"ELSE outside a block ends the script", "T|SET C1-02.VAL = 1|ELSE|SET E1-01.VAL = 1|ENDIF|SET E1-02.VAL = 1",
+        {"ELSE outside a block ends the script",
+         "T|SET C1-02.VAL = 1|ELSE|SET E1-01.VAL = 1|ENDIF|SET E1-02.VAL = 1",
          {{"C1-02.VAL", 1}, {"E1-01.VAL", 0}, {"E1-02.VAL", 0}}},
-        {"ENDCAL ends the script from inside a block", "T|IF 1 THEN|ENDCAL|ENDIF|SET C1-02.VAL = 1",
+        {"ENDCAL ends the script from inside a block",
+         "T|IF 1 THEN|ENDCAL|ENDIF|SET C1-02.VAL = 1",
          {{"C1-02.VAL", 0}}},
-        {"ENDCAL ends the script even in a skipped block", "T|IF 0 THEN|ENDCAL|ENDIF|SET C1-02.VAL = 1",
+        {"ENDCAL ends the script even in a skipped block",
+         "T|IF 0 THEN|ENDCAL|ENDIF|SET C1-02.VAL = 1",
          {{"C1-02.VAL", 0}}},
         {"an error inside a block stops the enclosing list",
          "T|IF 1 THEN|SET Q9-99.VAL = 1|SET C1-02.VAL = 1|ENDIF|SET E1-01.VAL = 1",
-         {{"C1-02.VAL", 1}, {"E1-01.VAL", 0}}, ScriptSetFailed},
-        {"a later success does not clear an error", "T|SET Q9-99.VAL = 1|IF 1 THEN|SET C1-02.VAL = 1|ENDIF",
-         {{"C1-02.VAL", 1}}, ScriptSetFailed},
-        {"allval *", "T|ALLVAL (C1-01 * 2)",
+         {{"C1-02.VAL", 1}, {"E1-01.VAL", 0}},
+         ScriptSetFailed},
+        {"a later success does not clear an error",
+         "T|SET Q9-99.VAL = 1|IF 1 THEN|SET C1-02.VAL = 1|ENDIF",
+         {{"C1-02.VAL", 1}},
+         ScriptSetFailed},
+        {"allval *",
+         "T|ALLVAL (C1-01 * 2)",
          {{"C1-01.VAL", 200}, {"C1-01.MIN", 0}, {"C1-01.MAX", 2000}, {"C1-01.DEF", 200}}},
-        {"allval / truncates toward zero", "T|ALLVAL (C1-01 / 3)|ALLVAL (C1-02 / 2)",
-         {{"C1-01.VAL", 33}, {"C1-01.MAX", 333}, {"C1-02.VAL", -3}}, ScriptOk, {{"C1-02.VAL", -7}}},
+        {"allval / truncates toward zero",
+         "T|ALLVAL (C1-01 / 3)|ALLVAL (C1-02 / 2)",
+         {{"C1-01.VAL", 33}, {"C1-01.MAX", 333}, {"C1-02.VAL", -3}},
+         ScriptOk,
+         {{"C1-02.VAL", -7}}},
         {"allval / 0 changes nothing", "T|ALLVAL (C1-01 / 0)", {{"C1-01.VAL", 100}, {"C1-01.MAX", 1000}}},
-        {"allval expression", "T|ALLVAL (C1-01 * VAL A1-01.VAL + 1)", {{"C1-01.VAL", 300}}, ScriptOk,
+        {"allval expression",
+         "T|ALLVAL (C1-01 * VAL A1-01.VAL + 1)",
+         {{"C1-01.VAL", 300}},
+         ScriptOk,
          {{"A1-01.VAL", 2}}},
-        {"allval unknown operator", "T|ALLVAL (C1-01 + 2)|SET C1-02.VAL = 1", {{"C1-01.VAL", 100}, {"C1-02.VAL", 1}},
+        {"allval unknown operator",
+         "T|ALLVAL (C1-01 + 2)|SET C1-02.VAL = 1",
+         {{"C1-01.VAL", 100}, {"C1-02.VAL", 1}},
          ScriptAllValFailed},
         {"allval unknown parameter", "T|ALLVAL (Q9-99 * 2)", {}},
-        {"alldisp ref", "T|ALLDISP REF",
+        {"alldisp ref",
+         "T|ALLDISP REF",
          {{"A1-01.DISP", 2}, {"H1-01.DISP", 2}, {"H1-02.DISP", 1}, {"H1-03.DISP", 1}}},
-        {"alldisp nondisp", "T|ALLDISP NONDISP",
+        {"alldisp nondisp",
+         "T|ALLDISP NONDISP",
          {{"A1-01.DISP", 0}, {"H1-01.DISP", 0}, {"H1-02.DISP", 1}, {"H1-03.DISP", 1}}},
-        {"alldisp other word", "T|SET A1-01.DISP = 0|SET H1-02.DISP = 0|ALLDISP ALL",
+        {"alldisp other word",
+         "T|SET A1-01.DISP = 0|SET H1-02.DISP = 0|ALLDISP ALL",
          {{"A1-01.DISP", 1}, {"H1-01.DISP", 1}, {"H1-02.DISP", 0}}},
-        {"access unknown parameter", "T|ACCESS (Q9-99 000)|SET C1-02.VAL = 1", {{"C1-02.VAL", 1}},
+        {"access unknown parameter",
+         "T|ACCESS (Q9-99 000)|SET C1-02.VAL = 1",
+         {{"C1-02.VAL", 1}},
          ScriptAccessFailed},
-        {"registers", "T|REG R1|REGSET R1 = 5|REG R1|SET C1-02.VAL = REGVAL R1 + 1|DREGSET R1 = 2 * 4|"
-                      "SET E1-01.VAL = REGVAL R1",
+        {"registers",
+         "T|REG R1|REGSET R1 = 5|REG R1|SET C1-02.VAL = REGVAL R1 + 1|DREGSET R1 = 2 * 4|"
+         "SET E1-01.VAL = REGVAL R1",
          {{"C1-02.VAL", 6}, {"E1-01.VAL", 8}}},
-        {"regset of an undeclared register", "T|REGSET NOSUCH = 5|SET C1-02.VAL = REGVAL NOSUCH + 1",
-         {{"C1-02.VAL", 1}}, ScriptSetFailed},
-        {"val of unknown names reads 0", "T|SET C1-02.VAL = VAL Q9-99.VAL + VAL C1-01.FOO + 4",
+        {"regset of an undeclared register",
+         "T|REGSET NOSUCH = 5|SET C1-02.VAL = REGVAL NOSUCH + 1",
+         {{"C1-02.VAL", 1}},
+         ScriptSetFailed},
+        {"val of unknown names reads 0",
+         "T|SET C1-02.VAL = VAL Q9-99.VAL + VAL C1-01.FOO + 4",
          {{"C1-02.VAL", 4}}},
     };
     for (const ScriptCase& c : cases) {
@@ -281,7 +342,8 @@ TEST_F(ScriptEngineTest, NoScriptOrNoParameterRunsNothing)
     EXPECT_EQ(engine.ExecuteScript(d.Parameters, 5000, progress, 1), ScriptOk);
     EXPECT_EQ(Working("C1-02.VAL"), 1);
     SetScript("X1-00", "T|SET C1-02.VAL = 2");
-    EXPECT_EQ(engine.ExecuteScript(d.Parameters, IndexOf(QStringLiteral("C1-01")), progress, 1), ScriptSetFailed);
+    EXPECT_EQ(engine.ExecuteScript(d.Parameters, IndexOf(QStringLiteral("C1-01")), progress, 1),
+              ScriptSetFailed);
     EXPECT_EQ(Working("C1-02.VAL"), 1);
 }
 
@@ -336,7 +398,6 @@ TEST_F(ScriptEngineTest, CallRunsTheCalleeAndIgnoresItsResult)
     EXPECT_EQ(Working("E1-02.VAL"), 3);
 }
 
-
 class ScriptChainTest : public ScriptEngineTest
 {
 protected:
@@ -361,7 +422,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             PRM_Rec& p = P(names[static_cast<size_t>(i)].constData());
             p.ParameterID = 5000 + i + 1;
-            p.DependScript = QStringLiteral("T\r\n") + (i + 1 < n ? use(i + 2) : QStringLiteral("SET C1-02.VAL = 1"));
+            p.DependScript =
+                QStringLiteral("T\r\n") + (i + 1 < n ? use(i + 2) : QStringLiteral("SET C1-02.VAL = 1"));
         }
     }
 };
@@ -459,13 +521,18 @@ TEST_F(ScriptRefTest, RefCommands)
     };
     const std::vector<Case> cases = {
         {"T|SET A1-01.VAL = 3|REF (1 2 A1-01)",
-         {{"C1-01.VAL", 50}, {"C1-01.DEF", 50}, {"C1-01.MIN", 10}, {"C1-01.MAX", 60}, {"C1-02.MAX", 70},
-          {"C1-02.MIN", 0}, {"C1-02.VAL", 0}}},
+         {{"C1-01.VAL", 50},
+          {"C1-01.DEF", 50},
+          {"C1-01.MIN", 10},
+          {"C1-01.MAX", 60},
+          {"C1-02.MAX", 70},
+          {"C1-02.MIN", 0},
+          {"C1-02.VAL", 0}}},
         {"T|SET A1-01.VAL = 3|DREF ((0 + 1) (4 / 2) a1-01)", {{"C1-01.VAL", 50}, {"C1-02.MAX", 70}}},
         {"T|SET A1-01.VAL = 3|REFINIT (1 2 A1-01)",
          {{"C1-01.VAL", 100}, {"C1-01.DEF", 50}, {"C1-01.MIN", 10}, {"C1-01.MAX", 60}}},
         {"T|SET A1-01.VAL = 4|REF (1 2 A1-01)", {{"C1-01.VAL", 100}, {"C1-01.MAX", 1000}}}, // nothing present
-        {"T|REF (1 2 A1-01)|SET C1-02.VAL = 1", {{"C1-01.VAL", 100}, {"C1-02.VAL", 1}}},       // no rows
+        {"T|REF (1 2 A1-01)|SET C1-02.VAL = 1", {{"C1-01.VAL", 100}, {"C1-02.VAL", 1}}},    // no rows
         {"T|REF (1 2)|SET C1-02.VAL = 1", {{"C1-02.VAL", 0}}, ScriptRefFailed},
         {"T|REF 1 2 A1-01|SET C1-02.VAL = 1", {{"C1-02.VAL", 0}}, ScriptRefFailed},
         {"T|REFDEP (1 2 Q9-99)|SET C1-02.VAL = 1", {{"C1-02.VAL", 0}}, ScriptRefFailed},
@@ -518,8 +585,8 @@ TEST_F(ScriptEngineTest, DebugLinesGoToTheInterpreterCategory)
 {
     static std::vector<QString> messages;
     messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
             if (QByteArray(context.category) == "corvanel.script")
                 messages.push_back(text);
         });

@@ -1,9 +1,9 @@
 #include "datamodel/ScriptExpression.h"
+
 #include "datamodel/ScriptText.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
 

@@ -17,7 +17,8 @@ RecordList<PRM_Rec> Table(std::initializer_list<std::pair<const char*, int>> par
 
 TEST(ScriptParameterIndex, FindsIgnoringCaseAndTheFirstMatchWins)
 {
-    RecordList<PRM_Rec> list = Table({{"a1-01", 10}, {"B1-01", 20}, {"A1-01", 30}, {"Ä1-01", 10}, {"C1-01", 40}});
+    RecordList<PRM_Rec> list =
+        Table({{"a1-01", 10}, {"B1-01", 20}, {"A1-01", 30}, {"Ä1-01", 10}, {"C1-01", 40}});
     ScriptParameterIndex index;
     index.Take(list, list.count());
     EXPECT_EQ(index.FindConstant(u"A1-01"), 1);

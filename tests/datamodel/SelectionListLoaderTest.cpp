@@ -1,10 +1,10 @@
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/SelectionListLoader.h"
+
+#include "datamodel/DriveNetwork.h"
 #include "support/FakeParameterDatabase.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -40,8 +40,8 @@ protected:
         std::vector<Entry> entries;
         const SelectionPrm& s = p->Selection;
         for (int i = 1; i <= s.Entry_Count.Get(which); ++i)
-            entries.push_back({s.Entry_Name(i).Get(which), s.Entry_Value(i).Get(which),
-                               s.Entry_ControlDisp(i).Get(which)});
+            entries.push_back(
+                {s.Entry_Name(i).Get(which), s.Entry_Value(i).Get(which), s.Entry_ControlDisp(i).Get(which)});
         return entries;
     }
 
@@ -55,10 +55,11 @@ protected:
 
 TEST_F(SelectionListLoaderTest, RowsInHexadecimalOrderWithinTheRangeOrAll)
 {
-    database.selectRows[7] = {Row("10", "ten"), Row("9", "nine"), Row("25", "too big"), Row("0", "zero"),
-                              Row("5", "any", 200), Row("-1", "minus")};
+    database.selectRows[7] = {Row("10", "ten"), Row("9", "nine"),     Row("25", "too big"),
+                              Row("0", "zero"), Row("5", "any", 200), Row("-1", "minus")};
     ASSERT_TRUE(Load(1));
-    EXPECT_EQ(Entries(1), (std::vector<Entry>{{"zero", 0, "3zero"}, {"nine", 9, "3nine"}, {"ten", 10, "3ten"}}));
+    EXPECT_EQ(Entries(1),
+              (std::vector<Entry>{{"zero", 0, "3zero"}, {"nine", 9, "3nine"}, {"ten", 10, "3ten"}}));
     EXPECT_TRUE(p->Selection.Any_Value_Allowed);
 
     // LimitCheck 1 lists values outside MIN..MAX; a Val that is no hexadecimal text comes first.
@@ -82,7 +83,8 @@ TEST_F(SelectionListLoaderTest, ValIsHexadecimalForDisplayTypeFive)
         const char* val;
         int value;
     };
-    for (const Case& c : std::vector<Case>{{1005, "1A", 26}, {5, "1a", 26}, {1, "26", 26}, {2005, "FF", 255}}) {
+    for (const Case& c :
+         std::vector<Case>{{1005, "1A", 26}, {5, "1a", 26}, {1, "26", 26}, {2005, "FF", 255}}) {
         p->DISPTYPE.Initialise(c.dispType);
         p->MAX.Initialise(1000);
         database.selectRows[7] = {Row(c.val, "x")};
@@ -130,8 +132,9 @@ TEST_F(SelectionListLoaderTest, BadValuesAreLeftOutAndReportedOnce)
     EXPECT_EQ(Entries(1), (std::vector<Entry>{{"a", 1, "3a"}, {"d", 2, "3d"}}));
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
-    EXPECT_EQ(prompter.texts()[0], QStringLiteral("The selection list of parameter H1-01 holds the value \"1.5\", "
-                                                  "which is not a valid decimal number. The entry was left out."));
+    EXPECT_EQ(prompter.texts()[0],
+              QStringLiteral("The selection list of parameter H1-01 holds the value \"1.5\", "
+                             "which is not a valid decimal number. The entry was left out."));
 }
 
 TEST_F(SelectionListLoaderTest, KeepsAtMostThreeHundredEntries)

@@ -36,7 +36,8 @@ public:
         return true;
     }
 
-    bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, LPSCRIPTGETDBINFO* rows) override
+    bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
+                                LPSCRIPTGETDBINFO* rows) override
     {
         ++queries;
         if (fail)
