@@ -17,7 +17,7 @@ class ParameterDatabase;
 constexpr int ScriptOk = 0;
 constexpr int ScriptIfWithoutThen = 0x25000011;
 constexpr int ScriptBadCondition = 0x25000012; // not 0 or 1, or the expression failed
-constexpr int ScriptCallFailed = 0x25000013;   // unknown parameter, or CALLs nested too deep
+constexpr int ScriptCallFailed = 0x25000013;   // unknown parameter, CALLs nested too deep, or too many starts
 constexpr int ScriptSetFailed = 0x25000014;    // SET, DSET, SETDEP, REGSET, DREGSET
 constexpr int ScriptAllValFailed = 0x25000015; // bad operator or expression
 constexpr int ScriptRefFailed = 0x25000016;    // malformed arguments or unknown parameter

@@ -73,6 +73,11 @@ TEST_F(SelectionListLoaderTest, RowsInHexadecimalOrderWithinTheRangeOrAll)
                                               {"ten", 10, "3ten"},
                                               {"too big", 25, "3too big"}}));
     EXPECT_FALSE(p->Selection.Any_Value_Allowed);
+
+    database.selectRows[7] = {Row("3", "any", 201)};
+    ASSERT_TRUE(Load(1));
+    EXPECT_TRUE(Entries(1).empty());
+    EXPECT_TRUE(p->Selection.Any_Value_Allowed);
 }
 
 TEST_F(SelectionListLoaderTest, ValIsHexadecimalForDisplayTypeFive)
