@@ -13,7 +13,8 @@ QString Table(const QString& kind)
     return SqliteDatabase::quoted(tablePrefix + kind);
 }
 
-const QString ChangeParamValFilter = QStringLiteral(" WHERE \"ID\" = ? AND \"SetVal\" = ? AND \"GrpVal\" = ?");
+const QString ChangeParamValFilter =
+    QStringLiteral(" WHERE \"ID\" = ? AND \"SetVal\" = ? AND \"GrpVal\" = ?");
 
 } // namespace
 
@@ -48,9 +49,10 @@ bool DriveDatabaseLookups::CountChangeParamValRows(int id, int setVal, int grpVa
 bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
                                                   LPSCRIPTGETDBINFO* rows)
 {
-    SqliteRows result = MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
-                                           ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
-                                       {id, setVal, grpVal});
+    SqliteRows result =
+        MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
+                           ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
+                       {id, setVal, grpVal});
     if (!result.ok())
         return Failed(result.error());
     const QString defVal = QStringLiteral("DefVal");
@@ -76,16 +78,18 @@ bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal
 
 bool DriveDatabaseLookups::ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows)
 {
-    SqliteRows result = MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ParamSelect")) +
-                                           QStringLiteral(" WHERE \"SelectID\" = ? ORDER BY rowid"),
-                                       {selectId});
+    SqliteRows result =
+        MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ParamSelect")) +
+                           QStringLiteral(" WHERE \"SelectID\" = ? ORDER BY rowid"),
+                       {selectId});
     if (!result.ok())
         return Failed(result.error());
     rows.clear();
     rows.reserve(static_cast<size_t>(result.count()));
     while (result.next()) {
         rows.push_back({result.text(QStringLiteral("Val")), result.integer(QStringLiteral("ActionType")),
-                        result.text(QStringLiteral("SelectName")), result.text(QStringLiteral("ControlDisp"))});
+                        result.text(QStringLiteral("SelectName")),
+                        result.text(QStringLiteral("ControlDisp"))});
     }
     lastError_.clear();
     return true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringView>
-
 #include <cstdint>
 
 // Whole numbers written by the drive maker, read strictly: no blanks, nothing after the digits.

@@ -3,7 +3,6 @@
 #include "datamodel/ParameterLookups.h"
 
 #include <QLoggingCategory>
-
 #include <algorithm>
 #include <vector>
 
@@ -12,7 +11,13 @@ Q_LOGGING_CATEGORY(lcScriptEngine, "corvanel.script", QtInfoMsg)
 
 struct ScriptEngine::Outcome
 {
-    enum Kind { Go, Record, Stop, Nest };
+    enum Kind
+    {
+        Go,
+        Record,
+        Stop,
+        Nest
+    };
     Kind kind = Go;
     int code = 0;
     Mode mode = Mode::Run; // of the nested list, for Nest
@@ -36,6 +41,7 @@ int ScriptEngine::ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCo
     depth_ = -1;
     callDepth_ = 0;
     callLimitReached_ = false;
+    started_ = 0;
     qCDebug(lcScriptEngine, "*** executescript_sta");
     const int result = RunScriptOf(p);
     qCDebug(lcScriptEngine, "*** executescript_stp");
@@ -43,8 +49,16 @@ int ScriptEngine::ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCo
     return result;
 }
 
+bool ScriptEngine::MayStart()
+{
+    if (started_ >= StartLimit)
+        callLimitReached_ = true;
+    return !callLimitReached_;
+}
+
 int ScriptEngine::RunScriptOf(const PRM_Rec& p)
 {
+    ++started_;
     // The first line is the script's title: shown as progress, never executed.
     ScriptText text(ScriptUpperCase(p.DependScript));
     const QStringView title = text.takeLine();
@@ -205,8 +219,9 @@ ScriptEngine::Outcome ScriptEngine::Call(QStringView args)
     if (!p)
         return Outcome::stop(ScriptCallFailed);
     // Scripts that call each other in a cycle would never end: past the limit the CALL is refused,
-    // and every CALL that led there reports it too, so the whole change fails.
-    if (callDepth_ >= CallLimit) {
+    // and every CALL that led there reports it too, so the whole change fails. The run has failed
+    // then, so later CALLs are refused as well rather than repeat the cycle from every level.
+    if (callDepth_ >= CallLimit || !MayStart()) {
         callLimitReached_ = true;
         return Outcome::record(ScriptCallFailed);
     }
@@ -219,7 +234,7 @@ ScriptEngine::Outcome ScriptEngine::Call(QStringView args)
 ScriptEngine::Outcome ScriptEngine::Set(QStringView args, bool dependent)
 {
     const QStringView target = TakeWord(args).text;
-    TakeWord(args); // normally "="
+    TakeWord(args);                       // normally "="
     const int32_t value = Evaluate(args); // an expression error still gives a value
     PRM_Rec* p = nullptr;
     TScriptableInteger* attribute = FindAttribute(target, &p);
@@ -333,7 +348,7 @@ bool ScriptEngine::RunDependent(const PRM_Rec& p)
 {
     if (p.DependScript.isEmpty())
         return true;
-    if (depth_ < -1 || depth_ > Depth_Limit)
+    if (depth_ < -1 || depth_ > Depth_Limit || !MayStart())
         return false;
     ++depth_;
     if (RunScriptOf(p) != ScriptOk)

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <functional>
 
 class ParameterDatabase;
@@ -17,13 +16,13 @@ class ParameterDatabase;
 // Result codes of a script run.
 constexpr int ScriptOk = 0;
 constexpr int ScriptIfWithoutThen = 0x25000011;
-constexpr int ScriptBadCondition = 0x25000012;    // not 0 or 1, or the expression failed
-constexpr int ScriptCallFailed = 0x25000013;      // unknown parameter, or CALLs nested too deep
-constexpr int ScriptSetFailed = 0x25000014;       // SET, DSET, SETDEP, REGSET, DREGSET
-constexpr int ScriptAllValFailed = 0x25000015;    // bad operator or expression
-constexpr int ScriptRefFailed = 0x25000016;       // malformed arguments or unknown parameter
-constexpr int ScriptRefDepFailed = 0x25000017;    // a dependent script failed
-constexpr int ScriptAccessFailed = 0x25000018;    // unknown parameter
+constexpr int ScriptBadCondition = 0x25000012; // not 0 or 1, or the expression failed
+constexpr int ScriptCallFailed = 0x25000013;   // unknown parameter, CALLs nested too deep, or too many starts
+constexpr int ScriptSetFailed = 0x25000014;    // SET, DSET, SETDEP, REGSET, DREGSET
+constexpr int ScriptAllValFailed = 0x25000015; // bad operator or expression
+constexpr int ScriptRefFailed = 0x25000016;    // malformed arguments or unknown parameter
+constexpr int ScriptRefDepFailed = 0x25000017; // a dependent script failed
+constexpr int ScriptAccessFailed = 0x25000018; // unknown parameter
 
 // Called with a script's title line each time a script text starts.
 using ScriptProgress = std::function<void(const QString& title)>;
@@ -36,6 +35,10 @@ class ScriptEngine : private ScriptOperands
 public:
     static constexpr int DefaultDepthLimit = 10; // so at most 12 dependent scripts nest
     static constexpr int CallLimit = 12;         // nested CALLs
+    // Script texts one run may start (its own, called and dependent ones). Scripts that call and
+    // set each other can branch at every level and take exponential time within the two nesting
+    // limits; past this budget the run fails as a CALL cycle does.
+    static constexpr int StartLimit = 10000;
 
     // database: where REF commands read their rows; nullptr uses the active one at each run.
     explicit ScriptEngine(ParameterDatabase* database = nullptr) : database_(database) {}
@@ -49,10 +52,17 @@ public:
     int Depth_Limit = DefaultDepthLimit;
 
 private:
-    enum class Mode { Run, SkipElse, SkipEndif };
+    enum class Mode
+    {
+        Run,
+        SkipElse,
+        SkipEndif
+    };
     struct Outcome;
 
     int RunScriptOf(const PRM_Rec& p);
+    // False when the run may start no further script: the CALL limit or the start budget was hit.
+    bool MayStart();
     int RunList(ScriptText& text, Mode mode);
     Outcome RunIf(QStringView rest, ScriptText& text);
     Outcome RunCommand(QStringView command, QStringView args);
@@ -83,6 +93,7 @@ private:
     int depth_ = -1;
     int callDepth_ = 0;
     bool callLimitReached_ = false;
+    int started_ = 0; // script texts started in this run
 };
 
 // The program's interpreter (its registers live as long as the program).

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringView>
-
 #include <cstdint>
 
 // Expressions of dependency scripts: words evaluated strictly from left to right with no

@@ -49,7 +49,8 @@ bool ScriptParameterIndex::Unchanged(const RecordList<PRM_Rec>& parameters, int 
         const PRM_Rec* p = parameters.find(i);
         const size_t k = static_cast<size_t>(i - 1);
         if (p != records_[k] || p->ParameterID != parameterIds_[k] ||
-            p->Constant.constData() != constants_[k].constData() || p->Constant.size() != constants_[k].size())
+            p->Constant.constData() != constants_[k].constData() ||
+            p->Constant.size() != constants_[k].size())
             return false;
     }
     return true;

@@ -26,11 +26,12 @@ ScriptWord TakeWord(QStringView& text)
     if (text.isEmpty())
         return {};
     if (text.front() == u'(') {
+        const char16_t* chars = text.utf16();
         int open = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'(') {
+            if (chars[i] == u'(') {
                 ++open;
-            } else if (text[i] == u')' && --open == 0) {
+            } else if (chars[i] == u')' && --open == 0) {
                 const QStringView word = TrimScript(text.sliced(1, i - 1));
                 text = TrimScript(text.sliced(i + 1));
                 return {word, true};

@@ -29,9 +29,8 @@ void SortByHexVal(std::vector<ParamSelectRow>& rows)
             v = 0;
         keys.push_back({hex, v, i});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-        return a.hex != b.hex ? b.hex : a.key < b.key;
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.hex != b.hex ? b.hex : a.key < b.key; });
     std::vector<ParamSelectRow> sorted;
     sorted.reserve(rows.size());
     for (const Keyed& k : keys)
@@ -41,7 +40,8 @@ void SortByHexVal(std::vector<ParamSelectRow>& rows)
 
 } // namespace
 
-bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDatabase& database, Prompter& prompter)
+bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDatabase& database,
+                       Prompter& prompter)
 {
     PRM_Rec* p = d.Parameters.find(index);
     if (!p)
@@ -88,10 +88,10 @@ bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDataba
     }
     list.Entry_Count.Set(which, entries);
     if (!badVal.isNull())
-        prompter.warning(QStringLiteral("The selection list of parameter %1 holds the value \"%2\", which is not a "
-                                        "valid %3 number. The entry was left out.")
-                             .arg(p->Constant, badVal,
-                                  hex ? QStringLiteral("hexadecimal") : QStringLiteral("decimal")));
+        prompter.warning(
+            QStringLiteral("The selection list of parameter %1 holds the value \"%2\", which is not a "
+                           "valid %3 number. The entry was left out.")
+                .arg(p->Constant, badVal, hex ? QStringLiteral("hexadecimal") : QStringLiteral("decimal")));
     return true;
 }
 

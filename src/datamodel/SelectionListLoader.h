@@ -13,7 +13,8 @@ struct Drive_Prm_Array;
 // False, with the list untouched, when the index is not a loaded parameter, its SELECTID is below 1,
 // or the query fails. Rows whose Val is not a number are left out and reported once; the list keeps
 // at most 300 entries.
-bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDatabase& database, Prompter& prompter);
+bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDatabase& database,
+                       Prompter& prompter);
 bool LoadSelectionList(Drive_Prm_Array& d, int index, int which);
 
 // LoadSelectionList for the project's drive record 1 or 2; false for another row.

@@ -176,7 +176,7 @@ protected:
         ParameterChangeTest::SetUp();
         related->SELECTID.Initialise(1);
         setEntries(*related, {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 101}});
-        database.selectLists[2] = {{QStringLiteral("101"), 0, QStringLiteral("N1"), QStringLiteral("1")},
+        database.selectRows[2] = {{QStringLiteral("101"), 0, QStringLiteral("N1"), QStringLiteral("1")},
                                    {QStringLiteral("102"), 0, QStringLiteral("N2"), QStringLiteral("1")},
                                    {QStringLiteral("103"), 0, QStringLiteral("N3"), QStringLiteral("1")},
                                    {QStringLiteral("0"), 200, QStringLiteral("Any"), QStringLiteral("1")}};

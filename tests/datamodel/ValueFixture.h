@@ -7,36 +7,12 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/StatusWindow.h"
 #include "platform/BusyGuard.h"
+#include "support/FakeParameterDatabase.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
-
-// The derived tables of the prepared series as the scripts and the selection-list reload read them:
-// no ChangeParamVal rows, and the ParamSelect rows the test sets (or a failing query).
-class FakeParameterDatabase : public ParameterDatabase
-{
-public:
-    std::map<int, std::vector<ParamSelectRow>> selectLists;
-    bool fail = false;
-
-    bool CountChangeParamValRows(int, int, int, int16_t& count) override
-    {
-        count = 0;
-        return !fail;
-    }
-    bool ReadChangeParamValRows(int, int, int, int16_t, LPSCRIPTGETDBINFO*) override { return !fail; }
-    bool ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows) override
-    {
-        if (fail)
-            return false;
-        const auto it = selectLists.find(selectId);
-        rows = it == selectLists.end() ? std::vector<ParamSelectRow>{} : it->second;
-        return true;
-    }
-    QString LastError() const override { return fail ? QStringLiteral("no such table") : QString(); }
-};
 
 // The drive database window as tests see it.
 class FakeStatusWindow : public StatusWindow
