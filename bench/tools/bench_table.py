@@ -84,14 +84,21 @@ class Results:
     def first_rate(self, program):
         """The first lines-per-second figure of a program: a counter named like lines/s, else items/s."""
         self._check(program)
+        names = []
         for r in self.runs[program]:
-            if r.get("error_occurred"):
+            name = r.get("run_name", r["name"])
+            if name not in names:
+                names.append(name)
+        for name in names:
+            try:
+                r = self.run(program, name)
+            except Missing:
                 continue
             for key, value in r.items():
                 if "lines" in key and ("/s" in key or "per_second" in key):
-                    return float(value), r["name"]
+                    return float(value), name
             if "items_per_second" in r:
-                return float(r["items_per_second"]), r["name"]
+                return float(r["items_per_second"]), name
         raise Missing(f"{program}: no lines-per-second figure")
 
 
@@ -187,6 +194,14 @@ def figures(res):
                 f"{ref:.0f} us/request libmodbus ({paused:.0f} after the same pause)", ours / ref)
 
     yield row("Master overhead per read, unpaced, 19200 baud", master, at_most(1))
+
+    def master_after_pause():
+        ours = res.counter("link_bench", "LinkRequests", "ours_minus_silence_us")
+        paused = res.counter("link_bench", "LinkRequests", "libmodbus_after_same_pause_us")
+        return (f"{ours:.0f} us/request", f"{paused:.0f} us/request libmodbus after the same pause", ours / paused)
+
+    # What waking up after the kept silence costs: libmodbus's master sleeping as long between requests.
+    yield row("  the same, against libmodbus pausing as long", master_after_pause)
 
     def paced(arg):
         def compute():
