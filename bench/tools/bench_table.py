@@ -201,7 +201,7 @@ def figures(res):
         return (f"{ours:.0f} us/request", f"{paused:.0f} us/request libmodbus after the same pause", ours / paused)
 
     # What waking up after the kept silence costs: libmodbus's master sleeping as long between requests.
-    yield row("  the same, against libmodbus pausing as long", master_after_pause)
+    yield row("Master overhead per read, against libmodbus pausing as long", master_after_pause)
 
     def paced(arg):
         def compute():
