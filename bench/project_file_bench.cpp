@@ -133,8 +133,8 @@ void BM_ReadProjectPass0OwnShare(benchmark::State& state)
         }
         state.SetIterationTime(static_cast<double>(handOver.at) * 1e-9);
     }
-    state.counters["lines/s"] = benchmark::Counter(double(p.lines) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(p.lines) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The loader's share of pass 0.
