@@ -1,6 +1,8 @@
 // Writing and reading a project of 2000 parameters (the generated large database). Reading is timed
 // per pass: pass 1 applies every line; pass 0 checks the file and then rebuilds the drive record,
-// which is the loader's work and is timed on its own, so the file's share can be told apart.
+// which is the loader's work and is timed on its own. The file's own share of pass 0 is timed
+// directly as well: up to the reader's hand-over to the loader, which it marks with its one
+// progress pump (a difference of two noisy totals is no measurement of a share this small).
 #include "LargeDatabase.h"
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
@@ -13,6 +15,7 @@
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -102,7 +105,39 @@ void BM_ReadProjectPass0(benchmark::State& state)
     Lines(state);
 }
 
-// The loader's share of pass 0, to subtract from it.
+// Notes when the reader hands over to the loader: the reader pumps its progress once, just before.
+class HandOver : public SilentProgress
+{
+public:
+    void pump() override
+    {
+        at = timer.nsecsElapsed();
+        ++pumps;
+    }
+    QElapsedTimer timer;
+    qint64 at = 0;
+    int pumps = 0;
+};
+
+void BM_ReadProjectPass0OwnShare(benchmark::State& state)
+{
+    Project& p = TheProject();
+    HandOver handOver;
+    for (auto _ : state) {
+        handOver.pumps = 0;
+        handOver.timer.start();
+        benchmark::DoNotOptimize(ReadProjectFile(p.path, 0, p.prompter, handOver));
+        if (handOver.pumps != 1) {
+            state.SkipWithError("the reader's hand-over to the loader could not be told");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(handOver.at) * 1e-9);
+    }
+    state.counters["lines/s"] =
+        benchmark::Counter(double(p.lines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The loader's share of pass 0.
 void BM_PrepareDriveData(benchmark::State& state)
 {
     TheProject();
@@ -113,6 +148,7 @@ void BM_PrepareDriveData(benchmark::State& state)
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProjectPass1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProjectPass0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProjectPass0OwnShare)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareDriveData)->Unit(benchmark::kMillisecond);
 
 } // namespace

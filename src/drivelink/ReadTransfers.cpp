@@ -14,6 +14,9 @@
 #include "platform/Prompter.h"
 
 #include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,44 @@ void pumpEvents()
 {
     SilentProgress().pump();
 }
+
+// What the identity changes before a read may alter in the record: the identity, every parameter
+// (their dependency scripts run) and the user-parameter list. A read that stops after them puts
+// these back, so a failed or aborted read leaves the project as it was; the drive values that were
+// read stay, as for any stopped read.
+class RecordBeforeRead
+{
+public:
+    explicit RecordBeforeRead(const Drive_Prm_Array& d)
+        : parameters_(d.Parameters), userIndex_(d.User_Parameter_Index),
+          userAddress_(d.User_Parameter_Address), identity_{d.Model_Index, d.Control_Method_Index,
+                                                            d.Init_Mode_Index},
+          modified_(d.Drive_Modified)
+    {}
+
+    void restore(Drive_Prm_Array& d) const
+    {
+        std::vector<int> read;
+        for (const PRM_Rec& p : d.Parameters)
+            read.push_back(p.Drive_Value);
+        d.Parameters = parameters_;
+        for (int i = 1; i <= d.Parameter_Count() && i <= static_cast<int>(read.size()); ++i)
+            d.Parameters[i].Drive_Value = read[static_cast<size_t>(i - 1)];
+        d.User_Parameter_Index = userIndex_;
+        d.User_Parameter_Address = userAddress_;
+        d.Model_Index = identity_[0];
+        d.Control_Method_Index = identity_[1];
+        d.Init_Mode_Index = identity_[2];
+        d.Drive_Modified = modified_;
+    }
+
+private:
+    RecordList<PRM_Rec> parameters_;
+    OneBasedList<int> userIndex_;
+    OneBasedList<int> userAddress_;
+    std::array<int, 3> identity_;
+    bool modified_;
+};
 
 } // namespace
 
@@ -121,7 +162,15 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
     if (!id)
         return false;
     Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    // Within the series the identity changes without a question, so a read that stops takes them
+    // back; another series is rebuilt only after the user agreed to update the project.
+    const bool sameSeries = d.Series_Index == id->series && d.Version_Index == id->version;
+    std::optional<RecordBeforeRead> before;
+    if (sameSeries)
+        before.emplace(d);
     if (const Rebase r = rebase(drive, *id); r != Rebase::Done) {
+        if (before)
+            before->restore(d);
         // Cancel of the update question leaves the main window as it was.
         if (r == Rebase::Failed)
             MainWindow().enable_menu_functions(true);
@@ -130,8 +179,11 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
     std::vector<int> parameters;
     bool anyIgnored = false;
     if (!readEligible(drive, *id, QStringLiteral("Reading parameters from the "),
-                      TransferText::NoParametersToRead, parameters, anyIgnored))
+                      TransferText::NoParametersToRead, parameters, anyIgnored)) {
+        if (before)
+            before->restore(d);
         return false;
+    }
 
     MainWindow().enable_menu_functions(false);
     for (int index : parameters) {
