@@ -89,29 +89,9 @@ int GetAttributeByCode(int drive, int parameterIndex, int code)
 {
     if (!IsLoadedParameter(drive, parameterIndex))
         return 0;
-    const PRM_Rec& p = Drive_Net.Drive_Prm_Array_Array[drive].Parameters[parameterIndex];
-    switch (code) {
-    case 0:
-        return p.VAL.Committed;
-    case 1:
-        return p.DEF.Committed;
-    case 2:
-        return p.DISP.Committed;
-    case 3:
-        return p.DISPTYPE.Committed;
-    case 4:
-        return p.MAX.Committed;
-    case 5:
-        return p.MIN.Committed;
-    case 6:
-        return p.PREVAL.Committed;
-    case 7:
-        return p.SELECTID.Committed;
-    case 8:
-        return p.UNITID.Committed;
-    default:
-        return 0;
-    }
+    const TScriptableInteger* attribute =
+        Drive_Net.Drive_Prm_Array_Array[drive].Parameters[parameterIndex].AttributeByCode(code);
+    return attribute ? attribute->Committed : 0;
 }
 
 QString GetConstantByCode(int drive, int parameterIndex, int code)

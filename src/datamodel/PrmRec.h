@@ -94,6 +94,14 @@ struct PRM_Rec : PRM_Data
         f(PREVAL);
     }
 
+    // The attribute the project file stores under a code: 0 VAL, 1 DEF, 2 DISP, 3 DISPTYPE, 4 MAX,
+    // 5 MIN, 6 PREVAL, 7 SELECTID, 8 UNITID; nullptr for any other code.
+    TScriptableInteger* AttributeByCode(int code);
+    const TScriptableInteger* AttributeByCode(int code) const
+    {
+        return const_cast<PRM_Rec*>(this)->AttributeByCode(code);
+    }
+
     // True when any scriptable attribute (the selection list included) has a pending working value.
     bool AnyDiffers();
     // Ends a change: commits (with or without change marks) or rolls back every attribute.

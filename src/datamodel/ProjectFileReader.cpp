@@ -347,16 +347,15 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
     // does not count as modified.
     const int index = *found;
     PRM_Rec& p = Drive_Net.Drive_Prm_Array_Array[1].Parameters[index];
-    TScriptableInteger* attributes[TagCount] = {&p.DEF, &p.DISP,   &p.DISPTYPE, &p.MAX,
-                                                &p.MIN, &p.PREVAL, &p.SELECTID, &p.UNITID};
     for (int t = 0; t < TagCount; ++t) {
         const size_t i = static_cast<size_t>(t);
-        if (!data.Present[i] || data.Tag[i] == attributes[t]->Committed)
+        TScriptableInteger& attribute = *p.AttributeByCode(t + 1); // tag t carries code t + 1
+        if (!data.Present[i] || data.Tag[i] == attribute.Committed)
             continue;
-        attributes[t]->Initialise(data.Tag[i]);
-        if (attributes[t] == &p.SELECTID)
+        attribute.Initialise(data.Tag[i]);
+        if (&attribute == &p.SELECTID)
             LoadDriveSelectionList(1, index, 1);
-        else if (attributes[t] == &p.UNITID)
+        else if (&attribute == &p.UNITID)
             ApplyParameterUnitOfDrive(1, index, 1);
     }
     p.VAL.Initialise(data.Value);
