@@ -16,7 +16,7 @@ QString Lines(const char* text)
     return QString::fromUtf8(text).replace(u'|', QStringLiteral("\r\n"));
 }
 
-struct ParameterSpec
+struct ParameterRow
 {
     const char* constant;
     int id;
@@ -24,7 +24,7 @@ struct ParameterSpec
 };
 
 // The record the script cases run against; X1-00 holds the script under test.
-const std::vector<ParameterSpec> StandardParameters = {
+const std::vector<ParameterRow> StandardParameters = {
     {"X1-00", 1, 0, 0, 0, 0},          {"A1-01", 101, 0, 0, 10, 0},   {"b1-01", 201, 1, 0, 10, 1},
     {"C1-01", 301, 100, 0, 1000, 100}, {"C1-02", 302, 0, 0, 1000, 0}, {"E1-01", 401, 0, 0, 100, 0},
     {"E1-02", 402, 0, 0, 100, 0},      {"H1-01", 99999, 1, 0, 2, 1},  {"H1-02", 100000, 1, 0, 2, 1},
@@ -36,10 +36,10 @@ class ScriptEngineTest : public ::testing::Test
 protected:
     ScriptEngineTest() : engine(&database) { Build(StandardParameters); }
 
-    void Build(const std::vector<ParameterSpec>& specs)
+    void Build(const std::vector<ParameterRow>& rows)
     {
         d.Parameters.clear();
-        for (const ParameterSpec& s : specs) {
+        for (const ParameterRow& s : rows) {
             PRM_Rec* p = d.Parameters.add();
             p->Constant = QString::fromUtf8(s.constant);
             p->ParameterID = s.id;
@@ -123,7 +123,7 @@ void ExpectNothingCommitted(const Drive_Prm_Array& d)
 {
     for (int i = 1; i <= d.Parameter_Count(); ++i) {
         const PRM_Rec& p = d.Parameters[i];
-        for (const ParameterSpec& s : StandardParameters) {
+        for (const ParameterRow& s : StandardParameters) {
             if (p.Constant != QString::fromUtf8(s.constant))
                 continue;
             EXPECT_EQ(p.VAL.Committed, s.val) << s.constant;
@@ -405,13 +405,13 @@ protected:
     // C1-02. In the command %1 stands for the target's Constant and %2 for its number.
     void MakeChain(int n, const QString& command, const QString& prefix = {})
     {
-        std::vector<ParameterSpec> specs = StandardParameters;
+        std::vector<ParameterRow> rows = StandardParameters;
         std::vector<QByteArray> names;
         for (int i = 1; i <= n; ++i)
             names.push_back(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8());
         for (const QByteArray& name : names)
-            specs.push_back({name.constData(), 0, 0, 0, 100, 0});
-        Build(specs);
+            rows.push_back({name.constData(), 0, 0, 0, 100, 0});
+        Build(rows);
         auto use = [&](int k) {
             return QString(command)
                 .replace(QStringLiteral("%1"), QString::fromUtf8(names[static_cast<size_t>(k - 1)]))
