@@ -9,12 +9,12 @@
 //
 // PacedReads: 500 reads with wire pacing at 9600 and 19200 baud. Goal: at most 1.10 times the wire
 // floor (15 characters plus two 3.5-character gaps per read plus the transmission delay).
+#include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
@@ -177,9 +177,5 @@ BENCHMARK(PacedReads)->Arg(2)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benc
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

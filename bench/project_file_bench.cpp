@@ -4,6 +4,7 @@
 // directly as well: up to the reader's hand-over to the loader, which it marks with its one
 // progress pump (a difference of two noisy totals is no measurement of a share this small).
 #include "LargeDatabase.h"
+#include "QtBenchmarkMain.h"
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
@@ -14,7 +15,6 @@
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -155,11 +155,5 @@ BENCHMARK(BM_PrepareDriveData)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    InitialiseVariables();
-    InitialiseDataUnit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

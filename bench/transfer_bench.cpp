@@ -2,6 +2,7 @@
 // 19200 baud: identification, run through the real serial link, and the values applied to the
 // project. Reported: the time against the wire floor of the requests made (15 characters plus two
 // 3.5-character gaps of 11 bits each per read; no transmission delay). Goal: at most 1.15 times it.
+#include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
@@ -145,9 +146,5 @@ BENCHMARK(ReadAllPaced)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

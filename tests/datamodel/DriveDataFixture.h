@@ -69,6 +69,16 @@ protected:
         return out;
     }
 
+    // Drive row 1 and the index of a parameter in it by Constant (0 when it has none).
+    static Drive_Prm_Array& d() { return Drive_Net.Drive_Prm_Array_Array[1]; }
+    static int IndexOf(const QString& constant)
+    {
+        for (int i = 1; i <= d().Parameter_Count(); ++i)
+            if (d().Parameters[i].Constant == constant)
+                return i;
+        return 0;
+    }
+
     RecordingProgress progress;
     ScriptedPrompter prompter;
 

@@ -71,15 +71,6 @@ protected:
             1, false, MAINDB(), [this](int row) { return LoadDriveData(row, MAINDB(), services, prompter); },
             prompter);
     }
-    Drive_Prm_Array& d() { return Drive_Net.Drive_Prm_Array_Array[1]; }
-
-    int IndexOf(const QString& constant)
-    {
-        for (int i = 1; i <= d().Parameter_Count(); ++i)
-            if (d().Parameters[i].Constant == constant)
-                return i;
-        return 0;
-    }
 
     RecordingServices services;
 };

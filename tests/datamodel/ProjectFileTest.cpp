@@ -57,14 +57,6 @@ protected:
         DriveDataTest::TearDown();
     }
 
-    Drive_Prm_Array& d() { return Drive_Net.Drive_Prm_Array_Array[1]; }
-    int IndexOf(const QString& constant)
-    {
-        for (int i = 1; i <= d().Parameter_Count(); ++i)
-            if (d().Parameters[i].Constant == constant)
-                return i;
-        return 0;
-    }
     PRM_Rec& P(const QString& constant) { return d().Parameters[IndexOf(constant)]; }
 
     // The fixture's AX drive at version 102 with names and two lines of information.
