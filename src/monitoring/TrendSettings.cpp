@@ -1,6 +1,6 @@
 #include "monitoring/TrendSettings.h"
 
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool within(int value, int low, int high)
 
 } // namespace
 
-TrendChartSettings LoadTrendSettings(TReg& reg)
+TrendChartSettings LoadTrendSettings(SettingsSection& reg)
 {
     TrendChartSettings s;
     const TrendChartSettings defaults;
@@ -78,7 +78,7 @@ TrendChartSettings LoadTrendSettings(TReg& reg)
     return s;
 }
 
-void SaveTrendSettings(TReg& reg, const TrendChartSettings& s)
+void SaveTrendSettings(SettingsSection& reg, const TrendChartSettings& s)
 {
     reg.Path = TrendSettingsPath;
     reg.OpenSection();
@@ -97,7 +97,7 @@ void SaveTrendSettings(TReg& reg, const TrendChartSettings& s)
     reg.CloseSection();
 }
 
-void WriteTrendColor(TReg& reg, int channel, uint32_t color)
+void WriteTrendColor(SettingsSection& reg, int channel, uint32_t color)
 {
     if (channel < 1 || channel > TrendChartSettings::Channels)
         return;

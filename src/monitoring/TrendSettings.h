@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-class TReg;
+class SettingsSection;
 
 // Where the trend window keeps its chart settings.
 inline const QString TrendSettingsPath = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\TREND");
@@ -31,11 +31,11 @@ struct TrendChartSettings
 
 // Reads every setting; a value out of its range takes its fallback, and the Y range, time base and
 // span knob are also written back then.
-TrendChartSettings LoadTrendSettings(TReg& reg);
+TrendChartSettings LoadTrendSettings(SettingsSection& reg);
 // Writes what the window stores when it closes (not the colours, which are stored when changed).
-void SaveTrendSettings(TReg& reg, const TrendChartSettings& settings);
+void SaveTrendSettings(SettingsSection& reg, const TrendChartSettings& settings);
 // Stores one channel's colour (1..6) at once.
-void WriteTrendColor(TReg& reg, int channel, uint32_t color);
+void WriteTrendColor(SettingsSection& reg, int channel, uint32_t color);
 
 // A trace width of a W1..W6 item: "1X" 2 .. "4X" 8.
 inline int TrendTraceWidth(int item)

@@ -1,4 +1,4 @@
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 #include "monitoring/TrendControls.h"
 #include "monitoring/TrendNumbers.h"
 #include "monitoring/TrendSettings.h"
@@ -118,7 +118,7 @@ TEST(TrendNumbers, SampleRateIsAWholeNumberFromOneTo9999)
 TEST(TrendSettings, DefaultsWhenNothingIsStored)
 {
     MemorySettingsBackend store;
-    TReg reg(store);
+    SettingsSection reg(store);
     const TrendChartSettings s = LoadTrendSettings(reg);
     const TrendChartSettings d;
     EXPECT_EQ(s.legend, false);
@@ -153,7 +153,7 @@ TEST(TrendSettings, ValuesOutOfRangeFallBackAndSomeAreWrittenBack)
         MemorySettingsBackend store;
         const QString name = QString::fromLatin1(c.name);
         store.setValue(Osc, name, QString::fromLatin1(c.stored));
-        TReg reg(store);
+        SettingsSection reg(store);
         const TrendChartSettings s = LoadTrendSettings(reg);
         const int loaded = name == "Grid"       ? s.grid
                            : name == "YSCALE"   ? s.yScale
@@ -167,7 +167,7 @@ TEST(TrendSettings, ValuesOutOfRangeFallBackAndSomeAreWrittenBack)
     MemorySettingsBackend store;
     store.setValue(Osc, "TIMEBASE", "7");
     store.setValue(Osc, "TIMEBASE_KNB", "0");
-    TReg reg(store);
+    SettingsSection reg(store);
     EXPECT_EQ(LoadTrendSettings(reg).timeBase, 1);
 }
 
@@ -181,7 +181,7 @@ TEST(TrendSettings, WidthsAndColoursOutOfRange)
     for (const Case& c : widths) {
         MemorySettingsBackend store;
         store.setValue("SOFTWARE\\TERVANE\\PLOX\\TREND\\SIGNAL4", "CHANNELLW4", c.stored);
-        TReg reg(store);
+        SettingsSection reg(store);
         EXPECT_EQ(LoadTrendSettings(reg).widths[3], c.width) << c.stored;
     }
     struct Colour
@@ -193,7 +193,7 @@ TEST(TrendSettings, WidthsAndColoursOutOfRange)
     for (const Colour& c : colours) {
         MemorySettingsBackend store;
         store.setValue("SOFTWARE\\TERVANE\\PLOX\\TREND\\COLORS", "COLORSIG2", c.stored);
-        TReg reg(store);
+        SettingsSection reg(store);
         EXPECT_EQ(LoadTrendSettings(reg).colors[1], c.color) << c.stored;
     }
 }
@@ -201,7 +201,7 @@ TEST(TrendSettings, WidthsAndColoursOutOfRange)
 TEST(TrendSettings, WhatIsSavedLoadsBack)
 {
     MemorySettingsBackend store;
-    TReg reg(store);
+    SettingsSection reg(store);
     TrendChartSettings s;
     s.legend = true;
     s.amPm = false;
