@@ -99,7 +99,8 @@ private:
                 out_ += "\\i";
             if (r.underline)
                 out_ += "\\ul";
-            out_ += ' ';
+            if (r.bold || r.italic || r.underline)
+                out_ += ' '; // ends the control word; anywhere else a blank would be text
             appendText(out_, r.text);
             out_ += '}';
         }

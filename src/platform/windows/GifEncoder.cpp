@@ -1,6 +1,7 @@
 #include "platform/windows/GifEncoder.h"
 
 #include <gif_lib.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -15,6 +16,27 @@ QString gifError(int code)
 {
     const char* text = GifErrorString(code);
     return text ? QString::fromUtf8(text) : QStringLiteral("GIF error %1").arg(code);
+}
+
+// The palette of an image with at most 256 colours; false when it has more.
+bool exactPalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                  const std::vector<GifByteType>& blue, std::vector<GifByteType>& indexes,
+                  std::vector<GifColorType>& palette)
+{
+    std::unordered_map<uint32_t, GifByteType> seen;
+    for (size_t i = 0; i < red.size(); ++i) {
+        const uint32_t key = uint32_t(red[i]) << 16 | uint32_t(green[i]) << 8 | blue[i];
+        auto it = seen.find(key);
+        if (it == seen.end()) {
+            if (seen.size() == 256)
+                return false;
+            const auto index = static_cast<GifByteType>(seen.size());
+            palette[index] = {red[i], green[i], blue[i]};
+            it = seen.emplace(key, index).first;
+        }
+        indexes[i] = it->second;
+    }
+    return true;
 }
 
 } // namespace
@@ -42,8 +64,11 @@ std::optional<QByteArray> EncodeGif(const QImage& image, QString* error)
     }
     int colours = 256;
     std::vector<GifColorType> palette(256);
-    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &colours, red.data(),
-                          green.data(), blue.data(), indexes.data(), palette.data()) == GIF_ERROR) {
+    if (exactPalette(red, green, blue, indexes, palette)) {
+        // A page of few colours keeps them exactly (white stays white).
+    } else if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &colours,
+                                 red.data(), green.data(), blue.data(), indexes.data(),
+                                 palette.data()) == GIF_ERROR) {
         if (error)
             *error = QStringLiteral("the colours could not be reduced");
         return std::nullopt;

@@ -173,7 +173,7 @@ bool PreparedReport::write(ReportFormat format, const QString& path, QString* er
     return true;
 }
 
-void PreparedReport::print(QPrinter& printer) const
+bool PreparedReport::print(QPrinter& printer) const
 {
     printer.setFullPage(true);
     int first = 0;
@@ -184,7 +184,7 @@ void PreparedReport::print(QPrinter& printer) const
     }
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     const QRectF sheet = printer.paperRect(QPrinter::DevicePixel)
                              .translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
     for (int page = first; page <= last; ++page) {
@@ -192,4 +192,5 @@ void PreparedReport::print(QPrinter& printer) const
             printer.newPage();
         pages_->paintPage(painter, page, sheet);
     }
+    return painter.end();
 }

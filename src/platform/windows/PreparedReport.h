@@ -58,8 +58,9 @@ public:
     QByteArray pdf() const;
     QString html() const;
 
-    // Prints the pages the printer's range selects (all when it selects none).
-    void print(QPrinter& printer) const;
+    // Prints the pages the printer's range selects (all when it selects none); false when the
+    // printer could not be started.
+    bool print(QPrinter& printer) const;
 
     static constexpr int ImageDotsPerInch = 150;
 
