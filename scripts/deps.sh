@@ -13,6 +13,8 @@ packages=(
   libhunspell-dev hunspell-en-us libxlsxwriter-dev libgif-dev zlib1g-dev libjpeg-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # independent RTF readers that check what the RTF writer produces
+  unrtf pandoc
 )
 
 missing=()
