@@ -142,7 +142,7 @@ QByteArray FormatTrendScaling(const TrendRecordingInfo& info, const std::array<T
     return t.toUtf8();
 }
 
-TrendFileWriter::TrendFileWriter(TrendClock clock) : clock_(std::move(clock)) {}
+TrendFileWriter::TrendFileWriter(TrendDateClock clock) : clock_(std::move(clock)) {}
 
 TrendFileWriter::~TrendFileWriter() = default;
 

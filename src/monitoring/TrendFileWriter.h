@@ -50,7 +50,7 @@ struct TrendWriteResult
     bool ok() const { return status == TrendWriteStatus::Written; }
 };
 
-using TrendClock = std::function<QDateTime()>;
+using TrendDateClock = std::function<QDateTime()>;
 
 // The header as written: the date text is the date of writing in the user's short date format.
 QByteArray FormatTrendHeader(const TrendRecordingInfo& info, const QString& dateText);
@@ -63,7 +63,7 @@ QByteArray FormatTrendScaling(const TrendRecordingInfo& info, const std::array<T
 class TrendFileWriter
 {
 public:
-    explicit TrendFileWriter(TrendClock clock);
+    explicit TrendFileWriter(TrendDateClock clock);
     ~TrendFileWriter();
 
     // Creates the file anew with the header; closes a file still open first.
@@ -81,7 +81,7 @@ public:
 private:
     TrendWriteResult writeAll(const QByteArray& bytes);
 
-    TrendClock clock_;
+    TrendDateClock clock_;
     std::unique_ptr<QFile> file_;
     TrendRecordingInfo info_;
     int count_ = 0;

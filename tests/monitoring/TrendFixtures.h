@@ -50,7 +50,7 @@ struct SteppingClock
     }
 };
 
-inline TrendClock Clock(const QDateTime& start, int stepMs = 0)
+inline TrendDateClock Clock(const QDateTime& start, int stepMs = 0)
 {
     return SteppingClock{start, stepMs};
 }
