@@ -3,7 +3,7 @@
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/MonRec.h"
 #include "datamodel/ValueText.h"
-#include "datamodel/Variables.h"
+#include "datamodel/Rounding.h"
 
 #include <cmath>
 #include <cstdint>

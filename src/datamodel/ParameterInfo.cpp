@@ -4,7 +4,7 @@
 #include "datamodel/PrmRec.h"
 #include "datamodel/UserParameterList.h"
 #include "datamodel/ValueText.h"
-#include "datamodel/Variables.h"
+#include "datamodel/Rounding.h"
 
 #include <cmath>
 

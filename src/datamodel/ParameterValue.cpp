@@ -6,7 +6,7 @@
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/UserParameterList.h"
-#include "datamodel/Variables.h"
+#include "datamodel/Rounding.h"
 
 #include <cmath>
 

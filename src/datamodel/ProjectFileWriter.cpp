@@ -2,7 +2,7 @@
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectFileFormat.h"
 #include "datamodel/SeriesCatalogue.h"
-#include "datamodel/Variables.h"
+#include "datamodel/FileErrors.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompter.h"
 
