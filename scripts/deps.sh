@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev lld-14 python3
+  clang-format
   # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test, SerialPort
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
   # libraries
