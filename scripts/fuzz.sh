@@ -65,6 +65,13 @@ fixture_seeds() {
       done
       if [ -f data/PQZ_VEX_REV.rtf ]; then cp data/PQZ_VEX_REV.rtf "$into"/; fi
       ;;
+    update_control_fuzz)
+      # The sample control files, and names the rule must refuse.
+      cp tests/fixtures/update/*.inf "$into"/
+      printf '../x' >"$into/name-up"
+      printf '/etc/x' >"$into/name-absolute"
+      printf 'help/Welcome.htm' >"$into/name-nested"
+      ;;
     *)
       # Targets without their own rule take the fixtures as they are.
       cp tests/fixtures/* "$into"/ 2>/dev/null || true
