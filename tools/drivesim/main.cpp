@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <time.h>
@@ -305,6 +306,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "drivesim: %s\n", error.c_str());
         return 1;
     }
+
+    // Wire pacing wakes up once a character: the default slack of 50 us on every sleep would add
+    // up to a tenth of a character at 19200 baud to each one.
+    prctl(PR_SET_TIMERSLACK, 1UL);
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
