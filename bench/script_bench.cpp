@@ -17,7 +17,7 @@ public:
         count = 3;
         return true;
     }
-    bool ReadChangeParamValRows(int id, int setVal, int, int16_t capacity, LPSCRIPTGETDBINFO* rows) override
+    bool ReadChangeParamValRows(int id, int setVal, int, int16_t capacity, ChangeParamValRow* rows) override
     {
         for (int i = 0; i < capacity; ++i)
             rows[i] = {1000 + id * 100 + i, setVal * 2 + i, 1, 5000, 1, 0, 1};

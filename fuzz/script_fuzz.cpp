@@ -21,7 +21,7 @@ public:
             (static_cast<unsigned>(id) + static_cast<unsigned>(setVal) + static_cast<unsigned>(grpVal)) % 4);
         return true;
     }
-    bool ReadChangeParamValRows(int id, int, int, int16_t capacity, LPSCRIPTGETDBINFO* rows) override
+    bool ReadChangeParamValRows(int id, int, int, int16_t capacity, ChangeParamValRow* rows) override
     {
         for (int i = 0; i < capacity; ++i) {
             rows[i].ParameterID = (static_cast<unsigned>(id) + static_cast<unsigned>(i)) % 7 + 1;

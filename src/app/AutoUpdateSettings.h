@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProxySettings.h"
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 
 #include <QString>
 #include <functional>
@@ -43,7 +43,7 @@ public:
     static inline const QString ProxySection = QStringLiteral("AutomaticUpdate\\ProxySettings");
 
 private:
-    TReg reg_;
+    SettingsSection reg_;
 };
 
 // The program's update settings, loaded from the store on first use.

@@ -1,6 +1,6 @@
 #include "app/Preferences.h"
 
-Preferences PSetup;
+Preferences ProgramPreferences;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The program's preferences, loaded from the settings store at start-up and read by every window
-// for the whole run (the global PSetup). Only the preferences window changes them, on Accept.
+// for the whole run (the global ProgramPreferences). Only the preferences window changes them, on Accept.
 struct Preferences
 {
     Preferences(); // every flag at its default
@@ -31,7 +31,7 @@ struct Preferences
     QString ACTIVE_DB; // File_Name of the drive database to open at the next start
 };
 
-extern Preferences PSetup;
+extern Preferences ProgramPreferences;
 
 // Where the preferences are kept.
 inline const QString PreferencesKey = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");

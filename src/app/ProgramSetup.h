@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Preferences.h"
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 
 #include <QString>
 #include <map>
@@ -57,5 +57,5 @@ private:
 
     Preferences& prefs_;
     AutoUpdateSettings& update_;
-    TReg reg_;
+    SettingsSection reg_;
 };

@@ -3,7 +3,7 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDatabase.h"
-#include "datamodel/DriveIdentity.h"
+#include "datamodel/DriveIdentityScripts.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/LoadReport.h"

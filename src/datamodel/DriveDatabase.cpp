@@ -1,8 +1,8 @@
 #include "datamodel/DriveDatabase.h"
 
 #include "datamodel/DatabaseRecord.h"
-#include "datamodel/Reg.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "datamodel/SettingsSection.h"
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -179,7 +179,7 @@ DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
         return DatabaseOpenResult::EndApplication;
     }
 
-    TReg reg;
+    SettingsSection reg;
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     const QString prg = QStringLiteral("PRG");
     const QString activeDb = QStringLiteral("ACTIVE_DB");

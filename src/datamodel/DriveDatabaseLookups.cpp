@@ -47,7 +47,7 @@ bool DriveDatabaseLookups::CountChangeParamValRows(int id, int setVal, int grpVa
 }
 
 bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
-                                                  LPSCRIPTGETDBINFO* rows)
+                                                  ChangeParamValRow* rows)
 {
     SqliteRows result =
         MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
@@ -59,7 +59,7 @@ bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal
     const QString maxVal = QStringLiteral("MaxVal");
     const QString minVal = QStringLiteral("MinVal");
     for (int i = 0; i < capacity && result.next(); ++i) {
-        LPSCRIPTGETDBINFO& row = rows[i];
+        ChangeParamValRow& row = rows[i];
         row.ParameterID = result.integer(QStringLiteral("ParameterID"));
         row.DefVal = result.integer(defVal);
         row.MaxVal = result.integer(maxVal);

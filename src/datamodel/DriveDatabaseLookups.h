@@ -18,7 +18,7 @@ class DriveDatabaseLookups : public ParameterDatabase
 public:
     bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count) override;
     bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
-                                LPSCRIPTGETDBINFO* rows) override;
+                                ChangeParamValRow* rows) override;
     bool ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows) override;
     QString LastError() const override { return lastError_; }
 

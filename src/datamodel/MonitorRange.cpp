@@ -1,7 +1,7 @@
 #include "datamodel/MonitorRange.h"
 
 #include "datamodel/DriveNetwork.h"
-#include "datamodel/Variables.h"
+#include "datamodel/Rounding.h"
 
 namespace {
 

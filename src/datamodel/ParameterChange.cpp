@@ -11,7 +11,7 @@
 
 #include <optional>
 
-ScriptEngineChanges ScriptChanges;
+ScriptChangeState ScriptChanges;
 
 namespace {
 

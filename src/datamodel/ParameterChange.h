@@ -28,7 +28,7 @@ public:
 
 // The state of dependency processing that outlives one change: the progress counters, the rows of
 // the last change list, and the dialog and progress window the program installed.
-struct ScriptEngineChanges
+struct ScriptChangeState
 {
     // The progress maximum, set by the loader phases and drive identity changes before they apply a
     // change (0..65535); a plain edit uses the value last set.
@@ -38,7 +38,7 @@ struct ScriptEngineChanges
     ChangeConfirmer* Dialog = nullptr; // none: changes are taken without asking
     StatusWindow* Window = nullptr;    // the drive database window; none: no progress is shown
 };
-extern ScriptEngineChanges ScriptChanges;
+extern ScriptChangeState ScriptChanges;
 
 // Flags of ApplyParameterChange.
 enum ApplyChangeFlag

@@ -24,7 +24,7 @@ bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count)
     return ActiveParameterDatabase().CountChangeParamValRows(id, setVal, grpVal, count);
 }
 
-bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, LPSCRIPTGETDBINFO* rows)
+bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, ChangeParamValRow* rows)
 {
     return ActiveParameterDatabase().ReadChangeParamValRows(id, setVal, grpVal, capacity, rows);
 }

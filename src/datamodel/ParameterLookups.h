@@ -10,7 +10,7 @@
 
 // One ChangeParamVal row handed to the script engine. A presence flag is set to 1 when its column
 // holds a value and is otherwise left as the caller gave it.
-struct LPSCRIPTGETDBINFO
+struct ChangeParamValRow
 {
     int ParameterID = 0;
     int DefVal = 0;
@@ -39,7 +39,7 @@ public:
     virtual bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count) = 0;
     // Fills up to capacity rows in the order the table returns them. False when the query fails.
     virtual bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
-                                        LPSCRIPTGETDBINFO* rows) = 0;
+                                        ChangeParamValRow* rows) = 0;
     // The rows of one selection list in the table's order. False when the query fails.
     virtual bool ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows) = 0;
     // The text of the last failure.
@@ -53,4 +53,4 @@ void SetParameterDatabase(ParameterDatabase* database);
 
 // The lookups of the active database.
 bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count);
-bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, LPSCRIPTGETDBINFO* rows);
+bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, ChangeParamValRow* rows);

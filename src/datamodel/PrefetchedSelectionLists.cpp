@@ -31,7 +31,7 @@ bool PrefetchedSelectionLists::CountChangeParamValRows(int id, int setVal, int g
 }
 
 bool PrefetchedSelectionLists::ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
-                                                      LPSCRIPTGETDBINFO* rows)
+                                                      ChangeParamValRow* rows)
 {
     return replaced_.ReadChangeParamValRows(id, setVal, grpVal, capacity, rows);
 }

@@ -6,9 +6,9 @@
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectLine.h"
-#include "datamodel/Reg.h"
 #include "datamodel/SelectionListLoader.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "datamodel/SettingsSection.h"
 #include "datamodel/UserParameterList.h"
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
@@ -293,7 +293,7 @@ bool ProjectFileReader::identityLine(const QString& line)
         break;
     }
     int value = 0;
-    if (!TReg::ParseInteger(line, &value)) {
+    if (!SettingsSection::ParseInteger(line, &value)) {
         *slot.found = false;
         return true;
     }

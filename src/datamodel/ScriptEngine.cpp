@@ -320,12 +320,12 @@ ScriptEngine::Outcome ScriptEngine::Ref(QStringView args, bool setValue, bool de
     }
     if (count <= 0)
         return {};
-    std::vector<LPSCRIPTGETDBINFO> rows(static_cast<size_t>(count));
+    std::vector<ChangeParamValRow> rows(static_cast<size_t>(count));
     if (!runDatabase_->ReadChangeParamValRows(id, setVal, group, count, rows.data())) {
         qCDebug(lcScriptEngine) << "change rows unavailable:" << runDatabase_->LastError();
         return {};
     }
-    for (const LPSCRIPTGETDBINFO& row : rows) {
+    for (const ChangeParamValRow& row : rows) {
         PRM_Rec* target = table_.At(table_.FindParameterID(row.ParameterID));
         if (!target)
             continue;

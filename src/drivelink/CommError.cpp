@@ -1,6 +1,6 @@
 #include "drivelink/CommError.h"
 
-#include "datamodel/Variables.h"
+#include "datamodel/FileErrors.h"
 
 bool Ignore_Comm_Errors = false;
 

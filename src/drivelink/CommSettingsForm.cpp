@@ -1,7 +1,7 @@
 #include "drivelink/CommSettingsForm.h"
 
 #include "datamodel/CommSettings.h"
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -45,7 +45,7 @@ int storedTransmissionDelay(const QString& text)
 
 } // namespace
 
-bool LoadCommSettings(CommSettingsForm& form, TReg& reg)
+bool LoadCommSettings(CommSettingsForm& form, SettingsSection& reg)
 {
     using namespace CommSettingsKeys;
     reg.Path = Path;
@@ -78,7 +78,7 @@ bool LoadCommSettings(CommSettingsForm& form, TReg& reg)
     return true;
 }
 
-bool SaveCommSettings(const CommSettingsForm& form, TReg& reg)
+bool SaveCommSettings(const CommSettingsForm& form, SettingsSection& reg)
 {
     using namespace CommSettingsKeys;
     reg.Path = Path;

@@ -3,7 +3,7 @@
 #include <QString>
 
 class Prompter;
-class TReg;
+class SettingsSection;
 struct CommSettings;
 
 // What the link-settings controls of the setup window hold, as the window shows them: list
@@ -41,9 +41,9 @@ inline const QString Ethernet = QStringLiteral("ETHERNET_MBTCP");
 } // namespace CommSettingsKeys
 
 // Reads the stored settings into the controls; values out of range give their defaults.
-bool LoadCommSettings(CommSettingsForm& form, TReg& reg);
+bool LoadCommSettings(CommSettingsForm& form, SettingsSection& reg);
 // Writes the controls to the store; write failures are ignored.
-bool SaveCommSettings(const CommSettingsForm& form, TReg& reg);
+bool SaveCommSettings(const CommSettingsForm& form, SettingsSection& reg);
 // Fills the setup window's copy from the controls. Register_Offset stays as it was.
 void StoreFormSettings(const CommSettingsForm& form, CommSettings& windowCopy);
 // Shows a drive record's settings in the controls (a record that was set up, Medium 0 or more);

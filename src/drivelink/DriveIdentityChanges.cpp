@@ -1,6 +1,6 @@
 #include "drivelink/DriveIdentityChanges.h"
 
-#include "datamodel/DriveIdentity.h"
+#include "datamodel/DriveIdentityScripts.h"
 #include "datamodel/PrepareDriveData.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "drivelink/TransferStatus.h"
 
-#include "datamodel/Variables.h"
+#include "datamodel/Rounding.h"
 
 #include <algorithm>
 

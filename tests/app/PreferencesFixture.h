@@ -3,7 +3,7 @@
 #include "app/AutoUpdateSettings.h"
 #include "app/Preferences.h"
 #include "datamodel/DatabaseRecord.h"
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 #include "platform/SettingsBackend.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ protected:
     }
 
     RecordingSettings store;
-    TReg reg{store};
+    SettingsSection reg{store};
     AutoUpdateSettings update{store};
     Preferences prefs;
 

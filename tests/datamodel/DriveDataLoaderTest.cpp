@@ -1,7 +1,7 @@
 #include "datamodel/DriveDataLoader.h"
 
 #include "DriveDataFixture.h"
-#include "datamodel/DriveIdentity.h"
+#include "datamodel/DriveIdentityScripts.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/LoadReport.h"
 #include "datamodel/ParameterGroups.h"

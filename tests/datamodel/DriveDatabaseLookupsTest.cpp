@@ -65,8 +65,8 @@ TEST_F(DriveDatabaseLookupsTest, CountsAndReadsUpToTheCapacityInTableOrder)
     EXPECT_EQ(count, 0);
 
     // Flags of absent (NULL) columns keep what the caller put there.
-    LPSCRIPTGETDBINFO rows[3];
-    for (LPSCRIPTGETDBINFO& r : rows)
+    ChangeParamValRow rows[3];
+    for (ChangeParamValRow& r : rows)
         r = {-1, -1, 7, -1, 7, -1, 7};
     ASSERT_TRUE(ReadChangeParamValRows(1, 2, 0, 2, rows));
     EXPECT_EQ(rows[0].ParameterID, 11);
@@ -86,7 +86,7 @@ TEST_F(DriveDatabaseLookupsTest, CountsAndReadsUpToTheCapacityInTableOrder)
 TEST_F(DriveDatabaseLookupsTest, FailuresAreReportedNotHidden)
 {
     int16_t count = 0;
-    LPSCRIPTGETDBINFO row;
+    ChangeParamValRow row;
     std::vector<ParamSelectRow> selection;
     SetLookupTablePrefix(QStringLiteral("AX_99"));
     EXPECT_FALSE(lookups.CountChangeParamValRows(1, 2, 0, count));

@@ -1,14 +1,14 @@
 #include "datamodel/DriveDatabase.h"
 
 #include "datamodel/DatabaseRecord.h"
-#include "datamodel/Reg.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "datamodel/SettingsSection.h"
 #include "datamodel/Variables.h"
 #include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
-#include "support/WriteProtection.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WriteProtection.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,13 +40,13 @@ public:
     }
     std::optional<QString> activeDb()
     {
-        TReg reg(*this);
+        SettingsSection reg(*this);
         reg.Path = Setup;
         return MemorySettingsBackend::value(reg.keyFor(QStringLiteral("PRG")), QStringLiteral("ACTIVE_DB"));
     }
     void setActiveDb(const QString& text)
     {
-        TReg reg(*this);
+        SettingsSection reg(*this);
         reg.Path = Setup;
         reg.WriteString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), text);
     }

@@ -4,7 +4,7 @@
 #include "datamodel/DatabaseBuilder.h"
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
-#include "datamodel/DriveIdentity.h"
+#include "datamodel/DriveIdentityScripts.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/ScriptEngine.h"

@@ -1,7 +1,7 @@
 #include "drivelink/CommSettingsForm.h"
 
 #include "datamodel/CommSettings.h"
-#include "datamodel/Reg.h"
+#include "datamodel/SettingsSection.h"
 #include "platform/SettingsBackend.h"
 #include "support/ScriptedPrompter.h"
 
@@ -26,7 +26,7 @@ protected:
     }
 
     MemorySettingsBackend backend;
-    TReg reg{backend};
+    SettingsSection reg{backend};
 };
 
 TEST_F(CommSettingsStore, NothingStoredGivesTheDefaults)

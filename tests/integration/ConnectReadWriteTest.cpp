@@ -12,9 +12,9 @@
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/QtSerialLink.h"
 #include "drivelink/ScriptedCommErrors.h"
-#include "drivelink/windows/TDriveInformation.h"
-#include "drivelink/windows/TDrive_Select_Serial_Setup.h"
-#include "drivelink/windows/TStatusDlg.h"
+#include "drivelink/windows/DataTransferDialog.h"
+#include "drivelink/windows/DriveSetupDialog.h"
+#include "drivelink/windows/ScanResultsDialog.h"
 #include "support/DriveSim.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
@@ -63,9 +63,9 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
         const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
         return s ? s->Display_Name : QString();
     };
-    TStatusDlg status;
-    TDriveInformation results;
-    TDrive_Select_Serial_Setup setup(master, ProjectIdentityChanges());
+    DataTransferDialog status;
+    ScanResultsDialog results;
+    DriveSetupDialog setup(master, ProjectIdentityChanges());
     ParameterTransfers transfers(master, registers, status, prompter, ProjectIdentityChanges());
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.

@@ -37,7 +37,7 @@ public:
     }
 
     bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
-                                LPSCRIPTGETDBINFO* rows) override
+                                ChangeParamValRow* rows) override
     {
         ++queries;
         if (fail)

@@ -1,10 +1,10 @@
 #include "datamodel/windows/DependencyStatusWindow.h"
 
-#include "datamodel/windows/TDDB.h"
+#include "datamodel/windows/DatabaseProgressWindow.h"
 
 #include <QLabel>
 
-DependencyStatusWindow::DependencyStatusWindow(TDDB& window, QWidget* mainWindow,
+DependencyStatusWindow::DependencyStatusWindow(DatabaseProgressWindow& window, QWidget* mainWindow,
                                                std::function<QWidget*()> editDialog)
     : window_(window), mainWindow_(mainWindow), editDialog_(std::move(editDialog))
 {}

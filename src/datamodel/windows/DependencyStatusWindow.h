@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-class TDDB;
+class DatabaseProgressWindow;
 
 // The drive database window as the progress window of dependency processing. Its popup parent is
 // the main window, or the single-parameter edit dialog while that dialog is visible, so the window
@@ -15,7 +15,8 @@ class DependencyStatusWindow : public StatusWindow
 {
 public:
     // editDialog gives the single-parameter edit dialog, or nullptr while there is none.
-    DependencyStatusWindow(TDDB& window, QWidget* mainWindow, std::function<QWidget*()> editDialog = {});
+    DependencyStatusWindow(DatabaseProgressWindow& window, QWidget* mainWindow,
+                           std::function<QWidget*()> editDialog = {});
 
     void setStatusText(const QString& text) override;
     void setMaximum(int maximum) override;
@@ -29,7 +30,7 @@ public:
     void setPopupParent(PopupParent parent) override;
 
 private:
-    TDDB& window_;
+    DatabaseProgressWindow& window_;
     QPointer<QWidget> mainWindow_;
     std::function<QWidget*()> editDialog_;
 };

@@ -1,6 +1,6 @@
 // The controls of "Drive and Communications Setup" and where they stand.
-#include "drivelink/windows/TDrive_Select_Serial_Setup.h"
-#include "platform/windows/Link.h"
+#include "drivelink/windows/DriveSetupDialog.h"
+#include "platform/windows/LinkLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +53,7 @@ QWidget* withMs(QLineEdit* field, QWidget* parent)
 
 } // namespace
 
-QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
+QWidget* DriveSetupDialog::buildDriveSelectionPage()
 {
     auto* page = new QWidget(this);
     auto* intro =
@@ -98,7 +98,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     for (QRadioButton* r : {SER1, SER2, SER3})
         mediumLayout->addWidget(r);
     lblComsetup = named(new QLabel(comm), "lblComsetup");
-    URL = named(new TLink(QStringLiteral("Change"), comm), "URL");
+    URL = named(new LinkLabel(QStringLiteral("Change"), comm), "URL");
     URL->setToolTip(QStringLiteral("Change Communication Setup"));
     Communication_test_bar = named(new QProgressBar(comm), "Communication_test_bar");
     Communication_test_bar->setRange(0, 100);
@@ -127,7 +127,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     return page;
 }
 
-QWidget* TDrive_Select_Serial_Setup::buildCommunicationPage()
+QWidget* DriveSetupDialog::buildCommunicationPage()
 {
     auto* page = new QWidget(this);
     CommunicationPage = named(new QStackedWidget(page), "CommunicationPage");
@@ -215,7 +215,7 @@ QWidget* TDrive_Select_Serial_Setup::buildCommunicationPage()
     return page;
 }
 
-void TDrive_Select_Serial_Setup::buildLayout()
+void DriveSetupDialog::buildLayout()
 {
     auto* band = named(new QLabel(this), "PictureBand");
     band->setMinimumHeight(8);

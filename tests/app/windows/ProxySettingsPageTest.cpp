@@ -2,8 +2,8 @@
 
 #include "app/PreferencesFixture.h"
 #include "app/windows/ModalDialog.h"
-#include "app/windows/PSetup.h"
-#include "platform/windows/Link.h"
+#include "app/windows/PreferencesDialog.h"
+#include "platform/windows/LinkLabel.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -24,10 +24,10 @@ template <typename T> T* child(QWidget* w, const char* name)
 }
 
 // Opens the proxy page from the preferences' "Use Proxy Server" link and lets act work on it.
-void openFromPreferences(TPSetup& window, std::function<void(QDialog*)> act)
+void openFromPreferences(PreferencesDialog& window, std::function<void(QDialog*)> act)
 {
     WhenModal<QDialog> page([act](QDialog* dialog) { act(dialog); });
-    window.findChild<TLink*>(QStringLiteral("URL"))->Click();
+    window.findChild<LinkLabel*>(QStringLiteral("URL"))->Click();
     EXPECT_TRUE(page.fired());
 }
 
@@ -35,7 +35,7 @@ void openFromPreferences(TPSetup& window, std::function<void(QDialog*)> act)
 
 TEST_F(PreferencesTest, ProxyPageFromThePreferencesStoresOnAcceptAndClosesEitherWay)
 {
-    TPSetup window(prefs, update);
+    PreferencesDialog window(prefs, update);
     window.show();
     bool shown = false;
     openFromPreferences(window, [&shown](QDialog* dialog) {
@@ -91,7 +91,7 @@ TEST_F(PreferencesTest, ProxyPortMustBeANumberFrom1To65535)
 
 TEST_F(PreferencesTest, StartupCheckChangedOnTheProxyPageIsNotUndoneByAccept)
 {
-    TPSetup window(prefs, update);
+    PreferencesDialog window(prefs, update);
     window.show();
     EXPECT_FALSE(window.box("L50")->isChecked());
     openFromPreferences(window, [](QDialog* dialog) {

@@ -1,7 +1,7 @@
 #include "datamodel/windows/DependencyStatusWindow.h"
 
 #include "datamodel/ValueFixture.h"
-#include "datamodel/windows/TDDB.h"
+#include "datamodel/windows/DatabaseProgressWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -12,7 +12,8 @@ namespace {
 class ObservedStatusWindow : public DependencyStatusWindow
 {
 public:
-    ObservedStatusWindow(TDDB& ddb, QWidget* mainWindow, std::function<QWidget*()> editDialog)
+    ObservedStatusWindow(DatabaseProgressWindow& ddb, QWidget* mainWindow,
+                         std::function<QWidget*()> editDialog)
         : DependencyStatusWindow(ddb, mainWindow, std::move(editDialog)), ddb_(ddb)
     {}
     void setPosition(int position) override
@@ -30,7 +31,7 @@ public:
     std::vector<Step> steps;
 
 private:
-    TDDB& ddb_;
+    DatabaseProgressWindow& ddb_;
 };
 
 } // namespace
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(DependencyStatusWindowTest, ShownOverTheEditDialogWhileTheScriptRunsThenHidden)
 {
-    TDDB ddb(&mainWindow);
+    DatabaseProgressWindow ddb(&mainWindow);
     ObservedStatusWindow status(ddb, &mainWindow, [this] { return &editDialog; });
     ScriptChanges.Window = &status;
     ScriptChanges.Progress_Steps = 290;

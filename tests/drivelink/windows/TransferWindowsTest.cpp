@@ -1,6 +1,6 @@
 #include "drivelink/LinkPreferences.h"
-#include "drivelink/windows/TDriveInformation.h"
-#include "drivelink/windows/TStatusDlg.h"
+#include "drivelink/windows/DataTransferDialog.h"
+#include "drivelink/windows/ScanResultsDialog.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@ namespace {
 TEST(DataTransferWindow, ShowsProgressAndAsksBeforeAborting)
 {
     ScriptedPrompter prompter;
-    TStatusDlg dlg(nullptr, &prompter);
+    DataTransferDialog dlg(nullptr, &prompter);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Data Transfer"));
     EXPECT_EQ(dlg.Step_Total, 100);
     EXPECT_EQ(dlg.Cancel->text(), QStringLiteral("&Abort"));
@@ -57,7 +57,7 @@ TEST(DataTransferWindow, ShowsProgressAndAsksBeforeAborting)
 
 TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
 {
-    TDriveInformation dlg;
+    ScanResultsDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Drive Scanning Results"));
     EXPECT_TRUE(dlg.ShowDialog->isChecked());
     EXPECT_EQ(dlg.ShowDialog->text(), QStringLiteral("Show Information Dialog"));
@@ -80,7 +80,7 @@ TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
                              QStringLiteral("V/f"));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(LinkPreferences::Show_Scan_Info_Dialog());
-    TReg reg;
+    SettingsSection reg;
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     EXPECT_EQ(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L12"), QStringLiteral("?")),
               QStringLiteral("0"));

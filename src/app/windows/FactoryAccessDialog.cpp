@@ -1,0 +1,67 @@
+#include "app/windows/FactoryAccessDialog.h"
+
+#include "app/FactoryAccess.h"
+#include "platform/Prompter.h"
+#include "platform/windows/SystemBeep.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FactoryAccessDialog::FactoryAccessDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QStringLiteral("Password"));
+
+    auto* label = new QLabel(QStringLiteral("PASSWORD (case sensitive):"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("Password"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setMaxLength(20);
+    label->setBuddy(password_);
+
+    ok_ = new QPushButton(QStringLiteral("&Ok"), this);
+    ok_->setObjectName(QStringLiteral("OKBtn"));
+    ok_->setDefault(true); // Enter in the edit
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("CancelBtn"));
+    cancel_->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(password_);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, &FactoryAccessDialog::OKBtnClick);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FactoryAccessDialog::showEvent(QShowEvent* event)
+{
+    PasswordAccepted = false;
+    QDialog::showEvent(event);
+}
+
+void FactoryAccessDialog::OKBtnClick()
+{
+    if (IsFactoryAccessCode(password_->text())) {
+        PasswordAccepted = true;
+        accept();
+        return;
+    }
+    SystemBeep();
+    AppPrompter().warning(WrongCodeText);
+}
+
+void ShowPasswordDlg(QWidget* parent)
+{
+    FactoryAccessDialog dialog(parent);
+    dialog.exec();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/ProgramSetup.h"
+
+#include <QDialog>
+#include <map>
+
+class AutoUpdateSettings;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class LinkLabel;
+
+// "Program Properties": the preferences. Created once at start-up, when it loads every preference
+// into the fields other windows read; shown modally from the main window. "&Accept" writes
+// everything back and reloads the fields; "&Cancel" or closing keeps the fields as they were.
+class PreferencesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, QWidget* parent = nullptr);
+    explicit PreferencesDialog(QWidget* parent = nullptr); // the program's preferences and update settings
+
+    // Each opening (run by showing the window).
+    void FormShow();
+    // "&Accept".
+    void SaveClick();
+
+    QCheckBox* box(const QString& name) const;
+    // The display name of the chosen database (quoted when the database is out of date).
+    QString DatabaseSelectionText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildPages();
+    QWidget* addPage(const QString& name, const QString& caption);
+    void L15Click(bool checked);
+    void URLClick();
+    void showDatabase(int index);
+    void selectDatabase(const QString& fileName);
+    void updatePasswordLabel();
+
+    Preferences& prefs_;
+    AutoUpdateSettings& update_;
+    ProgramSetup setup_;
+    std::map<QString, QCheckBox*> boxes_;
+    QTabWidget* pages_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QLabel* passwordDisabled_ = nullptr;
+    QLineEdit* scanNodes_ = nullptr;
+    QComboBox* databases_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* info_ = nullptr;
+    LinkLabel* proxyLink_ = nullptr;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class Prompter;
+
+// A non-zero I/O result shows "FILE ERROR!" and returns true; 0 returns false silently.
+bool CheckFileError(int ioResult, Prompter& prompter);
+
+// The event-log hook: takes the text and records nothing.
+void LogEvent(const QString& text);

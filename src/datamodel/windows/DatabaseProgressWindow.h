@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Progress.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The status window of every long step (database loading, table derivation, dependency
+// processing, drive scans): a status text over a progress bar. It has no close button and stays on
+// top; the caller shows and hides it and sets its popup parent (the main window, or the dialog the
+// step runs from). The program points the database steps at it with SetDDBProgress(). Destroying it
+// closes the drive database and frees the units, as at the end of the program.
+class DatabaseProgressWindow : public QDialog, public Progress
+{
+    Q_OBJECT
+
+public:
+    explicit DatabaseProgressWindow(QWidget* popupParent = nullptr);
+    ~DatabaseProgressWindow() override;
+
+    // The window it is shown over and centred on.
+    void setPopupParent(QWidget* parent);
+
+    QLabel* StatusLabel;
+    QProgressBar* ProgressBar1;
+
+    // Progress
+    void setStatusText(const QString& text) override;
+    void setMaximum(int count) override; // maximum := minimum + count
+    void setPosition(int position) override;
+    void step(int by = 1) override;
+    void show() override;
+    void hide() override;
+    void pump() override;
+
+private:
+    void centreOverParent();
+};
+
+// The one status window of the program (created by the start-up before every other window).
+extern DatabaseProgressWindow* DDB;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "datamodel/ParameterChange.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The "Related Parameters" dialog: lists what a parameter's dependency script would change and
+// lets the user accept or discard the whole change. Created once at start-up and refilled for
+// every change that needs it.
+class RelatedParametersDialog : public QDialog, public ChangeConfirmer
+{
+    Q_OBJECT
+
+public:
+    explicit RelatedParametersDialog(QWidget* parent = nullptr);
+
+    // Shows the rows modally; true when the user pressed Accept.
+    bool ConfirmChanges(const std::vector<ChangeListRow>& rows) override;
+
+    // Columns of the grid; the last one, hidden, holds the parameter index.
+    enum Column
+    {
+        ColNo,
+        ColParameter,
+        ColProgram,
+        ColNew,
+        ColInfoProgram,
+        ColInfoNew,
+        ColIndex,
+        ColumnCount
+    };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Fill(const std::vector<ChangeListRow>& rows);
+
+    QTableWidget* grid_;
+    QLabel* text_;
+    QPushButton* accept_;
+    QPushButton* cancel_;
+};
+
+// The program's instance, created at start-up.
+extern RelatedParametersDialog* frmScriptEngineChanges;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "drivelink/CommError.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// "Error Detected": tells what went wrong on the drive link, why it may have happened, and on
+// request the bytes of the failed exchange. In its error mode the user retries, aborts or ignores;
+// in its notice mode it only reports.
+class CommErrorDialog : public QDialog, public CommErrorReporter
+{
+    Q_OBJECT
+public:
+    explicit CommErrorDialog(QWidget* parent = nullptr);
+
+    int ShowCommError(const QString& message, int mode, int causeKind, const QString& log) override;
+
+    bool Retry_Chosen = false;
+    bool Ignore_Chosen = false;
+    int Cause_Kind = 0;
+    QString Exchange_Log;
+
+    // Any close other than Retry or Ignore (Abort, Escape, the window frame) is an abort.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void Image2Click();
+
+    QLabel* ERRMES2;
+    QLabel* ERRCAUSE;
+    QLabel* ERRCAUSE_DETAIL;
+    QToolButton* Image2;
+    QPushButton* RetryB;
+    QPushButton* AbortB;
+    QPushButton* Ignore;
+};

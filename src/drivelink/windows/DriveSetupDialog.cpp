@@ -1,0 +1,619 @@
+#include "drivelink/windows/DriveSetupDialog.h"
+
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/ValueText.h"
+#include "datamodel/Variables.h"
+#include "drivelink/DriveIdentityChanges.h"
+#include "drivelink/LinkPreferences.h"
+#include "drivelink/ModbusMaster.h"
+#include "platform/Prompter.h"
+#include "platform/windows/LinkLabel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSerialPortInfo>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+enum CommPage
+{
+    SerialPage = 0,
+    UsbPage = 1,
+    EthernetPage = 2
+};
+
+const Drive_Series_Rec* seriesAt(int index)
+{
+    return Series_List.find(index);
+}
+
+// Fills a list with the texts of the series' entries.
+template <typename Rec>
+void fillTexts(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> Drive_Series_Rec::*entries,
+               QString Rec::*text)
+{
+    list->clear();
+    if (s)
+        for (const Rec& r : s->*entries)
+            list->addItem(r.*text);
+}
+
+// A control-method or region list is enabled only when the series has entries and its first one is
+// visible by default.
+template <typename Rec>
+void fillNames(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> Drive_Series_Rec::*entries)
+{
+    fillTexts(list, s, entries, &Rec::InitName);
+    list->setEnabled(s && (s->*entries).count() > 0 && (s->*entries)[1].DefaultVisible >= 1);
+}
+
+// Selects the first entry, then the first whose default is not negative and equals its own value.
+template <typename Rec>
+void selectDefault(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> Drive_Series_Rec::*entries,
+                   int Rec::*value)
+{
+    list->setCurrentIndex(0);
+    if (!s)
+        return;
+    const RecordList<Rec>& e = s->*entries;
+    for (int i = 1; i <= e.count(); ++i)
+        if (e[i].DefaultValue >= 0 && e[i].DefaultValue == e[i].*value) {
+            list->setCurrentIndex(i - 1);
+            return;
+        }
+}
+
+void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&), Prompter& prompter)
+{
+    if (!check(text, prompter))
+        field->setText(text);
+}
+
+} // namespace
+
+DriveSetupDialog::DriveSetupDialog(ModbusMaster& master, DriveIdentityChanges& changes, Prompter* prompter,
+                                   QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      master_(master), changes_(changes), prompter_(prompter),
+      identifier_(master, prompter ? *prompter : AppPrompter())
+{
+    setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
+    setWindowTitle(QStringLiteral("Drive and Communications Setup"));
+    setModal(true);
+    buildLayout();
+
+    REGIST.Path = CommSettingsKeys::Path;
+    LoadCommSettings(Form, REGIST);
+    Form.Checked_Medium = 0;
+    controlsFromForm();
+
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    for (QLineEdit* f : {Comm_Address_Selection, Transmission_Delay_Comm, Response_Delay_Comm,
+                         Transmission_Delay_Ethernet, Response_Delay_Ethernet})
+        f->setValidator(digits);
+    IPADDR->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
+    connect(Comm_Address_Selection, &QLineEdit::editingFinished, this, [this] {
+        setField(Comm_Address_Selection, Comm_Address_Selection->text(), CheckStationField, this->prompter());
+    });
+    for (QLineEdit* f : {Response_Delay_Comm, Response_Delay_Ethernet})
+        connect(f, &QLineEdit::editingFinished, this,
+                [this, f] { setField(f, f->text(), CheckResponseDelayField, this->prompter()); });
+    for (QLineEdit* f : {Transmission_Delay_Comm, Transmission_Delay_Ethernet})
+        connect(f, &QLineEdit::editingFinished, this,
+                [this, f] { setField(f, f->text(), CheckTransmissionDelayField, this->prompter()); });
+
+    connect(DriveSeries_Combo, &QComboBox::currentIndexChanged, this,
+            &DriveSetupDialog::DriveSeries_ComboPropertiesChange);
+    connect(ScanDrive, &QPushButton::clicked, this, &DriveSetupDialog::ScanDriveClick);
+    connect(OKButton, &QPushButton::clicked, this, &DriveSetupDialog::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &DriveSetupDialog::CancelButtonClick);
+    connect(Scanbutton, &QPushButton::clicked, this, &DriveSetupDialog::ScanbuttonClick);
+    connect(TestCom, &QPushButton::clicked, this, &DriveSetupDialog::TestComClick);
+    connect(ConfigureConnection, &QPushButton::clicked, this, &DriveSetupDialog::ConfigureConnectionClick);
+    connect(URL, &LinkLabel::clicked, this, &DriveSetupDialog::ConfigureConnectionClick);
+    connect(CloseCommSetup, &QPushButton::clicked, this, &DriveSetupDialog::CloseCommSetupClick);
+    connect(HelpButton, &QPushButton::clicked, this, &DriveSetupDialog::HelpButtonClick);
+    connect(MainPage, &QTabWidget::currentChanged, this, &DriveSetupDialog::MainPageChange);
+    connect(CommunicationPage, &QStackedWidget::currentChanged, this,
+            &DriveSetupDialog::CommunicationPageChange);
+    connect(SER1, &QRadioButton::clicked, this, [this] { CommunicationPage->setCurrentIndex(SerialPage); });
+    connect(SER2, &QRadioButton::clicked, this, [this] { CommunicationPage->setCurrentIndex(EthernetPage); });
+    connect(SER3, &QRadioButton::clicked, this, [this] {
+        master_.CloseDrivePort();
+        CommunicationPage->setCurrentIndex(UsbPage);
+    });
+
+    ScanUsbDevices();
+    // Serial devices come and go without a notice to the program: look for changes now and then.
+    usbWatch_ = new QTimer(this);
+    usbWatch_->setInterval(2000);
+    connect(usbWatch_, &QTimer::timeout, this, [this] {
+        QStringList ports;
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            ports << info.portName();
+        if (ports == knownPorts_)
+            return;
+        knownPorts_ = ports;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ScanUsbDevices();
+        QApplication::restoreOverrideCursor();
+    });
+    usbWatch_->start();
+}
+
+DriveSetupDialog::~DriveSetupDialog()
+{
+    formFromControls();
+    SaveCommSettings(Form, REGIST);
+}
+
+Prompter& DriveSetupDialog::prompter() const
+{
+    return prompter_ ? *prompter_ : AppPrompter();
+}
+
+int DriveSetupDialog::position(const QComboBox* list) const
+{
+    return list->currentIndex();
+}
+
+void DriveSetupDialog::controlsFromForm()
+{
+    Comport_Selection->setCurrentIndex(Form.Port_Index);
+    if (!Form.Port_Name.isEmpty())
+        Comport_Selection->setEditText(Form.Port_Name);
+    Baudrate_Selection->setCurrentIndex(Form.Baudrate_Index);
+    Parity_Selection->setCurrentIndex(Form.Parity_Index);
+    Stopbit_selection->setCurrentIndex(Form.Stopbit_Index);
+    Comm_Address_Selection->setText(Form.Comm_Address_Selection);
+    Transmission_Delay_Comm->setText(Form.Transmission_Delay_Comm);
+    Response_Delay_Comm->setText(Form.Response_Delay_Comm);
+    ECHOB->setChecked(Form.ECHOB);
+    RTS_Control_Selection->setChecked(Form.RTS_Control_Selection);
+    IPADDR->setText(Form.IPADDR);
+    PortNo->setText(Form.PortNo);
+    Transmission_Delay_Ethernet->setText(Form.Transmission_Delay_Ethernet);
+    Response_Delay_Ethernet->setText(Form.Response_Delay_Ethernet);
+    Online_checkbox->setChecked(Form.Online_checkbox);
+    QRadioButton* medium = Form.Checked_Medium == 1 ? SER2 : Form.Checked_Medium == 2 ? SER3 : SER1;
+    medium->setChecked(true);
+}
+
+void DriveSetupDialog::formFromControls()
+{
+    const QString port = Comport_Selection->currentText();
+    const int listed = Comport_Selection->findText(port);
+    if (listed >= 0) {
+        Form.Port_Index = listed;
+        Form.Port_Name.clear();
+    } else {
+        Form.Port_Name = port;
+    }
+    Form.Baudrate_Index = Baudrate_Selection->currentIndex();
+    Form.Parity_Index = Parity_Selection->currentIndex();
+    Form.Stopbit_Index = Stopbit_selection->currentIndex();
+    Form.Comm_Address_Selection = Comm_Address_Selection->text();
+    Form.Transmission_Delay_Comm = Transmission_Delay_Comm->text();
+    Form.Response_Delay_Comm = Response_Delay_Comm->text();
+    Form.ECHOB = ECHOB->isChecked();
+    Form.RTS_Control_Selection = RTS_Control_Selection->isChecked();
+    Form.IPADDR = IPADDR->text();
+    Form.PortNo = PortNo->text();
+    Form.Transmission_Delay_Ethernet = Transmission_Delay_Ethernet->text();
+    Form.Response_Delay_Ethernet = Response_Delay_Ethernet->text();
+    Form.Online_checkbox = Online_checkbox->isChecked();
+    Form.Checked_Medium = SER1->isChecked() ? 0 : SER2->isChecked() ? 1 : SER3->isChecked() ? 2 : -1;
+}
+
+void DriveSetupDialog::updateComsetupLabel()
+{
+    lblComsetup->setText(QStringLiteral("[ ") + Comport_Selection->currentText() + QStringLiteral(" :") +
+                         FormatHexByte(Comm_Address_Selection->text().toInt()) + QStringLiteral(" ]"));
+}
+
+void DriveSetupDialog::showEvent(QShowEvent* event)
+{
+    Setup_Result = 2;
+    MainPage->setCurrentIndex(0);
+    LoadDriveSetup(Current_Drive);
+    shownCopy_ = master_.Setup_Settings;
+    openedPort_ = false;
+    QDialog::showEvent(event);
+}
+
+bool DriveSetupDialog::Initialize_Drive_Series()
+{
+    const bool guard = Fill_Guard;
+    Fill_Guard = true;
+    DriveSeries_Combo->clear();
+    for (const Drive_Series_Rec& s : Series_List)
+        DriveSeries_Combo->addItem(s.Display_Name);
+    Fill_Guard = guard;
+    return Series_Count() > 0;
+}
+
+bool DriveSetupDialog::Update_Software_Version_Series()
+{
+    fillTexts(SoftwareVersion_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Versions,
+              &Inverter_Flash_Version_Rec::Version_Text);
+    return true;
+}
+
+bool DriveSetupDialog::Update_Model_Series()
+{
+    fillTexts(ModelRating_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Models,
+              &Inverter_Model_Rec::Model_Text);
+    return true;
+}
+
+bool DriveSetupDialog::Update_ControlMode_Series()
+{
+    fillNames(ControlMethod_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Control_Methods);
+    return true;
+}
+
+bool DriveSetupDialog::Update_InitMode_Series()
+{
+    fillNames(Initialization_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Init_Modes);
+    return true;
+}
+
+void DriveSetupDialog::Set_ControlMode_Default()
+{
+    selectDefault(ControlMethod_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Control_Methods,
+                  &Inverter_Control_Method_Rec::DataValue);
+}
+
+void DriveSetupDialog::Set_InitMode_Default()
+{
+    selectDefault(Initialization_Combo, seriesAt(selectedSeries()), &Drive_Series_Rec::Init_Modes,
+                  &Inverter_Initmode_Rec::VerMin);
+}
+
+void DriveSetupDialog::setVersionDefault()
+{
+    Update_Software_Version_Series();
+    SoftwareVersion_Combo->setCurrentIndex(
+        LinkPreferences::Default_To_Latest_Software() ? SoftwareVersion_Combo->count() - 1 : 0);
+}
+
+void DriveSetupDialog::Update_Drive_Image()
+{
+    const Drive_Series_Rec* s = seriesAt(selectedSeries());
+    QPixmap picture;
+    const QString file =
+        s && !s->Drive_Image_Link.isEmpty() ? ExeFolder + QLatin1Char('/') + s->Drive_Image_Link : QString();
+    const bool shown = !file.isEmpty() && QFileInfo(file).isFile() && picture.load(file);
+    if (shown)
+        DriveImage->setPixmap(picture);
+    DriveImage->setVisible(shown);
+    NoImage->setVisible(!shown);
+}
+
+void DriveSetupDialog::DriveSeries_ComboPropertiesChange()
+{
+    if (Fill_Guard)
+        return;
+    Update_Drive_Image();
+    setVersionDefault();
+    Update_Model_Series();
+    ModelRating_Combo->setCurrentIndex(0);
+    Update_ControlMode_Series();
+    Set_ControlMode_Default();
+    Update_InitMode_Series();
+    Set_InitMode_Default();
+}
+
+void DriveSetupDialog::LoadDriveSetup(int drive)
+{
+    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
+        prompter().error(QStringLiteral("ERROR : Invalid reference drive network!"));
+        return;
+    }
+    Fill_Guard = true;
+    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    if (d.Series_Index > 0) {
+        if (position(DriveSeries_Combo) + 1 != d.Series_Index ||
+            DriveSeries_Combo->count() != Series_Count()) {
+            Initialize_Drive_Series();
+            DriveSeries_Combo->setCurrentIndex(d.Series_Index - 1);
+            setVersionDefault();
+            Update_Model_Series();
+            ModelRating_Combo->setCurrentIndex(0);
+        }
+        auto take = [this](QComboBox* list, int index, bool (DriveSetupDialog::*fill)()) {
+            if (position(list) + 1 != index) {
+                (this->*fill)();
+                list->setCurrentIndex(index - 1);
+            }
+        };
+        take(SoftwareVersion_Combo, d.Version_Index, &DriveSetupDialog::Update_Software_Version_Series);
+        take(ModelRating_Combo, d.Model_Index, &DriveSetupDialog::Update_Model_Series);
+        take(ControlMethod_Combo, d.Control_Method_Index, &DriveSetupDialog::Update_ControlMode_Series);
+        take(Initialization_Combo, d.Init_Mode_Index, &DriveSetupDialog::Update_InitMode_Series);
+    } else {
+        Initialize_Drive_Series();
+        DriveSeries_Combo->setCurrentIndex(0);
+        setVersionDefault();
+        Update_Model_Series();
+        ModelRating_Combo->setCurrentIndex(0);
+        Update_ControlMode_Series();
+        Set_ControlMode_Default();
+        Update_InitMode_Series();
+        Set_InitMode_Default();
+    }
+    master_.Setup_Settings = d.CommSettings;
+    if (master_.Setup_Settings.Medium == -1) {
+        LoadCommSettings(Form, REGIST);
+        master_.Setup_Settings.Medium = Form.Stored_Medium;
+        Form.Checked_Medium = Form.Stored_Medium;
+        Form.Online_checkbox = Online_checkbox->isChecked();
+    } else {
+        FillFormSettings(Form, master_.Setup_Settings, master_.Setup_Settings);
+    }
+    controlsFromForm();
+    // The label shows the controls as they now stand, not those of the drive shown before.
+    updateComsetupLabel();
+    Fill_Guard = false;
+    Update_Drive_Image();
+}
+
+void DriveSetupDialog::StoreDriveSetup(int drive)
+{
+    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
+        prompter().error(QStringLiteral("ERROR : Invalid reference drive network!"));
+        return;
+    }
+    storeFormSettings();
+    Drive_Net.Drive_Prm_Array_Array[drive].CommSettings = master_.Setup_Settings;
+}
+
+void DriveSetupDialog::storeFormSettings()
+{
+    formFromControls();
+    StoreFormSettings(Form, master_.Setup_Settings);
+}
+
+bool DriveSetupDialog::DriveGoOnline()
+{
+    enableButtons(false);
+    storeFormSettings();
+    master_.CloseDrivePort();
+    const bool opened = master_.OpenDrivePort();
+    enableButtons(true);
+    return opened;
+}
+
+bool DriveSetupDialog::ScanDriveSerialSetup(bool showProgress)
+{
+    const bool found = identifier_.ScanDriveSerialSetup(*this, showProgress ? scanProgress : nullptr);
+    openedPort_ = openedPort_ || master_.Port_Open;
+    return found;
+}
+
+int DriveSetupDialog::Change_drive_setup(int drive, bool silent)
+{
+    if (!silent) {
+        exec();
+        if (Setup_Result != 1)
+            return -1;
+    }
+    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive))
+        return -1;
+    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const int series = position(DriveSeries_Combo) + 1;
+    const int version = position(SoftwareVersion_Combo) + 1;
+    const int model = position(ModelRating_Combo) + 1;
+    const int control = position(ControlMethod_Combo) + 1;
+    const int init = position(Initialization_Combo) + 1;
+    if (series != d.Series_Index || version != d.Version_Index) {
+        d.Series_Index = series;
+        d.Version_Index = version;
+        d.Model_Index = model;
+        d.Control_Method_Index = control;
+        d.Init_Mode_Index = init;
+        StoreDriveSetup(drive);
+        return 1;
+    }
+    if (model == d.Model_Index && init == d.Init_Mode_Index && control == d.Control_Method_Index) {
+        StoreDriveSetup(drive);
+        return 2;
+    }
+    switch (prompter().ask(Prompter::Kind::Confirmation, MismatchQuestion,
+                           Prompter::Yes | Prompter::No | Prompter::Cancel)) {
+    case Prompter::Yes: {
+        // A list without a selection changes nothing; a failed change is reported, and the record is
+        // not rebuilt, which would reset every value to the database defaults.
+        bool changed = init <= 0 || changes_.ChangeInitMode(drive, init);
+        changed = changed && (control <= 0 || changes_.ChangeControlMethod(drive, control));
+        changed = changed && (model <= 0 || changes_.ChangeDriveModel(drive, model));
+        StoreDriveSetup(drive);
+        if (!changed)
+            prompter().error(ChangeFailed);
+        return 2;
+    }
+    case Prompter::No:
+        StoreDriveSetup(drive);
+        return 2;
+    default:
+        Online_checkbox->setChecked(false);
+        d.CommSettings.Drive_Online = false;
+        StoreDriveSetup(drive);
+        return -1;
+    }
+}
+
+void DriveSetupDialog::ScanUsbDevices()
+{
+    USB_Device_Found = false;
+    DriverLabel->setVisible(false);
+    std::vector<UsbDevice> devices;
+    if (usbDevices) {
+        devices = usbDevices();
+    } else {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            if (info.hasVendorIdentifier() && info.hasProductIdentifier())
+                devices.push_back({info.vendorIdentifier(), info.productIdentifier(), info.manufacturer()});
+    }
+    for (const UsbDevice& device : devices) {
+        if (device.vendor != UsbVendorId || device.product != UsbProductId)
+            continue;
+        DriverLabel->setVisible(device.manufacturer.toUpper() != UsbManufacturer);
+        USB_Device_Found = true;
+        break;
+    }
+    USB_CONNECTED->setVisible(USB_Device_Found);
+    USB_DISCONNECTED->setVisible(!USB_Device_Found);
+}
+
+void DriveSetupDialog::ScanDriveClick()
+{
+    if (!ScanDriveSerialSetup(false))
+        return;
+    Setup_Result = 1;
+    Online_checkbox->setChecked(true);
+    openedPort_ = false;
+    done(QDialog::Accepted);
+}
+
+void DriveSetupDialog::OKButtonClick()
+{
+    Online_checkbox->setChecked(false);
+    master_.CloseDrivePort();
+    Setup_Result = 1;
+    openedPort_ = false;
+    done(QDialog::Accepted);
+}
+
+void DriveSetupDialog::CancelButtonClick()
+{
+    reject();
+}
+
+void DriveSetupDialog::reject()
+{
+    Setup_Result = 2;
+    discardOpenedPort();
+    QDialog::reject();
+}
+
+void DriveSetupDialog::discardOpenedPort()
+{
+    // The port a scan or test opened carries settings the user has just discarded.
+    if (!openedPort_)
+        return;
+    master_.CloseDrivePort();
+    master_.Setup_Settings = shownCopy_;
+    openedPort_ = false;
+}
+
+void DriveSetupDialog::ScanbuttonClick()
+{
+    ScanDriveSerialSetup(false);
+}
+
+void DriveSetupDialog::TestComClick()
+{
+    identifier_.TestCom(*this);
+    openedPort_ = openedPort_ || master_.Port_Open;
+}
+
+void DriveSetupDialog::ConfigureConnectionClick()
+{
+    MainPage->setCurrentIndex(1);
+}
+
+void DriveSetupDialog::CloseCommSetupClick()
+{
+    MainPage->setCurrentIndex(0);
+}
+
+void DriveSetupDialog::HelpButtonClick()
+{
+    emit helpRequested(QStringLiteral("Establish_Communication"));
+}
+
+void DriveSetupDialog::MainPageChange()
+{
+    const bool selection = MainPage->currentIndex() == 0;
+    OKButton->setEnabled(selection);
+    ScanDrive->setEnabled(selection);
+    updateComsetupLabel();
+}
+
+void DriveSetupDialog::CommunicationPageChange()
+{
+    switch (CommunicationPage->currentIndex()) {
+    case SerialPage:
+        SER1->setChecked(true);
+        break;
+    case EthernetPage:
+        SER2->setChecked(true);
+        break;
+    case UsbPage:
+        SER3->setChecked(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void DriveSetupDialog::selectSeries(int series)
+{
+    {
+        const QSignalBlocker blocker(DriveSeries_Combo);
+        DriveSeries_Combo->setCurrentIndex(series - 1);
+    }
+    DriveSeries_ComboPropertiesChange();
+}
+
+void DriveSetupDialog::selectVersion(int version)
+{
+    SoftwareVersion_Combo->setCurrentIndex(version - 1);
+}
+
+void DriveSetupDialog::selectModel(int model)
+{
+    ModelRating_Combo->setCurrentIndex(model - 1);
+}
+
+void DriveSetupDialog::selectControlMethod(int controlMethod)
+{
+    ControlMethod_Combo->setCurrentIndex(controlMethod - 1);
+}
+
+void DriveSetupDialog::selectInitMode(int initMode)
+{
+    Initialization_Combo->setCurrentIndex(initMode - 1);
+}
+
+int DriveSetupDialog::selectedSeries() const
+{
+    return DriveSeries_Combo->currentIndex() + 1;
+}
+
+void DriveSetupDialog::setTestBar(int percent)
+{
+    Communication_test_bar->setValue(percent);
+}
+
+void DriveSetupDialog::enableButtons(bool enable)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{TestCom, ScanDrive, OKButton, CancelButton, MainPage})
+        w->setEnabled(enable);
+}

@@ -1,0 +1,99 @@
+#include "platform/windows/LinkLabel.h"
+
+#include "platform/DocumentOpener.h"
+
+#include <QMouseEvent>
+
+LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent)
+{
+    init();
+}
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    init();
+}
+
+void LinkLabel::init()
+{
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setFontColor(Qt::blue);
+    resize(50, height());
+}
+
+QColor LinkLabel::fontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void LinkLabel::setFontColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void LinkLabel::LinkMouseEnter()
+{
+    // Entered twice without leaving (a synthetic event) must not save the hover colour itself.
+    if (inside_)
+        return;
+    inside_ = true;
+    savedColor_ = fontColor();
+    hadCursor_ = testAttribute(Qt::WA_SetCursor);
+    savedCursor_ = cursor();
+    setFontColor(HoverColor);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LinkLabel::LinkMouseLeave()
+{
+    if (!inside_)
+        return;
+    inside_ = false;
+    setFontColor(savedColor_);
+    if (hadCursor_)
+        setCursor(savedCursor_);
+    else
+        unsetCursor();
+}
+
+void LinkLabel::Click()
+{
+    if (URL.isEmpty()) {
+        emit clicked();
+        return;
+    }
+    DocumentOpener& opener = opener_ ? *opener_ : AppDocumentOpener();
+    opener.open(URL);
+}
+
+void LinkLabel::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    LinkMouseEnter();
+}
+
+void LinkLabel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    LinkMouseLeave();
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        Click();
+}

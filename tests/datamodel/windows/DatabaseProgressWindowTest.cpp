@@ -1,0 +1,77 @@
+#include "datamodel/windows/DatabaseProgressWindow.h"
+
+#include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDatabase.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+TEST(DatabaseProgressWindow, LooksAsDocumented)
+{
+    DatabaseProgressWindow w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Status"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("DDB"));
+    auto* label = w.findChild<QLabel*>(QStringLiteral("StatusLabel"));
+    auto* bar = w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(label->text(), QStringLiteral("-"));
+    EXPECT_EQ(label->pos(), QPoint(8, 15));
+    EXPECT_EQ(label->font().pixelSize(), 13);
+    EXPECT_EQ(bar->pos(), QPoint(8, 40));
+    EXPECT_EQ(bar->width(), 377);
+    EXPECT_EQ(w.size(), QSize(394, 85));
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.isModal());
+}
+
+TEST(DatabaseProgressWindow, ShowsAndStepsAsTheProgressOfTheDatabaseSteps)
+{
+    QWidget main;
+    main.setGeometry(100, 100, 800, 600);
+    main.show();
+    DatabaseProgressWindow w(&main);
+    SetDDBProgress(&w);
+    DDBProgress().setStatusText(QStringLiteral("Please wait creating drive data..."));
+    SetProgressMax(19);
+    EXPECT_EQ(w.ProgressBar1->maximum(), 19);
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    DDBProgress().show();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.StatusLabel->text(), QStringLiteral("Please wait creating drive data..."));
+    // Centred over the main window (frames differ by platform).
+    EXPECT_NEAR(w.geometry().center().x(), main.geometry().center().x(), 20);
+    EXPECT_NEAR(w.geometry().center().y(), main.geometry().center().y(), 40);
+    Progress_Counter = 0;
+    for (int i = 0; i < 10; ++i)
+        StepProgress();
+    EXPECT_EQ(w.ProgressBar1->value(), 10);
+    // Past the end the bar stays full.
+    SetProgressPosition(25);
+    EXPECT_EQ(w.ProgressBar1->value(), 19);
+    w.step(-30);
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    DDBProgress().hide();
+    EXPECT_FALSE(w.isVisible());
+    SetDDBProgress(nullptr);
+}
+
+TEST(DatabaseProgressWindow, PopupParentCanChange)
+{
+    QWidget main;
+    QWidget dialog;
+    DatabaseProgressWindow w(&main);
+    w.show();
+    w.setPopupParent(&dialog);
+    EXPECT_EQ(w.parentWidget(), &dialog);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    w.setPopupParent(&main);
+    EXPECT_EQ(w.parentWidget(), &main);
+}

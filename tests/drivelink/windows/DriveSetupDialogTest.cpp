@@ -1,0 +1,268 @@
+#include "drivelink/windows/DriveSetupDialog.h"
+
+#include "drivelink/LinkPreferences.h"
+#include "drivelink/TransferFixture.h"
+#include "platform/windows/LinkLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+using S = std::vector<std::string>;
+
+class SetupWindow : public TransferFixture
+{
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        Series_List[1].Control_Methods[1].DefaultVisible = 1;
+        Series_List[1].Control_Methods[1].DefaultValue = -1;
+        Series_List[1].Control_Methods[2].DefaultValue = 2; // the default control method: Vector
+        Series_List[1].Init_Modes[1].DefaultVisible = 1;
+        Series_List[1].Init_Modes[1].DefaultValue = -1;
+        Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
+        SetAppPrompter(&prompter);
+        window = std::make_unique<DriveSetupDialog>(master, changes, &prompter);
+        window->usbDevices = [this] { return usb; };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetAppPrompter(nullptr);
+        LinkPreferences::SetLocalFlags(false, true);
+        TransferFixture::TearDown();
+    }
+
+    // Shows the window modally and runs act while it is open; the result of Change_drive_setup.
+    int showAnd(const std::function<void()>& act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            ran = true;
+            act();
+            if (window->isVisible())
+                window->CancelButton->click();
+        });
+        const int result = window->Change_drive_setup(1, false);
+        EXPECT_TRUE(ran);
+        return result;
+    }
+    std::vector<int> positions() const
+    {
+        return {window->DriveSeries_Combo->currentIndex(), window->SoftwareVersion_Combo->currentIndex(),
+                window->ModelRating_Combo->currentIndex(), window->ControlMethod_Combo->currentIndex(),
+                window->Initialization_Combo->currentIndex()};
+    }
+    // Points the link controls at the simulated drive.
+    void pointAtDrive()
+    {
+        window->Comport_Selection->setEditText(sim.path());
+        window->Baudrate_Selection->setCurrentIndex(2);
+        window->Comm_Address_Selection->setText(QStringLiteral("31"));
+        window->Transmission_Delay_Comm->setText(QStringLiteral("0"));
+    }
+
+    std::vector<DriveSetupDialog::UsbDevice> usb;
+    std::unique_ptr<DriveSetupDialog> window;
+};
+
+TEST_F(SetupWindow, ANewProjectShowsTheStoredLinkSettingsAndTheFirstSeriesWithDefaults)
+{
+    SettingsSection reg;
+    reg.Path = CommSettingsKeys::Path;
+    reg.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("PORT"), 2);
+    reg.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("ADDRESS"), 17);
+    record().Series_Index = 0;
+    record().CommSettings = CommSettings{};
+    LinkPreferences::SetLocalFlags(true, true);
+    showAnd([&] {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Drive and Communications Setup"));
+        EXPECT_EQ(window->MainPage->currentIndex(), 0);
+        EXPECT_EQ(positions(), (std::vector<int>{0, 1, 0, 1, 1}));
+        EXPECT_EQ(window->DriveSeries_Combo->itemText(1), QStringLiteral("BX Compact"));
+        EXPECT_EQ(window->SoftwareVersion_Combo->currentText(), QStringLiteral("V101"));
+        EXPECT_TRUE(window->ControlMethod_Combo->isEnabled());
+        EXPECT_EQ(window->Comport_Selection->currentText(), QStringLiteral("Com3"));
+        EXPECT_EQ(window->lblComsetup->text(), QStringLiteral("[ Com3 :11 ]"));
+        EXPECT_TRUE(window->NoImage->isVisibleTo(window.get()));
+        EXPECT_FALSE(window->DriveImage->isVisibleTo(window.get()));
+    });
+    EXPECT_EQ(window->Setup_Result, 2);
+}
+
+TEST_F(SetupWindow, ALoadedProjectKeepsItsSelectionsAndAnotherSeriesResetsThem)
+{
+    record().Version_Index = 1;
+    record().Model_Index = 2;
+    record().Control_Method_Index = 1;
+    record().Init_Mode_Index = 1;
+    record().CommSettings.Medium = 0;
+    record().CommSettings.Port_Index = 4;
+    record().CommSettings.Station_Address = 2;
+    showAnd([&] {
+        EXPECT_EQ(positions(), (std::vector<int>{0, 0, 1, 0, 0}));
+        EXPECT_EQ(window->lblComsetup->text(), QStringLiteral("[ Com5 :02 ]"));
+        window->DriveSeries_Combo->setCurrentIndex(1);
+        EXPECT_EQ(positions(), (std::vector<int>{1, 0, 0, 0, 0}));
+        EXPECT_FALSE(window->ControlMethod_Combo->isEnabled()); // its first entry is not visible by default
+        EXPECT_FALSE(window->Initialization_Combo->isEnabled());
+        window->DriveSeries_Combo->setCurrentIndex(0);
+        EXPECT_EQ(positions(), (std::vector<int>{0, 0, 0, 1, 1}));
+    });
+}
+
+TEST_F(SetupWindow, ConnectScansTheDriveAndGoesOnline)
+{
+    connect(axDrive(0x1234, 101, 7, 2, 1));
+    record().Series_Index = 0;
+    record().CommSettings = CommSettings{};
+    const int result = showAnd([&] {
+        pointAtDrive();
+        window->ScanDrive->click();
+        EXPECT_FALSE(window->isVisible());
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(window->Setup_Result, 1);
+    EXPECT_EQ((std::vector<int>{record().Series_Index, record().Version_Index, record().Model_Index,
+                                record().Control_Method_Index, record().Init_Mode_Index}),
+              (std::vector<int>{1, 2, 2, 2, 2}));
+    EXPECT_TRUE(record().CommSettings.Drive_Online);
+    EXPECT_EQ(record().CommSettings.Port_Name, sim.path());
+    EXPECT_TRUE(master.Port_Open);
+    EXPECT_EQ(requests(), identifiedAx());
+}
+
+TEST_F(SetupWindow, ConnectWithoutADriveKeepsTheWindowOpen)
+{
+    connect(QStringLiteral("0x0001 0 ro\n"));
+    prompter.answer(Prompter::Ok);
+    const int result = showAnd([&] {
+        pointAtDrive();
+        window->ScanDrive->click();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->ScanDrive->isEnabled());
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{IdentificationText::NoSeries}));
+    // Cancel closed the port that the scan opened with the discarded settings.
+    EXPECT_FALSE(master.Port_Open);
+    EXPECT_EQ(master.Setup_Settings.Port_Name, record().CommSettings.Port_Name);
+}
+
+TEST_F(SetupWindow, WorkOfflineClosesThePortAndTakesTheSelection)
+{
+    connect(axDrive());
+    prompter.answer(Prompter::No);
+    const int result = showAnd([&] {
+        pointAtDrive();
+        window->TestCom->click();
+        EXPECT_EQ(window->Communication_test_bar->value(), 100);
+        EXPECT_TRUE(master.Port_Open);
+        window->ModelRating_Combo->setCurrentIndex(1);
+        window->OKButton->click();
+    });
+    EXPECT_FALSE(master.Port_Open);
+    EXPECT_FALSE(record().CommSettings.Drive_Online);
+    EXPECT_EQ(requests(), S(10, "r 0100"));
+    // Series and version as before, rating different: asked, and No keeps the record's rating.
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{DriveSetupDialog::MismatchQuestion}));
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(record().Model_Index, 1);
+}
+
+TEST_F(SetupWindow, ChangeDriveSetupAnswers)
+{
+    struct Case
+    {
+        Prompter::Button answer;
+        bool changeOk;
+        int result;
+        int model;
+        S calls;
+        std::vector<QString> texts;
+        bool online;
+    };
+    const QString q = DriveSetupDialog::MismatchQuestion;
+    const std::vector<Case> cases = {
+        {Prompter::Yes, true, 2, 1, {"init 1 2", "control 1 2", "model 1 2"}, {q}, true},
+        {Prompter::Yes, false, 2, 1, {"init 1 2", "control 1 2"}, {q, DriveSetupDialog::ChangeFailed}, true},
+        {Prompter::No, true, 2, 1, {}, {q}, true},
+        {Prompter::Cancel, true, -1, 1, {}, {q}, false},
+    };
+    for (const Case& c : cases) {
+        changes.calls.clear();
+        changes.controlOk = c.changeOk;
+        prompter.boxes.clear();
+        prompter.answer(c.answer);
+        if (c.texts.size() > 1)
+            prompter.answer(Prompter::Ok);
+        record().Model_Index = 1;
+        record().CommSettings.Medium = 0;
+        record().CommSettings.Drive_Online = true;
+        window->LoadDriveSetup(1);
+        window->selectSeries(1); // defaults: rating 1, Vector, Region B
+        window->selectModel(2);
+        EXPECT_EQ(window->Change_drive_setup(1, true), c.result);
+        EXPECT_EQ(changes.calls, c.calls);
+        EXPECT_EQ(prompter.texts(), c.texts);
+        EXPECT_EQ(record().Model_Index, c.model);
+        EXPECT_EQ(record().CommSettings.Drive_Online, c.online);
+    }
+    // Nothing differs: stored without a question.
+    prompter.boxes.clear();
+    window->LoadDriveSetup(1);
+    EXPECT_EQ(window->Change_drive_setup(1, true), 2);
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(SetupWindow, PagesButtonsAndMedia)
+{
+    showAnd([&] {
+        window->URL->Click();
+        EXPECT_EQ(window->MainPage->currentIndex(), 1);
+        EXPECT_FALSE(window->OKButton->isEnabled());
+        EXPECT_FALSE(window->ScanDrive->isEnabled());
+        window->CloseCommSetup->click();
+        EXPECT_EQ(window->MainPage->currentIndex(), 0);
+        EXPECT_TRUE(window->OKButton->isEnabled());
+        EXPECT_EQ(window->ScanDrive->toolTip(), QStringLiteral("Scan drive and start/update project"));
+        EXPECT_EQ(window->ScanDrive->text(), QStringLiteral("&Connect to Drive / Go Online"));
+        EXPECT_FALSE(window->SER2->isEnabled());
+        EXPECT_EQ(window->SER3->text(), QStringLiteral("USB (coming soon)"));
+        EXPECT_FALSE(window->Online_checkbox->isVisibleTo(window.get()));
+    });
+    QString topic;
+    QObject::connect(window.get(), &DriveSetupDialog::helpRequested, [&](const QString& t) { topic = t; });
+    window->HelpButton->click();
+    EXPECT_EQ(topic, QStringLiteral("Establish_Communication"));
+}
+
+TEST_F(SetupWindow, TheMakersConverterIsFoundAndItsDriverChecked)
+{
+    usb = {{0x1234, 0x6001, QStringLiteral("Other")}, {0x0403, 0x6001, QStringLiteral("Tervane")}};
+    window->ScanUsbDevices();
+    EXPECT_TRUE(window->USB_Device_Found);
+    EXPECT_FALSE(window->USB_CONNECTED->isHidden());
+    EXPECT_TRUE(window->USB_DISCONNECTED->isHidden());
+    EXPECT_TRUE(window->DriverLabel->isHidden());
+
+    usb = {{0x0403, 0x6001, QStringLiteral("FTDI")}};
+    window->ScanUsbDevices();
+    EXPECT_FALSE(window->DriverLabel->isHidden());
+
+    usb.clear();
+    window->ScanUsbDevices();
+    EXPECT_FALSE(window->USB_Device_Found);
+    EXPECT_FALSE(window->USB_DISCONNECTED->isHidden());
+}
+
+} // namespace
