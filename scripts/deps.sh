@@ -6,11 +6,13 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev lld-14 python3
+  clang-format
   # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test, SerialPort
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
   # libraries
   libsqlite3-dev sqlite3 libpcre2-dev libmodbus-dev libqcustomplot-dev
   libhunspell-dev hunspell-en-us libxlsxwriter-dev libgif-dev zlib1g-dev libjpeg-dev
+  libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

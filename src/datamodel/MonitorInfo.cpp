@@ -2,8 +2,8 @@
 
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/MonRec.h"
-#include "datamodel/ValueText.h"
 #include "datamodel/Rounding.h"
+#include "datamodel/ValueText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/PrmRec.h"
+#include "datamodel/Rounding.h"
 #include "datamodel/UserParameterList.h"
 #include "datamodel/ValueText.h"
-#include "datamodel/Rounding.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include "datamodel/DropDownList.h"
 #include "datamodel/ParameterChange.h"
 #include "datamodel/ParameterInfo.h"
+#include "datamodel/Rounding.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/UserParameterList.h"
-#include "datamodel/Rounding.h"
 
 #include <cmath>
 

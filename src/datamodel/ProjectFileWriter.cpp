@@ -1,8 +1,8 @@
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/FileErrors.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectFileFormat.h"
 #include "datamodel/SeriesCatalogue.h"
-#include "datamodel/FileErrors.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompter.h"
 

@@ -177,9 +177,9 @@ protected:
         related->SELECTID.Initialise(1);
         setEntries(*related, {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 101}});
         database.selectRows[2] = {{QStringLiteral("101"), 0, QStringLiteral("N1"), QStringLiteral("1")},
-                                   {QStringLiteral("102"), 0, QStringLiteral("N2"), QStringLiteral("1")},
-                                   {QStringLiteral("103"), 0, QStringLiteral("N3"), QStringLiteral("1")},
-                                   {QStringLiteral("0"), 200, QStringLiteral("Any"), QStringLiteral("1")}};
+                                  {QStringLiteral("102"), 0, QStringLiteral("N2"), QStringLiteral("1")},
+                                  {QStringLiteral("103"), 0, QStringLiteral("N3"), QStringLiteral("1")},
+                                  {QStringLiteral("0"), 200, QStringLiteral("Any"), QStringLiteral("1")}};
         script({QStringLiteral("SET B1-01.SELECTID = 2"), QStringLiteral("SET B1-01.VAL = 103")});
     }
 };

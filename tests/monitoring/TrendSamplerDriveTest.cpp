@@ -1,0 +1,141 @@
+#include "TrendFakes.h"
+#include "datamodel/DriveNetwork.h"
+#include "drivelink/DriveRegisters.h"
+#include "drivelink/ModbusMaster.h"
+#include "drivelink/QtSerialLink.h"
+#include "drivelink/ScriptedCommErrors.h"
+#include "monitoring/DriveTrendReader.h"
+#include "monitoring/SystemPassSeams.h"
+#include "monitoring/TrendSampler.h"
+#include "support/DriveSim.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Six moving monitors at registers 0x0101..0x0106 on a simulated drive, sampled over the real link.
+class DriveSampling : public ::testing::Test
+{
+protected:
+    static constexpr int FirstRegister = 0x0101;
+
+    void connect(const QStringList& options = {})
+    {
+        QString map;
+        for (int i = 0; i < 6; ++i)
+            map += QStringLiteral("0x%1 %2 moving\n")
+                       .arg(FirstRegister + i, 4, 16, QLatin1Char('0'))
+                       .arg(100 * (i + 1));
+        ASSERT_TRUE(sim.startWithMap(map, options));
+        CommSettings settings;
+        settings.Medium = 0;
+        settings.Port_Name = sim.path();
+        settings.Station_Address = 31;
+        settings.Baudrate_Index = 3; // 19200
+        settings.Transmission_Delay = 0;
+        settings.Drive_Online = true;
+        master.Setup_Settings = settings;
+        master.openSettleTime = std::chrono::milliseconds(0);
+        ASSERT_TRUE(master.OpenDrivePort());
+
+        Drive_Prm_Array& d = network->Drive_Prm_Array_Array[1];
+        d.CommSettings = settings;
+        for (int i = 0; i < 6; ++i) {
+            MON_Rec* m = d.Monitors.add();
+            ASSERT_NE(m, nullptr);
+            m->Constant = QStringLiteral("U1-0%1").arg(i + 1);
+            m->Address = FirstRegister + i;
+            m->MaxRange = 2000;
+            m->UnitCoef.Committed = 0.1;
+            m->UnitDigit.Committed = 1;
+            m->UnitName = QStringLiteral("Hz");
+        }
+    }
+
+    std::vector<int> requestedRegisters() const
+    {
+        std::vector<int> regs;
+        for (const DriveSim::Event& e : sim.requests())
+            regs.push_back(e.reg);
+        return regs;
+    }
+
+    DriveSim sim;
+    QtSerialLink link;
+    ScriptedCommErrors errors;
+    ModbusMaster master{link, errors};
+    std::unique_ptr<Drive_network> network = std::make_unique<Drive_network>();
+    DriveRegisters registers{master, *network};
+    SystemPassClock clock;
+    FakeChart chart;
+    FakeWriter writer;
+    SystemTrendRandom random;
+};
+
+} // namespace
+
+TEST_F(DriveSampling, TriggerFirstThenTheSixChannelsAndRecordsAsPlotted)
+{
+    connect();
+    DriveTrendReader reader(registers, master, network->Drive_Prm_Array_Array[1], 1);
+    TrendSampler sampler(reader, clock, chart, writer, random);
+    TrendRunSettings s;
+    s.monitors = {1, 2, 3, 4, 5, 6};
+    s.triggerChannel = 2;
+    s.triggerLevel = 0; // passes at once
+    s.armed = true;
+    s.recording = true;
+    sampler.start(s);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sampler.runPass(), TrendSampler::Pass::Sampled);
+
+    // Without single shot the gate stays armed: every pass reads the trigger channel first.
+    std::vector<int> expected;
+    for (int pass = 0; pass < 3; ++pass)
+        expected.insert(expected.end(), {0x102, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106});
+    EXPECT_EQ(requestedRegisters(), expected);
+    ASSERT_EQ(writer.records.size(), 3u);
+    for (int n = 1; n <= 6; ++n) {
+        const std::vector<double> plotted = chart.channel(n);
+        ASSERT_EQ(plotted.size(), 3u);
+        EXPECT_LT(plotted[0], plotted[2]) << "channel " << n << " moves";
+        for (size_t pass = 0; pass < 3; ++pass)
+            EXPECT_DOUBLE_EQ(writer.records[pass].second[static_cast<size_t>(n - 1)], plotted[pass]) << n;
+    }
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(DriveSampling, ASilentChannelGoesStaleWithoutADialog)
+{
+    connect({QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1").arg(FirstRegister + 3)});
+    master.replyWindow = std::chrono::milliseconds(60);
+    DriveTrendReader reader(registers, master, network->Drive_Prm_Array_Array[1], 1);
+    TrendSampler sampler(reader, clock, chart, writer, random);
+    TrendRunSettings s;
+    s.monitors = {1, 2, 3, 4, 5, 6};
+    s.recording = true;
+    sampler.start(s);
+    sampler.runPass();
+    sampler.runPass();
+
+    EXPECT_TRUE(chart.channel(4).empty());
+    EXPECT_EQ(chart.staleAt, (std::vector<std::pair<int, int>>{{4, 0}, {4, 1}}));
+    EXPECT_LT(chart.channel(1)[0], chart.channel(1)[1]) << "the others keep moving";
+    EXPECT_EQ(writer.records[1].second[3], 0) << "never read: 0";
+    EXPECT_TRUE(errors.shown.empty()) << "one attempt and no dialog";
+    EXPECT_FALSE(sampler.stopRequested());
+}
+
+TEST_F(DriveSampling, AHangUpEndsTheRun)
+{
+    connect({QStringLiteral("--fault"), QStringLiteral("kind=hangup,on=8")});
+    DriveTrendReader reader(registers, master, network->Drive_Prm_Array_Array[1], 1);
+    TrendSampler sampler(reader, clock, chart, writer, random);
+    TrendRunSettings s;
+    s.monitors = {1, 2, 3, 4, 5, 6};
+    sampler.start(s);
+    sampler.run(); // returns only because the port was lost
+    EXPECT_EQ(chart.ends, 2) << "the pass with the hang-up is completed";
+    EXPECT_FALSE(master.Port_Open);
+}
