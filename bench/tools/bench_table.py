@@ -224,6 +224,16 @@ def figures(res):
 
     yield row("Read-all of the standard database, paced 19200 baud", read_all, at_most(1.03))
 
+    # Reports.
+    def report():
+        ours = res.ms("report_bench", "BM_ParameterReportToPdf")
+        ref = res.ms("report_bench", "BM_SetHtmlAndPrintToPdf")
+        pages = res.counter("report_bench", "BM_ParameterReportToPdf", "pages")
+        return (f"{ours:.0f} ms ({pages:.0f} pages)", f"{ref:.0f} ms (QTextDocument::setHtml, print to QPdfWriter)",
+                ours / ref)
+
+    yield row("Parameter report of 2000 parameters to PDF", report, at_most(1.25))
+
     # Measurements without a goal of their own.
     def plain_ms(program, name, what):
         def compute():
