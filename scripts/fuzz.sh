@@ -56,6 +56,13 @@ fixture_seeds() {
       # The dependency scripts of the fixture and standard databases, one seed per script.
       python3 fuzz/tools/script_seeds.py "$into" tests/fixtures/*.sql data/standard/*.sql 2>/dev/null
       ;;
+    update_control_fuzz)
+      # The sample control files, and names the rule must refuse.
+      cp tests/fixtures/update/*.inf "$into"/
+      printf '../x' >"$into/name-up"
+      printf '/etc/x' >"$into/name-absolute"
+      printf 'help/Welcome.htm' >"$into/name-nested"
+      ;;
     *)
       # Targets without their own rule take the fixtures as they are.
       cp tests/fixtures/* "$into"/ 2>/dev/null || true
