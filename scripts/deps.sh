@@ -15,6 +15,8 @@ packages=(
   libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # independent RTF readers that check what the RTF writer produces
+  unrtf pandoc
 )
 
 missing=()
