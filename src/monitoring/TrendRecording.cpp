@@ -43,7 +43,18 @@ bool TrendRecording::Write_Trend_Header(const TrendRecordingInfo& info, Prompter
 bool TrendRecording::Write_Trend_Record(const std::array<double, 6>& values,
                                         const std::array<TrendChannelRange, 6>& ranges, Prompter& prompter)
 {
-    const TrendWriteResult r = writer_.Write_Trend_Record(values, ranges);
+    return recordWritten(writer_.Write_Trend_Record(values, ranges), prompter);
+}
+
+bool TrendRecording::Write_Trend_Record(const std::array<double, 6>& values,
+                                        const std::array<TrendChannelRange, 6>& ranges, const QDateTime& at,
+                                        Prompter& prompter)
+{
+    return recordWritten(writer_.Write_Trend_Record(values, ranges, at), prompter);
+}
+
+bool TrendRecording::recordWritten(const TrendWriteResult& r, Prompter& prompter)
+{
     switch (r.status) {
     case TrendWriteStatus::Written:
         Recording_Unsaved = true;

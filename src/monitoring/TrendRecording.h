@@ -41,6 +41,10 @@ public:
     // switches recording off). True when the record was written.
     bool Write_Trend_Record(const std::array<double, 6>& values,
                             const std::array<TrendChannelRange, 6>& ranges, Prompter& prompter);
+    // The same at a time the caller read (the sampling pass's own).
+    bool Write_Trend_Record(const std::array<double, 6>& values,
+                            const std::array<TrendChannelRange, 6>& ranges, const QDateTime& at,
+                            Prompter& prompter);
     void Close_Trend_Record_File() { writer_.Close_Trend_Record_File(); }
 
     enum class RecordingOnResult
@@ -67,6 +71,8 @@ public:
     void closeWindow(const TrendSaveContext& save, Prompter& prompter, TrendFileChooser& chooser);
 
 private:
+    bool recordWritten(const TrendWriteResult& result, Prompter& prompter);
+
     QString tempPath_;
     TrendFileWriter writer_;
 };
