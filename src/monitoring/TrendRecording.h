@@ -7,6 +7,10 @@
 class Prompter;
 class TrendFileChooser;
 
+// A write that failed shows "TREND RECORDER DATA FILE ERROR!" with its reason and gives true; a
+// written one gives false and shows nothing.
+bool Check_Trend_File_Error(const TrendWriteResult& result, Prompter& prompter);
+
 // What a save needs to know of the open project.
 struct TrendSaveContext
 {
