@@ -29,6 +29,8 @@ inline constexpr QLatin1StringView ExtensionMismatch{
 inline constexpr QLatin1StringView AlreadyExists{" already exists!"};
 inline constexpr QLatin1StringView ReplaceIt{"Do you want to replace it?"};
 inline constexpr QLatin1StringView SaveFailed{"Error saving Trend Recorder file!"};
+inline constexpr QLatin1StringView SaveRecorderData{"Save recorder data?"};
+inline constexpr QLatin1StringView NoDataRecorded{"No data recorded!"};
 inline constexpr QLatin1StringView NoProject{"Option not active, playback mode only!"};
 inline constexpr QLatin1StringView NoSignals{
     "No signals selected, please use dropdown boxes below to select signals."};
