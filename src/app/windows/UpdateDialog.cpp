@@ -44,8 +44,9 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 
 // A page: its contents from the top, its buttons at the bottom. The first button given is the one
 // Enter presses while the page is shown (a dialog has one default button, so showPage moves it).
-QDialogButtonBox* buttonRow(QVBoxLayout* layout,
-                            std::initializer_list<std::pair<QPushButton*, QDialogButtonBox::ButtonRole>> buttons)
+QDialogButtonBox*
+buttonRow(QVBoxLayout* layout,
+          std::initializer_list<std::pair<QPushButton*, QDialogButtonBox::ButtonRole>> buttons)
 {
     auto* box = new QDialogButtonBox;
     for (auto [b, role] : buttons)
@@ -112,25 +113,29 @@ QWidget* UpdateDialog::firstStartPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(title(QStringLiteral("Automatic Update Notification"), page));
-    layout->addWidget(new WrapLabel(QStringLiteral("This software has a built-in automatic update function that can "
-                                                   "automatically notify you when a new update becomes available for "
-                                                   "download."),
-                                    page));
+    layout->addWidget(
+        new WrapLabel(QStringLiteral("This software has a built-in automatic update function that can "
+                                     "automatically notify you when a new update becomes available for "
+                                     "download."),
+                      page));
     r1_ = new QRadioButton(
         QStringLiteral("Yes, I would like to enable the automatic update notification (recommended)."), page);
     r1_->setObjectName(QStringLiteral("R1"));
-    r2_ = new QRadioButton(QStringLiteral("No, I would like to check for updates manually. (See info below)"), page);
+    r2_ = new QRadioButton(QStringLiteral("No, I would like to check for updates manually. (See info below)"),
+                           page);
     r2_->setObjectName(QStringLiteral("R2"));
     layout->addWidget(r1_);
     layout->addWidget(r2_);
     layout->addWidget(title(QStringLiteral("How to check for automatic updates manually:"), page));
     layout->addWidget(new WrapLabel(
-        QStringLiteral("Select \"Check for updates\" located under the help menu in the main window."), page));
+        QStringLiteral("Select \"Check for updates\" located under the help menu in the main window."),
+        page));
     layout->addWidget(title(QStringLiteral("Important Note:"), page));
-    layout->addWidget(new WrapLabel(QStringLiteral("In order for the automatic update notification to work properly "
-                                                   "you must grant this software access to the internet when using "
-                                                   "any type of firewall or internet security software."),
-                                    page));
+    layout->addWidget(
+        new WrapLabel(QStringLiteral("In order for the automatic update notification to work properly "
+                                     "you must grant this software access to the internet when using "
+                                     "any type of firewall or internet security software."),
+                      page));
     auto* close = button(QStringLiteral("&Close"), "CloseBtn", page);
     auto* proxy = button(QStringLiteral("&Proxy Settings"), "ProxyBtn0", page);
     buttonRow(layout, {{close, QDialogButtonBox::AcceptRole}, {proxy, QDialogButtonBox::ActionRole}});
@@ -173,15 +178,18 @@ QWidget* UpdateDialog::availablePage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(title(QStringLiteral("Updates are available!"), page));
-    layout->addWidget(new QLabel(QStringLiteral("Click 'Update Now' button to start the update process"), page));
-    layout->addWidget(new QLabel(QStringLiteral("The update process will display the following steps:"), page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Click 'Update Now' button to start the update process"), page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("The update process will display the following steps:"), page));
     int n = 0;
     for (const char* step : {"What's new in this update", "License Agreement", "Files available for update",
                              "Download files", "Finalize Update"})
         layout->addWidget(new QLabel(QStringLiteral("%1. %2").arg(++n).arg(QString::fromLatin1(step)), page));
     auto* update = button(QStringLiteral("&Update Now"), "UpdateNowBtn", page);
     availableCancel_ = button(QStringLiteral("&Cancel"), "CancelBtn2", page);
-    buttonRow(layout, {{update, QDialogButtonBox::AcceptRole}, {availableCancel_, QDialogButtonBox::RejectRole}});
+    buttonRow(layout,
+              {{update, QDialogButtonBox::AcceptRole}, {availableCancel_, QDialogButtonBox::RejectRole}});
     connect(update, &QPushButton::clicked, this, &UpdateDialog::UpdateNowBtnClick);
     connect(availableCancel_, &QPushButton::clicked, this, &UpdateDialog::reject);
     return page;
@@ -230,7 +238,8 @@ QWidget* UpdateDialog::filesPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(title(QStringLiteral("Files available for update"), page));
-    layout->addWidget(new QLabel(QStringLiteral("Select files to update then press Next to start update process"), page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Select files to update then press Next to start update process"), page));
     files_ = new QListWidget(page);
     files_->setObjectName(QStringLiteral("FileList"));
     layout->addWidget(files_, 1);
@@ -271,7 +280,8 @@ QWidget* UpdateDialog::restartPage()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(title(QStringLiteral("Download completed."), page));
     layout->addWidget(new WrapLabel(
-        QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."), page));
+        QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."),
+        page));
     auto* restart = button(QStringLiteral("&Restart Now"), "RestartNowBtn", page);
     auto* cancel = button(QStringLiteral("&Cancel"), "CancelBtn7", page);
     buttonRow(layout, {{restart, QDialogButtonBox::AcceptRole}, {cancel, QDialogButtonBox::RejectRole}});
@@ -556,11 +566,13 @@ void UpdateDialog::restartNow()
     if (!restart_->prepareToClose())
         return;
     const QStringList args = UpdateInstaller::InstallerArguments(
-        session_.programFolder(), client_.stagingFolder(), UpdateInstaller::JournalPath(session_.dataFolder()),
-        restart_->lockFile, restart_->restartProgram, restart_->restartArguments);
+        session_.programFolder(), client_.stagingFolder(),
+        UpdateInstaller::JournalPath(session_.dataFolder()), restart_->lockFile, restart_->restartProgram,
+        restart_->restartArguments);
     if (!restart_->startInstaller(restart_->installerProgram, args)) {
-        showStatusError(UpdateError::Spawning,
-                        QStringLiteral("the installer %1 could not be started").arg(restart_->installerProgram));
+        showStatusError(
+            UpdateError::Spawning,
+            QStringLiteral("the installer %1 could not be started").arg(restart_->installerProgram));
         return;
     }
     flow_ = Flow::Idle;

@@ -65,8 +65,8 @@ private:
     enum class Flow
     {
         Idle,
-        Checking,    // "Check Now"
-        Preparing,   // "Update Now": the check again, then the texts
+        Checking,  // "Check Now"
+        Preparing, // "Update Now": the check again, then the texts
         Downloading,
         Restarting,
     };

@@ -40,7 +40,10 @@ public:
     void configure(const UpdateServerSettings&) override { calls << QStringLiteral("configure"); }
     void check() override { calls << QStringLiteral("check"); }
     void fetchTexts() override { calls << QStringLiteral("fetchTexts"); }
-    void download(const QStringList& names) override { calls << QStringLiteral("download ") + names.join(','); }
+    void download(const QStringList& names) override
+    {
+        calls << QStringLiteral("download ") + names.join(',');
+    }
     void cancel() override { calls << QStringLiteral("cancel"); }
     std::vector<UpdateFileEntry> filesToUpdate() const override { return files; }
     QString stagingFolder() const override { return staging; }
@@ -79,8 +82,9 @@ class UpdateDialogTest : public ::testing::Test
 protected:
     UpdateDialogTest()
     {
-        session.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateBuild::User(),
-                                      UpdateBuild::Password(), QStringLiteral("https://u.example/update/ZQA/PLOX/PLOX.INF"),
+        session.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle,
+                                      UpdateBuild::User(), UpdateBuild::Password(),
+                                      QStringLiteral("https://u.example/update/ZQA/PLOX/PLOX.INF"),
                                       UpdateBuild::VersionID);
         host.installerProgram = QStringLiteral("/opt/corvanel/corvanel-update");
         host.lockFile = data.file(QStringLiteral("lock"));
@@ -92,7 +96,8 @@ protected:
 
     static UpdateFileEntry entry(const char* name, const QByteArray& bytes)
     {
-        return {QString::fromLatin1(name), bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+        return {QString::fromLatin1(name), bytes.size(),
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
     }
 
     // Stages the first file as a finished download would.
@@ -163,7 +168,8 @@ TEST_F(UpdateDialogTest, FirstStartPageUntilClosedWithCloseForThisVersion)
     AutoUpdateSettings nextSettings(store);
     UpdateSession next(nextSettings, program.path(), data.path());
     next.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateBuild::User(),
-                               UpdateBuild::Password(), QStringLiteral("https://u.example/x.INF"), UpdateBuild::VersionID);
+                               UpdateBuild::Password(), QStringLiteral("https://u.example/x.INF"),
+                               UpdateBuild::VersionID);
     EXPECT_FALSE(nextSettings.First_Start);
     UpdateDialog again(next, client, prompter, &host);
     bool acted = false;
@@ -231,8 +237,9 @@ TEST_F(UpdateDialogTest, CheckNowAnswersEachWayWithOneBoxAtMost)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
     EXPECT_EQ(prompter.boxes[0].text,
-              QStringLiteral("Update aborted : Post connection Failure Error #16\n\nPlease check your connection or "
-                             "retry at a later time.\n\nconnection refused"));
+              QStringLiteral(
+                  "Update aborted : Post connection Failure Error #16\n\nPlease check your connection or "
+                  "retry at a later time.\n\nconnection refused"));
 }
 
 TEST_F(UpdateDialogTest, StartupBoxesWriteAtOnceAndFollowEachOther)
@@ -269,7 +276,8 @@ TEST_F(UpdateDialogTest, ProxyPageOnItsOwnClosesTheDialogEitherWay)
         dialog.ShowProxySettingDialog();
         EXPECT_TRUE(acted);
     }
-    EXPECT_EQ(settings.Load_Proxy_settings().Address, QStringLiteral("proxy.lan")) << "stored by Accept only once";
+    EXPECT_EQ(settings.Load_Proxy_settings().Address, QStringLiteral("proxy.lan"))
+        << "stored by Accept only once";
 }
 
 // The whole road with the fake client: texts, license, files, download, restart through the
@@ -337,7 +345,8 @@ TEST_F(UpdateDialogTest, UpdateRoadFromUpdateNowToRestart)
                                                   UpdateInstaller::JournalPath(data.path()), host.lockFile,
                                                   host.restartProgram));
     EXPECT_TRUE(prompter.boxes.empty());
-    EXPECT_FALSE(client.calls.contains(QStringLiteral("cancel"))) << "the staged files wait for the installer";
+    EXPECT_FALSE(client.calls.contains(QStringLiteral("cancel")))
+        << "the staged files wait for the installer";
 }
 
 TEST_F(UpdateDialogTest, WithoutTextsTheFilesComeFirstAndCancelEndsEveryStep)
@@ -431,7 +440,8 @@ TEST_F(UpdateDialogTest, RestartRefusedBeforeClosingWhenItCannotInstall)
             continue;
         locked.reset();
         ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_TRUE(prompter.boxes[0].text.startsWith(QString::fromLatin1(c.box))) << prompter.boxes[0].text.toStdString();
+        EXPECT_TRUE(prompter.boxes[0].text.startsWith(QString::fromLatin1(c.box)))
+            << prompter.boxes[0].text.toStdString();
         if (c.lockFolder) {
             EXPECT_TRUE(host.events.isEmpty()) << "refused before the program closes";
         }
