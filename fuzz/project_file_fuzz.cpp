@@ -4,6 +4,7 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
@@ -34,6 +35,7 @@ QString sourceText(const char* relative)
 
 SilentPrompter prompter;
 SilentProgress progress;
+Project* project = nullptr;
 QTemporaryDir* folder = nullptr;
 QString projectPath;
 
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QCoreApplication app(*argc, *argv);
     folder = new QTemporaryDir;
     InitialiseVariables();
-    InitialiseDataUnit();
+    project = new Project;
     ExeFolder = folder->path();
     const SqlOutcome built =
         BuildDriveDatabase(folder->filePath(QStringLiteral("PLOX_STD.PLOXDATA")),
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     f.close();
-    if (ReadProjectFile(projectPath, 0, prompter, progress))
-        ReadProjectFile(projectPath, 1, prompter, progress);
+    if (ReadProjectFile(*project, projectPath, 0, prompter, progress))
+        ReadProjectFile(*project, projectPath, 1, prompter, progress);
     return 0;
 }

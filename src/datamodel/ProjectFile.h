@@ -4,6 +4,7 @@
 #include <QString>
 
 struct Drive_network;
+class Project;
 class Progress;
 class Prompter;
 
@@ -16,13 +17,12 @@ QByteArray FormatProjectFile(const Drive_network& project, const QString& dateTe
 
 // Saves atomically: the old file stays as it was when anything fails ("FILE ERROR!", false).
 bool WriteProjectFile(const Drive_network& project, const QString& fileName, Prompter& prompter);
-bool WriteProjectFile(const Drive_network& project, const QString& fileName);
 
-// Pass 0 checks the file and rebuilds the drive record of Drive_Net for the identity found;
-// pass 1 puts the stored values into the rebuilt record. Every failure is reported in a box and
-// gives false.
-bool ReadProjectFile(const QString& fileName, int pass, Prompter& prompter, Progress& progress);
-bool ReadProjectFile(const QString& fileName, int pass);
+// Pass 0 checks the file and rebuilds the project's drive record 1 for the identity found
+// (driveRecordRebuilt); pass 1 puts the stored values into the rebuilt record
+// (parameterValuesChanged). Every failure is reported in a box and gives false.
+bool ReadProjectFile(Project& project, const QString& fileName, int pass, Prompter& prompter,
+                     Progress& progress);
 
 // Decodes a text file: UTF-8 when valid (a leading byte-order mark dropped), else Windows-1252.
 QString DecodeTextFile(const QByteArray& bytes);

@@ -65,7 +65,7 @@ protected:
         if (!OpenFixture())
             return false;
         Select(1, QStringLiteral("AX"), 102);
-        if (!PrepareDriveData(1, false))
+        if (!PrepareDriveData(d(), false, MAINDB(), prompter))
             return false;
         Drive_Net.Project_Name = QStringLiteral("Pump station 3");
         Drive_Net.User_Name = QStringLiteral("J. Meyer");
@@ -74,17 +74,18 @@ protected:
     }
 
     // Empties the project as the main window does before it opens a file.
-    static void ResetProject()
+    void ResetProject()
     {
-        ClearProjectData();
-        ResetDriveRecord(1);
-        ClearDriveSelection(1);
-        SetDefaultCommSettings(1);
+        ClearProjectData(project.Drive_Net);
+        ResetDriveRecord(d());
+        ClearDriveSelection(d());
+        SetDefaultCommSettings(d());
     }
 
     bool Open(const QString& path)
     {
-        return ReadProjectFile(path, 0, prompter, progress) && ReadProjectFile(path, 1, prompter, progress);
+        return ReadProjectFile(project, path, 0, prompter, progress) &&
+               ReadProjectFile(project, path, 1, prompter, progress);
     }
 
     class TempFolder files; // "class": Variables.h has a global of that name
@@ -101,6 +102,23 @@ TEST_F(ProjectFile, WriterBytesMatchTheGoldenFile)
     EXPECT_TRUE(written.contains("\r\n[PARAMETERS]\r\n\r\nA1-00=0;DEF:0;DFL:1;"));
 }
 
+TEST_F(ProjectFile, OpeningAnnouncesTheRebuiltRecordThenItsValuesOnceEach)
+{
+    ASSERT_TRUE(LoadAx());
+    const QString path = files.file(QStringLiteral("signals.PLOXProj"));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    project.Project_Active = true;
+    std::vector<QString> heard;
+    QObject::connect(&project, &Project::projectClosed, [&] { heard.push_back(QStringLiteral("closed")); });
+    QObject::connect(&project, &Project::driveRecordRebuilt,
+                     [&](int drive) { heard.push_back(QStringLiteral("rebuilt %1").arg(drive)); });
+    QObject::connect(&project, &Project::parameterValuesChanged,
+                     [&](int drive) { heard.push_back(QStringLiteral("values %1").arg(drive)); });
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(heard, (std::vector<QString>{QStringLiteral("closed"), QStringLiteral("rebuilt 1"),
+                                           QStringLiteral("values 1")}));
+}
+
 TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
 {
     ASSERT_TRUE(LoadAx());
@@ -108,13 +126,13 @@ TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
     P(QStringLiteral("C1-01")).VAL.Initialise(7000);
     P(QStringLiteral("C1-01")).MAX.Initialise(6500);
     P(QStringLiteral("C1-01")).UNITID.Initialise(1);
-    ApplyParameterUnitOfDrive(1, IndexOf(QStringLiteral("C1-01")), 1);
+    ApplyParameterUnit(d(), IndexOf(QStringLiteral("C1-01")), 1);
     P(QStringLiteral("E2-01")).MIN.Initialise(-3);
     P(QStringLiteral("E2-01")).PREVAL.Initialise(12);
     P(QStringLiteral("C6-01")).DISP.Initialise(2);
     P(QStringLiteral("H1-01")).DISPTYPE.Initialise(5);
     P(QStringLiteral("b1-01")).SELECTID.Initialise(1);
-    LoadDriveSelectionList(1, IndexOf(QStringLiteral("b1-01")), 1);
+    LoadSelectionList(d(), IndexOf(QStringLiteral("b1-01")), 1);
     Drive_Net.Project_Name = QStringLiteral("[PARAMETERS]"); // looks like a header, is a name
     Drive_Net.User_Name = QStringLiteral("[PROJECT INFO]");
     Drive_Net.Project_Info = QStringLiteral("{\\rtf1 first\r\n[DEVICE START]\r\nlast}");
@@ -153,7 +171,7 @@ TEST_F(ProjectFile, ASeriesWithoutInitializationModesSavesAndReopens)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("BX"), 5, 1, 1, 0);
-    ASSERT_TRUE(PrepareDriveData(1, false));
+    ASSERT_TRUE(PrepareDriveData(d(), false, MAINDB(), prompter));
     const QString path = files.file(QStringLiteral("bx.PLOXProj"));
     ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
     EXPECT_TRUE(ReadBytes(path).contains("[INITIALIZATION MODE]\r\n\r\n-1\r\n"));
@@ -225,8 +243,8 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         const QStringList before = Snapshot(d());
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
-        const bool pass0 = ReadProjectFile(path, 0, prompter, progress);
-        const bool pass1 = pass0 && ReadProjectFile(path, 1, prompter, progress);
+        const bool pass0 = ReadProjectFile(project, path, 0, prompter, progress);
+        const bool pass1 = pass0 && ReadProjectFile(project, path, 1, prompter, progress);
         if (c.failingPass < 0) {
             EXPECT_TRUE(pass0 && pass1);
             EXPECT_TRUE(prompter.boxes.empty());

@@ -31,7 +31,7 @@ protected:
         Series_List[1].Init_Modes[1].DefaultValue = -1;
         Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
         SetAppPrompter(&prompter);
-        window = std::make_unique<DriveSetupDialog>(master, changes, &prompter);
+        window = std::make_unique<DriveSetupDialog>(project, master, changes, &prompter);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
