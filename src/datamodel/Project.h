@@ -37,9 +37,9 @@ public:
     // drive 1, no project active. Emits nothing: the windows are told by whoever calls it.
     void Reset();
 
-    void setCurrentDrive(int drive);            // currentDriveChanged when it changes; 1..2 only
-    void setProjectActive(bool active);         // projectOpened or projectClosed when it changes
-    void setProjectModified(bool modified);     // modifiedChanged when it changes
+    void setCurrentDrive(int drive);             // currentDriveChanged when it changes; 1..2 only
+    void setProjectActive(bool active);          // projectOpened or projectClosed when it changes
+    void setProjectModified(bool modified);      // modifiedChanged when it changes
     void setDriveOnline(int drive, bool online); // onlineChanged when it changes
 
     // Announcements of changes made to the fields directly.
