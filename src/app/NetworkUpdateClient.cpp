@@ -332,6 +332,11 @@ void NetworkUpdateClient::decideFiles()
             return;
         }
         const QFileInfo info(path);
+        if (info.isDir()) {
+            fail(UpdateError::IncorrectSource,
+                 QStringLiteral("%1 is a folder in the program folder").arg(entry.name));
+            return;
+        }
         if (!info.exists() || info.size() != entry.size || UpdateStaging::fileSha256(path) != entry.sha256)
             needed.push_back(entry);
     }
