@@ -7,13 +7,14 @@
 // reported: libmodbus's time per request when it pauses as long as our silence between requests,
 // less the pause (a process that slept wakes up more slowly than one that did not).
 //
-// PacedReads: 500 reads with wire pacing at 9600 and 19200 baud. Goal: at most 1.10 times the wire
-// floor (15 characters plus two 3.5-character gaps per read plus the transmission delay).
+// PacedReads: 500 reads with wire pacing at 9600 and 19200 baud, 8N1. Goal: at most 1.03 times the
+// wire floor (15 characters of 10 bits and two frame silences per read; no transmission delay).
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
+#include "drivelink/WireTiming.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryFile>
@@ -161,9 +162,7 @@ void PacedReads(benchmark::State& state)
         const OurRun ours = runOurs(sim.path(), baudIndex, Reads);
         if (!ours.ok)
             state.SkipWithError("a read failed");
-        const double charTime = 11.0 / baud;
-        const double transmissionDelay = 0;
-        const double floor = (15 + 2 * 3.5) * charTime + transmissionDelay;
+        const double floor = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
         state.SetIterationTime(ours.secondsPerRequest * Reads);
         state.counters["baud"] = baud;
         state.counters["ms_per_read"] = ours.secondsPerRequest * 1e3;

@@ -1,7 +1,7 @@
 // Read-all of the standard database's first drive from the simulated drive with wire pacing at
 // 19200 baud: identification, run through the real serial link, and the values applied to the
-// project. Reported: the time against the wire floor of the requests made (15 characters plus two
-// 3.5-character gaps of 11 bits each per read; no transmission delay). Goal: at most 1.15 times it.
+// project. Reported: the time against the wire floor of the requests made (15 characters of 10 bits
+// and two frame silences per read, 8N1; no transmission delay). Goal: at most 1.03 times it.
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DatabaseRecord.h"
@@ -16,6 +16,7 @@
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/QtSerialLink.h"
 #include "drivelink/TransferStatus.h"
+#include "drivelink/WireTiming.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -119,8 +120,7 @@ void ReadAllPaced(benchmark::State& state)
     master.Setup_Settings = s;
     master.OpenDrivePort();
 
-    const double charTime = 11.0 / baud;
-    const double floorPerRead = (15 + 2 * 3.5) * charTime;
+    const double floorPerRead = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
     for (auto _ : state) {
         const int before = sim.requests();
         QElapsedTimer timer;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     f.close();
-    if (ReadProjectFile(projectPath, 0, prompter, progress))
-        ReadProjectFile(projectPath, 1, prompter, progress);
+    // Opened as the program opens a file: both passes, and the project put back when it is refused.
+    LoadProjectFile(projectPath, prompter, progress);
     return 0;
 }

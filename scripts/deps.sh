@@ -12,8 +12,11 @@ packages=(
   # libraries
   libsqlite3-dev sqlite3 libpcre2-dev libmodbus-dev libqcustomplot-dev
   libhunspell-dev hunspell-en-us libxlsxwriter-dev libgif-dev zlib1g-dev libjpeg-dev
+  libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # independent RTF readers that check what the RTF writer produces
+  unrtf pandoc
 )
 
 missing=()

@@ -56,6 +56,22 @@ fixture_seeds() {
       # The dependency scripts of the fixture and standard databases, one seed per script.
       python3 fuzz/tools/script_seeds.py "$into" tests/fixtures/*.sql data/standard/*.sql 2>/dev/null
       ;;
+    rtf_reader_fuzz)
+      # Hand-written RTF from other writers, the information of the fixture projects (everything
+      # after their information header) and the revision history once it exists.
+      cp tests/fixtures/rtf/* "$into"/
+      for project in tests/fixtures/*.PLOXProj; do
+        awk 'found { print } /^\[PROJECT INFO\]/ { found = 1 }' "$project" >"$into/info-$(basename "$project")"
+      done
+      if [ -f data/PQZ_VEX_REV.rtf ]; then cp data/PQZ_VEX_REV.rtf "$into"/; fi
+      ;;
+    update_control_fuzz)
+      # The sample control files, and names the rule must refuse.
+      cp tests/fixtures/update/*.inf "$into"/
+      printf '../x' >"$into/name-up"
+      printf '/etc/x' >"$into/name-absolute"
+      printf 'help/Welcome.htm' >"$into/name-nested"
+      ;;
     *)
       # Targets without their own rule take the fixtures as they are.
       cp tests/fixtures/* "$into"/ 2>/dev/null || true

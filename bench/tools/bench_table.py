@@ -212,8 +212,8 @@ def figures(res):
 
         return compute
 
-    yield row("500 paced reads, 9600 baud", paced(2), at_most(1.10))
-    yield row("500 paced reads, 19200 baud", paced(3), at_most(1.10))
+    yield row("500 paced reads, 9600 baud", paced(2), at_most(1.03))
+    yield row("500 paced reads, 19200 baud", paced(3), at_most(1.03))
 
     # Transfers.
     def read_all():
@@ -222,7 +222,7 @@ def figures(res):
         requests = res.counter("transfer_bench", "ReadAllPaced", "requests")
         return (f"{ms:.0f} ms ({requests:.0f} requests)", f"{floor:.0f} ms wire floor", ms / floor)
 
-    yield row("Read-all of the standard database, paced 19200 baud", read_all, at_most(1.15))
+    yield row("Read-all of the standard database, paced 19200 baud", read_all, at_most(1.03))
 
     # Measurements without a goal of their own.
     def plain_ms(program, name, what):

@@ -8,8 +8,8 @@ class Progress;
 class Prompter;
 
 // The project file (.PLOXProj): names, the drive's identity, every parameter's committed values
-// and the project information. Written as UTF-8 with CR LF line ends; read as UTF-8, or as
-// Windows-1252 when the file is not valid UTF-8.
+// and the project information. Written as UTF-8 with CR LF line ends; read line by line as UTF-8,
+// or as Windows-1252 for a line that is not valid UTF-8.
 
 // The file's bytes for the project, with the given date text in its header.
 QByteArray FormatProjectFile(const Drive_network& project, const QString& dateText);
@@ -18,11 +18,23 @@ QByteArray FormatProjectFile(const Drive_network& project, const QString& dateTe
 bool WriteProjectFile(const Drive_network& project, const QString& fileName, Prompter& prompter);
 bool WriteProjectFile(const Drive_network& project, const QString& fileName);
 
-// Pass 0 checks the file and rebuilds the drive record of Drive_Net for the identity found;
-// pass 1 puts the stored values into the rebuilt record. Every failure is reported in a box and
-// gives false.
+// Opens a project file: both passes below, all or nothing. When either pass refuses the file, the
+// project that was loaded stays exactly as it was (names, identity, every value, the selection
+// lists, the modified flags, the drive tables the lookups read, the information file); only the
+// reader's message tells of the attempt. The way to open a file.
+bool LoadProjectFile(const QString& fileName, Prompter& prompter, Progress& progress);
+
+// The two passes on their own. Pass 0 checks the file and rebuilds the drive record of Drive_Net
+// for the identity found; pass 1 puts the stored values into the rebuilt record. Every failure is
+// reported in a box and gives false, and may leave the record half made: open with LoadProjectFile.
 bool ReadProjectFile(const QString& fileName, int pass, Prompter& prompter, Progress& progress);
 bool ReadProjectFile(const QString& fileName, int pass);
 
-// Decodes a text file: UTF-8 when valid (a leading byte-order mark dropped), else Windows-1252.
+// Decodes a text file line by line: a line of valid UTF-8 as UTF-8, any other line as Windows-1252
+// (a leading byte-order mark dropped). One stray byte so garbles no more than its own line.
 QString DecodeTextFile(const QByteArray& bytes);
+
+// A text from a file as a message quotes it: at most QuotedTextLimit characters, a longer one cut
+// and ended with "...".
+inline constexpr int QuotedTextLimit = 200;
+QString QuotedText(const QString& text);

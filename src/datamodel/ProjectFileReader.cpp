@@ -100,7 +100,7 @@ private:
     bool wrongDatabase()
     {
         prompter_.information(
-            QStringLiteral("This file requires the ") + drive_.DbInfo +
+            QStringLiteral("This file requires the ") + QuotedText(drive_.DbInfo) +
             QStringLiteral(" database.\r\rGo to the program setup located under the file menu "
                            "and select the correct database."));
         return false;
@@ -340,8 +340,8 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
         return true;
     const auto found = parameterByName_.constFind(data.Name);
     if (found == parameterByName_.constEnd())
-        return error(QStringLiteral("Parameter : ") + data.Name + QStringLiteral(" line #: ") + lineNumber() +
-                     QStringLiteral(" not found, file transfer aborted!"));
+        return error(QStringLiteral("Parameter : ") + QuotedText(data.Name) + QStringLiteral(" line #: ") +
+                     lineNumber() + QStringLiteral(" not found, file transfer aborted!"));
 
     // Stored values are taken as they are: no range, selection or script check, and the drive
     // does not count as modified.
@@ -403,20 +403,44 @@ bool ProjectFileReader::finish()
 
 QString DecodeTextFile(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = whole.decode(bytes);
+    if (whole.hasError()) {
+        // Line feeds stand alone in both encodings, so the lines can be told apart before decoding.
+        text.clear();
+        text.reserve(bytes.size());
+        qsizetype start = 0;
+        while (start < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', start);
+            end = end < 0 ? bytes.size() : end + 1;
+            const QByteArrayView line(bytes.constData() + start, end - start);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = utf8.decode(line);
+            if (!utf8.hasError()) {
+                text += decoded;
+            } else {
+                for (char c : line) {
+                    const auto b = static_cast<unsigned char>(c);
+                    text += QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
+                }
+            }
+            start = end;
+        }
     }
-    text.clear();
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
-    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     return text;
+}
+
+QString QuotedText(const QString& text)
+{
+    if (text.size() <= QuotedTextLimit)
+        return text;
+    const QLatin1StringView ellipsis("...");
+    qsizetype keep = QuotedTextLimit - ellipsis.size();
+    if (text.at(keep - 1).isHighSurrogate()) // never half a character
+        --keep;
+    return text.left(keep) + ellipsis;
 }
 
 bool ReadProjectFile(const QString& fileName, int pass, Prompter& prompter, Progress& progress)

@@ -3,11 +3,11 @@
 #include "drivelink/CommError.h"
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/SerialLink.h"
+#include "drivelink/WireTiming.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 using namespace std::chrono;
@@ -61,10 +61,12 @@ QString ModbusMaster::PortName(const CommSettings& settings)
 
 microseconds ModbusMaster::InterFrameGap() const
 {
-    // 3.5 characters of 11 bits; a fixed 1.75 ms above 19200 baud, where timers cannot resolve less.
-    if (baud_ > 19200)
-        return microseconds(1750);
-    return microseconds(static_cast<long long>(std::ceil(3.5 * 11 * 1e6 / baud_)));
+    return WireTiming::FrameSilence(baud_, characterBits_);
+}
+
+milliseconds ModbusMaster::ReplyWindow(const CommSettings& settings) const
+{
+    return std::max(replyWindow, milliseconds(settings.Response_Delay));
 }
 
 bool ModbusMaster::OpenDrivePort()
@@ -79,7 +81,10 @@ bool ModbusMaster::OpenDrivePort()
     link_.close();
     pumpFor(openSettleTime);
     baud_ = BaudRate(Setup_Settings.Baudrate_Index);
-    if (!link_.open(PortName(Setup_Settings), baud_, parityOf(Setup_Settings.Parity_Index))) {
+    const SerialLink::Parity parity = parityOf(Setup_Settings.Parity_Index);
+    // The port always runs with one stop bit.
+    characterBits_ = WireTiming::CharacterBits(parity != SerialLink::Parity::None, 1);
+    if (!link_.open(PortName(Setup_Settings), baud_, parity)) {
         Setup_Settings.Drive_Online = false;
         Comm_Error_Kind = 1;
         return false;
@@ -87,8 +92,8 @@ bool ModbusMaster::OpenDrivePort()
     Port_Open = true;
     Setup_Settings.Drive_Online = true;
     lineEcho_ = LineEcho::Unknown;
-    needQuiet_ = false;
-    lastActivityNs_ = -1;
+    // A request left unanswered before the port was closed stays owed: its reply may still come.
+    lastActivityNs_ = clock_.nsecsElapsed();
     reply_.clear();
     return true;
 }
@@ -114,26 +119,37 @@ void ModbusMaster::collect()
     const QByteArray bytes = link_.readAll();
     if (bytes.isEmpty())
         return;
-    lastActivityNs_ = clock_.nsecsElapsed();
+    lastActivityNs_ = lastHeardNs_ = clock_.nsecsElapsed();
     // Store up to the capacity and one byte more, which marks the overflow; never wrap.
     const qsizetype room = ReplyCapacity + 1 - reply_.size();
     if (room > 0)
         reply_.append(bytes.left(room));
 }
 
-void ModbusMaster::waitForSilence(microseconds quiet)
+// Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent) and
+// `heardQuiet` since a byte was last heard or a reply given up on. Whatever arrives meanwhile is
+// thrown away: it answers nothing that is still to be sent. False when bytes are still arriving
+// after trafficLimit.
+bool ModbusMaster::waitForSilence(microseconds silence, microseconds heardQuiet)
 {
-    const qint64 limitNs = clock_.nsecsElapsed() + duration_cast<nanoseconds>(quietLimit).count();
+    const qint64 limitNs = clock_.nsecsElapsed() + duration_cast<nanoseconds>(trafficLimit).count();
     for (;;) {
-        if (!link_.readAll().isEmpty())
-            lastActivityNs_ = clock_.nsecsElapsed();
-        if (lastActivityNs_ < 0 || link_.hasFailed())
-            return;
+        const bool heard = !link_.readAll().isEmpty();
         const qint64 now = clock_.nsecsElapsed();
-        const qint64 quietEndNs = lastActivityNs_ + duration_cast<nanoseconds>(quiet).count();
-        if (now >= quietEndNs || now >= limitNs)
-            return;
-        const qint64 remainingNs = std::min(quietEndNs, limitNs) - now;
+        if (heard) {
+            if (now >= limitNs)
+                return false;
+            lastActivityNs_ = lastHeardNs_ = now;
+            if (heardQuiet.count() > 0)
+                lateBytesDropped_ = true;
+        }
+        if (link_.hasFailed())
+            return true; // the send finds the port gone and reports it
+        const qint64 endNs = std::max(lastActivityNs_ + duration_cast<nanoseconds>(silence).count(),
+                                      lastHeardNs_ + duration_cast<nanoseconds>(heardQuiet).count());
+        if (now >= endNs)
+            return true;
+        const qint64 remainingNs = endNs - now;
         if (remainingNs > PreciseSleepNs)
             link_.waitForBytes(
                 QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
@@ -148,25 +164,35 @@ bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settin
 {
     if (!Port_Open || settings.Medium != 0)
         return false;
-    microseconds silence =
+    const microseconds silence =
         std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
-    if (needQuiet_)
-        silence = std::max<microseconds>(silence, quietAfterFailure);
-    waitForSilence(silence);
-    needQuiet_ = false;
+    // A read reply names no register, so a station whose request may still be answered gets nothing
+    // new until its line has been quiet long enough; other stations need only the frame silence,
+    // since a late reply names its station and is refused by theirs.
+    const bool waitOut = !frame.isEmpty() && outstanding_.test(static_cast<uint8_t>(frame.at(0)));
+    if (!waitForSilence(silence, waitOut ? microseconds(outstandingQuiet_) : microseconds(0))) {
+        onPortFailure(QStringLiteral("The line does not fall silent: bytes kept arriving for ") +
+                          QString::number(trafficLimit.count() / 1000.0) + QStringLiteral(" s."),
+                      QString());
+        return false;
+    }
+    if (waitOut) {
+        // The quiet outlasted every reply still owed, whichever station it was owed by.
+        outstanding_.reset();
+        outstandingQuiet_ = milliseconds(0);
+    }
     // Nothing that arrived before the request can be its reply.
     link_.purgeInput();
     if (!link_.write(frame)) {
-        onPortFailure(QString());
+        onPortFailure(link_.errorString(), QString());
         return false;
     }
     lastActivityNs_ = clock_.nsecsElapsed();
     return true;
 }
 
-int ModbusMaster::onPortFailure(const QString& log)
+int ModbusMaster::onPortFailure(const QString& reason, const QString& log)
 {
-    const QString reason = link_.errorString();
     Port_Open = false;
     Setup_Settings.Drive_Online = false;
     link_.close();
@@ -174,28 +200,37 @@ int ModbusMaster::onPortFailure(const QString& log)
     return CommErrorReporter::Abort;
 }
 
-int ModbusMaster::onFailure(const QString& message, int causeKind, const QString& log, int retries)
+int ModbusMaster::onFailure(const ReplyVerdict& verdict, uint8_t station, const QString& log, int retries)
 {
     ++Failure_Count;
-    // The quiet time counts from the failure: a reply still on its way must land in it.
-    needQuiet_ = true;
-    lastActivityNs_ = clock_.nsecsElapsed();
+    // An exception reply answers the request; anything else leaves it owed, and the quiet that
+    // clears it counts from now.
+    if (!verdict.exception) {
+        outstanding_.set(station);
+        outstandingQuiet_ = std::max(outstandingQuiet_, 2 * window_);
+        lastActivityNs_ = lastHeardNs_ = clock_.nsecsElapsed();
+    }
     if (retries == 0)
         return CommErrorReporter::Abort;
     if (Failure_Count < retries)
         return CommErrorReporter::Retry;
-    return errors_.ShowCommError(message, CommErrorReporter::ErrorMode, causeKind, log);
+    QString message = verdict.message;
+    // Nothing came in the window, but a reply did come while the request before was waited out.
+    if (verdict.causeKind == CommErrorReporter::NothingReceived && reply_.isEmpty() && lateBytesDropped_)
+        message += QStringLiteral("\rA reply came after the reply window: if the drive answers this "
+                                  "slowly, raise the Response Delay.");
+    return errors_.ShowCommError(message, CommErrorReporter::ErrorMode, verdict.causeKind, log);
 }
 
 ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
 {
-    QDeadlineTimer deadline(replyWindow, Qt::PreciseTimer);
+    QDeadlineTimer deadline(window_, Qt::PreciseTimer);
     bool started = false;
     for (;;) {
         collect();
         if (!started && !reply_.isEmpty()) {
             started = true;
-            deadline = QDeadlineTimer(replyWindow, Qt::PreciseTimer);
+            deadline = QDeadlineTimer(window_, Qt::PreciseTimer);
         }
         const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
         if (v.state != ReplyVerdict::Incomplete)
@@ -219,18 +254,17 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
         return first;
     ReplyExpectation second = expected;
     second.echoBytes = ModbusFrame::RequestLength;
-    const double charUs = 11 * 1e6 / baud_;
+    const double charUs = WireTiming::CharacterSeconds(baud_, characterBits_) * 1e6;
     const auto echoWindow =
         microseconds(static_cast<long long>(charUs * (ModbusFrame::RequestLength + 3.5))) + milliseconds(50);
-    QDeadlineTimer deadline(lineEcho_ == LineEcho::Present ? duration_cast<microseconds>(replyWindow)
-                                                           : echoWindow,
-                            Qt::PreciseTimer);
+    QDeadlineTimer deadline(
+        lineEcho_ == LineEcho::Present ? duration_cast<microseconds>(window_) : echoWindow, Qt::PreciseTimer);
     bool more = false;
     for (;;) {
         collect();
         if (!more && reply_.size() > ModbusFrame::RequestLength) {
             more = true;
-            deadline = QDeadlineTimer(replyWindow, Qt::PreciseTimer);
+            deadline = QDeadlineTimer(window_, Qt::PreciseTimer);
         }
         const ReplyVerdict v = CheckReplyBytes(second, reply_, false);
         if (v.state == ReplyVerdict::Valid) {
@@ -285,14 +319,16 @@ int ModbusMaster::CheckDriveReply(const CommSettings& settings, const QByteArray
     }
     const QString log = ExchangeLogRequest(x) + (reply_.isEmpty() ? QString() : ExchangeLogReply(reply_));
     if (v.causeKind == CommErrorReporter::PortUnavailable)
-        return onPortFailure(log);
-    return onFailure(v.message, v.causeKind, log, retries);
+        return onPortFailure(link_.errorString(), log);
+    return onFailure(v, station, log, retries);
 }
 
 LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray& frame, uint8_t function,
                                  uint16_t reg, uint16_t data, const QString& deviceName, int retries)
 {
     Failure_Count = 0;
+    lateBytesDropped_ = false;
+    window_ = ReplyWindow(settings);
     const auto station = static_cast<uint8_t>(settings.Station_Address);
     const uint8_t count = function == ModbusFrame::ReadHolding ? 2 : 1;
     for (;;) {

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 
@@ -42,25 +43,25 @@ public:
     int Comm_Error_Kind = 0; // handed to the notice dialog by ShowCommErrorKind
     int Failure_Count = 0;   // failed replies of the current read or write
 
-    // The reply window after the request and again after the first reply byte.
+    // The reply window after the request and again after the first reply byte; a request whose
+    // settings ask for a longer "Response Delay" waits that long instead.
     std::chrono::milliseconds replyWindow{250};
     // The pause before the port is opened.
     std::chrono::milliseconds openSettleTime{125};
-    // After a time-out or a failed reply the line must be quiet this long before the next request,
-    // so that a late reply is never taken for the answer to the next one.
-    std::chrono::milliseconds quietAfterFailure{100};
-    // A line that never goes quiet (a flood) is given up on after this long.
-    std::chrono::milliseconds quietLimit{1000};
+    // A line on which bytes keep arriving for this long without the silence a request needs is
+    // reported as a failing port.
+    std::chrono::milliseconds trafficLimit{5000};
 
     bool OpenDrivePort();
     bool CloseDrivePort();
     int ShowCommErrorKind();
 
-    // Waits the silence the line needs and sends the frame. False when the port is not open or
-    // refused the frame (the port error is then shown once).
+    // Waits the silence the line needs (longer for a station still owed a reply) and sends the
+    // frame. False when the port is not open, refused the frame, or never fell silent (the port
+    // error is then shown once).
     bool SendFrame(const QByteArray& frame, const CommSettings& settings);
-    // Waits for and checks the reply to the frame just sent: 1 valid, 0 send again, 2 ignored by the
-    // user, 3 give up, 5 ignored by preference.
+    // Collects and judges what answers the frame just sent. Result: 1 the reply is good; otherwise
+    // the answer that decides what follows (Retry 0, Ignore 2, Abort 3, IgnoredByPreference 5).
     int CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
                         uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
                         const QString& deviceName, int retries);
@@ -76,8 +77,16 @@ public:
     // The bytes of the last reply (echo included), as the log shows them.
     const QByteArray& Reply_Buffer() const { return reply_; }
 
-    // The silence kept before each request at the baud rate the port was opened with.
+    // The silence kept before each request, for the baud rate and parity the port was opened with.
     std::chrono::microseconds InterFrameGap() const;
+    // The reply window of a request with these settings.
+    std::chrono::milliseconds ReplyWindow(const CommSettings& settings) const;
+    // How long the line must have been quiet before a station whose request went unanswered (or
+    // whose reply was not taken) is sent another: its reply may still be on its way until then.
+    std::chrono::milliseconds OutstandingQuiet(const CommSettings& settings) const
+    {
+        return 2 * ReplyWindow(settings);
+    }
     // The port name the settings choose: the stored name, else "Com" + (index + 1).
     static QString PortName(const CommSettings& settings);
     static int BaudRate(int baudrateIndex);
@@ -91,9 +100,9 @@ private:
     };
 
     void collect();
-    void waitForSilence(std::chrono::microseconds quiet);
-    int onFailure(const QString& message, int causeKind, const QString& log, int retries);
-    int onPortFailure(const QString& log);
+    bool waitForSilence(std::chrono::microseconds silence, std::chrono::microseconds heardQuiet);
+    int onFailure(const ReplyVerdict& verdict, uint8_t station, const QString& log, int retries);
+    int onPortFailure(const QString& reason, const QString& log);
     ReplyVerdict awaitReply(const ReplyExpectation& expected);
     ReplyVerdict confirmWrite(const ReplyExpectation& expected);
     LinkResult request(const CommSettings& settings, const QByteArray& frame, uint8_t function, uint16_t reg,
@@ -103,9 +112,15 @@ private:
     CommErrorReporter& errors_;
     QByteArray reply_;
     QElapsedTimer clock_;
-    qint64 lastActivityNs_ = -1; // last byte received or frame sent; -1 none yet
+    qint64 lastActivityNs_ = 0; // last byte received or frame sent
+    qint64 lastHeardNs_ = 0;    // last byte received or reply given up on
     int baud_ = 9600;
-    bool needQuiet_ = false;
+    int characterBits_ = 10;
+    // Stations whose last request may still be answered; the quiet that clears them.
+    std::bitset<256> outstanding_;
+    std::chrono::milliseconds outstandingQuiet_{0};
+    bool lateBytesDropped_ = false;         // bytes came while an unanswered request was waited out
+    std::chrono::milliseconds window_{250}; // of the request under way
     int valueAt_ = 0;
     LineEcho lineEcho_ = LineEcho::Unknown;
 };

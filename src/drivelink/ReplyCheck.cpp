@@ -63,9 +63,12 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
         ModbusFrame::HasValidCrc(received.mid(E), ModbusFrame::ExceptionLength)) {
         const int code = at(received, E + 2);
         const QString name = ModbusExceptionName(code);
-        return failed(QStringLiteral("Exception code ") + FormatHexByte(code) +
-                      (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')')) +
-                      QStringLiteral(" received from the ") + x.deviceName + QLatin1Char('!'));
+        ReplyVerdict v =
+            failed(QStringLiteral("Exception code ") + FormatHexByte(code) +
+                   (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')')) +
+                   QStringLiteral(" received from the ") + x.deviceName + QLatin1Char('!'));
+        v.exception = true;
+        return v;
     }
 
     // Without echo suppression, a read request coming back as it was sent is the line's echo, not a

@@ -33,6 +33,8 @@ struct ReplyVerdict
     bool sameAsRequest = false;
     // A read whose first frame was the request itself: the line echoes.
     bool lineEcho = false;
+    // A well-formed exception reply from the station: the request was answered, if not with a value.
+    bool exception = false;
 
     static ReplyVerdict failure(const QString& message, int causeKind = 2)
     {

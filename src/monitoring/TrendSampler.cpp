@@ -1,6 +1,6 @@
 #include "monitoring/TrendSampler.h"
 
-TrendSampler::TrendSampler(TrendMonitorReader& reader, TrendClock& clock, TrendChartSink& chart,
+TrendSampler::TrendSampler(TrendMonitorReader& reader, TrendPassClock& clock, TrendChartSink& chart,
                            TrendRecordWriter& writer, TrendRandom& random)
     : reader_(reader), clock_(clock), chart_(chart), writer_(writer), random_(random)
 {}
@@ -116,7 +116,7 @@ TrendSampler::Pass TrendSampler::runPass()
         ++dividerCount_;
         if (dividerCount_ >= settings_.recordDivider) {
             dividerCount_ = 0;
-            if (!writer_.writeRecord(time, values_))
+            if (!writer_.writeRecord({time, values_, minimums_, maximums_}))
                 stop_ = true;
         }
     }

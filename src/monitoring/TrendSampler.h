@@ -31,7 +31,7 @@ public:
     static constexpr int IdlePassMs = 20;
     static constexpr int DemoChannelMs = 20;
 
-    TrendSampler(TrendMonitorReader& reader, TrendClock& clock, TrendChartSink& chart,
+    TrendSampler(TrendMonitorReader& reader, TrendPassClock& clock, TrendChartSink& chart,
                  TrendRecordWriter& writer, TrendRandom& random);
 
     // Takes the settings and the start time; demo levels are drawn here.
@@ -73,7 +73,7 @@ private:
     bool gatePasses(bool& requested);
 
     TrendMonitorReader& reader_;
-    TrendClock& clock_;
+    TrendPassClock& clock_;
     TrendChartSink& chart_;
     TrendRecordWriter& writer_;
     TrendRandom& random_;

@@ -22,10 +22,10 @@ public:
     virtual bool portLost() const = 0;
 };
 
-class TrendClock
+class TrendPassClock
 {
 public:
-    virtual ~TrendClock() = default;
+    virtual ~TrendPassClock() = default;
     // Seconds since the Unix epoch by the wall clock (may jump).
     virtual double wallSeconds() const = 0;
     // Seconds by a clock that never runs back.
@@ -51,13 +51,21 @@ public:
     virtual void stale(int channel, int index) = 0;
 };
 
+// One record of a pass: its time and each channel's latest value and range.
+struct TrendPassRecord
+{
+    double time = 0; // seconds since the epoch
+    std::array<double, 6> values{};
+    std::array<double, 6> minimums{};
+    std::array<double, 6> maximums{};
+};
+
 class TrendRecordWriter
 {
 public:
     virtual ~TrendRecordWriter() = default;
-    // One record of the six channel values at the time; false when it could not be written (the
-    // run then ends).
-    virtual bool writeRecord(double time, const std::array<double, 6>& values) = 0;
+    // False when the record could not be written (the run then ends).
+    virtual bool writeRecord(const TrendPassRecord& record) = 0;
 };
 
 class TrendRandom

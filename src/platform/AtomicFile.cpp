@@ -9,6 +9,8 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <QByteArrayList>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -27,6 +29,46 @@ bool syncToDisk(QTemporaryFile& file)
     return _commit(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
+#endif
+}
+
+#ifndef Q_OS_WIN
+// The process's file creation mask. Read where the system shows it, so that no other thread sees
+// the mask changed; set and set back only where it does not.
+mode_t creationMask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+#endif
+
+// The temporary file is made for its owner alone; the saved file gets the permissions the target
+// had, or those a file created there would get.
+bool takeTargetPermissions(QTemporaryFile& temp, const QFileInfo& target)
+{
+#ifdef Q_OS_WIN
+    if (target.exists())
+        return temp.setPermissions(QFile(target.absoluteFilePath()).permissions());
+    return true;
+#else
+    struct stat existing
+    {};
+    const QByteArray path = QFile::encodeName(target.absoluteFilePath());
+    const mode_t mode =
+        ::stat(path.constData(), &existing) == 0 ? (existing.st_mode & 0777) : (0666 & ~creationMask());
+    return ::fchmod(temp.handle(), mode) == 0;
 #endif
 }
 
@@ -52,8 +94,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     // The size on disk, not what the buffer accepted: a write cut short shows here.
     if (QFileInfo(temp.fileName()).size() != bytes.size())
         return fail(error, QStringLiteral("the file could not be written completely"));
-    if (target.exists())
-        temp.setPermissions(QFile(path).permissions());
+    if (!takeTargetPermissions(temp, target))
+        return fail(error, QStringLiteral("the file's permissions could not be set"));
     temp.close();
 
     std::error_code ec;

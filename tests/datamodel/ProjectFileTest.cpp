@@ -2,6 +2,8 @@
 
 #include "DriveDataFixture.h"
 #include "datamodel/DatabaseBuilder.h"
+#include "datamodel/DerivedTableSet.h"
+#include "datamodel/DriveDatabaseLookups.h"
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/SelectionListLoader.h"
@@ -44,6 +46,34 @@ QStringList Snapshot(const Drive_Prm_Array& d)
                     QLatin1Char('=') + p.Selection.Entry_Name(k).Committed;
         out << line;
     }
+    return out;
+}
+
+// Everything of the loaded project that a refused file must leave as it was.
+QStringList ProjectState()
+{
+    const Drive_Prm_Array& r = Drive_Net.Drive_Prm_Array_Array[1];
+    QStringList out = Snapshot(r);
+    QString changed = QStringLiteral("changed");
+    for (const PRM_Rec& p : r.Parameters)
+        changed += p.VAL.Changed ? QLatin1Char('1') : QLatin1Char('0');
+    QStringList users;
+    for (int i = 1; i <= r.User_Parameter_Count(); ++i)
+        users << QString::number(r.User_Parameter_Index[i]);
+    out << Drive_Net.Project_Name << Drive_Net.User_Name << Drive_Net.Project_Info
+        << QStringLiteral("drives %1").arg(Drive_Net.Drive_Count)
+        << QStringLiteral("identity %1 %2 %3 %4 %5")
+               .arg(r.Series_Index)
+               .arg(r.Version_Index)
+               .arg(r.Model_Index)
+               .arg(r.Control_Method_Index)
+               .arg(r.Init_Mode_Index)
+        << QStringLiteral("modified %1 %2, active %3")
+               .arg(r.Drive_Modified)
+               .arg(Drive_Net.Project_Modified)
+               .arg(Project_Active)
+        << changed << users.join(QLatin1Char(' ')) << LookupTablePrefix() << DriveTables().Prefix()
+        << QString::fromUtf8(ReadBytes(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")));
     return out;
 }
 
@@ -217,12 +247,29 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         {"version in hexadecimal", replace("\r\n102\r\n", "\r\n$66\r\n"), -1, {}},
         {"line ends without CR", replace("\r\n", "\n"), -1, {}},
     };
+    // A loaded project that differs from every file here: other names and values, edits not yet
+    // saved, another software version, information of its own.
+    auto loadProject = [&] {
+        if (!LoadAx())
+            return false;
+        Select(1, QStringLiteral("AX"), 101);
+        if (!PrepareDriveData(1, false))
+            return false;
+        Drive_Net.Drive_Count = 1;
+        Drive_Net.Project_Name = QStringLiteral("Loaded project");
+        Drive_Net.Project_Modified = true;
+        P(QStringLiteral("C1-01")).VAL.Initialise(4321);
+        P(QStringLiteral("C1-01")).VAL.Changed = true;
+        d().Drive_Modified = true;
+        Project_Active = true;
+        QFile info(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF"));
+        return info.open(QIODevice::WriteOnly) && info.write("loaded information\r\n") > 0;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = files.write(QStringLiteral("case.PLOXProj"), c.mutate(good).toUtf8());
-        ASSERT_TRUE(LoadAx());
-        Drive_Net.Drive_Count = 1;
-        const QStringList before = Snapshot(d());
+        // The passes one by one: which refuses the file, with which message.
+        ASSERT_TRUE(loadProject());
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
         const bool pass0 = ReadProjectFile(path, 0, prompter, progress);
@@ -236,23 +283,131 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         EXPECT_FALSE(pass1);
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text, c.message);
-        if (c.failingPass == 0) {
-            EXPECT_EQ(Snapshot(d()), before) << "a refused file leaves the record as it was";
-            EXPECT_EQ(Drive_Net.Drive_Count, 1);
-        }
+
+        // Opening it: the same message, and the loaded project exactly as it was.
+        ASSERT_TRUE(loadProject());
+        const QStringList before = ProjectState();
+        prompter.boxes.clear();
+        EXPECT_FALSE(LoadProjectFile(path, prompter, progress));
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, c.message);
+        EXPECT_EQ(ProjectState(), before) << "a refused file leaves the loaded project as it was";
     }
 }
 
-TEST_F(ProjectFile, ReadsWindows1252Text)
+// Each line is UTF-8 when it is valid UTF-8 and Windows-1252 otherwise, so one stray byte garbles
+// no more than its own line.
+TEST(ProjectFileText, DecodesEachLineOnItsOwn)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "K\xc3\xbchler\r\n\xe2\x82\xac 5\r\n", QStringLiteral("Kühler\r\n€ 5\r\n")},
+        {"Windows-1252", "K\xfchler\r\n\x80 5\r\n", QStringLiteral("Kühler\r\n€ 5\r\n")},
+        {"one stray byte among UTF-8 lines", "K\xc3\xbchler\r\nJ\xfcrgen \x80\r\nS\xc3\xa4ge",
+         QStringLiteral("Kühler\r\nJürgen €\r\nSäge")},
+        {"a byte order mark, then a Windows-1252 line", "\xef\xbb\xbfK\xc3\xbchler\n\x96\n",
+         QStringLiteral("Kühler\n–\n")},
+        {"a UTF-8 sequence cut by the line end", "a\xc3\r\n\xbc\r\n", QStringLiteral("aÃ\r\n¼\r\n")},
+        {"the five bytes Windows-1252 leaves undefined", "\x81\x8d\x8f\x90\x9d",
+         QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},
+        {"nothing", "", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeTextFile(c.bytes), c.text);
+    }
+}
+
+TEST_F(ProjectFile, ReadsWindows1252AndMixedText)
 {
     ASSERT_TRUE(LoadAx());
     Drive_Net.Project_Name = QStringLiteral("Kühlwasserpumpe");
-    QByteArray bytes = FormatProjectFile(Drive_Net, QStringLiteral("x"));
-    bytes.replace("K\xc3\xbchlwasserpumpe", "K\xfchlwasserpumpe \x80"); // not valid UTF-8 any more
-    const QString path = files.write(QStringLiteral("old.PLOXProj"), bytes);
-    ResetProject();
-    ASSERT_TRUE(Open(path));
-    EXPECT_EQ(Drive_Net.Project_Name, QStringLiteral("Kühlwasserpumpe €"));
+    Drive_Net.User_Name = QStringLiteral("Jürgen Weiß");
+    const QByteArray utf8 = FormatProjectFile(Drive_Net, QStringLiteral("x"));
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString projectName;
+    };
+    const Case cases[] = {
+        // An old file written wholly in Windows-1252.
+        {"Windows-1252",
+         QByteArray(utf8)
+             .replace("K\xc3\xbchlwasserpumpe", "K\xfchlwasserpumpe \x80")
+             .replace("J\xc3\xbcrgen Wei\xc3\x9f", "J\xfcrgen Wei\xdf"),
+         QStringLiteral("Kühlwasserpumpe €")},
+        // A UTF-8 file with one byte that is not UTF-8, in its date line.
+        {"UTF-8 with one invalid byte", QByteArray(utf8).replace("DATE     : x", "DATE     : 1.1.2026 \x96"),
+         QStringLiteral("Kühlwasserpumpe")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.write(QStringLiteral("text.PLOXProj"), c.bytes);
+        ResetProject();
+        ASSERT_TRUE(Open(path));
+        EXPECT_EQ(Drive_Net.Project_Name, c.projectName);
+        EXPECT_EQ(Drive_Net.User_Name, QStringLiteral("Jürgen Weiß"));
+    }
+}
+
+// Text from the file quoted in a message is cut to a readable length.
+TEST_F(ProjectFile, QuotedNamesAreCutTo200Characters)
+{
+    ASSERT_TRUE(LoadAx());
+    const QString good = QString::fromUtf8(FormatProjectFile(Drive_Net, QStringLiteral("x")));
+    const int firstParameter =
+        static_cast<int>(good.split(QStringLiteral("\r\n")).indexOf(QStringLiteral("[PARAMETERS]"))) + 3;
+    const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
+    struct Case
+    {
+        QString name;
+        QString quoted;
+    };
+    const Case cases[] = {
+        {QString(199, QLatin1Char('N')), QString(199, QLatin1Char('N'))},
+        {QString(200, QLatin1Char('N')), QString(200, QLatin1Char('N'))},
+        {QString(201, QLatin1Char('N')), QString(197, QLatin1Char('N')) + QStringLiteral("...")},
+        {QString(1 << 20, QLatin1Char('N')), QString(197, QLatin1Char('N')) + QStringLiteral("...")},
+        // The cut never splits a character in two.
+        {QString(196, QLatin1Char('N')) + emoji + QStringLiteral("NNN"),
+         QString(196, QLatin1Char('N')) + QStringLiteral("...")},
+    };
+    prompter.allowUnqueuedOk = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const QString path = files.write(QStringLiteral("long.PLOXProj"),
+                                         QString(good)
+                                             .replace(QStringLiteral("\r\nA1-00=0;"),
+                                                      QStringLiteral("\r\n") + c.name + QStringLiteral("=0;"))
+                                             .toUtf8());
+        prompter.boxes.clear();
+        EXPECT_FALSE(LoadProjectFile(path, prompter, progress));
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text,
+                  QStringLiteral("Parameter : %1 line #: %2 not found, file transfer aborted!")
+                      .arg(c.quoted)
+                      .arg(firstParameter));
+    }
+    // The database's name from a file for another database.
+    const QString path =
+        files.write(QStringLiteral("other.PLOXProj"),
+                    QString(good)
+                        .replace(QStringLiteral("PLOX_STD.PLOXDATA"), QStringLiteral("OTHER.PLOXDATA"))
+                        .replace(QStringLiteral("[DBINFO]\r\n\r\nStandard Drives"),
+                                 QStringLiteral("[DBINFO]\r\n\r\n") + QString(300, QLatin1Char('D')))
+                        .toUtf8());
+    prompter.boxes.clear();
+    EXPECT_FALSE(LoadProjectFile(path, prompter, progress));
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("This file requires the ") +
+                                                  QString(197, QLatin1Char('D')) +
+                                                  QStringLiteral("... database.")));
 }
 
 TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)

@@ -14,6 +14,10 @@ using Answer = CommErrorReporter;
 using S = std::vector<std::string>;
 
 const char* const Timeout = "Timeout: No message received from the AX-Series!";
+// A time-out after the drive's late reply to the attempt before was thrown away.
+const char* const LateTimeout =
+    "Timeout: No message received from the AX-Series!\rA reply came after the reply "
+    "window: if the drive answers this slowly, raise the Response Delay.";
 const char* const TooFew = "Not enough data received from the AX-Series!";
 const char* const Succeeds = nullptr; // the request succeeds: the fault is not for it, or the master
                                       // sees through it (the drive's reply behind a write's echo)
@@ -30,9 +34,9 @@ struct Drill
 // One drill per fault kind of the simulator.
 const Drill Drills[] = {
     {"kind=noreply", Timeout, Timeout},
-    // Later than the reply window, and landing in the quiet time the master keeps after a failure;
-    // both by a margin that a loaded machine does not eat up (see the fixture).
-    {"kind=late,ms=450", Timeout, Timeout, 450},
+    // Later than the reply window, and inside the quiet the master then waits for; both by a
+    // margin that a loaded machine does not eat up.
+    {"kind=late,ms=450", LateTimeout, LateTimeout, 450},
     {"kind=split,at=3,ms=450", TooFew, TooFew, 450},
     {"kind=truncate,at=4", TooFew, TooFew},
     {"kind=badcrc", "Received CRC does not match!", "Received CRC does not match!"},
@@ -64,15 +68,6 @@ constexpr int Retries = 2; // what the transfers and the tests here pass: two at
 class DrillFixture : public TransferFixture
 {
 protected:
-    void SetUp() override
-    {
-        TransferFixture::SetUp();
-        // The reply window stays as the program has it (250 ms); the quiet time after a failure is
-        // widened from 100 to 500 ms so that a reply 450 ms late lands in it with room to spare on
-        // both sides. With the program's 100 ms a reply up to about 350 ms late is caught so.
-        master.quietAfterFailure = std::chrono::milliseconds(500);
-    }
-
     // The drive's registers (parameters P1..P5 at 1..5, running when asked) with the drill's rule
     // aimed at one function and register.
     void startDrill(const Drill& drill, int function, int reg, bool running = false)
@@ -96,14 +91,13 @@ protected:
     }
 
     // The longest an operation of `dialogs` error dialogs may take: each dialog follows Retries
-    // attempts of one reply window plus the fault's own delay, and the quiet time after each;
-    // a flood is waited out for at most the master's quiet limit. Generous on top for a loaded
-    // machine; a hang takes far longer.
+    // attempts of one reply window plus the fault's own delay, and the quiet the master keeps after
+    // each. Generous on top for a loaded machine; a hang takes far longer.
     std::chrono::milliseconds bound(const Drill& drill, int dialogs = 1) const
     {
-        const auto attempt =
-            master.replyWindow + master.quietAfterFailure + std::chrono::milliseconds(drill.extraMs);
-        return dialogs * Retries * attempt + master.quietLimit + std::chrono::milliseconds(1500);
+        const auto attempt = master.replyWindow + master.OutstandingQuiet(CommSettings{}) +
+                             std::chrono::milliseconds(drill.extraMs);
+        return dialogs * Retries * attempt + std::chrono::milliseconds(1500);
     }
 
     // Checks the dialogs a drill showed against its message.
@@ -312,6 +306,76 @@ TEST_P(FaultDrills, TransferLevelOfAStoppedWrite)
     EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0900=0000")), 0);
     EXPECT_EQ(prompter.texts().back(),
               QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
+}
+
+// A drive that answers late: once, or every request; read with one attempt (the scan, the
+// monitors) or two (the transfers); on a line paced at wire speed or not. A read that succeeds
+// always carries its own register's value, never the late answer to the request before it.
+struct LateCase
+{
+    int lateMs;
+    bool persistent; // every read is late; else only the first request for P2
+    int retries;     // 0: one attempt; 2: two attempts, then the dialog
+    bool paced;
+};
+
+void PrintTo(const LateCase& c, std::ostream* out)
+{
+    *out << c.lateMs << " ms late, " << (c.persistent ? "every read" : "once") << ", retries " << c.retries
+         << (c.paced ? ", paced" : "");
+}
+
+std::vector<LateCase> LateCases()
+{
+    std::vector<LateCase> cases;
+    // 150 ms is inside the 250 ms reply window; the others beyond it and inside the three windows
+    // after which the master sends again.
+    for (const int late : {150, 300, 400, 600, 700})
+        for (const bool persistent : {false, true})
+            for (const int retries : {0, 2})
+                for (const bool paced : {false, true})
+                    cases.push_back({late, persistent, retries, paced});
+    return cases;
+}
+
+class LateReplies : public DrillFixture, public ::testing::WithParamInterface<LateCase>
+{};
+
+INSTANTIATE_TEST_SUITE_P(LatenessAttemptsAndPacing, LateReplies, ::testing::ValuesIn(LateCases()),
+                         [](const ::testing::TestParamInfo<LateCase>& info) {
+                             const LateCase& c = info.param;
+                             return std::to_string(c.lateMs) + (c.persistent ? "msEveryRead" : "msOnce") +
+                                    "Retries" + std::to_string(c.retries) + (c.paced ? "Paced" : "");
+                         });
+
+TEST_P(LateReplies, NoReadTakesAnotherRegistersValue)
+{
+    const LateCase& c = GetParam();
+    QStringList options{QStringLiteral("--fault"),
+                        c.persistent ? QStringLiteral("kind=late,ms=%1,fc=3").arg(c.lateMs)
+                                     : QStringLiteral("kind=late,ms=%1,reg=0x0202,on=1").arg(c.lateMs)};
+    if (c.paced)
+        options << QStringLiteral("--pace");
+    connect(axDrive(0x1234, 100, 4, 0, 0, {1, 2, 3, 4, 5}), options);
+    openPort();
+    const bool inWindow = c.lateMs < master.replyWindow.count();
+    const int reads = 3;
+    const int dialogs = c.persistent && !inWindow && c.retries > 0 ? reads : 0;
+    for (int i = 0; i < dialogs; ++i)
+        errors.answer(Answer::Abort);
+
+    for (int n = 1; n <= reads; ++n) {
+        SCOPED_TRACE(testing::Message() << "P" << n);
+        PRM_Rec& p = record().Parameters[n];
+        const bool ok = registers.ReadParameterFromDrive(1, n, c.retries);
+        // The drive holds n, the project 10 x n: a read stores the drive's own value or nothing.
+        EXPECT_EQ(p.Drive_Value, ok ? n : 10 * n);
+        const bool affected = !inWindow && (c.persistent || n == 2);
+        EXPECT_EQ(ok, !affected || (!c.persistent && c.retries > 0));
+    }
+    ASSERT_EQ(errors.shown.size(), static_cast<size_t>(dialogs));
+    for (const auto& shown : errors.shown)
+        EXPECT_EQ(shown.message, QString::fromLatin1(LateTimeout));
 }
 
 // The user's "&Abort" midway is the same as a failure for the project: nothing read is applied.

@@ -236,6 +236,73 @@ TEST_F(MasterLink, ALateReplyIsNeverTakenForTheNextOne)
     EXPECT_GE(secondRequest - lateReplyEnd, 0.1);
 }
 
+// A scan moves on to the next station at once: a drive alone on its line answers its own station
+// right after a request for another, and a late reply is refused by the station it does not name.
+TEST_F(MasterLink, AnotherStationIsAskedAtOnceAndRefusesALateReply)
+{
+    connect({QStringLiteral("--fault"), QStringLiteral("kind=late,ms=400,on=2")});
+    uint16_t value = 0;
+    auto readAt = [&](int station, int retries) {
+        CommSettings other = settings;
+        other.Station_Address = station;
+        return master.ReadDriveRegister(other, 0x0020, value, QStringLiteral("AX-Series"), retries);
+    };
+    EXPECT_EQ(readAt(32, 0), LinkResult::Failed); // nobody there
+    EXPECT_EQ(readAt(31, 0), LinkResult::Ok);
+    EXPECT_EQ(value, 0x1234);
+
+    EXPECT_EQ(readAt(31, 0), LinkResult::Failed); // answered 400 ms late
+    // Station 33 is asked within the late reply's reach, and refuses it.
+    errors.answer(Answer::Abort);
+    EXPECT_EQ(readAt(33, 1), LinkResult::Failed);
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].message, QStringLiteral("Station number returned does not match!"));
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(readAt(31, 0), LinkResult::Ok);
+    EXPECT_EQ(value, 0x1234);
+
+    int others = 0;
+    for (const auto& e : sim.log())
+        others += e.kind == QLatin1String("OTHER");
+    EXPECT_EQ(others, 2);
+    EXPECT_EQ(requestCount(), 3);
+}
+
+// A line whose bytes never stop gets no request into them: the master waits for the quiet a failed
+// request needs while the noise stops within the traffic limit, and beyond it the port counts as
+// failing.
+TEST_F(MasterLink, ALineThatNeverFallsSilentIsAFailingPort)
+{
+    struct Case
+    {
+        int noiseMs; // how long the noise in front of the first reply lasts, paced at 9600 baud
+        bool fails;
+    };
+    for (const Case c : {Case{600, false}, Case{1600, true}}) {
+        SCOPED_TRACE(c.noiseMs);
+        errors.shown.clear();
+        // 10-bit characters at 9600 baud: 0.96 characters per millisecond.
+        const int bytes = c.noiseMs * 96 / 100;
+        connect({QStringLiteral("--pace"), QStringLiteral("--fault"),
+                 QStringLiteral("kind=garbage,n=%1,on=1").arg(bytes)});
+        master.trafficLimit = std::chrono::milliseconds(1000);
+        uint16_t value = 0;
+        EXPECT_EQ(read(0x0020, value), LinkResult::Failed); // the noise names no station of ours
+        EXPECT_EQ(read(0x0021, value), c.fails ? LinkResult::Failed : LinkResult::Ok);
+        EXPECT_EQ(master.Port_Open, !c.fails);
+        if (c.fails) {
+            ASSERT_EQ(errors.shown.size(), 1u);
+            EXPECT_EQ(errors.shown[0].mode, Answer::NoticeMode);
+            EXPECT_EQ(errors.shown[0].causeKind, Answer::PortUnavailable);
+            EXPECT_EQ(requestCount(), 1);
+        } else {
+            EXPECT_EQ(value, 0x0042);
+            EXPECT_TRUE(errors.shown.empty());
+        }
+        master.CloseDrivePort();
+    }
+}
+
 TEST_F(MasterLink, AFloodFailsOneRequestAndTheLinkRecovers)
 {
     // Noise in front of the reply fails the request; a flood behind a good reply may or may not reach
@@ -261,12 +328,14 @@ TEST_F(MasterLink, ThePauseBeforeEachRequestIsKept)
     struct Case
     {
         int transmissionDelay;
+        int parityIndex;
         double minimumGap;
     };
-    // 3.5 characters of 11 bits at 9600 baud are 4.01 ms.
-    for (const Case c : {Case{0, 0.0040}, Case{30, 0.030}}) {
-        SCOPED_TRACE(c.transmissionDelay);
-        connect();
+    // 3.5 characters at 9600 baud: 3.65 ms of 10-bit characters, 4.01 ms of 11-bit ones (parity).
+    for (const Case c : {Case{0, 0, 0.00364}, Case{0, 2, 0.00401}, Case{30, 0, 0.030}}) {
+        SCOPED_TRACE(testing::Message() << c.transmissionDelay << " ms, parity " << c.parityIndex);
+        settings.Parity_Index = c.parityIndex;
+        connect({QStringLiteral("--parity"), QString::fromLatin1(c.parityIndex ? "E" : "N")});
         settings.Transmission_Delay = c.transmissionDelay;
         uint16_t value = 0;
         for (int i = 0; i < 4; ++i)

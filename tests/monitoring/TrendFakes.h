@@ -51,7 +51,7 @@ struct FakeReader : TrendMonitorReader
     bool portLost() const override { return lost; }
 };
 
-struct FakeClock : TrendClock
+struct FakeClock : TrendPassClock
 {
     double wall = 1.7e9;
     double steady = 0;
@@ -122,11 +122,11 @@ struct FakeWriter : TrendRecordWriter
 {
     std::vector<std::pair<double, std::array<double, 6>>> records;
     bool fail = false;
-    bool writeRecord(double time, const std::array<double, 6>& values) override
+    bool writeRecord(const TrendPassRecord& record) override
     {
         if (fail)
             return false;
-        records.emplace_back(time, values);
+        records.emplace_back(record.time, record.values);
         return true;
     }
 };

@@ -5,7 +5,7 @@
 #include "drivelink/QtSerialLink.h"
 #include "drivelink/ScriptedCommErrors.h"
 #include "monitoring/DriveTrendReader.h"
-#include "monitoring/SystemTrendSeams.h"
+#include "monitoring/SystemPassSeams.h"
 #include "monitoring/TrendSampler.h"
 #include "support/DriveSim.h"
 
@@ -67,7 +67,7 @@ protected:
     ModbusMaster master{link, errors};
     std::unique_ptr<Drive_network> network = std::make_unique<Drive_network>();
     DriveRegisters registers{master, *network};
-    SystemTrendClock clock;
+    SystemPassClock clock;
     FakeChart chart;
     FakeWriter writer;
     SystemTrendRandom random;

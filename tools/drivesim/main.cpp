@@ -2,6 +2,7 @@
 // standard output and answers Modbus RTU requests on it from a register map or a drive database.
 #include "FaultRule.h"
 #include "RegisterMap.h"
+#include "drivelink/WireTiming.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <modbus/modbus.h>
+#include <poll.h>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <time.h>
@@ -24,6 +27,7 @@ struct Options
     int station = 31;
     int baud = 9600;
     char parity = 'N';
+    int stopBits = 1;
     bool pace = false;
     std::string log;
     std::string map;
@@ -33,7 +37,7 @@ struct Options
 };
 
 const char* usage =
-    "usage: drivesim [--station N] [--baud B] [--parity N|O|E] [--pace] [--log FILE]\n"
+    "usage: drivesim [--station N] [--baud B] [--parity N|O|E] [--stopbits 1|2] [--pace] [--log FILE]\n"
     "                [--map FILE | --database FILE] [--series NAME] [--version V] [--model KVA]\n"
     "                [--control C] [--init I] [--running] [--fault-code N]\n"
     "                (without --map or --database: PLOX_STD.PLOXDATA beside the program)\n"
@@ -73,6 +77,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.baud = std::atoi(value().c_str());
         else if (a == "--parity")
             o.parity = value().c_str()[0];
+        else if (a == "--stopbits")
+            o.stopBits = std::atoi(value().c_str());
         else if (a == "--pace")
             o.pace = true;
         else if (a == "--log")
@@ -122,7 +128,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         o.database =
             (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PLOX_STD.PLOXDATA";
     }
-    if (o.station < 1 || o.station > 247 || o.baud <= 0) {
+    if (o.station < 1 || o.station > 247 || o.baud <= 0 || (o.stopBits != 1 && o.stopBits != 2) ||
+        (o.parity != 'N' && o.parity != 'E' && o.parity != 'O')) {
         std::fprintf(stderr, "%s", usage);
         return false;
     }
@@ -194,6 +201,76 @@ void recrc(std::vector<uint8_t>& frame)
     frame[frame.size() - 1] = static_cast<uint8_t>(crc >> 8);
 }
 
+// Cuts the bytes the master sends into request frames, as a drive on the line does: a frame ends
+// at a silence of 3.5 characters, or as soon as its bytes make a whole request (function 1 to 6:
+// eight bytes) with a good CRC, so that a request is never held back waiting for more bytes.
+class RequestReader
+{
+public:
+    RequestReader(int fd, double silence) : fd_(fd), silence_(silence) {}
+
+    // The next frame and the time its first byte arrived. False when the line is gone.
+    bool next(std::vector<uint8_t>& frame, double& firstByte)
+    {
+        for (;;) {
+            if (const size_t n = wholeRequest(); n > 0) {
+                frame.assign(pending_.begin(), pending_.begin() + static_cast<long>(n));
+                pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
+                firstByte = first_;
+                first_ = now(); // any bytes behind it came with it
+                return true;
+            }
+            int timeoutMs = -1;
+            if (!pending_.empty()) {
+                const double left = last_ + silence_ - now();
+                if (left <= 0) {
+                    frame.swap(pending_);
+                    pending_.clear();
+                    firstByte = first_;
+                    return true;
+                }
+                timeoutMs = static_cast<int>(left * 1000.0) + 1;
+            }
+            pollfd p{fd_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0 || (p.revents & (POLLNVAL | POLLERR)) != 0)
+                return false;
+            if (ready == 0)
+                continue;
+            uint8_t buffer[512];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0)
+                return false;
+            const double t = now();
+            if (pending_.empty())
+                first_ = t;
+            last_ = t;
+            pending_.insert(pending_.end(), buffer, buffer + got);
+        }
+    }
+
+private:
+    size_t wholeRequest() const
+    {
+        constexpr size_t Length = 8;
+        if (pending_.size() < Length || pending_[1] < 1 || pending_[1] > 6)
+            return 0;
+        const uint16_t crc = crc16(pending_.data(), Length - 2);
+        const bool good = pending_[Length - 2] == (crc & 0xFF) && pending_[Length - 1] == (crc >> 8);
+        return good ? Length : 0;
+    }
+
+    int fd_;
+    double silence_;
+    std::vector<uint8_t> pending_;
+    double first_ = 0;
+    double last_ = 0;
+};
+
 // The reply libmodbus builds for a request, captured instead of sent.
 std::vector<uint8_t> buildReply(modbus_t* ctx, int lineFd, const uint8_t* req, int length,
                                 modbus_mapping_t* mapping, int exceptionCode)
@@ -230,6 +307,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Wire pacing wakes up once a character: the default slack of 50 us on every sleep would add
+    // up to a tenth of a character at 19200 baud to each one.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         std::perror("drivesim: pseudo-terminal");
@@ -253,37 +334,48 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    modbus_t* ctx = modbus_new_rtu(path.c_str(), o.baud, o.parity, 8, 1);
+    modbus_t* ctx = modbus_new_rtu(path.c_str(), o.baud, o.parity, 8, o.stopBits);
     modbus_set_slave(ctx, o.station);
     modbus_set_socket(ctx, master);
     modbus_mapping_t* mapping = modbus_mapping_new(0, 0, 0x10000, 0);
 
-    // A Modbus character is 11 bits on the wire.
-    const double charTime = o.pace ? 11.0 / o.baud : 0.0;
+    // A character is as long as the line's frame makes it: 10 bits at 8N1, 11 with parity or a
+    // second stop bit.
+    const int bits = WireTiming::CharacterBits(o.parity != 'N', o.stopBits);
+    const double silence = static_cast<double>(WireTiming::FrameSilence(o.baud, bits).count()) * 1e-6;
+    const double charTime = o.pace ? WireTiming::CharacterSeconds(o.baud, bits) : 0.0;
     Line line(master, charTime);
+    RequestReader reader(master, silence);
     std::mt19937 noise(12345);
 
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
-    uint8_t req[MODBUS_RTU_MAX_ADU_LENGTH];
-    for (;;) {
-        const int length = modbus_receive(ctx, req);
-        if (length < 0) {
-            if (errno == EBADF)
-                break;
+    std::vector<uint8_t> frame;
+    double arrived = 0;
+    while (reader.next(frame, arrived)) {
+        const uint8_t* req = frame.data();
+        const int length = static_cast<int>(frame.size());
+        const bool whole = length >= 4 && crc16(req, frame.size() - 2) ==
+                                              static_cast<uint16_t>(req[length - 2] | (req[length - 1] << 8));
+        if (!whole) {
             if (log) {
-                std::fprintf(log, "%.6f ERR %s\n", now(), modbus_strerror(errno));
+                std::fprintf(log, "%.6f ERR frame of %d bytes with a bad CRC\n", arrived, length);
                 std::fflush(log);
             }
             continue;
         }
-        if (length == 0)
-            continue; // another station's request
-        const double arrived = now();
+        if (req[0] != o.station && req[0] != 0) {
+            // Another station's request: a drive alone on its line hears it and waits for the next.
+            if (log) {
+                std::fprintf(log, "%.6f OTHER %02X %02X\n", arrived, req[0], req[1]);
+                std::fflush(log);
+            }
+            continue;
+        }
         const int fc = req[1];
-        const auto reg = static_cast<uint16_t>((req[2] << 8) | req[3]);
-        const auto word = static_cast<uint16_t>((req[4] << 8) | req[5]);
+        const auto reg = length >= 6 ? static_cast<uint16_t>((req[2] << 8) | req[3]) : uint16_t(0);
+        const auto word = length >= 6 ? static_cast<uint16_t>((req[4] << 8) | req[5]) : uint16_t(0);
         if (log) {
             std::fprintf(log, "%.6f REQ %02X %04X %04X\n", arrived, fc, reg, word);
             std::fflush(log);

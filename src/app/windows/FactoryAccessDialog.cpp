@@ -4,7 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/windows/SystemBeep.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,16 +28,14 @@ FactoryAccessDialog::FactoryAccessDialog(QWidget* parent) : QDialog(parent)
     ok_->setDefault(true); // Enter in the edit
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    cancel_->setAutoDefault(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(password_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(ok_, &QPushButton::clicked, this, &FactoryAccessDialog::OKBtnClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

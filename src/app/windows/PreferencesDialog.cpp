@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,6 @@ QPushButton* makeButton(const char* name, const QString& text, const QString& hi
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -44,15 +44,16 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
 {}
 
 PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       prefs_(prefs), update_(update), setup_(prefs, update)
 {
     setObjectName(QStringLiteral("PSetup"));
     setWindowTitle(QStringLiteral("Program Properties"));
-    setFixedSize(821, 456);
     buildPages();
     FormCreate();
+    // Opens at the size it always had unless the desktop's font needs more room.
+    resize(QSize(821, 456).expandedTo(sizeHint()));
 }
 
 QWidget* PreferencesDialog::addPage(const QString& name, const QString& caption)
@@ -114,8 +115,10 @@ void PreferencesDialog::buildPages()
     password_->setObjectName(QStringLiteral("PasswordEdit"));
     password_->setEchoMode(QLineEdit::Password); // the stored text is only ever shown masked
     passwordDisabled_ = makeLabel("PasswordDisabledLabel", QStringLiteral("Password disabled"), security);
-    security->layout()->addWidget(
-        makeLabel("PasswordLabel", QStringLiteral("Program Properties Password:"), security));
+    QLabel* passwordLabel =
+        makeLabel("PasswordLabel", QStringLiteral("Program Properties Password:"), security);
+    passwordLabel->setBuddy(password_);
+    security->layout()->addWidget(passwordLabel);
     security->layout()->addWidget(password_);
     security->layout()->addWidget(passwordDisabled_);
     connect(password_, &QLineEdit::textChanged, this, &PreferencesDialog::updatePasswordLabel);
@@ -132,18 +135,20 @@ void PreferencesDialog::buildPages()
     version_ = makeLabel("VersionLabel", QString(), data);
     info_ = makeLabel("DBInfo", QString(), data);
     info_->setWordWrap(true);
-    auto* version = new QHBoxLayout;
-    version->addWidget(makeLabel("VersionCaption", QStringLiteral("Version:"), data));
-    version->addWidget(version_, 1);
-    data->layout()->addWidget(makeLabel("DatabaseLabel", QStringLiteral("Program Database:"), data));
-    data->layout()->addWidget(databases_);
-    static_cast<QVBoxLayout*>(data->layout())->addLayout(version);
-    data->layout()->addWidget(info_);
-    data->layout()->addWidget(makeLabel(
+    auto* database = new QFormLayout;
+    QLabel* databaseLabel = makeLabel("DatabaseLabel", QStringLiteral("Program Database:"), data);
+    databaseLabel->setBuddy(databases_);
+    database->addRow(databaseLabel, databases_);
+    database->addRow(makeLabel("VersionCaption", QStringLiteral("Version:"), data), version_);
+    database->addRow(QString(), info_);
+    static_cast<QVBoxLayout*>(data->layout())->addLayout(database);
+    QLabel* note = makeLabel(
         "DatabaseNote",
         QStringLiteral(
             "Note: It is required to restart this software before the database selection will take effect."),
-        data));
+        data);
+    note->setWordWrap(true);
+    data->layout()->addWidget(note);
     connect(databases_, &QComboBox::currentIndexChanged, this, &PreferencesDialog::showDatabase);
 
     for (QWidget* page : {software, dialogs, operatorPage, security, startup, data})
@@ -153,17 +158,17 @@ void PreferencesDialog::buildPages()
     auto* save = makeButton("SaveBtn", QStringLiteral("&Accept"), QStringLiteral("Accept setup"), this);
     auto* cancel =
         makeButton("CancelBtn", QStringLiteral("&Cancel"), QStringLiteral("Discard changes"), this);
+    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &PreferencesDialog::SaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(help, QDialogButtonBox::HelpRole);
+    buttons->addButton(save, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 }
 
 QCheckBox* PreferencesDialog::box(const QString& name) const

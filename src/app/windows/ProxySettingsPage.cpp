@@ -4,8 +4,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,21 +43,25 @@ ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("ProxyCancelBtn"));
 
+    accept_->setDefault(true);
+
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Address:"), address_);
     fields->addRow(QStringLiteral("Port:"), port_);
     fields->addRow(QStringLiteral("User name:"), user_);
     fields->addRow(QStringLiteral("Password:"), password_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(accept_);
-    buttons->addWidget(cancel_);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(accept_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(use_);
     layout->addLayout(fields);
     layout->addWidget(checkOnStartup_);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
+
+    // The server's fields mean something only while a proxy is used.
+    connect(use_, &QCheckBox::toggled, this, &ProxySettingsPage::updateFields);
 
     connect(checkOnStartup_, &QCheckBox::clicked, this,
             [this](bool on) { update_.Set_AutoUpdate_Check(on); });
@@ -78,7 +82,14 @@ void ProxySettingsPage::load()
     user_->setText(p.User);
     password_->setText(p.Password);
     checkOnStartup_->setChecked(update_.Check_On_Startup);
+    updateFields();
     updateAcceptButton();
+}
+
+void ProxySettingsPage::updateFields()
+{
+    for (QLineEdit* field : {address_, port_, user_, password_})
+        field->setEnabled(use_->isChecked());
 }
 
 ProxySettings ProxySettingsPage::settings() const
@@ -113,10 +124,10 @@ void ShowProxySettingDialog(AutoUpdateSettings& update, QWidget* parent)
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("UpdateAvailableDialog"));
     dialog.setWindowTitle(QStringLiteral("Automatic Update"));
-    dialog.resize(704, 400);
     auto* page = new ProxySettingsPage(update, &dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(page);
+    dialog.resize(QSize(704, 400).expandedTo(dialog.sizeHint()));
     page->load();
     // Opened on its own, the page closes the whole dialog whichever button is pressed.
     QObject::connect(page, &ProxySettingsPage::accepted, &dialog, &QDialog::accept);

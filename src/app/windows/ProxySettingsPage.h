@@ -31,6 +31,7 @@ signals:
 
 private:
     void updateAcceptButton();
+    void updateFields();
 
     AutoUpdateSettings& update_;
     QCheckBox* use_;

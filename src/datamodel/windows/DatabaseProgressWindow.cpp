@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
 DatabaseProgressWindow* DDB = nullptr;
@@ -23,21 +24,22 @@ DatabaseProgressWindow::DatabaseProgressWindow(QWidget* popupParent) : QDialog(p
     setObjectName(QStringLiteral("DDB"));
     setWindowTitle(QStringLiteral("Status"));
     setModal(false);
-    setFixedSize(394, 85);
 
     StatusLabel = new QLabel(QStringLiteral("-"), this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    StatusLabel->setFont(font);
-    StatusLabel->setGeometry(8, 15, 377, 20);
+    StatusLabel->setWordWrap(true);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(8, 40, 377, 21);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(StatusLabel);
+    layout->addWidget(ProgressBar1);
+    layout->addStretch();
+    resize(QSize(394, 85).expandedTo(sizeHint()));
 }
 
 DatabaseProgressWindow::~DatabaseProgressWindow()
@@ -59,6 +61,13 @@ void DatabaseProgressWindow::setPopupParent(QWidget* parent)
 void DatabaseProgressWindow::setStatusText(const QString& text)
 {
     StatusLabel->setText(text);
+    // A text longer than the window wraps; the window then grows to hold it and never shrinks
+    // back while it is shown, so it does not jump between steps.
+    if (QLayout* l = layout())
+        l->activate();
+    const int need = heightForWidth(width());
+    if (need > height())
+        resize(width(), need);
     StatusLabel->repaint();
 }
 

@@ -1,7 +1,7 @@
 #include "datamodel/windows/RelatedParametersDialog.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -49,14 +49,13 @@ RelatedParametersDialog::RelatedParametersDialog(QWidget* parent)
     connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(accept_);
-    buttons->addWidget(cancel_);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(accept_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
     layout->addWidget(text_);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     resize(760, 360);
 }
 

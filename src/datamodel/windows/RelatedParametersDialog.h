@@ -20,6 +20,8 @@ public:
 
     // Shows the rows modally; true when the user pressed Accept.
     bool ConfirmChanges(const std::vector<ChangeListRow>& rows) override;
+    // Puts the rows into the grid without showing the dialog.
+    void Fill(const std::vector<ChangeListRow>& rows);
 
     // Columns of the grid; the last one, hidden, holds the parameter index.
     enum Column
@@ -38,8 +40,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Fill(const std::vector<ChangeListRow>& rows);
-
     QTableWidget* grid_;
     QLabel* text_;
     QPushButton* accept_;

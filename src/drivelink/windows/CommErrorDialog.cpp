@@ -1,12 +1,16 @@
 #include "drivelink/windows/CommErrorDialog.h"
 
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +36,10 @@ CommErrorDialog::CommErrorDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Error Detected"));
     setModal(true);
 
+    auto* icon = label(QString(), this, QStringLiteral("WarningIcon"));
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
     auto* heading = label(QStringLiteral("Communication Error"), this, QStringLiteral("Heading"));
     QFont bold = heading->font();
     bold.setBold(true);
@@ -40,17 +48,37 @@ CommErrorDialog::CommErrorDialog(QWidget* parent) : QDialog(parent)
 
     ERRMES2 = label(QString(), this, QStringLiteral("ERRMES2"));
     ERRMES2->setWordWrap(true);
+    ERRMES2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ERRCAUSE = label(QString(), this, QStringLiteral("ERRCAUSE"));
     ERRCAUSE->setWordWrap(true);
-    ERRCAUSE_DETAIL = label(QString(), this, QStringLiteral("ERRCAUSE_DETAIL"));
-    ERRCAUSE_DETAIL->setWordWrap(true);
-    ERRCAUSE_DETAIL->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // The log of the exchange takes the cause's place when asked for. Both keep their room while
+    // hidden, so the dialog does not change its size when the user switches between them.
+    ERRCAUSE_DETAIL = new QPlainTextEdit(this);
+    ERRCAUSE_DETAIL->setObjectName(QStringLiteral("ERRCAUSE_DETAIL"));
+    ERRCAUSE_DETAIL->setReadOnly(true);
+    ERRCAUSE_DETAIL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ERRCAUSE_DETAIL->setWordWrapMode(QTextOption::WordWrap);
+    ERRCAUSE_DETAIL->setFrameShape(QFrame::StyledPanel);
     ERRCAUSE_DETAIL->hide();
+    for (QWidget* w : {static_cast<QWidget*>(ERRCAUSE), static_cast<QWidget*>(ERRCAUSE_DETAIL)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    const QFontMetrics fixed(ERRCAUSE_DETAIL->font());
+    // Room for a request and its reply side by side with the cause text, not a whole page.
+    const int frame = 2 * ERRCAUSE_DETAIL->frameWidth() + 8;
+    ERRCAUSE_DETAIL->setMinimumWidth(fixed.horizontalAdvance(QLatin1Char('0')) * 48 + frame);
+    ERRCAUSE_DETAIL->setMaximumHeight(fixed.lineSpacing() * 6 + frame);
 
     Image2 = new QToolButton(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    Image2->setText(QStringLiteral("&Details"));
+    Image2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Image2->setAutoRaise(true);
+    Image2->setCheckable(true);
     Image2->setToolTip(QStringLiteral("Show the bytes sent and received"));
 
     RetryB = new QPushButton(QStringLiteral("&Retry"), this);
@@ -59,30 +87,36 @@ CommErrorDialog::CommErrorDialog(QWidget* parent) : QDialog(parent)
     AbortB->setObjectName(QStringLiteral("AbortB"));
     Ignore = new QPushButton(QStringLiteral("&Ignore"), this);
     Ignore->setObjectName(QStringLiteral("Ignore"));
-    for (QPushButton* b : {RetryB, AbortB, Ignore})
-        b->setAutoDefault(false);
+    AbortB->setDefault(true);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(RetryB, QDialogButtonBox::AcceptRole);
+    buttons->addButton(Ignore, QDialogButtonBox::AcceptRole);
+    buttons->addButton(AbortB, QDialogButtonBox::RejectRole);
 
+    auto* causeCell = new QGridLayout;
+    causeCell->setContentsMargins(0, 0, 0, 0);
+    causeCell->addWidget(ERRCAUSE, 0, 0, Qt::AlignTop);
+    causeCell->addWidget(ERRCAUSE_DETAIL, 0, 0);
+
+    auto* message = label(QStringLiteral("Error Message:"), this);
+    auto* information = label(QStringLiteral("Information:"), this);
     auto* grid = new QGridLayout;
-    grid->addWidget(label(QStringLiteral("Error Message:"), this), 0, 0, Qt::AlignTop);
+    grid->addWidget(message, 0, 0, Qt::AlignTop);
     grid->addWidget(ERRMES2, 0, 1);
-    grid->addWidget(label(QStringLiteral("Information:"), this), 1, 0, Qt::AlignTop);
-    grid->addWidget(ERRCAUSE, 1, 1);
-    grid->addWidget(ERRCAUSE_DETAIL, 2, 1);
-    grid->addWidget(Image2, 1, 2, Qt::AlignTop);
+    grid->addWidget(information, 1, 0, Qt::AlignTop);
+    grid->addLayout(causeCell, 1, 1);
+    grid->addWidget(Image2, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(RetryB);
-    buttons->addWidget(AbortB);
-    buttons->addWidget(Ignore);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(heading, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(460);
+    layout->addLayout(top);
+    layout->addLayout(grid, 1);
+    layout->addWidget(buttons);
 
     connect(RetryB, &QPushButton::clicked, this, [this] {
         Retry_Chosen = true;
@@ -104,20 +138,25 @@ void CommErrorDialog::reject()
 
 int CommErrorDialog::ShowCommError(const QString& message, int mode, int causeKind, const QString& log)
 {
-    const bool notice = mode != ErrorMode;
-    RetryB->setVisible(!notice);
-    Ignore->setVisible(!notice);
-    Ignore->setEnabled(!notice);
     Ignore_Chosen = false;
     if (CommErrorAnsweredByPreference(message, mode))
         return IgnoredByPreference;
-    ERRMES2->setText(message);
-    Cause_Kind = causeKind;
-    Exchange_Log = log;
+    prepare(message, mode, causeKind, log);
     exec();
     if (Ignore_Chosen)
         return CommErrorReporter::Ignore;
     return Retry_Chosen ? CommErrorReporter::Retry : CommErrorReporter::Abort;
+}
+
+void CommErrorDialog::prepare(const QString& message, int mode, int causeKind, const QString& log)
+{
+    const bool notice = mode != ErrorMode;
+    RetryB->setVisible(!notice);
+    Ignore->setVisible(!notice);
+    Ignore->setEnabled(!notice);
+    ERRMES2->setText(message);
+    Cause_Kind = causeKind;
+    Exchange_Log = log;
 }
 
 void CommErrorDialog::showEvent(QShowEvent* event)
@@ -129,19 +168,27 @@ void CommErrorDialog::showEvent(QShowEvent* event)
 void CommErrorDialog::FormShow()
 {
     ERRCAUSE_DETAIL->hide();
-    ERRCAUSE_DETAIL->setText(shown(Exchange_Log));
+    ERRCAUSE_DETAIL->setPlainText(shown(Exchange_Log));
+    Image2->setChecked(false);
+    Image2->setVisible(!Exchange_Log.isEmpty());
     ERRCAUSE->show();
     ERRCAUSE->setText(shown(CommErrorText::Cause(Cause_Kind)));
     if (Cause_Kind == PortUnavailable)
         ERRMES2->setText(CommErrorText::PortUnavailableMessage());
+    // Wrapped texts need more height at the width the dialog opens with; it then keeps that size
+    // whichever of cause and log is shown.
+    if (QLayout* l = layout())
+        l->activate();
+    resize(width(), std::max(height(), heightForWidth(width())));
     AbortB->setFocus();
 }
 
 void CommErrorDialog::Image2Click()
 {
+    const bool showLog = !ERRCAUSE->isHidden();
+    Image2->setChecked(showLog && !Exchange_Log.isEmpty());
     if (Exchange_Log.isEmpty())
         return;
-    const bool showLog = ERRCAUSE->isVisible();
     ERRCAUSE->setVisible(!showLog);
     ERRCAUSE_DETAIL->setVisible(showLog);
 }

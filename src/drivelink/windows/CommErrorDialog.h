@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -24,6 +25,10 @@ public:
     int Cause_Kind = 0;
     QString Exchange_Log;
 
+    // Fills the dialog for a showing without showing it: the buttons of the mode, the message, the
+    // cause and the log.
+    void prepare(const QString& message, int mode, int causeKind, const QString& log);
+
     // Any close other than Retry or Ignore (Abort, Escape, the window frame) is an abort.
     void reject() override;
 
@@ -36,7 +41,7 @@ private:
 
     QLabel* ERRMES2;
     QLabel* ERRCAUSE;
-    QLabel* ERRCAUSE_DETAIL;
+    QPlainTextEdit* ERRCAUSE_DETAIL;
     QToolButton* Image2;
     QPushButton* RetryB;
     QPushButton* AbortB;

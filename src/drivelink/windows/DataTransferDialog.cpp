@@ -3,7 +3,7 @@
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,18 +24,19 @@ DataTransferDialog::DataTransferDialog(QWidget* owner, Prompter* prompter)
     ProgressBar1->setRange(0, 100);
     Cancel = new QPushButton(QStringLiteral("&Abort"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setAutoDefault(false);
+    Cancel->setDefault(true);
     connect(Cancel, &QPushButton::clicked, this, &DataTransferDialog::AbortClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Cancel);
-    buttons->addStretch();
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(Cancel, QDialogButtonBox::RejectRole);
+    buttons->setCenterButtons(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Lbl_Status1);
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
-    setMinimumWidth(420);
+    layout->addWidget(buttons);
+    // Room for a status text of a usual length; a longer one wraps instead of being cut.
+    Lbl_Status1->setWordWrap(true);
+    Lbl_Status1->setMinimumWidth(Lbl_Status1->fontMetrics().averageCharWidth() * 56);
 }
 
 Prompter& DataTransferDialog::prompter() const

@@ -7,6 +7,7 @@
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/ModbusMaster.h"
+#include "platform/BusyGuard.h"
 #include "platform/Prompter.h"
 #include "platform/windows/LinkLabel.h"
 
@@ -529,8 +530,18 @@ void DriveSetupDialog::ScanbuttonClick()
 
 void DriveSetupDialog::TestComClick()
 {
+    if (BusyGuard::isBusy())
+        return;
+    TestResult->clear();
     identifier_.TestCom(*this);
     openedPort_ = openedPort_ || master_.Port_Open;
+    // The bar alone ends at 0 % or 100 %; say in words how the test went.
+    if (Communication_test_bar->value() == Communication_test_bar->maximum())
+        TestResult->setText(QStringLiteral("Communication OK"));
+    else if (!master_.Port_Open)
+        TestResult->setText(QStringLiteral("Port not available"));
+    else
+        TestResult->setText(QStringLiteral("No valid reply"));
 }
 
 void DriveSetupDialog::ConfigureConnectionClick()
@@ -553,6 +564,9 @@ void DriveSetupDialog::MainPageChange()
     const bool selection = MainPage->currentIndex() == 0;
     OKButton->setEnabled(selection);
     ScanDrive->setEnabled(selection);
+    // Enter goes back from the link settings, and connects from the drive selection.
+    CloseCommSetup->setDefault(!selection);
+    ScanDrive->setDefault(selection);
     updateComsetupLabel();
 }
 

@@ -119,6 +119,7 @@ public:
     QLabel* lblComsetup;
     LinkLabel* URL;
     QProgressBar* Communication_test_bar;
+    QLabel* TestResult; // how the last Test ended, beside the bar
     QPushButton* TestCom;
     QPushButton* ConfigureConnection;
     QPushButton* Scanbutton;

@@ -1,9 +1,11 @@
 // The controls of "Drive and Communications Setup" and where they stand.
 #include "drivelink/windows/DriveSetupDialog.h"
 #include "platform/windows/LinkLabel.h"
+#include "platform/windows/WrapLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,7 +32,6 @@ QPushButton* button(const char* text, const char* name, const char* hint, QWidge
     auto* b = named(new QPushButton(QString::fromLatin1(text), parent), name);
     if (hint)
         b->setToolTip(QString::fromLatin1(hint));
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -56,12 +57,11 @@ QWidget* withMs(QLineEdit* field, QWidget* parent)
 QWidget* DriveSetupDialog::buildDriveSelectionPage()
 {
     auto* page = new QWidget(this);
-    auto* intro =
-        new QLabel(QStringLiteral("To work Offline select drive information and click 'Work Offline' button "
-                                  "or click on the 'Connect to Drive' button to automatically scan the drive "
-                                  "connected and go online. Press Cancel to abort."),
-                   page);
-    intro->setWordWrap(true);
+    auto* intro = new WrapLabel(
+        QStringLiteral("To work Offline select drive information and click 'Work Offline' button "
+                       "or click on the 'Connect to Drive' button to automatically scan the drive "
+                       "connected and go online. Press Cancel to abort."),
+        page);
 
     auto* drive = new QGroupBox(QStringLiteral("Drive Information"), page);
     DriveImage = named(new QLabel(drive), "DriveImage");
@@ -103,8 +103,10 @@ QWidget* DriveSetupDialog::buildDriveSelectionPage()
     Communication_test_bar = named(new QProgressBar(comm), "Communication_test_bar");
     Communication_test_bar->setRange(0, 100);
     Communication_test_bar->setValue(0);
+    TestResult = named(new QLabel(comm), "TestResult");
     TestCom = button("&Test", "TestCom", "Click here to test communication", comm);
-    ConfigureConnection = button("&Communication Setup", "ConfigureConnection", "Configure connection", comm);
+    // "Connect to Drive" and "Cancel" share the page, so this one takes another letter.
+    ConfigureConnection = button("Co&mmunication Setup", "ConfigureConnection", "Configure connection", comm);
     Scanbutton = button("&Scan Drive", "Scanbutton", "Scan drive connected", comm);
     Online_checkbox = named(new QCheckBox(QStringLiteral("Online"), comm), "Online_checkbox");
     Online_checkbox->hide();
@@ -115,7 +117,10 @@ QWidget* DriveSetupDialog::buildDriveSelectionPage()
     setupRow->addWidget(URL);
     setupRow->addStretch();
     commLayout->addLayout(setupRow, 1, 0, 1, 3);
-    commLayout->addWidget(Communication_test_bar, 2, 0, 1, 3);
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(Communication_test_bar, 1);
+    testRow->addWidget(TestResult);
+    commLayout->addLayout(testRow, 2, 0, 1, 3);
     commLayout->addWidget(TestCom, 3, 0);
     commLayout->addWidget(ConfigureConnection, 3, 1);
     commLayout->addWidget(Scanbutton, 3, 2);
@@ -227,17 +232,16 @@ void DriveSetupDialog::buildLayout()
     ScanDrive =
         button("&Connect to Drive / Go Online", "ScanDrive", "Scan drive and start/update project", this);
     OKButton = button("&Work Offline", "OKButton", "Accept selection and work offline", this);
-    CancelButton = button("&Cancel", "CancelButton", "Discard changes", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(HelpButton);
-    buttons->addStretch();
-    buttons->addWidget(ScanDrive);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    CancelButton = button("Ca&ncel", "CancelButton", "Discard changes", this);
+    ScanDrive->setDefault(true);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(HelpButton, QDialogButtonBox::HelpRole);
+    buttons->addButton(ScanDrive, QDialogButtonBox::AcceptRole);
+    buttons->addButton(OKButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(CancelButton, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(band);
     layout->addWidget(MainPage);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(buttons);
 }

@@ -3,7 +3,8 @@
 #include "drivelink/LinkPreferences.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,8 +19,7 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 }
 } // namespace
 
-ScanResultsDialog::ScanResultsDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+ScanResultsDialog::ScanResultsDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("DriveInformation"));
     setWindowTitle(QStringLiteral("Drive Scanning Results"));
@@ -34,12 +34,12 @@ ScanResultsDialog::ScanResultsDialog(QWidget* parent)
     Lbl_002 = valueLabel("Lbl_002", this);
     Lbl_003 = valueLabel("Lbl_003", this);
     Lbl_004 = valueLabel("Lbl_004", this);
-    auto* grid = new QGridLayout;
+    auto* grid = new QFormLayout;
     const char* captions[] = {"Drive Series:", "Software Version:", "Model / Rating:", "Control Method:"};
     QLabel* values[] = {Lbl_001, Lbl_002, Lbl_003, Lbl_004};
     for (int row = 0; row < 4; ++row) {
-        grid->addWidget(new QLabel(QString::fromLatin1(captions[row]), this), row, 0);
-        grid->addWidget(values[row], row, 1);
+        values[row]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addRow(QString::fromLatin1(captions[row]), values[row]);
     }
     ShowDialog = new QCheckBox(QStringLiteral("Show Information Dialog"), this);
     ShowDialog->setObjectName(QStringLiteral("ShowDialog"));
@@ -56,7 +56,6 @@ ScanResultsDialog::ScanResultsDialog(QWidget* parent)
     layout->addWidget(heading);
     layout->addLayout(grid);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void ScanResultsDialog::ShowDriveScanResults(const QString& series, const QString& version,

@@ -2,7 +2,10 @@
 
 #include "platform/DocumentOpener.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent)
 {
@@ -19,8 +22,11 @@ void LinkLabel::init()
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
-    setFontColor(Qt::blue);
+    // The theme's own link colour, so that a link stays readable on a dark desktop.
+    setFontColor(palette().color(QPalette::Link));
     resize(50, height());
+    // A link is a control: it takes focus by Tab and is pressed with Enter or Space.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QColor LinkLabel::fontColor() const
@@ -96,4 +102,34 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (click)
         Click();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            event->accept();
+            Click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }

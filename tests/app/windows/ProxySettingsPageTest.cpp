@@ -73,6 +73,7 @@ TEST_F(PreferencesTest, ProxyPortMustBeANumberFrom1To65535)
 {
     ProxySettingsPage page(update);
     page.load();
+    child<QCheckBox>(&page, "UseProxy")->setChecked(true); // the fields are editable only then
     auto* port = child<QLineEdit>(&page, "ProxyPort");
     auto* accept = child<QPushButton>(&page, "ProxyAcceptBtn");
     EXPECT_TRUE(accept->isEnabled());

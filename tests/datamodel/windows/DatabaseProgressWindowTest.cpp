@@ -3,11 +3,12 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
-TEST(DatabaseProgressWindow, LooksAsDocumented)
+TEST(DatabaseProgressWindow, IsAStatusTextOverABarWithoutACloseButton)
 {
     DatabaseProgressWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Status"));
@@ -17,11 +18,14 @@ TEST(DatabaseProgressWindow, LooksAsDocumented)
     ASSERT_TRUE(label);
     ASSERT_TRUE(bar);
     EXPECT_EQ(label->text(), QStringLiteral("-"));
-    EXPECT_EQ(label->pos(), QPoint(8, 15));
-    EXPECT_EQ(label->font().pixelSize(), 13);
-    EXPECT_EQ(bar->pos(), QPoint(8, 40));
-    EXPECT_EQ(bar->width(), 377);
-    EXPECT_EQ(w.size(), QSize(394, 85));
+    // It opens at least as large as it always was, the text above the bar and as wide as it.
+    EXPECT_GE(w.width(), 394);
+    EXPECT_GE(w.height(), 85);
+    w.show();
+    EXPECT_LT(label->geometry().bottom(), bar->geometry().top());
+    EXPECT_EQ(label->width(), bar->width());
+    EXPECT_EQ(label->font(), QApplication::font()) << "the desktop's font, not one of its own";
+    w.hide();
     const Qt::WindowFlags flags = w.windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));

@@ -1,6 +1,7 @@
 #include "drivelink/windows/CommErrorDialog.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +56,7 @@ TEST_F(ErrorDialog, ShowsTheMessageAndCauseWithItsCaption)
         EXPECT_EQ(child<QLabel>("ERRMES2")->text(), TimeoutMessage);
         EXPECT_EQ(child<QLabel>("ERRCAUSE")->text(), CableText);
         EXPECT_TRUE(child<QLabel>("ERRCAUSE")->isVisible());
-        EXPECT_FALSE(child<QLabel>("ERRCAUSE_DETAIL")->isVisible());
+        EXPECT_FALSE(child<QPlainTextEdit>("ERRCAUSE_DETAIL")->isVisible());
         EXPECT_TRUE(child<QPushButton>("RetryB")->isVisible());
         EXPECT_TRUE(child<QPushButton>("Ignore")->isVisible());
         EXPECT_EQ(child<QPushButton>("RetryB")->text(), QStringLiteral("&Retry"));
@@ -98,8 +99,9 @@ TEST_F(ErrorDialog, ThePictureTogglesBetweenCauseAndLog)
 {
     showAnd([&] {
         auto* cause = child<QLabel>("ERRCAUSE");
-        auto* detail = child<QLabel>("ERRCAUSE_DETAIL");
-        EXPECT_EQ(detail->text(), QStringLiteral("-> Addr: 1F,FC: 03,REG: 0020,#: 02,Data: 0000\n\n\n\n"));
+        auto* detail = child<QPlainTextEdit>("ERRCAUSE_DETAIL");
+        EXPECT_EQ(detail->toPlainText(),
+                  QStringLiteral("-> Addr: 1F,FC: 03,REG: 0020,#: 02,Data: 0000\n\n\n\n"));
         child<QToolButton>("Image2")->click();
         EXPECT_FALSE(cause->isVisible());
         EXPECT_TRUE(detail->isVisible());

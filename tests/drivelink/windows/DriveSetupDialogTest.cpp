@@ -3,6 +3,7 @@
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/TransferFixture.h"
 #include "platform/windows/LinkLabel.h"
+#include "support/WindowLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -166,6 +169,7 @@ TEST_F(SetupWindow, WorkOfflineClosesThePortAndTakesTheSelection)
         pointAtDrive();
         window->TestCom->click();
         EXPECT_EQ(window->Communication_test_bar->value(), 100);
+        EXPECT_EQ(window->TestResult->text(), QStringLiteral("Communication OK"));
         EXPECT_TRUE(master.Port_Open);
         window->ModelRating_Combo->setCurrentIndex(1);
         window->OKButton->click();
@@ -244,6 +248,74 @@ TEST_F(SetupWindow, PagesButtonsAndMedia)
     QObject::connect(window.get(), &DriveSetupDialog::helpRequested, [&](const QString& t) { topic = t; });
     window->HelpButton->click();
     EXPECT_EQ(topic, QStringLiteral("Establish_Communication"));
+}
+
+// Beside the bar, a test says in words how it ended: a drive that does not answer, a port that
+// cannot be opened.
+TEST_F(SetupWindow, ATestThatFailsSaysWhy)
+{
+    connect(QStringLiteral("0x0001 0 ro\n"),
+            {QStringLiteral("--fault"), QStringLiteral("kind=noreply,on=all")});
+    errors.answer(CommErrorReporter::Abort);
+    showAnd([&] {
+        pointAtDrive();
+        window->TestCom->click();
+        EXPECT_EQ(window->Communication_test_bar->value(), 0);
+        EXPECT_EQ(window->TestResult->text(), QStringLiteral("No valid reply"));
+        window->Comport_Selection->setEditText(QStringLiteral("/dev/nonexistent-port"));
+        window->TestCom->click();
+        EXPECT_EQ(window->TestResult->text(), QStringLiteral("Port not available"));
+    });
+}
+
+// Nothing cut on either page at the usual font sizes, no size jump between the pages, and Enter
+// connects from the drive selection and goes back from the link settings.
+TEST_F(SetupWindow, WindowLookAtEveryPage)
+{
+    for (qreal points : look::PointSizes()) {
+        look::AppFont font(points);
+        SCOPED_TRACE(points);
+        DriveSetupDialog dialog(master, changes, &prompter);
+        dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
+        dialog.LoadDriveSetup(1);
+        look::settle(dialog);
+        const QSize opened = dialog.size();
+        look::eachPage(dialog, dialog.MainPage, [&](const QString& page) {
+            EXPECT_EQ(look::clippedControls(dialog), QStringList()) << page.toStdString();
+            EXPECT_EQ(dialog.size(), opened) << page.toStdString();
+            look::shoot(dialog, QStringLiteral("DriveSetupDialog-%1pt%2").arg(points).arg(page));
+        });
+        for (QRadioButton* medium : {dialog.SER1, dialog.SER3}) {
+            dialog.MainPage->setCurrentIndex(1);
+            medium->click();
+            look::settle(dialog);
+            EXPECT_EQ(dialog.size(), opened) << medium->objectName().toStdString();
+        }
+        dialog.SER1->click();
+
+        dialog.MainPage->setCurrentIndex(0);
+        EXPECT_TRUE(dialog.ScanDrive->isDefault());
+        dialog.MainPage->setCurrentIndex(1);
+        EXPECT_TRUE(dialog.CloseCommSetup->isDefault());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.MainPage->currentIndex(), 0) << "Enter went back to the drive selection";
+
+        // Every button and tab of a page answers to its own letter.
+        for (int page = 0; page < 2; ++page) {
+            dialog.MainPage->setCurrentIndex(page);
+            look::settle(dialog);
+            QStringList letters;
+            for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+                const int amp = b->text().indexOf(QLatin1Char('&'));
+                if (amp >= 0 && amp + 1 < b->text().size() && look::shownIn(b, &dialog))
+                    letters << b->text().mid(amp + 1, 1).toLower();
+            }
+            const QStringList unique(QSet<QString>(letters.begin(), letters.end()).values());
+            EXPECT_EQ(letters.size(), unique.size())
+                << "page " << page << ": " << letters.join(QLatin1Char(' ')).toStdString();
+        }
+        dialog.hide();
+    }
 }
 
 TEST_F(SetupWindow, TheMakersConverterIsFoundAndItsDriverChecked)

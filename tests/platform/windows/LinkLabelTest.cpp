@@ -29,10 +29,28 @@ TEST(LinkLabel, LooksLikeALinkWhenCreated)
 {
     LinkLabel link(QStringLiteral("Use Proxy Server"));
     EXPECT_TRUE(link.font().underline());
-    EXPECT_EQ(link.fontColor(), QColor(Qt::blue));
+    EXPECT_EQ(link.fontColor(), link.palette().color(QPalette::Link)) << "the theme's link colour";
     EXPECT_EQ(link.width(), 50);
     EXPECT_EQ(link.HoverColor, QColor(Qt::black));
     EXPECT_TRUE(link.URL.isEmpty());
+}
+
+// A link is reached by Tab and pressed with Enter or Space, like a button.
+TEST(LinkLabel, TakesFocusAndIsPressedByEnterAndSpace)
+{
+    QWidget form;
+    auto* before = new QWidget(&form);
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto* link = new LinkLabel(QStringLiteral("Change"), &form);
+    form.show();
+    EXPECT_EQ(link->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    QSignalSpy clicked(link, &LinkLabel::clicked);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(link, key);
+    EXPECT_EQ(clicked.count(), 3);
+    QTest::keyClick(link, Qt::Key_A);
+    QTest::keyClick(link, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked.count(), 3) << "other keys do not press it";
 }
 
 TEST(LinkLabel, HoverShowsHoverColourAndHandAndLeavingRestoresThem)
@@ -44,7 +62,7 @@ TEST(LinkLabel, HoverShowsHoverColourAndHandAndLeavingRestoresThem)
     EXPECT_EQ(link.fontColor(), QColor(Qt::red));
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
     leave(link);
-    EXPECT_EQ(link.fontColor(), QColor(Qt::blue));
+    EXPECT_EQ(link.fontColor(), link.palette().color(QPalette::Link)) << "the theme's link colour";
     EXPECT_FALSE(link.testAttribute(Qt::WA_SetCursor));
 
     // A colour and cursor set at run time are what leaving gives back, also after a second enter.

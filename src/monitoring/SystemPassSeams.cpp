@@ -1,4 +1,4 @@
-#include "monitoring/SystemTrendSeams.h"
+#include "monitoring/SystemPassSeams.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -7,27 +7,27 @@
 #include <QThread>
 #include <algorithm>
 
-SystemTrendClock::SystemTrendClock()
+SystemPassClock::SystemPassClock()
 {
     steady_.start();
 }
 
-double SystemTrendClock::wallSeconds() const
+double SystemPassClock::wallSeconds() const
 {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-double SystemTrendClock::monotonicSeconds() const
+double SystemPassClock::monotonicSeconds() const
 {
     return static_cast<double>(steady_.nsecsElapsed()) / 1e9;
 }
 
-void SystemTrendClock::pump()
+void SystemPassClock::pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void SystemTrendClock::waitPumping(int milliseconds)
+void SystemPassClock::waitPumping(int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {

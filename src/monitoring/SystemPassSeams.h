@@ -6,10 +6,10 @@
 #include <QRandomGenerator>
 
 // The program's clock: the wall clock, a steady clock, and the event loop of the one thread.
-class SystemTrendClock : public TrendClock
+class SystemPassClock : public TrendPassClock
 {
 public:
-    SystemTrendClock();
+    SystemPassClock();
     double wallSeconds() const override;
     double monotonicSeconds() const override;
     void pump() override;

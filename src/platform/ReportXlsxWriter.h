@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ReportFlow.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The report as an Office Open XML workbook of one sheet: each paragraph a row with its text in
+// the first column, each table row a row with its cells side by side; bold text stays bold and
+// filled cells keep their colour. Nothing when the workbook could not be made (*error says why).
+std::optional<QByteArray> ReportXlsxBytes(const ReportFlow& flow, QString* error);

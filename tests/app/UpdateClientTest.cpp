@@ -1,0 +1,483 @@
+#include "app/UpdateFixture.h"
+#include "app/UpdateStaging.h"
+#include "app/UpdateStartupCheck.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QNetworkProxy>
+
+namespace {
+
+using Kind = UpdateOutcome::Kind;
+
+struct Expected
+{
+    Kind kind;
+    UpdateError code = UpdateError::None;
+};
+
+struct Scenario
+{
+    const char* name;
+    std::function<void(UpdateWorld&)> setup;
+    Expected check;
+    Expected download = {Kind::Downloaded};
+    NetworkUpdateClient::Transport transport = NetworkUpdateClient::Transport::LoopbackHttpForTests;
+    // Checked after the scenario, when it says more than its outcome.
+    std::function<void(UpdateWorld&)> verify = nullptr;
+};
+
+const QString Inf = QStringLiteral("/update/ZQA/PLOX/PLOX.INF");
+const QString Database = QStringLiteral("/update/ZQA/PLOX/PLOX_STD.PLOXDATA");
+
+LocalHttpServer::Rule status(int code, const QByteArray& location = {})
+{
+    LocalHttpServer::Rule r;
+    r.fault = LocalHttpServer::Fault::Status;
+    r.status = code;
+    r.location = location;
+    return r;
+}
+
+LocalHttpServer::Rule fault(LocalHttpServer::Fault f)
+{
+    LocalHttpServer::Rule r;
+    r.fault = f;
+    return r;
+}
+
+void badName(UpdateWorld& w, const char* name)
+{
+    w.publishSignedAnyway(
+        UpdateWorld::controlFile(QStringLiteral("0.1.0.3"), {{QString::fromLatin1(name), "x"}}));
+}
+
+// Servers a scenario starts beside the update server; they live until the scenario ends.
+std::vector<std::unique_ptr<LocalHttpServer>> extraServers;
+std::unique_ptr<TempFolder> extraFolder;
+
+LocalHttpServer& extraServer(const QString& folder)
+{
+    extraServers.push_back(std::make_unique<LocalHttpServer>(folder));
+    EXPECT_TRUE(extraServers.back()->listen());
+    return *extraServers.back();
+}
+
+void useProxy(UpdateWorld& w, const QString& user, const QString& password)
+{
+    LocalHttpServer& proxy = extraServer(w.root.path());
+    proxy.requireBasic(UpdateWorld::User, UpdateWorld::Password);
+    proxy.actAsProxy(QStringLiteral("proxyuser"), QStringLiteral("proxypass"));
+    ProxySettings p;
+    p.Use = true;
+    p.Address = QStringLiteral("127.0.0.1");
+    p.Port = proxy.port();
+    p.User = user;
+    p.Password = password;
+    w.settings.Save_Proxy_settings(p);
+}
+
+const std::vector<Scenario>& scenarios()
+{
+    using F = LocalHttpServer::Fault;
+    static const std::vector<Scenario> table = {
+        {"one file differs", [](UpdateWorld&) {}, {Kind::Available}},
+        {"all files current",
+         [](UpdateWorld& w) {
+             UpdateWorld::writeFile(w.program.path(), QStringLiteral("PLOX_STD.PLOXDATA"),
+                                    UpdateWorld::NewDatabase);
+         },
+         {Kind::NotAvailable}},
+        {"a listed file missing from the program folder",
+         [](UpdateWorld& w) {
+             w.serve(QStringLiteral("extra.txt"), "extra");
+             w.publish(QStringLiteral("0.1.0.3"), {{QStringLiteral("extra.txt"), "extra"}});
+         },
+         {Kind::Available}},
+        {"same version is not older",
+         [](UpdateWorld& w) {
+             w.publish(QStringLiteral("0.1.0.2"),
+                       {{QStringLiteral("PLOX_STD.PLOXDATA"), UpdateWorld::NewDatabase}});
+         },
+         {Kind::Available}},
+        {"slow server", [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::Slow)); }, {Kind::Available}},
+        {"no server",
+         [](UpdateWorld& w) {
+             w.session.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle,
+                                             UpdateWorld::User, UpdateWorld::Password,
+                                             QStringLiteral("http://127.0.0.1:1/update/ZQA/PLOX/PLOX.INF"),
+                                             UpdateBuild::VersionID);
+         },
+         {Kind::Failed, UpdateError::Connection}},
+        {"wrong credentials",
+         [](UpdateWorld& w) { w.initialize(QStringLiteral("wrong")); },
+         {Kind::Failed, UpdateError::Access}},
+        {"forbidden",
+         [](UpdateWorld& w) { w.server.setFault(Inf, status(403)); },
+         {Kind::Failed, UpdateError::Access}},
+        {"missing control file",
+         [](UpdateWorld& w) { QFile::remove(w.root.file(UpdateWorld::ControlPath)); },
+         {Kind::Failed, UpdateError::NotFound}},
+        {"server error",
+         [](UpdateWorld& w) { w.server.setFault(Inf, status(500)); },
+         {Kind::Failed, UpdateError::Post}},
+        {"stalled server",
+         [](UpdateWorld& w) {
+             w.session.timeoutMs = 500;
+             w.server.setFault(Inf, fault(F::Stall));
+         },
+         {Kind::Failed, UpdateError::Connection}},
+        {"endless control file",
+         [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::EndlessBody)); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"control file with a lying length",
+         [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::LyingLength)); },
+         {Kind::Failed, UpdateError::Connection}},
+        {"missing signature",
+         [](UpdateWorld& w) {
+             QFile::remove(w.root.file(UpdateWorld::ControlPath + QStringLiteral(".sig")));
+         },
+         {Kind::Failed, UpdateError::NotFound}},
+        {"bad signature",
+         [](UpdateWorld& w) {
+             QByteArray control = UpdateWorld::readFile(w.root.file(UpdateWorld::ControlPath));
+             w.serve(QStringLiteral("PLOX.INF"), control.replace("0.1.0.3", "0.1.0.4"));
+         },
+         {Kind::Failed, UpdateError::Signature}},
+        {"signed by another key",
+         [](UpdateWorld& w) { w.session.publicKey = UpdateSignature::BuiltInPublicKey(); },
+         {Kind::Failed, UpdateError::Signature}},
+        {"malformed control file",
+         [](UpdateWorld& w) { w.publishSignedAnyway("[update]\nformat=1\nversion=1\n[file1]\nname=a\n"); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"name ../x",
+         [](UpdateWorld& w) { badName(w, "../x"); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"name /etc/x",
+         [](UpdateWorld& w) { badName(w, "/etc/x"); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"name a\\b",
+         [](UpdateWorld& w) { badName(w, "a\\b"); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"name .x", [](UpdateWorld& w) { badName(w, ".x"); }, {Kind::Failed, UpdateError::IncorrectSource}},
+        {"name -x", [](UpdateWorld& w) { badName(w, "-x"); }, {Kind::Failed, UpdateError::IncorrectSource}},
+        {"older version",
+         [](UpdateWorld& w) {
+             w.publish(QStringLiteral("0.1.0.1"),
+                       {{QStringLiteral("PLOX_STD.PLOXDATA"), UpdateWorld::NewDatabase}});
+         },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"redirect to another origin",
+         [](UpdateWorld& w) {
+             LocalHttpServer& other = extraServer(w.root.path());
+             w.server.setFault(Inf, status(302, other.url(UpdateWorld::ControlPath).toEncoded()));
+         },
+         {Kind::Failed, UpdateError::IncorrectSource},
+         {},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld&) {
+             EXPECT_TRUE(extraServers.at(0)->log.empty()) << "nothing reached the other origin";
+         }},
+        {"proxy with its login",
+         [](UpdateWorld& w) { useProxy(w, QStringLiteral("proxyuser"), QStringLiteral("proxypass")); },
+         {Kind::Available},
+         {Kind::Downloaded},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld& w) {
+             EXPECT_TRUE(w.server.log.empty()) << "everything went through the proxy";
+             ASSERT_FALSE(extraServers.at(0)->log.empty());
+             EXPECT_EQ(extraServers.at(0)->log.back().proxyAuthorization,
+                       "Basic " + QByteArray("proxyuser:proxypass").toBase64());
+         }},
+        {"proxy without a login",
+         [](UpdateWorld& w) { useProxy(w, QString(), QString()); },
+         {Kind::Failed, UpdateError::Access}},
+        {"http without the test transport",
+         [](UpdateWorld&) {},
+         {Kind::Failed, UpdateError::IncorrectSource},
+         {},
+         NetworkUpdateClient::Transport::HttpsOnly,
+         [](UpdateWorld& w) { EXPECT_TRUE(w.server.log.empty()) << "refused before connecting"; }},
+        {"file with another SHA-256",
+         [](UpdateWorld& w) { w.serve(QStringLiteral("PLOX_STD.PLOXDATA"), "NEW DATABASE"); },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::Signature}},
+        {"file longer than listed",
+         [](UpdateWorld& w) { w.serve(QStringLiteral("PLOX_STD.PLOXDATA"), UpdateWorld::NewDatabase + "!"); },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"file shorter than listed",
+         [](UpdateWorld& w) { w.serve(QStringLiteral("PLOX_STD.PLOXDATA"), "new"); },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"file missing on the server",
+         [](UpdateWorld& w) {
+             QFile::remove(w.root.file(QStringLiteral("update/ZQA/PLOX/PLOX_STD.PLOXDATA")));
+         },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::NotFound}},
+        {"file download stalls",
+         [](UpdateWorld& w) {
+             w.session.timeoutMs = 500;
+             w.server.setFault(Database, fault(F::Stall));
+         },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::Connection}},
+        {"file with a lying length",
+         [](UpdateWorld& w) { w.server.setFault(Database, fault(F::LyingLength)); },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"endless file",
+         [](UpdateWorld& w) { w.server.setFault(Database, fault(F::EndlessBody)); },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::IncorrectSource}},
+    };
+    return table;
+}
+
+std::string describe(const UpdateOutcome& o)
+{
+    return "kind " + std::to_string(int(o.kind)) + " code " + std::to_string(int(o.code)) + " (" +
+           o.cause.toStdString() + ")";
+}
+
+class UpdateScenario : public ::testing::TestWithParam<size_t>
+{
+protected:
+    void TearDown() override { extraServers.clear(); }
+};
+
+} // namespace
+
+// Each scenario through the silent start-up check, a check as "Check Now" makes it, and the
+// download: what each ends with, that the program folder never changes, and that nothing staged
+// is left after a failure.
+TEST_P(UpdateScenario, CheckStartupCheckAndDownload)
+{
+    const Scenario& s = scenarios()[GetParam()];
+    SCOPED_TRACE(s.name);
+    UpdateWorld w;
+    s.setup(w);
+    const auto before = UpdateWorld::snapshot(w.program.path());
+
+    // The start-up check: the same answer, never a box.
+    {
+        NetworkUpdateClient own(w.session.Transfer_Settings(), s.transport);
+        ScriptedPrompter prompter;
+        UpdateStartupCheck startup(w.session, own, prompter);
+        std::optional<bool> result;
+        QObject::connect(&startup, &UpdateStartupCheck::finished, [&](bool a) { result = a; });
+        QEventLoop loop;
+        QObject::connect(&startup, &UpdateStartupCheck::finished, &loop, &QEventLoop::quit);
+        startup.start(nullptr);
+        if (!result)
+            loop.exec();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, s.check.kind == Kind::Available);
+        EXPECT_EQ(w.session.Update_Available, s.check.kind == Kind::Available);
+        EXPECT_TRUE(prompter.boxes.empty());
+    }
+
+    w.server.log.clear();
+    NetworkUpdateClient client(w.session.Transfer_Settings(), s.transport);
+    const UpdateOutcome checked = RunUpdateStep(client, [&] { client.check(); });
+    EXPECT_EQ(checked.kind, s.check.kind) << describe(checked);
+    EXPECT_EQ(checked.code, s.check.code) << describe(checked);
+    if (checked.kind == Kind::Failed) {
+        EXPECT_FALSE(checked.cause.isEmpty());
+    }
+
+    if (checked.kind == Kind::Available) {
+        ASSERT_FALSE(client.filesToUpdate().empty());
+        QStringList names;
+        for (const UpdateFileEntry& f : client.filesToUpdate())
+            names << f.name;
+        std::vector<std::tuple<QString, qint64, qint64>> progress;
+        QObject::connect(
+            &client, &UpdateClient::fileProgress,
+            [&](const QString& n, qint64 size, qint64 pos) { progress.emplace_back(n, size, pos); });
+        const UpdateOutcome downloaded = RunUpdateStep(client, [&] { client.download(names); });
+        EXPECT_EQ(downloaded.kind, s.download.kind) << describe(downloaded);
+        EXPECT_EQ(downloaded.code, s.download.code) << describe(downloaded);
+        if (downloaded.kind == Kind::Downloaded) {
+            std::vector<UpdateFileEntry> staged;
+            QString why;
+            EXPECT_TRUE(UpdateStaging::readManifest(client.stagingFolder(), &staged, &why))
+                << why.toStdString();
+            EXPECT_EQ(staged.size(), size_t(names.size()));
+            ASSERT_FALSE(progress.empty());
+            EXPECT_EQ(std::get<1>(progress.back()), std::get<2>(progress.back())) << "the bar ends full";
+            EXPECT_TRUE(client.stagingFolder().startsWith(w.data.path()));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(client.stagingFolder()))
+                << "a failed download leaves nothing staged";
+        }
+    }
+    EXPECT_EQ(UpdateWorld::snapshot(w.program.path()), before) << "the program folder is never touched";
+    if (s.verify)
+        s.verify(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, UpdateScenario, ::testing::Range(size_t(0), scenarios().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = std::to_string(info.param) + "_";
+                             for (const char* c = scenarios()[info.param].name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(UpdateClient, CredentialsGoOnlyToTheServerAndTheTextsArrive)
+{
+    UpdateWorld w;
+    NetworkUpdateClient client(w.session.Transfer_Settings(),
+                               NetworkUpdateClient::Transport::LoopbackHttpForTests);
+    ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
+    const UpdateOutcome texts = RunUpdateStep(client, [&] { client.fetchTexts(); });
+    ASSERT_EQ(texts.kind, Kind::TextsReady) << describe(texts);
+    EXPECT_EQ(texts.whatsNew, QStringLiteral("Faster reads.\n"));
+    EXPECT_EQ(texts.license, QStringLiteral("Use at your own risk.\n"));
+    ASSERT_EQ(w.server.paths(),
+              (QStringList{Inf, Inf + QStringLiteral(".sig"), QStringLiteral("/update/ZQA/PLOX/whatsnew.txt"),
+                           QStringLiteral("/update/ZQA/PLOX/license.txt")}));
+    for (const auto& r : w.server.log) {
+        EXPECT_EQ(r.authorization,
+                  "Basic " + (UpdateWorld::User + ':' + UpdateWorld::Password).toUtf8().toBase64());
+        EXPECT_EQ(r.userAgent, NetworkUpdateClient::userAgent().toUtf8());
+    }
+
+    // A redirect to another port never reaches it, so the credentials stay with the server.
+    LocalHttpServer other(w.root.path());
+    ASSERT_TRUE(other.listen());
+    w.server.setFault(Inf, status(302, other.url(UpdateWorld::ControlPath).toEncoded()));
+    EXPECT_EQ(RunUpdateStep(client, [&] { client.check(); }).code, UpdateError::IncorrectSource);
+    EXPECT_TRUE(other.log.empty());
+
+    // Only the files asked for are fetched, and only those the check offered.
+    w.server.clearFaults();
+    ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
+    EXPECT_EQ(RunUpdateStep(client, [&] { client.download({QStringLiteral("help/Welcome.htm")}); }).code,
+              UpdateError::Other);
+}
+
+TEST(UpdateClient, CancelStopsWithoutASignalAndRemovesTheStaging)
+{
+    UpdateWorld w;
+    LocalHttpServer::Rule slow = fault(LocalHttpServer::Fault::Slow);
+    slow.delayMs = 200;
+    w.server.setFault(Database, slow);
+    NetworkUpdateClient client(w.session.Transfer_Settings(),
+                               NetworkUpdateClient::Transport::LoopbackHttpForTests);
+    ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
+    QObject::connect(&client, &UpdateClient::fileProgress, [&](const QString&, qint64, qint64 pos) {
+        if (pos > 0)
+            client.cancel();
+    });
+    const UpdateOutcome o = RunUpdateStep(
+        client, [&] { client.download({QStringLiteral("PLOX_STD.PLOXDATA")}); }, 1500);
+    EXPECT_EQ(o.kind, Kind::NoAnswer);
+    EXPECT_FALSE(QFileInfo::exists(client.stagingFolder()));
+    // The client is free again.
+    EXPECT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
+}
+
+TEST(UpdateClient, StartupCheckGivesUpAfterItsTimeOut)
+{
+    UpdateWorld w;
+    w.session.timeoutMs = 60000;
+    w.server.setFault(Inf, fault(LocalHttpServer::Fault::Stall));
+    NetworkUpdateClient client(w.session.Transfer_Settings(),
+                               NetworkUpdateClient::Transport::LoopbackHttpForTests);
+    ScriptedPrompter prompter;
+    UpdateStartupCheck startup(w.session, client, prompter);
+    startup.setTimeoutMs(300);
+    std::optional<bool> result;
+    QEventLoop loop;
+    QObject::connect(&startup, &UpdateStartupCheck::finished, [&](bool a) {
+        result = a;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    startup.start(nullptr);
+    EXPECT_TRUE(startup.running()) << "the start goes on while the server is asked";
+    loop.exec();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(*result);
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST(UpdateClient, StartupCheckFirstStartAndSwitchedOff)
+{
+    UpdateWorld w;
+    NetworkUpdateClient client(w.session.Transfer_Settings(),
+                               NetworkUpdateClient::Transport::LoopbackHttpForTests);
+    ScriptedPrompter prompter;
+    std::vector<bool> results;
+
+    // Not set up: the box, no check.
+    UpdateSession unset(w.settings, w.program.path(), w.data.path());
+    UpdateStartupCheck notInitialized(unset, client, prompter);
+    QObject::connect(&notInitialized, &UpdateStartupCheck::finished, [&](bool a) { results.push_back(a); });
+    prompter.allowUnqueuedOk = true;
+    notInitialized.start([] { ADD_FAILURE() << "no first-start page"; });
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!")});
+
+    // First start of this version with the check off (an empty store): the page, then no check.
+    MemorySettingsBackend fresh;
+    AutoUpdateSettings freshSettings(fresh);
+    UpdateSession session(freshSettings, w.program.path(), w.data.path());
+    session.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateWorld::User,
+                                  UpdateWorld::Password, w.server.url(UpdateWorld::ControlPath).toString(),
+                                  UpdateBuild::VersionID);
+    ASSERT_TRUE(session.Update_Initialized);
+    EXPECT_TRUE(freshSettings.First_Start);
+    EXPECT_FALSE(freshSettings.Check_On_Startup);
+    UpdateStartupCheck startup(session, client, prompter);
+    QObject::connect(&startup, &UpdateStartupCheck::finished, [&](bool a) { results.push_back(a); });
+    int pages = 0;
+    w.server.log.clear();
+    startup.start([&] { ++pages; });
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(w.server.log.empty());
+}
+
+TEST(UpdateSession, InitializationNeedsAllSixTextsAndTheDatabaseMayNameItsControlFile)
+{
+    UpdateWorld w;
+    const QString url = w.server.url(UpdateWorld::ControlPath).toString();
+    const QString six[6] = {
+        UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateWorld::User, UpdateWorld::Password, url,
+        UpdateBuild::VersionID};
+    for (int blank = 0; blank < 6; ++blank) {
+        QString args[6];
+        std::copy(std::begin(six), std::end(six), args);
+        args[blank].clear();
+        UpdateSession s(w.settings, w.program.path(), w.data.path());
+        s.Initialize_AutoUpdate(args[0], args[1], args[2], args[3], args[4], args[5]);
+        EXPECT_FALSE(s.Update_Initialized) << blank;
+    }
+    UpdateSession s(w.settings, w.program.path(), w.data.path());
+    s.Initialize_AutoUpdate(six[0], six[1], six[2], six[3], six[4], six[5]);
+    EXPECT_TRUE(s.Update_Initialized);
+    s.Initialize_AutoUpdate(six[0], six[1], six[2], six[3], QStringLiteral("not an address"), six[5]);
+    EXPECT_FALSE(s.Update_Initialized);
+
+    const struct
+    {
+        const char* name;
+        const char* url;
+    } cases[] = {
+        {"PLOX.INF", "https://u.example/update/ZQA/PLOX/PLOX.INF"},
+        {"Drives 2.INF", "https://u.example/update/ZQA/PLOX/Drives%202.INF"},
+        {"sub/X.INF", "https://u.example/update/ZQA/PLOX/sub/X.INF"},
+        {"../X.INF", ""},
+        {"/etc/x", ""},
+        {"x?y=1", ""},
+        {"http://elsewhere/x", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            UpdateBuild::ControlFileUrl(QStringLiteral("https://u.example/"), QString::fromLatin1(c.name)),
+            QString::fromLatin1(c.url))
+            << c.name;
+}

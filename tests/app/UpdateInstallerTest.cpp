@@ -1,0 +1,227 @@
+#include "app/UpdateInstaller.h"
+
+#include "app/UpdateFixture.h"
+#include "app/UpdateStaging.h"
+#include "support/WriteProtection.h"
+
+#include <QLockFile>
+#include <QThread>
+
+namespace {
+
+// A program folder with three files, and a staged update that replaces one, adds one in a new
+// folder and replaces one in an existing folder.
+struct StagedInstall
+{
+    StagedInstall()
+    {
+        UpdateWorld::writeFile(program.path(), QStringLiteral("corvanel"), "old program");
+        QFile::setPermissions(program.file(QStringLiteral("corvanel")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                  QFile::ExeOther);
+        UpdateWorld::writeFile(program.path(), QStringLiteral("PLOX_STD.PLOXDATA"), "old database");
+        UpdateWorld::writeFile(program.path(), QStringLiteral("help/Welcome.htm"), "old help");
+        stage({{QStringLiteral("corvanel"), "new program"},
+               {QStringLiteral("docs/manual/intro.txt"), "new manual"},
+               {QStringLiteral("help/Welcome.htm"), "new help"}});
+        before = UpdateWorld::snapshot(program.path());
+    }
+
+    void stage(const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        QString why;
+        ASSERT_TRUE(UpdateStaging::makeEmpty(staging(), &why)) << why.toStdString();
+        std::vector<UpdateFileEntry> entries;
+        for (const auto& [name, bytes] : files) {
+            UpdateWorld::writeFile(UpdateStaging::filesFolder(staging()), name, bytes);
+            entries.push_back(
+                {name, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)});
+        }
+        ASSERT_TRUE(UpdateStaging::writeManifest(staging(), entries, &why));
+        staged = files;
+    }
+
+    std::map<QString, QByteArray> expectedAfter() const
+    {
+        auto after = before;
+        for (const auto& [name, bytes] : staged)
+            after[name] = bytes;
+        return after;
+    }
+
+    QString staging() const { return data.file(QStringLiteral("update-staging")); }
+    QString journal() const { return UpdateInstaller::JournalPath(data.path()); }
+
+    TempFolder program;
+    TempFolder data;
+    std::vector<std::pair<QString, QByteArray>> staged;
+    std::map<QString, QByteArray> before;
+};
+
+class InstallFixture : public ::testing::Test, public StagedInstall
+{};
+
+struct PowerCut
+{};
+
+} // namespace
+
+TEST_F(InstallFixture, ReplacesAndAddsFilesKeepingPermissionsAndCleansUp)
+{
+    QString why;
+    ASSERT_TRUE(UpdateInstaller::Install(program.path(), staging(), journal(), &why)) << why.toStdString();
+    EXPECT_EQ(UpdateWorld::snapshot(program.path()), expectedAfter())
+        << "no backup or temporary file is left";
+    EXPECT_TRUE(QFileInfo(program.file(QStringLiteral("corvanel"))).permissions() & QFile::ExeOwner);
+    EXPECT_FALSE(QFileInfo::exists(staging()));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(journal()));
+    EXPECT_EQ(UpdateWorld::snapshot(program.path()), expectedAfter());
+}
+
+TEST_F(InstallFixture, AFailureAtAnyFileRestoresEveryFile)
+{
+    for (size_t k = 0; k < staged.size(); ++k) {
+        SCOPED_TRACE(k);
+        StagedInstall run;
+        auto& program = run.program;
+        // The k-th target became a folder after the download: it cannot be replaced.
+        const QString target = program.file(run.staged[k].first);
+        QFile::remove(target);
+        QDir().mkpath(target + QStringLiteral("/inside"));
+        const auto blocked = UpdateWorld::snapshot(program.path());
+        QString why;
+        EXPECT_FALSE(UpdateInstaller::Install(program.path(), run.staging(), run.journal(), &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(UpdateWorld::snapshot(program.path()), blocked);
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        if (k != 1) {
+            EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("docs"))))
+                << "made folders are removed";
+        }
+        EXPECT_FALSE(QFileInfo::exists(run.journal()));
+    }
+}
+
+TEST_F(InstallFixture, AnInstallCutShortAtAnyStepIsSettledAtTheNextStart)
+{
+    // Counts the steps of a whole install first.
+    int steps = 0;
+    {
+        StagedInstall probe;
+        UpdateInstaller::Options count;
+        count.afterStep = [&steps](int) { ++steps; };
+        QString why;
+        ASSERT_TRUE(
+            UpdateInstaller::Install(probe.program.path(), probe.staging(), probe.journal(), &why, count));
+    }
+    ASSERT_GT(steps, 4);
+    for (int cut = 0; cut < steps; ++cut) {
+        SCOPED_TRACE(cut);
+        StagedInstall run;
+        UpdateInstaller::Options options;
+        options.afterStep = [cut](int step) {
+            if (step == cut)
+                throw PowerCut{};
+        };
+        QString why;
+        EXPECT_THROW(
+            UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
+            PowerCut);
+        ASSERT_TRUE(QFileInfo::exists(run.journal()));
+        EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), &why)) << why.toStdString();
+        // Cut before everything was in place: as before; cut after: the update stands.
+        const bool complete = cut == steps - 1;
+        EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), complete ? run.expectedAfter() : run.before);
+        EXPECT_FALSE(QFileInfo::exists(run.journal()));
+        EXPECT_FALSE(QFileInfo::exists(run.staging()));
+    }
+}
+
+TEST_F(InstallFixture, RefusesAnUnwritableFolderOrATamperedStagedFile)
+{
+    {
+        WriteProtection locked(program.path());
+        if (!locked.active())
+            GTEST_SKIP() << "this file system cannot protect a folder from this user";
+        std::vector<UpdateFileEntry> files;
+        QString why;
+        ASSERT_TRUE(UpdateStaging::readManifest(staging(), &files, &why));
+        EXPECT_FALSE(UpdateInstaller::CheckWritable(program.path(), files, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("cannot be written"))) << why.toStdString();
+        EXPECT_FALSE(UpdateInstaller::Install(program.path(), staging(), journal(), &why));
+    }
+    EXPECT_EQ(UpdateWorld::snapshot(program.path()), before);
+
+    UpdateWorld::writeFile(UpdateStaging::filesFolder(staging()), QStringLiteral("help/Welcome.htm"),
+                           "evil help");
+    QString why;
+    EXPECT_FALSE(UpdateInstaller::Install(program.path(), staging(), journal(), &why));
+    EXPECT_EQ(UpdateWorld::snapshot(program.path()), before);
+}
+
+// The whole road against the local server: a changed file offered, downloaded and checked, then the
+// installer program waits for the running program's lock, installs and starts the program again.
+TEST(UpdateInstallerProgram, InstallsAfterTheProgramEndsAndStartsItAgain)
+{
+    UpdateWorld w;
+    NetworkUpdateClient client(w.session.Transfer_Settings(),
+                               NetworkUpdateClient::Transport::LoopbackHttpForTests);
+    ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, UpdateOutcome::Available);
+    ASSERT_EQ(client.filesToUpdate().size(), 1u);
+    EXPECT_EQ(client.filesToUpdate()[0].name, QStringLiteral("PLOX_STD.PLOXDATA"));
+    ASSERT_EQ(RunUpdateStep(client, [&] { client.download({QStringLiteral("PLOX_STD.PLOXDATA")}); }).kind,
+              UpdateOutcome::Downloaded);
+
+    const QString lockFile = w.data.file(QStringLiteral("running.lock"));
+    auto running = std::make_unique<QLockFile>(lockFile);
+    ASSERT_TRUE(running->tryLock(0));
+    const QString marker = w.data.file(QStringLiteral("started"));
+    QProcess installer;
+    installer.start(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
+                    UpdateInstaller::InstallerArguments(
+                        w.program.path(), client.stagingFolder(), UpdateInstaller::JournalPath(w.data.path()),
+                        lockFile, QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("pwd > '%1'").arg(marker)}));
+    ASSERT_TRUE(installer.waitForStarted());
+    EXPECT_FALSE(installer.waitForFinished(300)) << "it waits while the program runs";
+    EXPECT_EQ(UpdateWorld::readFile(w.program.file(QStringLiteral("PLOX_STD.PLOXDATA"))),
+              UpdateWorld::OldDatabase);
+    running.reset(); // the program ends
+    ASSERT_TRUE(installer.waitForFinished(10000));
+    EXPECT_EQ(installer.exitCode(), 0);
+    EXPECT_EQ(UpdateWorld::readFile(w.program.file(QStringLiteral("PLOX_STD.PLOXDATA"))),
+              UpdateWorld::NewDatabase);
+    EXPECT_FALSE(QFileInfo::exists(client.stagingFolder()));
+    for (int i = 0; i < 100 && !QFileInfo::exists(marker); ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(UpdateWorld::readFile(marker).trimmed(), w.program.path().toUtf8()) << "started again";
+}
+
+TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstallIsUnsettled)
+{
+    StagedInstall run;
+    const QString lockFile = run.data.file(QStringLiteral("running.lock"));
+    QLockFile running(lockFile);
+    ASSERT_TRUE(running.tryLock(0));
+    const QString marker = run.data.file(QStringLiteral("started"));
+    auto args = UpdateInstaller::InstallerArguments(
+        run.program.path(), run.staging(), run.journal(), lockFile, QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("touch '%1'").arg(marker)});
+    args.insert(0, QStringLiteral("300"));
+    args.insert(0, QStringLiteral("--wait-ms"));
+    EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER), args), 3);
+    EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), run.before);
+    EXPECT_FALSE(QFileInfo::exists(run.staging()));
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the running program is not started twice";
+    running.unlock();
+
+    StagedInstall again;
+    UpdateWorld::writeFile(again.data.path(), QStringLiteral("update-journal"), "program x\n");
+    EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
+                                UpdateInstaller::InstallerArguments(again.program.path(), again.staging(),
+                                                                    again.journal(), lockFile,
+                                                                    QStringLiteral("/bin/true"))),
+              1);
+    EXPECT_EQ(UpdateWorld::snapshot(again.program.path()), again.before);
+}
