@@ -4,7 +4,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
-PollingLoop::PollingLoop(bool& runningFlag, QObject* parent) : QObject(parent), running_(runningFlag) {}
+PollingLoop::PollingLoop(bool& runningFlag, QObject* parent) : QObject(parent), running_(runningFlag)
+{
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &PollingLoop::run);
+}
 
 PollingLoop::~PollingLoop()
 {
@@ -50,13 +54,15 @@ void PollingLoop::startLoop(Pass pass)
     if (!guard_ || looping_)
         return;
     pass_ = std::move(pass);
-    QTimer::singleShot(startDelay, this, &PollingLoop::run);
+    timer_.start(startDelay);
 }
 
 void PollingLoop::abandon()
 {
-    if (guard_ && !looping_)
+    if (guard_ && !looping_) {
+        timer_.stop();
         finish();
+    }
 }
 
 void PollingLoop::run()

@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     bool stopRequested() const { return stopRequested_; }
     // From begin() until the run has ended.
     bool active() const { return guard_.has_value(); }
+    // The one-shot that starts the passes (windows name it).
+    QTimer& timer() { return timer_; }
     // True while the passes run (after the one-shot fired).
     bool looping() const { return looping_; }
 
@@ -61,6 +64,7 @@ private:
     void doPump();
 
     bool& running_;
+    QTimer timer_;
     std::optional<BusyGuard> guard_;
     Pass pass_;
     bool stopRequested_ = false;
