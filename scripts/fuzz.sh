@@ -72,6 +72,18 @@ fixture_seeds() {
       printf '/etc/x' >"$into/name-absolute"
       printf 'help/Welcome.htm' >"$into/name-nested"
       ;;
+    trend_file_fuzz)
+      # The golden trend file, and the same file as the reader also meets it: records without
+      # milliseconds, "," decimals, LF line ends, a cut last record.
+      cp tests/fixtures/*.PLOXTR "$into"/
+      for golden in tests/fixtures/*.PLOXTR; do
+        name=$(basename "$golden" .PLOXTR)
+        sed 's/:[0-9][0-9][0-9];\r$/;\r/' "$golden" >"$into/$name-short.PLOXTR"
+        sed 's/\([0-9]\)\.\([0-9][0-9]\)/\1,\2/g' "$golden" >"$into/$name-comma.PLOXTR"
+        tr -d '\r' <"$golden" >"$into/$name-lf.PLOXTR"
+        head -c -30 "$golden" >"$into/$name-cut.PLOXTR"
+      done
+      ;;
     *)
       # Targets without their own rule take the fixtures as they are.
       cp tests/fixtures/* "$into"/ 2>/dev/null || true

@@ -224,6 +224,21 @@ def figures(res):
 
     yield row("Read-all of the standard database, paced 19200 baud", read_all, at_most(1.03))
 
+    # Trend files.
+    def trend_load():
+        ours = res.ms("trend_file_bench", "BM_LoadIntoPlayback")
+        ref = res.ms("trend_file_bench", "BM_PlainReadAndSplit")
+        return (f"{ours:.1f} ms", f"{ref:.1f} ms (read, split into lines and fields)", ours / ref)
+
+    yield row("Trend file load into playback, 50000 records x 6 channels", trend_load, at_most(1.5))
+
+    def trend_save():
+        ours = res.ms("trend_file_bench", "BM_SaveRecording")
+        ref = res.ms("trend_file_bench", "BM_PlainWriteWithFlush")
+        return (f"{ours:.1f} ms", f"{ref:.1f} ms (plain write with flush to disk)", ours / ref)
+
+    yield row("Trend recording save, 50000 records", trend_save, at_most(1.3))
+
     # Measurements without a goal of their own.
     def plain_ms(program, name, what):
         def compute():

@@ -168,6 +168,13 @@ TrendWriteResult TrendFileWriter::Write_Trend_Header(const QString& fileName, co
 TrendWriteResult TrendFileWriter::Write_Trend_Record(const std::array<double, 6>& values,
                                                      const std::array<TrendChannelRange, 6>& ranges)
 {
+    return Write_Trend_Record(values, ranges, clock_());
+}
+
+TrendWriteResult TrendFileWriter::Write_Trend_Record(const std::array<double, 6>& values,
+                                                     const std::array<TrendChannelRange, 6>& ranges,
+                                                     const QDateTime& now)
+{
     if (!file_)
         return {TrendWriteStatus::FileError, QStringLiteral("the recording file is not open")};
     if (count_ >= MaxRecords)
@@ -177,7 +184,6 @@ TrendWriteResult TrendFileWriter::Write_Trend_Record(const std::array<double, 6>
         if (!scaling.ok())
             return scaling;
     }
-    const QDateTime now = clock_();
     QByteArray line = FormatTrendRecord(values, now.time());
     line += LineEnd.data();
     const TrendWriteResult result = writeAll(line);

@@ -72,6 +72,9 @@ public:
     // brings the scaling sections with the channels' ranges.
     TrendWriteResult Write_Trend_Record(const std::array<double, 6>& values,
                                         const std::array<TrendChannelRange, 6>& ranges);
+    // The same at a time the caller read (the sampling pass's own).
+    TrendWriteResult Write_Trend_Record(const std::array<double, 6>& values,
+                                        const std::array<TrendChannelRange, 6>& ranges, const QDateTime& at);
     void Close_Trend_Record_File();
 
     bool Record_File_Open() const { return file_ != nullptr; }

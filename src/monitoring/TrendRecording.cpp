@@ -17,6 +17,14 @@ QString withReason(QLatin1StringView text, const QString& reason)
 
 } // namespace
 
+bool Check_Trend_File_Error(const TrendWriteResult& result, Prompter& prompter)
+{
+    if (result.status != TrendWriteStatus::FileError)
+        return false;
+    prompter.warning(withReason(TrendMessages::FileError, result.reason));
+    return true;
+}
+
 TrendRecording::TrendRecording(const QString& tempFolder, TrendDateClock clock)
     : tempPath_(QDir(tempFolder).filePath(TrendFileFormat::TempRecordingName)), writer_(std::move(clock))
 {}
@@ -30,11 +38,8 @@ void TrendRecording::noteShown()
 
 bool TrendRecording::Write_Trend_Header(const TrendRecordingInfo& info, Prompter& prompter)
 {
-    const TrendWriteResult r = writer_.Write_Trend_Header(tempPath_, info);
-    if (!r.ok()) {
-        prompter.warning(withReason(TrendMessages::FileError, r.reason));
+    if (Check_Trend_File_Error(writer_.Write_Trend_Header(tempPath_, info), prompter))
         return false;
-    }
     Temp_Recording_Exists = true;
     Recording_Unsaved = false;
     return true;
@@ -43,7 +48,18 @@ bool TrendRecording::Write_Trend_Header(const TrendRecordingInfo& info, Prompter
 bool TrendRecording::Write_Trend_Record(const std::array<double, 6>& values,
                                         const std::array<TrendChannelRange, 6>& ranges, Prompter& prompter)
 {
-    const TrendWriteResult r = writer_.Write_Trend_Record(values, ranges);
+    return recordWritten(writer_.Write_Trend_Record(values, ranges), prompter);
+}
+
+bool TrendRecording::Write_Trend_Record(const std::array<double, 6>& values,
+                                        const std::array<TrendChannelRange, 6>& ranges, const QDateTime& at,
+                                        Prompter& prompter)
+{
+    return recordWritten(writer_.Write_Trend_Record(values, ranges, at), prompter);
+}
+
+bool TrendRecording::recordWritten(const TrendWriteResult& r, Prompter& prompter)
+{
     switch (r.status) {
     case TrendWriteStatus::Written:
         Recording_Unsaved = true;
@@ -57,7 +73,7 @@ bool TrendRecording::Write_Trend_Record(const std::array<double, 6>& values,
         writer_.Close_Trend_Record_File();
         Trend_Stop = true;
         Recording_Active = false;
-        prompter.warning(withReason(TrendMessages::FileError, r.reason));
+        Check_Trend_File_Error(r, prompter);
         return false;
     }
     return false;

@@ -7,6 +7,10 @@
 class Prompter;
 class TrendFileChooser;
 
+// A write that failed shows "TREND RECORDER DATA FILE ERROR!" with its reason and gives true; a
+// written one gives false and shows nothing.
+bool Check_Trend_File_Error(const TrendWriteResult& result, Prompter& prompter);
+
 // What a save needs to know of the open project.
 struct TrendSaveContext
 {
@@ -41,6 +45,10 @@ public:
     // switches recording off). True when the record was written.
     bool Write_Trend_Record(const std::array<double, 6>& values,
                             const std::array<TrendChannelRange, 6>& ranges, Prompter& prompter);
+    // The same at a time the caller read (the sampling pass's own).
+    bool Write_Trend_Record(const std::array<double, 6>& values,
+                            const std::array<TrendChannelRange, 6>& ranges, const QDateTime& at,
+                            Prompter& prompter);
     void Close_Trend_Record_File() { writer_.Close_Trend_Record_File(); }
 
     enum class RecordingOnResult
@@ -67,6 +75,8 @@ public:
     void closeWindow(const TrendSaveContext& save, Prompter& prompter, TrendFileChooser& chooser);
 
 private:
+    bool recordWritten(const TrendWriteResult& result, Prompter& prompter);
+
     QString tempPath_;
     TrendFileWriter writer_;
 };

@@ -17,7 +17,7 @@ struct TrendChartSettings
     bool legend = false;
     bool amPm = true;
     int grid = 0; // GridSelect item 0..5
-    // Trace colours as stored: Windows colour values (blue, green, red bytes from high to low).
+    // Trace colours in the Windows API byte order (red lowest).
     std::array<uint32_t, Channels> colors = {255, 16711680, 0, 32768, 8388736, 16776960};
     int yScale = 0;   // YAXISRANGING item 0..1
     int timeBase = 1; // TimeBase item 0..19

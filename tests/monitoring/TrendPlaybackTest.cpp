@@ -120,6 +120,15 @@ TEST_F(TrendPlaybackTest, FailedOpenKeepsThePlaybackAsItWas)
     EXPECT_EQ(playback.Playback_Record_Count, 101);
 }
 
+TEST_F(TrendPlaybackTest, LongFileShowsItsFirstFiftyThousandRecords)
+{
+    const QString path = WriteRun(folder, QStringLiteral("long.PLOXTR"), 50010);
+    ASSERT_EQ(playback.open(path, nullptr, prompter), TrendPlayback::OpenResult::Opened);
+    EXPECT_EQ(playback.Playback_Record_Count, 50000) << "the slide bar's range";
+    EXPECT_EQ(playback.Playback_End_Time, start + 49999 * Tenth);
+    EXPECT_EQ(playback.records.values[0].back(), 49999.0);
+}
+
 TEST_F(TrendPlaybackTest, OpeningEndsARecording)
 {
     TrendRecording rec(folder.file(QString()), Clock(QDateTime(FileDate, QTime(9, 0))));

@@ -319,6 +319,17 @@ TEST_F(TrendSaveFlow, WriteFailuresEndTheRecording)
     EXPECT_TRUE(prompter.boxes.back().text.startsWith(QStringLiteral("TREND RECORDER DATA FILE ERROR!")));
 }
 
+TEST_F(TrendSaveFlow, ARecordingFoundAtShowingCountsAsUnsaved)
+{
+    rec.noteShown();
+    EXPECT_FALSE(rec.Temp_Recording_Exists);
+    EXPECT_FALSE(rec.Recording_Unsaved);
+    folder.write(QStringLiteral("temp/PQZ_OSC.TMP"), "left from an earlier run");
+    rec.noteShown();
+    EXPECT_TRUE(rec.Temp_Recording_Exists);
+    EXPECT_TRUE(rec.Recording_Unsaved);
+}
+
 TEST_F(TrendSaveFlow, FullRecordingStopsTheLoop)
 {
     TrendRecording rec(temp(), Clock(Start)); // a clock that stands still: no syncs to the disk

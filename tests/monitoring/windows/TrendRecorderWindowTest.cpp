@@ -1,0 +1,310 @@
+#include "monitoring/windows/TrendRecorderWindow.h"
+
+#include "datamodel/DriveNetwork.h"
+#include "monitoring/windows/SignalColorsDialog.h"
+#include "monitoring/windows/TrendColors.h"
+#include "platform/SettingsBackend.h"
+#include "platform/windows/StripChart.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Remembers the order of the values written.
+struct LoggingSettings : MemorySettingsBackend
+{
+    std::vector<QString> written;
+    bool setValue(const QString& key, const QString& name, const QString& text) override
+    {
+        written.push_back(name);
+        return MemorySettingsBackend::setValue(key, name, text);
+    }
+};
+
+const QString Osc = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\TREND\\OSC");
+
+// A project drive with three signal monitors and one that is no signal, the window over it.
+class TrendWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitialiseDataUnit();
+        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+        d.Monitors.clear();
+        struct M
+        {
+            const char* constant;
+            const char* name;
+            int group, max, digits;
+            const char* unit;
+        } monitors[] = {{"U1-01", "Frequency Reference", 1, 600, 2, "Hz"},
+                        {"U1-02", "Output Frequency", 1, 600, 2, "Hz"},
+                        {"U1-90", "Fault History", 2, 0, 0, ""}, // group 2: a signal too
+                        {"U4-01", "Terminal Status", 3, 255, 0, ""}};
+        for (const M& m : monitors) {
+            MON_Rec* r = d.Monitors.add();
+            r->Constant = QString::fromLatin1(m.constant);
+            r->MonName = QString::fromLatin1(m.name);
+            r->GroupID = m.group;
+            r->MaxRange = m.max;
+            r->UnitCoef.Committed = 1;
+            r->UnitDigit.Committed = m.digits;
+            r->UnitName = QString::fromLatin1(m.unit);
+            r->DispType = m.group == 3 ? 6 : 0; // a bit display is no signal
+        }
+        window = std::make_unique<TrendRecorderWindow>(TrendRecorderServices{Drive_Net,
+                                                                             1,
+                                                                             projectActive,
+                                                                             running,
+                                                                             nullptr,
+                                                                             nullptr,
+                                                                             prompter,
+                                                                             settings,
+                                                                             temp.path(),
+                                                                             {},
+                                                                             [this] { ++beeps; }});
+        window->onRunEnded = [this] { ++runsEnded; };
+        window->setColorPicker([this](const QColor&) -> std::optional<QColor> { return picked; });
+    }
+
+    template <typename T> T* find(const char* name) const
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void choose(int channel, int item)
+    {
+        QComboBox* box = find<QComboBox>(QStringLiteral("Signal%1").arg(channel).toLatin1().constData());
+        box->setCurrentIndex(item);
+        window->SignalChange(channel);
+    }
+    // Runs until the loop has come back, clicking a button once the run is on.
+    bool runThenClick(const char* button, int afterMs)
+    {
+        QToolButton* b = find<QToolButton>(button);
+        QTimer::singleShot(afterMs, b, &QToolButton::click);
+        find<QToolButton>("START1")->click();
+        return QTest::qWaitFor([this] { return runsEnded > 0; }, 10000);
+    }
+
+    bool projectActive = true;
+    bool running = false;
+    ScriptedPrompter prompter;
+    LoggingSettings settings;
+    TempFolder temp;
+    int beeps = 0;
+    int runsEnded = 0;
+    std::optional<QColor> picked;
+    std::unique_ptr<TrendRecorderWindow> window;
+};
+
+} // namespace
+
+TEST_F(TrendWindow, ShowsItsPartsByTheirNames)
+{
+    window->show();
+    EXPECT_EQ(window->objectName(), QStringLiteral("TTrender"));
+    EXPECT_EQ(window->windowTitle(), TrendRecorderWindow::RecorderTitle());
+    auto* pages = find<QTabWidget>("MainPageControl");
+    ASSERT_EQ(pages->count(), 5);
+    const QStringList titles = {"Trender", "Triggering", "Export / E-Mail", "Playback", "Scaling - Grid"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pages->tabText(i), titles[i]);
+    for (const char* name :
+         {"OSC1",           "START1",      "STOP1",       "CLEAR1",       "Recording1",  "Recording_Off1",
+          "PlayBack1",      "SaveRecord1", "DemoMode",    "Trigger1",     "CloseButton", "TRIGGERLEV",
+          "Triggerchannel", "Edge",        "Singleshot",  "YAXISRANGING", "RealVal",     "GridSelect",
+          "TimeBase",       "PKNOB",       "SampleBox",   "CustRate",     "PLAYBACKBAR", "Speedbar",
+          "TRGLED",         "RECORDLED",   "StatusPanel2"})
+        EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+
+    // The choosers list the drive's signals behind "No Signal Selected".
+    auto* signal1 = find<QComboBox>("Signal1");
+    ASSERT_EQ(signal1->count(), 4);
+    EXPECT_EQ(signal1->itemText(0), QStringLiteral("No Signal Selected"));
+    EXPECT_EQ(signal1->itemText(1), QStringLiteral("U1-01 Frequency Reference"));
+    EXPECT_EQ(signal1->itemText(3), QStringLiteral("U1-90 Fault History"));
+    EXPECT_EQ(find<QLabel>("StatusPanel2")->text(), QStringLiteral("Trender : OFFLINE"));
+    EXPECT_TRUE(find<QToolButton>("START1")->isEnabled());
+    EXPECT_FALSE(find<QToolButton>("STOP1")->isEnabled());
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, ChoicesSurviveAShowingForTheSameDriveOnly)
+{
+    window->show();
+    choose(2, 1);
+    window->CloseBClick();
+    window->show();
+    EXPECT_EQ(find<QComboBox>("Signal2")->currentIndex(), 1) << "same drive: the choice stays";
+    window->CloseBClick();
+
+    Drive_Net.Drive_Prm_Array_Array[1].Database_File = QStringLiteral("OTHER.PLOXDATA");
+    window->show();
+    EXPECT_EQ(find<QComboBox>("Signal2")->currentIndex(), 0) << "another drive starts afresh";
+    window->CloseBClick();
+
+    projectActive = false;
+    window->show();
+    EXPECT_EQ(find<QComboBox>("Signal2")->itemText(0), QStringLiteral("No Project Active"));
+    EXPECT_FALSE(find<QToolButton>("DemoMode")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>("SaveRecord1")->isEnabled()) << "Save stays usable without a project";
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, StartRefusesOfflineWithoutSignalsAndOnAnAbortedTrigger)
+{
+    window->show();
+    prompter.answer(Prompter::Ok);
+    choose(1, 1);
+    window->START1Click();
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("In order to use the trender go Online")));
+
+    window->DemoModeClick();
+    choose(1, 0);
+    prompter.answer(Prompter::Ok);
+    window->START1Click();
+    EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("No signal(s) selected!"));
+    EXPECT_TRUE(find<QComboBox>("Signal1")->isEnabled());
+
+    choose(1, 1);
+    find<QComboBox>("Triggerchannel")->setCurrentIndex(3);
+    prompter.answer(Prompter::Abort);
+    window->START1Click();
+    EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("No trigger signal selected for channel :3\n\n"
+                                                         "Auto triggering will be used instead, continue?"));
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(find<QToolButton>("START1")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>("Trigger1")->isEnabled());
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, ADemoRunPlotsUntilStopAndReleasesOnlyWhenTheLoopHasReturned)
+{
+    window->show();
+    choose(1, 1);
+    choose(3, 2);
+    window->DemoModeClick();
+    bool runningWhenStopped = false;
+    QTimer::singleShot(300, window.get(), [&] { runningWhenStopped = running; });
+    ASSERT_TRUE(runThenClick("STOP1", 320));
+    EXPECT_TRUE(runningWhenStopped);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(window->loopActive());
+    StripChart* chart = window->chart();
+    ASSERT_GE(chart->timeIndexCount(), 2);
+    for (int i = 0; i < chart->timeIndexCount(); ++i) {
+        const std::optional<double> v = chart->value(0, i);
+        ASSERT_TRUE(v);
+        EXPECT_GE(*v, 5.0) << "demo values are 5.0 .. 102.3 percent";
+        EXPECT_LE(*v, 102.3);
+        EXPECT_FALSE(chart->value(1, i)) << "channel 2 has no signal";
+    }
+    EXPECT_TRUE(find<QLabel>("S1C")->text().startsWith(QStringLiteral("1: ")));
+    EXPECT_TRUE(find<QLabel>("S1C")->text().endsWith(QStringLiteral(" Hz")));
+    EXPECT_EQ(find<QLabel>("SIG3SCALE")->text(), QStringLiteral("100% = 600.00 Hz"));
+    EXPECT_TRUE(find<QToolButton>("START1")->isEnabled());
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, CloseDuringARunEndsItAndStoresTheSettingsInOrder)
+{
+    window->show();
+    choose(1, 1);
+    window->DemoModeClick();
+    settings.written.clear();
+    ASSERT_TRUE(runThenClick("CloseButton", 200));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(running);
+    const std::vector<QString> expected = {"AMPM",       "REALVAL",    "LEGEND",       "Grid",
+                                           "YSCALE",     "TIMEBASE",   "TIMEBASE_KNB", "AUTOY",
+                                           "MAXY",       "MINY",       "CHANNELLW1",   "CHANNELLW2",
+                                           "CHANNELLW3", "CHANNELLW4", "CHANNELLW5",   "CHANNELLW6"};
+    EXPECT_EQ(settings.written, expected);
+}
+
+TEST_F(TrendWindow, StoredSettingsOutOfRangeFallBack)
+{
+    settings.setValue(Osc, "Grid", "9");
+    settings.setValue(Osc, "TIMEBASE_KNB", "0");
+    settings.setValue(Osc, "YSCALE", "1");
+    settings.setValue(Osc, "REALVAL", "1");
+    window->show();
+    EXPECT_EQ(find<QComboBox>("GridSelect")->currentIndex(), 0);
+    EXPECT_EQ(find<QScrollBar>("PKNOB")->value(), 50);
+    EXPECT_EQ(find<QComboBox>("TimeBase")->currentIndex(), 1);
+    EXPECT_EQ(settings.value(Osc, "TIMEBASE_KNB"), QStringLiteral("50"));
+    EXPECT_TRUE(find<QCheckBox>("RealVal")->isChecked());
+    EXPECT_EQ(window->chart()->yTitle(), QStringLiteral("Actual Values"));
+    EXPECT_NEAR(window->timeSpanDays(), 0.00023148 / 2, 1e-12);
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, RealValueNoAndColoursCancelTakeTheirChangesBack)
+{
+    window->show();
+    auto* real = find<QCheckBox>("RealVal");
+    prompter.answer(Prompter::No);
+    real->click();
+    EXPECT_FALSE(real->isChecked());
+    EXPECT_EQ(window->chart()->yMaximum(), 120);
+
+    const QColor before = window->chart()->channelColor(1);
+    EXPECT_EQ(before, QColor(0, 0, 255)) << "channel 2 starts blue";
+    picked = QColor(1, 2, 3);
+    QTimer::singleShot(0, window.get(), [] {
+        auto* dialog = qobject_cast<SignalColorsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->change(2);
+        dialog->reject();
+    });
+    window->SelectColorsClick();
+    EXPECT_EQ(window->chart()->channelColor(1), before);
+    EXPECT_EQ(settings.value("SOFTWARE\\TERVANE\\PLOX\\TREND\\COLORS", "COLORSIG2"),
+              QString::number(StoredFromColor(before)));
+
+    QTimer::singleShot(0, window.get(), [] {
+        auto* dialog = qobject_cast<SignalColorsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->change(2);
+        dialog->accept();
+    });
+    window->SelectColorsClick();
+    EXPECT_EQ(window->chart()->channelColor(1), QColor(1, 2, 3));
+    EXPECT_EQ(settings.value("SOFTWARE\\TERVANE\\PLOX\\TREND\\COLORS", "COLORSIG2"),
+              QString::number(StoredFromColor(QColor(1, 2, 3))));
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, ScreenshotForReview)
+{
+    const QByteArray dir = qgetenv("CORVANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set CORVANEL_SCREENSHOT_DIR to save pictures";
+    window->show();
+    choose(1, 1);
+    choose(2, 2);
+    window->DemoModeClick();
+    ASSERT_TRUE(runThenClick("STOP1", 3000));
+    for (int page = 0; page < 5; ++page) {
+        find<QTabWidget>("MainPageControl")->setCurrentIndex(page);
+        QApplication::processEvents();
+        window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/trend-page%1.png").arg(page));
+    }
+    window->CloseBClick();
+}
