@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramVersion.h"
 #include "app/UpdateClient.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ inline const QString FolderPath = QStringLiteral("/update/ZQA/PLOX/");
 inline const QString ControlFileName = QStringLiteral("PLOX.INF");
 inline const QString VersionID = QStringLiteral("IHR4739_QYL_599");
 // The running program's version, which an update must not be older than.
-inline const QString ProgramVersion = QStringLiteral("0.1.0.2");
+using ::ProgramVersion;
 
 // The address of a control file in the update folder on host; empty when the name breaks the file
 // name rule (a drive database must not point the update anywhere else).

@@ -1,104 +1,122 @@
 #include "platform/windows/Ribbon.h"
 
 #include <QAction>
-#include <QBoxLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QFrame(parent), caption_(caption)
+RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(parent)
 {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 2, 4, 2);
-    column->setSpacing(2);
     buttons_ = new QHBoxLayout;
+    buttons_->setContentsMargins(0, 0, 0, 0);
     buttons_->setSpacing(2);
-    column->addLayout(buttons_, 1);
-    auto* label = new QLabel(caption, this);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(label);
+    caption_ = new QLabel(caption, this);
+    caption_->setAlignment(Qt::AlignHCenter);
+    caption_->setForegroundRole(QPalette::PlaceholderText);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    layout->addLayout(buttons_, 1);
+    layout->addWidget(caption_);
 }
 
-QToolButton* RibbonGroup::addAction(QAction* action, bool large)
+QToolButton* RibbonGroup::addAction(QAction* action)
 {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
-    button->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    if (large)
-        button->setMinimumWidth(fontMetrics().height() * 3);
+    button->setIconSize(QSize(32, 32));
+    button->setObjectName(action->objectName());
     buttons_->addWidget(button);
     return button;
 }
 
-Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
+QString RibbonGroup::caption() const
 {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(2, 2, 2, 2);
-    column->setSpacing(0);
+    return caption_->text();
+}
 
-    auto* top = new QHBoxLayout;
+Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Ribbon"));
     appButton_ = new QToolButton(this);
-    appButton_->setText(tr("Menu"));
+    appButton_->setObjectName(QStringLiteral("ApplicationButton"));
+    appButton_->setText(QStringLiteral("Menu"));
+    appButton_->setToolTip(QStringLiteral("Open, save, print and recent projects"));
     appButton_->setPopupMode(QToolButton::InstantPopup);
-    appMenu_ = new QMenu(appButton_);
-    appButton_->setMenu(appMenu_);
-    top->addWidget(appButton_);
+    menu_ = new QMenu(appButton_);
+    menu_->setObjectName(QStringLiteral("ApplicationMenu"));
+    appButton_->setMenu(menu_);
+
     tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("RibbonTabs"));
     tabs_->setDrawBase(false);
-    top->addWidget(tabs_);
-    top->addStretch(1);
-    column->addLayout(top);
+    tabs_->setExpanding(false);
+    document_ = new QLabel(this);
+    document_->setObjectName(QStringLiteral("DocumentName"));
+    help_ = new QToolButton(this);
+    help_->setObjectName(QStringLiteral("RibbonHelpButton"));
+    help_->setAutoRaise(true);
+    help_->hide();
 
     pages_ = new QStackedWidget(this);
-    column->addWidget(pages_);
+    pages_->setObjectName(QStringLiteral("RibbonPages"));
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(2, 2, 2, 2);
+    frameLayout->addWidget(pages_);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(appButton_);
+    top->addWidget(tabs_);
+    top->addStretch(1);
+    top->addWidget(document_);
+    top->addStretch(1);
+    top->addWidget(help_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(frame);
+
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 }
 
-int Ribbon::addTab(const QString& title)
+int Ribbon::addTab(const QString& caption, const QString& objectName)
 {
     auto* page = new QWidget(pages_);
+    page->setObjectName(objectName);
     auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(2, 2, 2, 2);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     pages_->addWidget(page);
-    return tabs_->addTab(title);
+    return tabs_->addTab(caption);
 }
 
-RibbonGroup* Ribbon::addGroup(int tab, const QString& caption)
+RibbonGroup* Ribbon::addGroup(int tab, const QString& caption, const QString& objectName)
 {
     QWidget* page = pages_->widget(tab);
-    if (!page)
-        return nullptr;
     auto* row = static_cast<QHBoxLayout*>(page->layout());
     auto* group = new RibbonGroup(caption, page);
+    group->setObjectName(objectName);
+    // Groups stand left to right with a thin line between them; the stretch stays last.
+    const int at = row->count() - 1;
+    if (at > 0) {
+        auto* line = new QFrame(page);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        row->insertWidget(at, line);
+    }
     row->insertWidget(row->count() - 1, group);
     return group;
-}
-
-int Ribbon::tabCount() const
-{
-    return tabs_->count();
-}
-
-QString Ribbon::tabTitle(int tab) const
-{
-    return tabs_->tabText(tab);
-}
-
-void Ribbon::setCurrentTab(int tab)
-{
-    tabs_->setCurrentIndex(tab);
-}
-
-int Ribbon::currentTab() const
-{
-    return tabs_->currentIndex();
 }
 
 void Ribbon::setTabVisible(int tab, bool visible)
@@ -111,11 +129,47 @@ bool Ribbon::isTabVisible(int tab) const
     return tabs_->isTabVisible(tab);
 }
 
-std::vector<RibbonGroup*> Ribbon::groups(int tab) const
+void Ribbon::setCurrentTab(int tab)
 {
-    std::vector<RibbonGroup*> out;
-    if (QWidget* page = pages_->widget(tab))
-        for (auto* g : page->findChildren<RibbonGroup*>(Qt::FindDirectChildrenOnly))
-            out.push_back(g);
-    return out;
+    tabs_->setCurrentIndex(tab);
+}
+
+int Ribbon::currentTab() const
+{
+    return tabs_->currentIndex();
+}
+
+int Ribbon::tabCount() const
+{
+    return tabs_->count();
+}
+
+QString Ribbon::tabCaption(int tab) const
+{
+    return tabs_->tabText(tab);
+}
+
+int Ribbon::tabIndex(const QString& objectName) const
+{
+    for (int i = 0; i < pages_->count(); ++i)
+        if (pages_->widget(i)->objectName() == objectName)
+            return i;
+    return -1;
+}
+
+void Ribbon::setDocumentName(const QString& name)
+{
+    document_->setText(name);
+}
+
+QString Ribbon::documentName() const
+{
+    return document_->text();
+}
+
+void Ribbon::setHelpAction(QAction* action)
+{
+    help_->setDefaultAction(action);
+    help_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    help_->show();
 }

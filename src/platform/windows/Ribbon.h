@@ -1,60 +1,70 @@
 #pragma once
 
-#include <QFrame>
-#include <QString>
+#include <QWidget>
 #include <vector>
 
 class QAction;
+class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
 
-// One captioned group of command buttons on a ribbon tab; each button shows a QAction.
-class RibbonGroup : public QFrame
+// One captioned group of commands on a ribbon tab: tool buttons with the icon above the text.
+class RibbonGroup : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit RibbonGroup(const QString& caption, QWidget* parent = nullptr);
+    RibbonGroup(const QString& caption, QWidget* parent = nullptr);
 
-    QString caption() const { return caption_; }
-    // A button for the action (large: text under the icon); it follows the action's state.
-    QToolButton* addAction(QAction* action, bool large = true);
+    // A button for the action (its text, icon, tooltip, shortcut and enabled state follow it).
+    QToolButton* addAction(QAction* action);
+
+    QString caption() const;
 
 private:
-    QString caption_;
-    class QHBoxLayout* buttons_;
+    QHBoxLayout* buttons_;
+    QLabel* caption_;
 };
 
-// A command bar of named tabs, each a row of groups, with an application menu button at the
-// left. The tabs can be hidden; the groups' buttons are the actions' views, so enabling and
-// shortcuts live on the actions.
-class Ribbon : public QFrame
+// A ribbon: an application button with its menu, tabs of command groups, a document name and a
+// help button at the right. Tabs can be hidden; each tab is a row of groups.
+class Ribbon : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit Ribbon(QWidget* parent = nullptr);
 
-    // The menu behind the application button.
-    QMenu* applicationMenu() const { return appMenu_; }
-    QToolButton* applicationButton() const { return appButton_; }
+    int addTab(const QString& caption, const QString& objectName);
+    RibbonGroup* addGroup(int tab, const QString& caption, const QString& objectName);
 
-    int addTab(const QString& title);
-    RibbonGroup* addGroup(int tab, const QString& caption);
-    int tabCount() const;
-    QString tabTitle(int tab) const;
-    void setCurrentTab(int tab);
-    int currentTab() const;
     void setTabVisible(int tab, bool visible);
     bool isTabVisible(int tab) const;
-    // Every group of a tab, in order.
-    std::vector<RibbonGroup*> groups(int tab) const;
+    void setCurrentTab(int tab);
+    int currentTab() const;
+    int tabCount() const;
+    QString tabCaption(int tab) const;
+    int tabIndex(const QString& objectName) const;
+
+    // The menu behind the application button (filled by the window that owns the ribbon).
+    QMenu* applicationMenu() const { return menu_; }
+    QToolButton* applicationButton() const { return appButton_; }
+
+    // The document's name shown beside the tabs.
+    void setDocumentName(const QString& name);
+    QString documentName() const;
+
+    // The help button at the right end of the tab row.
+    void setHelpAction(QAction* action);
 
 private:
+    QToolButton* appButton_;
+    QMenu* menu_;
     QTabBar* tabs_;
     QStackedWidget* pages_;
-    QToolButton* appButton_;
-    QMenu* appMenu_;
+    QLabel* document_;
+    QToolButton* help_;
 };
