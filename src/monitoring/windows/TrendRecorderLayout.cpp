@@ -136,6 +136,9 @@ QWidget* TrendRecorderWindow::buildRibbon()
             prow->addWidget(separator(playback));
         prow->addWidget(playbackButtons_[i]);
     }
+    for (int button = 0; button < 6; ++button)
+        connect(playbackButtons_[static_cast<size_t>(button)], &QToolButton::clicked, this,
+                [this, button] { playbackCommand(button); });
     for (int mode = 0; mode < 4; ++mode)
         connect(playbackButtons_[static_cast<size_t>(6 + mode)], &QToolButton::clicked, this,
                 [this, mode] { setChartMode(mode); });
@@ -146,6 +149,10 @@ QWidget* TrendRecorderWindow::buildRibbon()
     connect(STOP1, &QToolButton::clicked, this, &TrendRecorderWindow::StopBClick);
     connect(CLEAR1, &QToolButton::clicked, this, &TrendRecorderWindow::ClearBClick);
     connect(DemoMode, &QToolButton::clicked, this, &TrendRecorderWindow::DemoModeClick);
+    connect(Recording1, &QToolButton::clicked, this, &TrendRecorderWindow::RecordingClick);
+    connect(Recording_Off1, &QToolButton::clicked, this, &TrendRecorderWindow::Turn_record_off);
+    connect(SaveRecord1, &QToolButton::clicked, this, &TrendRecorderWindow::SaveRecordClick);
+    connect(PlayBack1, &QToolButton::clicked, this, &TrendRecorderWindow::PlaybackClick);
     connect(CloseButton, &QToolButton::clicked, this, &TrendRecorderWindow::CloseBClick);
     connect(help, &QToolButton::clicked, this, &TrendRecorderWindow::HELPClick);
     connect(trenderPage, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(0); });
@@ -455,6 +462,7 @@ void TrendRecorderWindow::buildLayout()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(PLAYBACKBAR);
     PlaybackPanel->hide();
+    connect(PLAYBACKBAR, &QScrollBar::valueChanged, this, &TrendRecorderWindow::PLAYBACKBARChange);
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);

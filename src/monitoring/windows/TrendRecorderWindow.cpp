@@ -13,8 +13,8 @@
 #include "monitoring/windows/ColorSwatch.h"
 #include "monitoring/windows/SampleRateDialog.h"
 #include "monitoring/windows/SignalColorsDialog.h"
-#include "monitoring/windows/TrendFileChooser.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
+#include "monitoring/windows/TrendSourceDialog.h"
 #include "platform/BusyGuard.h"
 #include "platform/Prompter.h"
 #include "platform/windows/StripChart.h"
@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -105,16 +106,64 @@ private:
     const Drive_Prm_Array& record_;
 };
 
-namespace {
-
-// Records go nowhere until recording is on.
-class NoRecording : public TrendRecordWriter
+// Hands the passes to the temporary recording while recording is on.
+class TrendRecorderWindow::RecordingWriter : public TrendRecordWriter
 {
 public:
-    bool writeRecord(const TrendPassRecord&) override { return true; }
+    explicit RecordingWriter(TrendRecorderWindow& w) : w_(w) {}
+    bool writeRecord(const TrendPassRecord& record) override
+    {
+        std::array<TrendChannelRange, 6> ranges;
+        for (size_t i = 0; i < 6; ++i)
+            ranges[i] = {record.minimums[i], record.maximums[i]};
+        TrendRecording& r = w_.recording_;
+        // The record carries the pass's own time, which never runs back.
+        w_.passTime_ = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(record.time * 1000.0));
+        const bool written = r.Write_Trend_Record(record.values, ranges, w_.s_.prompter);
+        w_.passTime_ = QDateTime();
+        w_.POSREADOUT->setText(QString::number(r.Trend_Record_Count()));
+        r.Trend_Stop = false; // a full or failed recording ends the run through the result
+        return written;
+    }
+
+private:
+    TrendRecorderWindow& w_;
 };
 
-} // namespace
+// The save dialog of a recording.
+class TrendRecorderWindow::SaveChooser : public TrendFileChooser
+{
+public:
+    explicit SaveChooser(QWidget* parent) : parent_(parent)
+    {
+        choose = [this](const TrendSaveDialogSetup& setup) -> std::optional<QString> {
+            const QString name =
+                QFileDialog::getSaveFileName(parent_, setup.title, setup.proposedName, setup.filter);
+            if (name.isEmpty())
+                return std::nullopt;
+            return name;
+        };
+    }
+    std::optional<QString> chooseSaveFile(const TrendSaveDialogSetup& setup) override
+    {
+        return choose(setup);
+    }
+    std::function<std::optional<QString>(const TrendSaveDialogSetup&)> choose;
+
+private:
+    QWidget* parent_;
+};
+
+TrendFileChooser& TrendRecorderWindow::saveFileChooser()
+{
+    return *saveChooser_;
+}
+
+void TrendRecorderWindow::setSaveFileChooser(
+    std::function<std::optional<QString>(const TrendSaveDialogSetup&)> choose)
+{
+    saveChooser_->choose = std::move(choose);
+}
 
 QString TrendRecorderWindow::RecorderTitle()
 {
@@ -123,7 +172,9 @@ QString TrendRecorderWindow::RecorderTitle()
 }
 
 TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget* parent)
-    : QDialog(parent), s_(std::move(services)), REGIST(s_.settings), pickColor_(StandardColorPicker())
+    : QDialog(parent), s_(std::move(services)), REGIST(s_.settings), pickColor_(StandardColorPicker()),
+      recording_(s_.tempFolder,
+                 [this] { return passTime_.isValid() ? passTime_ : QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("TTrender"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -150,12 +201,18 @@ TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget
     connect(OSC1, &StripChart::mousePressed, this, &TrendRecorderWindow::OSC1MouseDown);
     connect(OSC1, &StripChart::doubleClicked, this, &TrendRecorderWindow::OSC1DblClick);
 
-    OSCTRANSFER = new TrendFileChooser(this);
+    OSCTRANSFER = new TrendSourceDialog(this);
     LoadTrendWindow = new TrendLoadingWindow(this);
     sink_ = std::make_unique<ChartSink>(*this);
     clock_ = std::make_unique<SystemPassClock>();
     random_ = std::make_unique<SystemTrendRandom>();
-    writer_ = std::make_unique<NoRecording>();
+    writer_ = std::make_unique<RecordingWriter>(*this);
+    saveChooser_ = std::make_unique<SaveChooser>(this);
+    chooseOpenFile_ = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Corvanel Trend Recorder Files"),
+                                            QStringLiteral("*.PLOXTR"),
+                                            QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)"));
+    };
 
     // Start-up state of the controls.
     Triggerchannel->setCurrentIndex(0);
@@ -183,7 +240,7 @@ Drive_Prm_Array& TrendRecorderWindow::record() const
 
 TrendFlags TrendRecorderWindow::flags() const
 {
-    return {s_.recorderRunning, s_.projectActive, Recording_Active, Playback_Mode};
+    return {s_.recorderRunning, s_.projectActive, recording_.Recording_Active, playback_.Playback_Mode};
 }
 
 TrendYRange TrendRecorderWindow::yRange() const
@@ -276,7 +333,8 @@ void TrendRecorderWindow::FormShow()
     Timer1->start();
     Elapsedtime->start();
     Demo_Mode = false;
-    Playback_Mode = false;
+    playback_.Playback_Mode = false;
+    OSC1->setXTimeSpec(Qt::LocalTime);
 
     applySettings();
     Trender_Shown = true;
@@ -286,14 +344,12 @@ void TrendRecorderWindow::FormShow()
     OSC1->clear();
     OSC1->redraw();
 
-    Auto_Playback = false;
+    playback_.Auto_Playback = false;
     if (No_Project_Active) {
         PLAYBACKBAR->setEnabled(true);
         Speedbar->setEnabled(true);
     }
-    Temp_Recording_Exists = QFile::exists(s_.tempFolder + QStringLiteral("/PQZ_OSC.TMP"));
-    if (Temp_Recording_Exists)
-        Recording_Unsaved = true;
+    recording_.noteShown();
 
     for (size_t i = 0; i < 6; ++i) {
         SIGSCALE[i]->clear();
@@ -382,7 +438,8 @@ bool TrendRecorderWindow::Initialize_Trender()
     MainPageControl->setCurrentIndex(0);
     if (s_.recorderRunning || loopActive_)
         return false;
-    Playback_Mode = false;
+    playback_.Playback_Mode = false;
+    OSC1->setXTimeSpec(Qt::LocalTime);
     Ena_disable_controls_playback_trending();
 
     TrendStartInput input;
@@ -406,7 +463,7 @@ bool TrendRecorderWindow::Initialize_Trender()
     const TrendStartResult r = CheckTrendStart(input, s_.prompter, s_.beep);
     if (r.verdict != TrendStartVerdict::Start) {
         for (QComboBox* c : Signal)
-            c->setEnabled(!Recording_Active);
+            c->setEnabled(!recording_.Recording_Active);
         Trigger1->setEnabled(true);
         return false;
     }
@@ -445,7 +502,7 @@ bool TrendRecorderWindow::Initialize_Trender()
     run.singleShot = Singleshot->isChecked();
     run.armed = Trigger_Armed;
     run.demo = Demo_Mode;
-    run.recording = Recording_Active;
+    run.recording = recording_.Recording_Active;
     run.recordDivider = Record_Divider;
     if (s_.registers && s_.master && !Demo_Mode)
         reader_ = std::make_unique<DriveTrendReader>(*s_.registers, *s_.master, record(), s_.drive);
@@ -521,8 +578,8 @@ void TrendRecorderWindow::turn_off_trend_mode()
 
 void TrendRecorderWindow::turn_off_playback_mode()
 {
-    if (Playback_Mode) {
-        Playback_Mode = false;
+    if (playback_.Playback_Mode) {
+        playback_.turn_off_playback_mode();
         RealVal->setEnabled(true);
         Ena_disable_controls_playback_trending();
     }
@@ -530,6 +587,8 @@ void TrendRecorderWindow::turn_off_playback_mode()
 
 void TrendRecorderWindow::ClearBClick()
 {
+    if (playback_.Auto_Playback)
+        playbackCommand(0);
     if (RealVal->isChecked()) {
         OSC1->setYTitle(QStringLiteral("Actual Values"));
     } else {
@@ -554,7 +613,9 @@ void TrendRecorderWindow::CloseBClick()
         sampler_->requestStop();
     else
         s_.recorderRunning = false;
-    Recording_Active = false;
+    if (playback_.Auto_Playback)
+        playbackCommand(0);
+    recording_.closeWindow(saveContext(), s_.prompter, *saveChooser_);
     for (QCheckBox* box : SCC)
         box->setEnabled(true);
     closingByUs_ = true;
@@ -606,7 +667,7 @@ void TrendRecorderWindow::applyControlStates(const TrendControlStates& c)
     CLEAR1->setEnabled(c.clear);
     if (c.choosers) {
         // While recording, the channels stay as the recording's header names them.
-        const bool enabled = *c.choosers && !Recording_Active && s_.projectActive;
+        const bool enabled = *c.choosers && !recording_.Recording_Active && s_.projectActive;
         for (QComboBox* box : Signal)
             box->setEnabled(enabled);
     }
@@ -641,7 +702,7 @@ void TrendRecorderWindow::Disable_control()
 void TrendRecorderWindow::Enable_control()
 {
     PlayBack1->setEnabled(true);
-    const bool enabled = !No_Project_Active && !Recording_Active;
+    const bool enabled = !No_Project_Active && !recording_.Recording_Active;
     for (QComboBox* box : Signal)
         box->setEnabled(enabled);
     Trigger1->setEnabled(!No_Project_Active);
@@ -669,6 +730,22 @@ void TrendRecorderWindow::Timer1Timer()
         break;
     }
 
+    if (playback_.Playback_Mode) {
+        int shown = 0;
+        for (size_t i = 0; i < 6; ++i)
+            if (playback_.Playback_Signals[i].recorded && SCC[i]->isChecked())
+                ++shown;
+        playback_.speed = Speedbar->value();
+        const bool wasAuto = playback_.Auto_Playback;
+        Timer1->stop(); // no tick while a message is up
+        playback_.Timer1Tick(shown, s_.prompter);
+        Timer1->start(playback_.timerIntervalMs);
+        if (wasAuto != playback_.Auto_Playback)
+            applyPlaybackControls();
+        if (playback_.Auto_Playback || wasAuto)
+            syncPlaybackView();
+    }
+
     const bool armed = sampler_ ? sampler_->armed() : false;
     if (armed) {
         setLamp(TRGLED, triggerBlink_);
@@ -681,7 +758,7 @@ void TrendRecorderWindow::Timer1Timer()
         for (ColorSwatch* swatch : SIGCOLOR)
             swatch->setClearBorder(false);
     }
-    if (Recording_Active) {
+    if (recording_.Recording_Active) {
         setLamp(RECORDLED, recordBlink_);
         recordBlink_ = !recordBlink_;
     } else {
@@ -697,7 +774,7 @@ void TrendRecorderWindow::StatusBarTimer()
     StatusPanel1->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
     const bool running = s_.recorderRunning;
     QString text;
-    if (Playback_Mode)
+    if (playback_.Playback_Mode)
         text = QStringLiteral(" STATUS: PLAYBACK MODE");
     else if (Demo_Mode && !running)
         text = QStringLiteral(" STATUS: DEMO MODE");
@@ -784,8 +861,19 @@ void TrendRecorderWindow::OSC1CursorChange()
             PB_VALUE_UNIT[i]->clear();
             continue;
         }
-        if (Playback_Mode)
-            continue; // the playback labels follow the file's channels
+        if (playback_.Playback_Mode) {
+            const TrendSignal& f = playback_.Playback_Signals[i];
+            const std::optional<double> plotted = OSC1->cursorValue(n - 1);
+            if (!f.recorded || !plotted) {
+                PB_VALUE_UNIT[i]->clear();
+                continue;
+            }
+            const double v = Percent_To_Value(*plotted, f.maximum, f.minimum, RealVal->isChecked());
+            PB_VALUE_UNIT[i]->setText(QStringLiteral("%1: ").arg(n) +
+                                      QString::number(v, 'f', f.decimals).left(20) + QLatin1Char(' ') +
+                                      f.unit);
+            continue;
+        }
         const int item = Trend_Signal[i] - 1;
         if (Trend_Signal[i] < 2 || item >= static_cast<int>(signalMap_.size())) {
             SC[i]->clear();
@@ -812,7 +900,15 @@ void TrendRecorderWindow::TIMEBASEChange()
     MinTime_Label->setText(t.minimumLabel);
     if (!Trender_Shown)
         return;
-    const double start = Playback_Mode ? Playback_Start_Time : clock_->wallSeconds();
+    playback_.Time_Span = static_cast<TrendTime>(Time_Span * SecondsPerDay * TrendSecond);
+    if (playback_.Playback_Mode) {
+        playback_.Playback_Home_End = playback_.Playback_Start_Time + playback_.Time_Span;
+        playback_.axisMinimum = playback_.Playback_Start_Time;
+        playback_.axisMaximum = playback_.Playback_Home_End;
+        syncPlaybackView();
+        return;
+    }
+    const double start = clock_->wallSeconds();
     OSC1->setXRange(start, start + Time_Span * SecondsPerDay);
     Playback_Start_Time = OSC1->xMinimum();
     Playback_Home_End = OSC1->xMaximum();

@@ -3,7 +3,10 @@
 #include "datamodel/SettingsSection.h"
 #include "datamodel/SignalList.h"
 #include "monitoring/TrendControls.h"
+#include "monitoring/TrendPlayback.h"
+#include "monitoring/TrendRecording.h"
 #include "monitoring/TrendSampler.h"
+#include "monitoring/TrendSave.h"
 #include "monitoring/TrendScaling.h"
 #include "monitoring/TrendSettings.h"
 #include "monitoring/windows/TrendColors.h"
@@ -29,7 +32,7 @@ class QTimer;
 class QToolButton;
 class SettingsBackend;
 class StripChart;
-class TrendFileChooser;
+class TrendSourceDialog;
 class TrendLoadingWindow;
 struct Drive_network;
 struct Drive_Prm_Array;
@@ -66,6 +69,9 @@ public:
     static QString RecorderTitle();
 
     void setColorPicker(ColorPicker picker) { pickColor_ = std::move(picker); }
+    // The file dialogs (tests script them): the trend file to open, and the name to save as.
+    void setOpenFileChooser(std::function<QString()> choose) { chooseOpenFile_ = std::move(choose); }
+    void setSaveFileChooser(std::function<std::optional<QString>(const TrendSaveDialogSetup&)> choose);
 
     // Handlers, public so that tests and the ribbon reach the same code.
     void FormShow();
@@ -109,9 +115,20 @@ public:
     void Timer1Timer();
     void StatusBarTimer();
     void ElapsedtimeTimer();
+    void RecordingClick();
+    void Turn_record_off();
+    void SaveRecordClick();
+    void PlaybackClick();
+    void Load_Playback_File();
+    void Show_Playback_Signal_Labels();
+    void playbackCommand(int button); // Rewind .. Fast Forward, 0..5
+    void PLAYBACKBARChange();
 
+    TrendRecording& recording() { return recording_; }
+    const TrendPlayback& playback() const { return playback_; }
+    TrendSourceDialog* sourceDialog() const { return OSCTRANSFER; }
     bool demoMode() const { return Demo_Mode; }
-    bool playbackMode() const { return Playback_Mode; }
+    bool playbackMode() const { return playback_.Playback_Mode; }
     bool loopActive() const { return loopActive_; }
     uint16_t recordDivider() const { return Record_Divider; }
     double timeSpanDays() const { return Time_Span; }
@@ -129,6 +146,8 @@ protected:
 private:
     class ChartSink;
     class OfflineReader;
+    class RecordingWriter;
+    class SaveChooser;
 
     void buildLayout();
     QWidget* buildRibbon();
@@ -152,6 +171,12 @@ private:
     void forgetShownDrive();
     TrendYRange yRange() const;
     bool realValues() const;
+    TrendRecordingInfo recordingInfo() const;
+    TrendSaveContext saveContext() const;
+    void recordingControls();
+    void syncPlaybackView();
+    void applyPlaybackControls();
+    TrendFileChooser& saveFileChooser();
 
     TrendRecorderServices s_;
     SettingsSection REGIST;
@@ -220,11 +245,6 @@ private:
     // Window state.
     bool Demo_Mode = false;
     bool Trender_Shown = false;
-    bool Playback_Mode = false;
-    bool Auto_Playback = false;
-    bool Recording_Active = false;
-    bool Temp_Recording_Exists = false;
-    bool Recording_Unsaved = false;
     std::array<int, 6> Trend_Signal{1, 1, 1, 1, 1, 1};
     int Trigger_Channel = 0;
     double Trigger_Level = 0;
@@ -234,6 +254,7 @@ private:
     double Playback_Start_Time = 0; // seconds since the epoch, like the chart
     double Playback_Home_End = 0;
     QDateTime Run_Start_Time;
+    QDateTime passTime_; // the time of the pass being recorded; invalid between passes
     uint16_t Record_Divider = 1;
     uint16_t Trend_Custom_Rate = 10;
     bool triggerBlink_ = false;
@@ -250,6 +271,10 @@ private:
     std::unique_ptr<TrendRandom> random_;
     std::unique_ptr<TrendRecordWriter> writer_;
     std::unique_ptr<TrendSampler> sampler_;
-    TrendFileChooser* OSCTRANSFER = nullptr;
+    TrendRecording recording_;
+    TrendPlayback playback_;
+    std::unique_ptr<SaveChooser> saveChooser_;
+    std::function<QString()> chooseOpenFile_;
+    TrendSourceDialog* OSCTRANSFER = nullptr;
     TrendLoadingWindow* LoadTrendWindow = nullptr;
 };

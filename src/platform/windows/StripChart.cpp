@@ -241,9 +241,15 @@ void StripChart::setXDateTimeFormat(const QString& format)
     dateTimeFormat_ = format;
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeFormat(format);
-    ticker->setDateTimeSpec(Qt::LocalTime);
+    ticker->setDateTimeSpec(timeSpec_);
     plot_->xAxis->setTicker(ticker);
     changed();
+}
+
+void StripChart::setXTimeSpec(Qt::TimeSpec spec)
+{
+    timeSpec_ = spec;
+    setXDateTimeFormat(dateTimeFormat_);
 }
 
 QString StripChart::xDateTimeFormat() const

@@ -85,6 +85,10 @@ public:
     // The axis labels' format (QDateTime format text, for example "hh:mm:ss.zzz").
     void setXDateTimeFormat(const QString& format);
     QString xDateTimeFormat() const;
+    // Whether the axis labels show times as local time (the default) or as given (UTC), for times
+    // that were recorded as a wall clock's reading.
+    void setXTimeSpec(Qt::TimeSpec spec);
+    Qt::TimeSpec xTimeSpec() const { return timeSpec_; }
 
     void setYRange(double minimum, double maximum);
     double yMinimum() const;
@@ -165,4 +169,5 @@ private:
     bool hintsEnabled_ = true;
     QString hint_;
     QString dateTimeFormat_;
+    Qt::TimeSpec timeSpec_ = Qt::LocalTime;
 };

@@ -3,6 +3,7 @@
 #include "datamodel/DriveNetwork.h"
 #include "monitoring/windows/SignalColorsDialog.h"
 #include "monitoring/windows/TrendColors.h"
+#include "monitoring/windows/TrendSourceDialog.h"
 #include "platform/SettingsBackend.h"
 #include "platform/windows/StripChart.h"
 #include "support/ScriptedPrompter.h"
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -288,6 +291,91 @@ TEST_F(TrendWindow, RealValueNoAndColoursCancelTakeTheirChangesBack)
     EXPECT_EQ(window->chart()->channelColor(1), QColor(1, 2, 3));
     EXPECT_EQ(settings.value("SOFTWARE\\TERVANE\\PLOX\\TREND\\COLORS", "COLORSIG2"),
               QString::number(StoredFromColor(QColor(1, 2, 3))));
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, RecordingOnRefusesWithoutProjectOrSignals)
+{
+    window->No_Project_Active = true;
+    window->show();
+    prompter.answer(Prompter::Ok);
+    window->RecordingClick();
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Option not active, playback mode only!"));
+    window->CloseBClick();
+
+    window->No_Project_Active = false;
+    window->show();
+    prompter.answer(Prompter::Ok);
+    window->RecordingClick();
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral("No signals selected, please use dropdown boxes below to select signals."));
+    EXPECT_FALSE(window->recording().Recording_Active);
+    EXPECT_TRUE(find<QToolButton>("Recording1")->isEnabled());
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, ARecordedRunIsSavedReopenedAndPlayedBack)
+{
+    window->show();
+    choose(1, 1);
+    choose(2, 2);
+    window->DemoModeClick();
+    window->RecordingClick();
+    ASSERT_TRUE(window->recording().Recording_Active);
+    EXPECT_FALSE(find<QComboBox>("Signal1")->isEnabled()) << "the channels stay while recording";
+    ASSERT_TRUE(runThenClick("STOP1", 700));
+    const int passes = window->chart()->timeIndexCount();
+    ASSERT_GE(passes, 2);
+    EXPECT_EQ(window->recording().Trend_Record_Count(), passes) << "one record per pass at rate 1";
+    std::vector<double> plotted;
+    for (int i = 0; i < passes; ++i)
+        plotted.push_back(*window->chart()->value(0, i));
+
+    // Save switches recording off and writes the file the user names.
+    const QString target = temp.file(QStringLiteral("run.PLOXTR"));
+    window->setSaveFileChooser([&](const TrendSaveDialogSetup&) -> std::optional<QString> { return target; });
+    prompter.answer(Prompter::Yes); // "Save recording?"
+    window->SaveRecordClick();
+    EXPECT_FALSE(window->recording().Recording_Active);
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(window->recording().Recording_Unsaved);
+
+    // Open it from disk, with a view narrower than the recording.
+    find<QComboBox>("TimeBase")->setCurrentIndex(0);
+    find<QScrollBar>("PKNOB")->setValue(1); // 0.1 s
+    window->setOpenFileChooser([&] { return target; });
+    QTimer::singleShot(0, window.get(), [] {
+        auto* chooser = qobject_cast<TrendSourceDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->findChild<QPushButton*>(QStringLiteral("openTrend"))->click();
+    });
+    window->PlaybackClick();
+    ASSERT_TRUE(window->playbackMode());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("run.PLOXTR : ") +
+                                               QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))))
+        << window->windowTitle().toStdString();
+    ASSERT_EQ(window->chart()->timeIndexCount(), passes);
+    for (int i = 0; i < passes; ++i)
+        EXPECT_NEAR(*window->chart()->value(0, i), plotted[static_cast<size_t>(i)], 0.01)
+            << "the file gives the plotted percent back (2 decimals)";
+    EXPECT_FALSE(window->chart()->value(2, 0)) << "channel 3 was not recorded";
+    EXPECT_EQ(find<QLabel>("PB_SIGNAL1")->text(), QStringLiteral("U1-01 Frequency Reference"));
+    EXPECT_TRUE(find<QToolButton>("AutomaticPlayback1")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>("STOP1")->isEnabled());
+    EXPECT_FALSE(find<QToolButton>("START1")->isEnabled());
+    EXPECT_FALSE(find<QCheckBox>("RealVal")->isEnabled());
+
+    // Play runs the view forward; Stop ends playback and gives the real-value box back.
+    const double before = window->chart()->xMinimum();
+    find<QScrollBar>("Speedbar")->setValue(20);
+    find<QToolButton>("AutomaticPlayback1")->click();
+    QTest::qWait(150);
+    EXPECT_GT(window->chart()->xMinimum(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->playback().Auto_Playback; }, 5000))
+        << "automatic playback stops by itself at the end";
+    window->StopBClick();
+    EXPECT_FALSE(window->playbackMode());
+    EXPECT_TRUE(find<QCheckBox>("RealVal")->isEnabled());
     window->CloseBClick();
 }
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 // "Trend File": play back the last recording, open a trend file from disk, or cancel.
-class TrendFileChooser : public QDialog
+class TrendSourceDialog : public QDialog
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ public:
         FromDisk = 2,
     };
 
-    explicit TrendFileChooser(QWidget* parent = nullptr);
+    explicit TrendSourceDialog(QWidget* parent = nullptr);
     Choice choice() const { return choice_; }
 
     // Shows it modally and returns the choice.

@@ -1,10 +1,10 @@
-#include "monitoring/windows/TrendFileChooser.h"
+#include "monitoring/windows/TrendSourceDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TrendFileChooser::TrendFileChooser(QWidget* parent) : QDialog(parent)
+TrendSourceDialog::TrendSourceDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TOSCTRANSFER"));
     setWindowTitle(QStringLiteral("Trend File"));
@@ -33,7 +33,7 @@ TrendFileChooser::TrendFileChooser(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-TrendFileChooser::Choice TrendFileChooser::ChooseTrendFile()
+TrendSourceDialog::Choice TrendSourceDialog::ChooseTrendFile()
 {
     choice_ = Cancelled;
     exec();
