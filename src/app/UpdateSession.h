@@ -45,6 +45,8 @@ public:
     UpdateSession(AutoUpdateSettings& settings, QString programFolder, QString dataFolder);
 
     AutoUpdateSettings& settings() { return settings_; }
+    const QString& programFolder() const { return programFolder_; }
+    const QString& dataFolder() const { return dataFolder_; }
 
     bool Update_Initialized = false;
     QString Product_Title;

@@ -122,7 +122,7 @@ void ProxySettingsPage::updateAcceptButton()
 void ShowProxySettingDialog(AutoUpdateSettings& update, QWidget* parent)
 {
     QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("UpdateAvailableDialog"));
+    dialog.setObjectName(QStringLiteral("TUpdateAvailableDialog"));
     dialog.setWindowTitle(QStringLiteral("Automatic Update"));
     auto* page = new ProxySettingsPage(update, &dialog);
     auto* layout = new QVBoxLayout(&dialog);
