@@ -50,15 +50,20 @@ bool SaveTrendRecordingAs(const QString& recording, const QString& target, QStri
         *reason = source.errorString();
         return false;
     }
-    const QByteArray bytes = source.readAll();
+    // The recording is closed while it is saved, so it can be mapped and written from the mapping
+    // without a copy; an empty file cannot be mapped and is read instead.
+    const qint64 size = source.size();
+    uchar* mapped = size > 0 ? source.map(0, size) : nullptr;
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : source.readAll();
     if (source.error() != QFileDevice::NoError) {
         *reason = source.errorString();
         return false;
     }
     const QDateTime recorded = QFileInfo(recording).lastModified();
-    source.close();
     if (!WriteFileAtomically(target, bytes, reason))
         return false;
+    source.close();
     // The file is saved; a date that cannot be set only makes playback show today's.
     QFile saved(target);
     if (recorded.isValid() && saved.open(QIODevice::Append))
