@@ -13,8 +13,11 @@ packages=(
   libsqlite3-dev sqlite3 libpcre2-dev libmodbus-dev libqcustomplot-dev
   libhunspell-dev hunspell-en-us libxlsxwriter-dev libgif-dev zlib1g-dev libjpeg-dev
   libssl-dev
-  # tests and benchmarks
+  # report images: TIFF is a plugin; the mail hand-over goes through the desktop's handler
+  qt6-image-formats-plugins xdg-utils
+  # tests and benchmarks; the report tests read every export back with an independent reader
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  poppler-utils xlsx2csv python3-pil
   # independent RTF readers that check what the RTF writer produces
   unrtf pandoc
 )

@@ -65,6 +65,10 @@ fixture_seeds() {
       done
       if [ -f data/PQZ_VEX_REV.rtf ]; then cp data/PQZ_VEX_REV.rtf "$into"/; fi
       ;;
+    report_template_fuzz)
+      # The report layouts the program ships.
+      cp data/reports/*.html "$into"/
+      ;;
     update_control_fuzz)
       # The sample control files, and names the rule must refuse.
       cp tests/fixtures/update/*.inf "$into"/

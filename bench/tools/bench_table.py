@@ -254,6 +254,16 @@ def figures(res):
 
     yield row("Trend chart redraw, 6 x 50000 points, offscreen", trend_chart, at_most(1.3))
 
+    # Reports.
+    def report():
+        ours = res.ms("report_bench", "BM_ParameterReportToPdf")
+        ref = res.ms("report_bench", "BM_SetHtmlAndPrintToPdf")
+        pages = res.counter("report_bench", "BM_ParameterReportToPdf", "pages")
+        return (f"{ours:.0f} ms ({pages:.0f} pages)", f"{ref:.0f} ms (QTextDocument::setHtml, print to QPdfWriter)",
+                ours / ref)
+
+    yield row("Parameter report of 2000 parameters to PDF", report, at_most(1.25))
+
     # Measurements without a goal of their own.
     def plain_ms(program, name, what):
         def compute():

@@ -1,5 +1,7 @@
 #include "platform/ReportRtfWriter.h"
 
+#include "platform/RtfWriter.h"
+
 #include <cmath>
 
 namespace {
@@ -7,31 +9,6 @@ namespace {
 int twips(double mm)
 {
     return static_cast<int>(std::lround(mm / 25.4 * 1440.0));
-}
-
-// Text as RTF: \ { } escaped, other characters beyond ASCII as \uN with "?" for readers that
-// cannot show them, line breaks and tabs as control words.
-void appendText(QByteArray& out, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\\' || c == u'{' || c == u'}') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == u'\n' || c == QChar::LineSeparator) {
-            out += "\\line ";
-        } else if (c == u'\t') {
-            out += "\\tab ";
-        } else if (c == QChar::Nbsp) {
-            out += "\\~";
-        } else if (c < 0x20) {
-            continue;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\u" + QByteArray::number(static_cast<int16_t>(c)) + "\\'3f";
-        }
-    }
 }
 
 class Writer
@@ -101,7 +78,7 @@ private:
                 out_ += "\\ul";
             if (r.bold || r.italic || r.underline)
                 out_ += ' '; // ends the control word; anywhere else a blank would be text
-            appendText(out_, r.text);
+            out_ += RtfEscapeText(r.text);
             out_ += '}';
         }
         out_ += inTable ? "" : "\\par\r\n";

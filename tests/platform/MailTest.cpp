@@ -1,3 +1,4 @@
+#include "platform/MailAttachmentFolder.h"
 #include "platform/SendMapiMail.h"
 #include "platform/XdgEmailSender.h"
 #include "support/FakeMailSender.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -183,4 +185,25 @@ TEST(Mail, AHandlerThatFailsIsAFailure)
     EXPECT_EQ(sendAndWait(sender, prompter, {QStringLiteral("attachment0=/nonexistent/file.pdf")}),
               MailHandOver::Failed);
     EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Error while trying to send email")});
+}
+
+TEST(Mail, EachAttachmentFolderIsPrivateAndGoesAtTheNextStart)
+{
+    TempFolder temp;
+    QString error;
+    const QString first = NewMailAttachmentFolder(temp.path(), &error);
+    const QString second = NewMailAttachmentFolder(temp.path(), &error);
+    ASSERT_FALSE(first.isEmpty()) << error.toStdString();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QFileInfo(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    temp.write(QStringLiteral("kept.txt"), "not an attachment");
+    temp.write(QFileInfo(first).fileName() + QStringLiteral("/PLOX Project Parameters.pdf"), "%PDF");
+    RemoveMailAttachmentFolders(temp.path());
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(temp.file(QStringLiteral("kept.txt"))));
+
+    EXPECT_TRUE(NewMailAttachmentFolder(QString(), &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
 }

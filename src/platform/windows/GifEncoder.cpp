@@ -39,6 +39,37 @@ bool exactPalette(const std::vector<GifByteType>& red, const std::vector<GifByte
     return true;
 }
 
+// The reduction gives each palette entry the mean of its pixels, which turns a page's white paper
+// and pure fills into tints; the commonest colour among its pixels keeps them exact.
+void useCommonestColours(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                         const std::vector<GifByteType>& blue, const std::vector<GifByteType>& indexes,
+                         std::vector<GifColorType>& palette)
+{
+    std::vector<std::unordered_map<uint32_t, size_t>> counts(palette.size());
+    // Pages are mostly long runs of one colour: count runs, not pixels.
+    size_t i = 0;
+    while (i < indexes.size()) {
+        const uint32_t colour = uint32_t(red[i]) << 16 | uint32_t(green[i]) << 8 | blue[i];
+        size_t end = i + 1;
+        while (end < indexes.size() && indexes[end] == indexes[i] && red[end] == red[i] &&
+               green[end] == green[i] && blue[end] == blue[i])
+            ++end;
+        counts[indexes[i]][colour] += end - i;
+        i = end;
+    }
+    for (size_t index = 0; index < counts.size(); ++index) {
+        uint32_t best = 0;
+        size_t most = 0;
+        for (const auto& [colour, count] : counts[index])
+            if (count > most) {
+                most = count;
+                best = colour;
+            }
+        if (most > 0)
+            palette[index] = {GifByteType(best >> 16), GifByteType(best >> 8), GifByteType(best)};
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> EncodeGif(const QImage& image, QString* error)
@@ -72,6 +103,8 @@ std::optional<QByteArray> EncodeGif(const QImage& image, QString* error)
         if (error)
             *error = QStringLiteral("the colours could not be reduced");
         return std::nullopt;
+    } else {
+        useCommonestColours(red, green, blue, indexes, palette);
     }
 
     ColorMapObject* map = GifMakeMapObject(256, palette.data());

@@ -138,3 +138,23 @@ TEST(PreparedReport, AFailedExportNamesTheFileAndKeepsTheOldOne)
         EXPECT_EQ(f.readAll(), QByteArray("old content"));
     }
 }
+
+TEST(PreparedReport, GifPagesKeepWhiteWhiteAndTheFillColours)
+{
+    TempFolder folder;
+    auto report = prepared(folder, sample(3));
+    ASSERT_TRUE(report);
+    const QString gif = folder.file(QStringLiteral("page.gif"));
+    QString error;
+    ASSERT_TRUE(report->write(ReportFormat::Gif, gif, &error)) << error.toStdString();
+    // Colours as another decoder sees them: the paper, and whether the pure fills survived.
+    const ToolResult r = RunTool(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("import sys\nfrom PIL import Image\n"
+                                                 "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                                                 "colours = set(im.getdata())\n"
+                                                 "print(im.getpixel((0, 0)), (0, 255, 0) in colours, "
+                                                 "(255, 0, 0) in colours)"),
+                                  gif});
+    EXPECT_EQ(r.output.trimmed(), QStringLiteral("(255, 255, 255) True True")) << r.errors.toStdString();
+}
