@@ -12,8 +12,9 @@ public:
 
     // The close question of the program (save the project?); false keeps the program running.
     virtual bool prepareToClose() = 0;
-    // Starts the installer on its own; false when it could not be started.
-    virtual bool startInstaller(const QString& program, const QStringList& arguments) = 0;
+    // Starts the installer on its own, detached from this process; false when it could not be
+    // started.
+    virtual bool startInstaller(const QString& program, const QStringList& arguments);
     // Ends the program the orderly way once the installer runs.
     virtual void quit() = 0;
 

@@ -45,6 +45,7 @@ public:
     UpdateSession(AutoUpdateSettings& settings, QString programFolder, QString dataFolder);
 
     AutoUpdateSettings& settings() { return settings_; }
+    const AutoUpdateSettings& settings() const { return settings_; }
     const QString& programFolder() const { return programFolder_; }
     const QString& dataFolder() const { return dataFolder_; }
 

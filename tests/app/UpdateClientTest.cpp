@@ -102,10 +102,11 @@ const std::vector<Scenario>& scenarios()
         {"slow server", [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::Slow)); }, {Kind::Available}},
         {"no server",
          [](UpdateWorld& w) {
-             w.session.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle,
-                                             UpdateWorld::User, UpdateWorld::Password,
-                                             QStringLiteral("http://127.0.0.1:1/update/ZQA/PLOX/PLOX.INF"),
-                                             UpdateBuild::VersionID);
+             w.session.Initialize_AutoUpdate(
+                 UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateWorld::User,
+                 UpdateWorld::Password,
+                 QStringLiteral("http://127.0.0.1:%1/update/ZQA/PLOX/PLOX.INF").arg(ClosedLoopbackPort()),
+                 UpdateBuild::VersionID);
          },
          {Kind::Failed, UpdateError::Connection}},
         {"wrong credentials",

@@ -216,3 +216,13 @@ void LocalHttpServer::endless(QTcpSocket* socket, qint64 sent)
             endless(guard, sent + size);
     });
 }
+
+quint16 ClosedLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}

@@ -75,3 +75,7 @@ private:
     bool proxy_ = false;
     QMap<QString, Rule> faults_;
 };
+
+// A loopback port that this test opened and closed again: nothing listens there, and no one
+// else's server is asked.
+quint16 ClosedLoopbackPort();

@@ -1,0 +1,145 @@
+#include "app/windows/ProgramUpdate.h"
+
+#include "app/UpdateRestart.h"
+#include "app/windows/ModalDialog.h"
+#include "app/windows/UpdateDialog.h"
+#include "datamodel/DatabaseRecord.h"
+#include "platform/SettingsBackend.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempFolder.h"
+
+#include <QEventLoop>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoRestart : public UpdateRestartHost
+{
+public:
+    bool prepareToClose() override { return false; }
+    void quit() override {}
+};
+
+Database_Record database(const char* file, const char* controlFile, bool valid)
+{
+    Database_Record r;
+    r.File_Name = QString::fromLatin1(file);
+    r.UpdateFileMain = QString::fromLatin1(controlFile);
+    r.Valid = valid;
+    return r;
+}
+
+} // namespace
+
+TEST(ProgramUpdate, TheActiveDatabaseMayNameAPlainControlFile)
+{
+    const QString standard = UpdateBuild::ControlFileUrl(UpdateBuild::Host(), QStringLiteral("PLOX.INF"));
+    const struct
+    {
+        const char* what;
+        std::vector<Database_Record> list;
+        const char* active;
+        QString url;
+    } cases[] = {
+        {"no database", {}, "PLOX_STD.PLOXDATA", standard},
+        {"names none", {database("PLOX_STD.PLOXDATA", "", true)}, "PLOX_STD.PLOXDATA", standard},
+        {"names its own, other case",
+         {database("plox_std.ploxdata", "STD 2.INF", true)},
+         "PLOX_STD.PLOXDATA",
+         UpdateBuild::Host() + QStringLiteral("/update/ZQA/PLOX/STD%202.INF")},
+        {"an invalid entry is passed over",
+         {database("PLOX_STD.PLOXDATA", "BAD.INF", false), database("PLOX_STD.PLOXDATA", "GOOD.INF", true)},
+         "PLOX_STD.PLOXDATA",
+         UpdateBuild::Host() + QStringLiteral("/update/ZQA/PLOX/GOOD.INF")},
+        {"the first match ends the walk",
+         {database("PLOX_STD.PLOXDATA", "", true), database("PLOX_STD.PLOXDATA", "LATER.INF", true)},
+         "PLOX_STD.PLOXDATA",
+         standard},
+        {"another database's file",
+         {database("OTHER.PLOXDATA", "OTHER.INF", true)},
+         "PLOX_STD.PLOXDATA",
+         standard},
+        {"a name leaving the folder",
+         {database("PLOX_STD.PLOXDATA", "../../evil.INF", true)},
+         "PLOX_STD.PLOXDATA",
+         standard},
+        {"an address",
+         {database("PLOX_STD.PLOXDATA", "https://elsewhere/x.INF", true)},
+         "PLOX_STD.PLOXDATA",
+         standard},
+    };
+    for (const auto& c : cases) {
+        MemorySettingsBackend store;
+        AutoUpdateSettings settings(store);
+        ScriptedPrompter prompter;
+        NoRestart restart;
+        TempFolder program, data;
+        ProgramUpdate update(settings, prompter, restart, nullptr, program.path(), data.path());
+        RecordList<Database_Record> list(100);
+        for (const Database_Record& r : c.list)
+            *list.add() = r;
+        update.initialize(list, QString::fromLatin1(c.active));
+        EXPECT_TRUE(update.session().Update_Initialized) << c.what;
+        EXPECT_EQ(update.session().Transfer_Settings().controlFile.toString(QUrl::FullyEncoded), c.url)
+            << c.what;
+    }
+}
+
+// At the first start of a version the notification page comes first; the silent check that
+// follows (here against a server that is not there) ends without a box.
+TEST(ProgramUpdate, StartupCheckShowsTheFirstStartPageThenChecksSilently)
+{
+    MemorySettingsBackend store;
+    AutoUpdateSettings settings(store);
+    ScriptedPrompter prompter;
+    NoRestart restart;
+    TempFolder program, data;
+    ProgramUpdate update(settings, prompter, restart, nullptr, program.path(), data.path());
+    update.initialize(RecordList<Database_Record>(100), QStringLiteral("PLOX_STD.PLOXDATA"));
+    // The check goes to a loopback port of this test's where nothing listens.
+    update.session().Initialize_AutoUpdate(
+        UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateBuild::User(), UpdateBuild::Password(),
+        QStringLiteral("https://127.0.0.1:%1/update/ZQA/PLOX/PLOX.INF").arg(ClosedLoopbackPort()),
+        UpdateBuild::VersionID);
+    EXPECT_EQ(restart.installerProgram,
+              QCoreApplication::applicationDirPath() + QStringLiteral("/corvanel-update"));
+
+    std::optional<bool> available;
+    QEventLoop loop;
+    QObject::connect(&update, &ProgramUpdate::updateAvailable, [&](bool a) {
+        available = a;
+        loop.quit();
+    });
+    bool paged = false;
+    WhenModal<UpdateDialog> firstStart([&](UpdateDialog* d) {
+        paged = true;
+        EXPECT_EQ(d->currentPage(), UpdateDialog::FirstStartPage);
+        d->findChild<QRadioButton*>(QStringLiteral("R1"))->click();
+        d->findChild<QPushButton*>(QStringLiteral("CloseBtn"))->click();
+    });
+    update.startupCheck();
+    EXPECT_TRUE(paged);
+    EXPECT_TRUE(update.Check_On_Startup());
+    if (!available) {
+        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_TRUE(available.has_value());
+    EXPECT_FALSE(*available);
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST(ProgramUpdate, RecoveryWithoutAJournalChangesNothing)
+{
+    TempFolder data;
+    QString why;
+    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path(), &why));
+    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(QString(), &why));
+    const QString folder = ProgramUpdate::DefaultDataFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
