@@ -1,6 +1,5 @@
 #include "QtBenchmarkMain.h"
 
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/Variables.h"
 
 #include <QCoreApplication>
@@ -10,7 +9,6 @@ int RunQtBenchmarks(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     InitialiseVariables();
-    InitialiseDataUnit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/PrepareDriveData.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/TableDerivation.h"
 #include "datamodel/Variables.h"
@@ -23,6 +24,13 @@
 #include <iostream>
 
 namespace {
+
+// The drive record the benchmarks load, in a project of their own.
+Drive_Prm_Array& DriveOne()
+{
+    static Project project;
+    return project.record(1);
+}
 
 // The generated database, opened as the active drive database, with drive 1 on version 3.
 class GeneratedDatabase
@@ -38,7 +46,7 @@ public:
             std::exit(1);
         }
         Reset();
-        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+        Drive_Prm_Array& d = DriveOne();
         d.Series_Index = FindSeriesByName(QStringLiteral("LG"));
         d.Version_Index = FindVersion(d.Series_Index, 102);
         d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
@@ -79,7 +87,7 @@ GeneratedDatabase& Generated()
 // The names and chain of the version drive 1 is on.
 DerivedTableSet NamesOfTheDrive()
 {
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    const Drive_Prm_Array& d = DriveOne();
     const Drive_Series_Rec& s = Series_List[d.Series_Index];
     std::vector<VersionLink> links;
     for (const Inverter_Flash_Version_Rec& v : s.Versions)
@@ -154,7 +162,7 @@ public:
 void PrepareOnce()
 {
     Generated();
-    static bool prepared = PrepareDriveData(1, false);
+    static bool prepared = PrepareDriveData(DriveOne(), false, MAINDB(), AppPrompter());
     if (!prepared)
         std::cerr << "preparation failed\n";
 }
@@ -164,9 +172,9 @@ void BM_LoadWithoutDependencyPhases(benchmark::State& state)
     PrepareOnce();
     WithoutPhases services;
     for (auto _ : state)
-        if (!LoadDriveData(1, MAINDB(), services, AppPrompter()))
+        if (!LoadDriveData(DriveOne(), MAINDB(), services, AppPrompter()))
             state.SkipWithError("load failed");
-    state.counters["parameters"] = Drive_Net.Drive_Prm_Array_Array[1].Parameter_Count();
+    state.counters["parameters"] = DriveOne().Parameter_Count();
 }
 BENCHMARK(BM_LoadWithoutDependencyPhases)->Unit(benchmark::kMillisecond);
 
@@ -174,7 +182,7 @@ void BM_LoadWithDependencyPhases(benchmark::State& state)
 {
     PrepareOnce();
     for (auto _ : state)
-        if (!LoadDriveData(1))
+        if (!LoadDriveData(DriveOne(), MAINDB(), StandardDriveRecordServices(), AppPrompter()))
             state.SkipWithError("load failed");
 }
 BENCHMARK(BM_LoadWithDependencyPhases)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // Applying the values of a read-all to a full drive record (2000 parameters, every fourth with a
 // dependency script that changes its neighbour), and building the grid texts of every parameter.
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/ParameterValue.h"
+#include "datamodel/Project.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +10,9 @@ namespace {
 
 Drive_Prm_Array& PrepareDrive()
 {
-    ResetDriveRecord(1);
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    static Project project;
+    Drive_Prm_Array& d = project.record(1);
+    ResetDriveRecord(d);
     d.Control_Method_Index = 1;
     for (int i = 0; i < Drive_Prm_Array::MaxParameters; ++i) {
         PRM_Rec& p = *d.Parameters.add();
@@ -61,7 +62,7 @@ void BM_GridTexts(benchmark::State& state)
     Drive_Prm_Array& d = PrepareDrive();
     for (auto _ : state)
         for (const PRM_Rec& p : d.Parameters)
-            benchmark::DoNotOptimize(GetParameterInfo(p, InfoValue, 0, 1));
+            benchmark::DoNotOptimize(GetParameterInfo(d, p, InfoValue, 0, 1));
     state.SetItemsProcessed(state.iterations() * d.Parameter_Count());
 }
 BENCHMARK(BM_GridTexts)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/PrepareDriveData.h"
+#include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/Variables.h"
@@ -34,9 +35,9 @@ public:
 };
 
 // The generated database opened and drive 1 loaded at its last version, saved once to a file.
-struct Project
+struct SavedProject
 {
-    Project()
+    SavedProject()
     {
         ExeFolder = dir.path();
         QString error;
@@ -48,19 +49,20 @@ struct Project
         ScanDatabaseFiles();
         OpenDriveDatabase(prompter);
         SetAppPrompter(&prompter);
-        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+        Drive_Prm_Array& d = project.record(1);
         d.Series_Index = FindSeriesByName(QStringLiteral("LG"));
         d.Version_Index = FindVersion(d.Series_Index, 102);
         d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
-        if (!PrepareDriveData(1, false)) {
+        if (!PrepareDriveData(d, false, MAINDB(), prompter)) {
             std::cerr << "the drive record did not load\n";
             std::exit(1);
         }
         path = dir.filePath(QStringLiteral("large.PLOXProj"));
-        if (!WriteProjectFile(Drive_Net, path, prompter))
+        if (!WriteProjectFile(project.Drive_Net, path, prompter))
             std::exit(1);
-        lines = Drive_Net.Drive_Prm_Array_Array[1].Parameter_Count();
+        lines = d.Parameter_Count();
     }
+    Project project;
     QTemporaryDir dir;
     Loud prompter;
     SilentProgress progress;
@@ -68,9 +70,9 @@ struct Project
     int lines = 0;
 };
 
-Project& TheProject()
+SavedProject& TheProject()
 {
-    static Project p;
+    static SavedProject p;
     return p;
 }
 
@@ -82,26 +84,26 @@ void Lines(benchmark::State& state)
 
 void BM_WriteProject(benchmark::State& state)
 {
-    Project& p = TheProject();
+    SavedProject& p = TheProject();
     const QString out = p.dir.filePath(QStringLiteral("out.PLOXProj"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteProjectFile(Drive_Net, out, p.prompter));
+        benchmark::DoNotOptimize(WriteProjectFile(p.project.Drive_Net, out, p.prompter));
     Lines(state);
 }
 
 void BM_ReadProjectPass1(benchmark::State& state)
 {
-    Project& p = TheProject();
+    SavedProject& p = TheProject();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProjectFile(p.path, 1, p.prompter, p.progress));
+        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.path, 1, p.prompter, p.progress));
     Lines(state);
 }
 
 void BM_ReadProjectPass0(benchmark::State& state)
 {
-    Project& p = TheProject();
+    SavedProject& p = TheProject();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProjectFile(p.path, 0, p.prompter, p.progress));
+        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.path, 0, p.prompter, p.progress));
     Lines(state);
 }
 
@@ -121,12 +123,12 @@ public:
 
 void BM_ReadProjectPass0OwnShare(benchmark::State& state)
 {
-    Project& p = TheProject();
+    SavedProject& p = TheProject();
     HandOver handOver;
     for (auto _ : state) {
         handOver.pumps = 0;
         handOver.timer.start();
-        benchmark::DoNotOptimize(ReadProjectFile(p.path, 0, p.prompter, handOver));
+        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.path, 0, p.prompter, handOver));
         if (handOver.pumps != 1) {
             state.SkipWithError("the reader's hand-over to the loader could not be told");
             break;
@@ -140,9 +142,9 @@ void BM_ReadProjectPass0OwnShare(benchmark::State& state)
 // The loader's share of pass 0.
 void BM_PrepareDriveData(benchmark::State& state)
 {
-    TheProject();
+    SavedProject& p = TheProject();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PrepareDriveData(1, false));
+        benchmark::DoNotOptimize(PrepareDriveData(p.project.record(1), false, MAINDB(), p.prompter));
 }
 
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);

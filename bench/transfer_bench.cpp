@@ -7,6 +7,7 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/Variables.h"
 #include "drivelink/CommError.h"
@@ -96,9 +97,11 @@ void ReadAllPaced(benchmark::State& state)
     }
     Simulator sim(database, baud, dir.filePath(QStringLiteral("requests.log")));
 
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    Project project;
+    DatabaseIdentityChanges changes(project, quiet);
+    Drive_Prm_Array& d = project.record(1);
     d.Series_Index = d.Version_Index = d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
-    if (!ProjectIdentityChanges().PrepareDriveData(1)) {
+    if (!changes.PrepareDriveData(1)) {
         state.SkipWithError("the drive record did not load");
         return;
     }
@@ -114,9 +117,9 @@ void ReadAllPaced(benchmark::State& state)
     NoDialog errors;
     ModbusMaster master(link, errors);
     master.openSettleTime = std::chrono::milliseconds(0);
-    DriveRegisters registers(master, Drive_Net);
+    DriveRegisters registers(master, project.Drive_Net);
     NoStatus status;
-    ParameterTransfers transfers(master, registers, status, quiet, ProjectIdentityChanges());
+    ParameterTransfers transfers(project, master, registers, status, quiet, changes);
     master.Setup_Settings = s;
     master.OpenDrivePort();
 

@@ -4,6 +4,7 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
@@ -34,6 +35,7 @@ QString sourceText(const char* relative)
 
 SilentPrompter prompter;
 SilentProgress progress;
+Project* project = nullptr;
 QTemporaryDir* folder = nullptr;
 QString projectPath;
 
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QCoreApplication app(*argc, *argv);
     folder = new QTemporaryDir;
     InitialiseVariables();
-    InitialiseDataUnit();
+    project = new Project;
     ExeFolder = folder->path();
     const SqlOutcome built =
         BuildDriveDatabase(folder->filePath(QStringLiteral("PLOX_STD.PLOXDATA")),
@@ -68,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     f.close();
     // Opened as the program opens a file: both passes, and the project put back when it is refused.
-    LoadProjectFile(projectPath, prompter, progress);
+    LoadProjectFile(*project, projectPath, prompter, progress);
     return 0;
 }

@@ -61,22 +61,3 @@ void AutoUpdateSettings::Save_Proxy_settings(const ProxySettings& proxy)
     reg_.WriteString(ProxySection, QStringLiteral("UN"), proxy.User);
     reg_.WriteString(ProxySection, QStringLiteral("PW"), proxy.Password);
 }
-
-namespace {
-AutoUpdateSettings* installed = nullptr;
-}
-
-AutoUpdateSettings& AutoUpdate()
-{
-    if (installed)
-        return *installed;
-    static AutoUpdateSettings own;
-    static const bool loaded = (own.Load_AutoUpdate_Check_Setting(), true);
-    Q_UNUSED(loaded);
-    return own;
-}
-
-void SetAutoUpdate(AutoUpdateSettings* settings)
-{
-    installed = settings;
-}

@@ -45,8 +45,3 @@ public:
 private:
     SettingsSection reg_;
 };
-
-// The program's update settings, loaded from the store on first use.
-AutoUpdateSettings& AutoUpdate();
-// Replaces the program's update settings (tests); nullptr returns to the program's own.
-void SetAutoUpdate(AutoUpdateSettings* settings);

@@ -24,7 +24,7 @@ std::vector<ReportRow> Initialize_Print_Overview(const Drive_Prm_Array& drive)
                                      : QString();
             rows.push_back({true, {name}});
         }
-        const parameter_info info = GetParameterInfo(p, InfoValue, 0, 1);
+        const parameter_info info = GetParameterInfo(drive, p, InfoValue, 0, 1);
         rows.push_back({false,
                         {p.Constant + QLatin1Char(' ') + p.ParamName, info.Value_Text + info.Unit_Suffix,
                          QString(), info.Info_Text, QString()}});

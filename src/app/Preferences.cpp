@@ -1,7 +1,5 @@
 #include "app/Preferences.h"
 
-Preferences ProgramPreferences;
-
 namespace {
 
 using P = Preferences;

@@ -4,7 +4,8 @@
 #include <vector>
 
 // The program's preferences, loaded from the settings store at start-up and read by every window
-// for the whole run (the global ProgramPreferences). Only the preferences window changes them, on Accept.
+// for the whole run (one instance, handed to whoever reads it). Only the preferences window changes
+// them, on Accept.
 struct Preferences
 {
     Preferences(); // every flag at its default
@@ -30,8 +31,6 @@ struct Preferences
     int NSC;           // maximum number of nodes to scan, 1..254
     QString ACTIVE_DB; // File_Name of the drive database to open at the next start
 };
-
-extern Preferences ProgramPreferences;
 
 // Where the preferences are kept.
 inline const QString PreferencesKey = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");

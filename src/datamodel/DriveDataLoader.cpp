@@ -102,11 +102,8 @@ bool FreeDriveData(Drive_Prm_Array& d)
     return true;
 }
 
-bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, Prompter& prompter)
+bool LoadDriveData(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, Prompter& prompter)
 {
-    if (!IsValidDrive(row))
-        return false;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
     if (!Series_List.inRange(d.Series_Index))
         return false;
     const Drive_Series_Rec& s = Series_List[d.Series_Index];
@@ -115,7 +112,7 @@ bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, P
     d.Database_File = Active_Database;
     d.Database_Name = Active_Database_Name;
     FreeDriveData(d);
-    ResetDriveRecord(row);
+    ResetDriveRecord(d);
     progress.setStatusText(QStringLiteral("Please wait initializing program for use with the ") +
                            s.Display_Name + QStringLiteral("..."));
 
@@ -146,7 +143,7 @@ bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, P
     progress.pump();
     report.Show(prompter);
 
-    if (!RunDependencyPhases(row, services))
+    if (!RunDependencyPhases(d, services))
         return false;
 
     for (PRM_Rec& p : d.Parameters) {
@@ -156,9 +153,4 @@ bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, P
     services.RebuildUserParameterList(d);
     progress.pump();
     return true;
-}
-
-bool LoadDriveData(int row)
-{
-    return LoadDriveData(row, MAINDB(), StandardDriveRecordServices(), AppPrompter());
 }

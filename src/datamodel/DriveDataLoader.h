@@ -7,15 +7,14 @@ class Prompter;
 class SqliteDatabase;
 struct Drive_Prm_Array;
 
-// Fills the drive record of a row (1 or 2) from the derived tables last named by PrepareDriveData:
+// Fills the drive record from the derived tables last named by PrepareDriveData:
 // parameters with their selection lists, the group tree, monitors and faults; then runs the three
 // dependency phases and rebuilds the user-parameter list. The record's identity indexes are set by
 // the caller and left as they are.
 //
 // Rows that cannot be read and rows beyond a capacity are skipped and reported once; an error in
 // the monitor, fault or category queries fails the load with "Database unavailable!".
-bool LoadDriveData(int row, SqliteDatabase& db, DriveRecordServices& services, Prompter& prompter);
-bool LoadDriveData(int row);
+bool LoadDriveData(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, Prompter& prompter);
 
 // Starts a progress phase of the load on the database window: the bar's maximum is the number of
 // rows or records to come, and the first step is taken.

@@ -74,11 +74,8 @@ bool apply(Drive_Prm_Array& d, const Drive_Series_Rec& s, const Identity& id, in
     return services.ApplyParameterChange(d, parameter, d.Parameters[parameter].VAL.Committed, steps, status);
 }
 
-bool change(int row, int index, const Identity& id, DriveRecordServices& services)
+bool change(Drive_Prm_Array& d, int index, const Identity& id, DriveRecordServices& services)
 {
-    if (!IsValidDrive(row))
-        return false;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
     const Drive_Series_Rec* s = seriesOf(d);
     const std::optional<int> value = s ? id.value(*s, index) : std::nullopt;
     if (!value)
@@ -108,11 +105,8 @@ bool change(int row, int index, const Identity& id, DriveRecordServices& service
 
 } // namespace
 
-bool RunDependencyPhases(int row, DriveRecordServices& services)
+bool RunDependencyPhases(Drive_Prm_Array& d, DriveRecordServices& services)
 {
-    if (!IsValidDrive(row))
-        return false;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
     const Drive_Series_Rec* s = seriesOf(d);
     if (!s)
         return false;
@@ -133,32 +127,17 @@ bool RunDependencyPhases(int row, DriveRecordServices& services)
     return true;
 }
 
-bool ChangeInitMode(int row, int index, DriveRecordServices& services)
+bool ChangeInitMode(Drive_Prm_Array& d, int index, DriveRecordServices& services)
 {
-    return change(row, index, InitMode, services);
+    return change(d, index, InitMode, services);
 }
 
-bool ChangeControlMethod(int row, int index, DriveRecordServices& services)
+bool ChangeControlMethod(Drive_Prm_Array& d, int index, DriveRecordServices& services)
 {
-    return change(row, index, ControlMethod, services);
+    return change(d, index, ControlMethod, services);
 }
 
-bool ChangeDriveModel(int row, int index, DriveRecordServices& services)
+bool ChangeDriveModel(Drive_Prm_Array& d, int index, DriveRecordServices& services)
 {
-    return change(row, index, Model, services);
-}
-
-bool ChangeInitMode(int row, int index)
-{
-    return ChangeInitMode(row, index, StandardDriveRecordServices());
-}
-
-bool ChangeControlMethod(int row, int index)
-{
-    return ChangeControlMethod(row, index, StandardDriveRecordServices());
-}
-
-bool ChangeDriveModel(int row, int index)
-{
-    return ChangeDriveModel(row, index, StandardDriveRecordServices());
+    return change(d, index, Model, services);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class DriveRecordServices;
+struct Drive_Prm_Array;
 
 // The three identities of a drive that a parameter carries, each with a dependency script that
 // brings the rest of the record in line: the initialization mode, the control method and the model.
@@ -8,14 +9,11 @@ class DriveRecordServices;
 // Runs the dependency phases of a freshly loaded record: initialization mode, control method and
 // model, each only when the drive has its parameter. False when a phase's list index is 0 or
 // beyond the series' list; a script that fails does not stop the load.
-bool RunDependencyPhases(int row, DriveRecordServices& services);
+bool RunDependencyPhases(Drive_Prm_Array& d, DriveRecordServices& services);
 
-// Give the drive of a row the series' list entry at index and run that parameter's script. True at
+// Give the drive the series' list entry at index and run that parameter's script. True at
 // once for the index the drive already has; false for a drive without the parameter, a bad index
 // or a failing script. A failure leaves the index and the values as they were.
-bool ChangeInitMode(int row, int index, DriveRecordServices& services);
-bool ChangeControlMethod(int row, int index, DriveRecordServices& services);
-bool ChangeDriveModel(int row, int index, DriveRecordServices& services);
-bool ChangeInitMode(int row, int index);
-bool ChangeControlMethod(int row, int index);
-bool ChangeDriveModel(int row, int index);
+bool ChangeInitMode(Drive_Prm_Array& d, int index, DriveRecordServices& services);
+bool ChangeControlMethod(Drive_Prm_Array& d, int index, DriveRecordServices& services);
+bool ChangeDriveModel(Drive_Prm_Array& d, int index, DriveRecordServices& services);

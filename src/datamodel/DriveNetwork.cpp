@@ -1,39 +1,28 @@
 #include "datamodel/DriveNetwork.h"
 
-Drive_network Drive_Net;
-int Current_Drive = 1;
-
-Drive_Prm_Array& CurrentDriveRecord()
-{
-    return Drive_Net.Drive_Prm_Array_Array[Current_Drive];
-}
-
 bool IsValidDrive(int drive)
 {
     return drive >= 1 && drive <= Drive_network::MaxDrives;
 }
 
-bool IsLoadedParameter(int drive, int parameterIndex)
+bool IsLoadedParameter(const Drive_network& net, int drive, int parameterIndex)
 {
     return IsValidDrive(drive) && parameterIndex >= 1 && parameterIndex <= Drive_Prm_Array::MaxParameters &&
-           Drive_Net.Drive_Prm_Array_Array[drive].Parameters.inRange(parameterIndex);
+           net.Drive_Prm_Array_Array[drive].Parameters.inRange(parameterIndex);
 }
 
-void ClearProjectData()
+void ClearProjectData(Drive_network& net)
 {
-    Drive_Net.Drive_Count = 1;
-    Drive_Net.Project_File_Name.clear();
-    Drive_Net.Project_Name.clear();
-    Drive_Net.Project_Info.clear();
-    Drive_Net.User_Name.clear();
-    Drive_Net.Project_Modified = false;
+    net.Drive_Count = 1;
+    net.Project_File_Name.clear();
+    net.Project_Name.clear();
+    net.Project_Info.clear();
+    net.User_Name.clear();
+    net.Project_Modified = false;
 }
 
-void ResetDriveRecord(int drive)
+void ResetDriveRecord(Drive_Prm_Array& d)
 {
-    if (!IsValidDrive(drive))
-        return;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     // The records are freed with the counts, so nothing can reach a record of the previous drive.
     d.Parameters.clear();
     d.Monitors.clear();
@@ -47,11 +36,8 @@ void ResetDriveRecord(int drive)
     d.Status_Monitor.fill(-1);
 }
 
-void ClearDriveSelection(int drive)
+void ClearDriveSelection(Drive_Prm_Array& d)
 {
-    if (!IsValidDrive(drive))
-        return;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
     d.Series_Index = 0;
     d.Version_Index = 0;
     d.Model_Index = 0;
@@ -59,54 +45,53 @@ void ClearDriveSelection(int drive)
     d.Init_Mode_Index = 0;
 }
 
-void SetDefaultCommSettings(int drive)
+void SetDefaultCommSettings(Drive_Prm_Array& d)
 {
-    if (IsValidDrive(drive))
-        Drive_Net.Drive_Prm_Array_Array[drive].CommSettings = CommSettings{};
+    d.CommSettings = CommSettings{};
 }
 
-bool IsAnyDriveModified()
+bool IsAnyDriveModified(const Drive_network& net)
 {
-    for (int d = 1; d <= Drive_Net.Drive_Count && d <= Drive_network::MaxDrives; ++d)
-        if (Drive_Net.Drive_Prm_Array_Array[d].Drive_Modified)
+    for (int d = 1; d <= net.Drive_Count && d <= Drive_network::MaxDrives; ++d)
+        if (net.Drive_Prm_Array_Array[d].Drive_Modified)
             return true;
     return false;
 }
 
-void ClearDriveModified()
+void ClearDriveModified(Drive_network& net)
 {
-    for (int d = 1; d <= Drive_Net.Drive_Count && d <= Drive_network::MaxDrives; ++d)
-        Drive_Net.Drive_Prm_Array_Array[d].Drive_Modified = false;
+    for (int d = 1; d <= net.Drive_Count && d <= Drive_network::MaxDrives; ++d)
+        net.Drive_Prm_Array_Array[d].Drive_Modified = false;
 }
 
-void ClearProjectModified()
+void ClearProjectModified(Drive_network& net)
 {
-    ClearDriveModified();
-    Drive_Net.Project_Modified = false;
+    ClearDriveModified(net);
+    net.Project_Modified = false;
 }
 
-int GetAttributeByCode(int drive, int parameterIndex, int code)
+int GetAttributeByCode(const Drive_network& net, int drive, int parameterIndex, int code)
 {
-    if (!IsLoadedParameter(drive, parameterIndex))
+    if (!IsLoadedParameter(net, drive, parameterIndex))
         return 0;
     const TScriptableInteger* attribute =
-        Drive_Net.Drive_Prm_Array_Array[drive].Parameters[parameterIndex].AttributeByCode(code);
+        net.Drive_Prm_Array_Array[drive].Parameters[parameterIndex].AttributeByCode(code);
     return attribute ? attribute->Committed : 0;
 }
 
-QString GetConstantByCode(int drive, int parameterIndex, int code)
+QString GetConstantByCode(const Drive_network& net, int drive, int parameterIndex, int code)
 {
-    if (code != 0 || !IsLoadedParameter(drive, parameterIndex))
+    if (code != 0 || !IsLoadedParameter(net, drive, parameterIndex))
         return {};
-    return Drive_Net.Drive_Prm_Array_Array[drive].Parameters[parameterIndex].Constant;
+    return net.Drive_Prm_Array_Array[drive].Parameters[parameterIndex].Constant;
 }
 
-void InitialiseDataUnit()
+void InitialiseDataUnit(Drive_network& net)
 {
-    Current_Drive = 1;
-    ClearProjectData();
-    ResetDriveRecord(1);
-    ClearDriveSelection(1);
-    SetDefaultCommSettings(1);
-    Drive_Net.Drive_Prm_Array_Array[2] = Drive_Net.Drive_Prm_Array_Array[1];
+    ClearProjectData(net);
+    Drive_Prm_Array& first = net.Drive_Prm_Array_Array[1];
+    ResetDriveRecord(first);
+    ClearDriveSelection(first);
+    SetDefaultCommSettings(first);
+    net.Drive_Prm_Array_Array[2] = first;
 }

@@ -36,31 +36,23 @@ struct Drive_network
     bool Project_Modified = false; // name, user or information changed
 };
 
-// The project every window works on, and the drive they work on (1 from start-up on).
-extern Drive_network Drive_Net;
-extern int Current_Drive;
-
-// Drive_Net.Drive_Prm_Array_Array[Current_Drive].
-Drive_Prm_Array& CurrentDriveRecord();
-
 bool IsValidDrive(int drive);
-// The index lies in 1..2000 and names a parameter of the drive's record.
-bool IsLoadedParameter(int drive, int parameterIndex);
+// The drive number is valid and the index lies in 1..2000 and names a parameter of its record.
+bool IsLoadedParameter(const Drive_network& net, int drive, int parameterIndex);
 
-void ClearProjectData();
-void ResetDriveRecord(int drive);
-void ClearDriveSelection(int drive);
-void SetDefaultCommSettings(int drive);
-bool IsAnyDriveModified();
-void ClearDriveModified();
-void ClearProjectModified();
+void ClearProjectData(Drive_network& net);
+void ResetDriveRecord(Drive_Prm_Array& d);
+void ClearDriveSelection(Drive_Prm_Array& d);
+void SetDefaultCommSettings(Drive_Prm_Array& d);
+bool IsAnyDriveModified(const Drive_network& net);
+void ClearDriveModified(Drive_network& net);
+void ClearProjectModified(Drive_network& net);
 
 // The committed value of an attribute for the project file writer: 0 VAL, 1 DEF, 2 DISP,
 // 3 DISPTYPE, 4 MAX, 5 MIN, 6 PREVAL, 7 SELECTID, 8 UNITID. 0 for a bad drive, index or code.
-int GetAttributeByCode(int drive, int parameterIndex, int code);
+int GetAttributeByCode(const Drive_network& net, int drive, int parameterIndex, int code);
 // The parameter's Constant for code 0; an empty text otherwise.
-QString GetConstantByCode(int drive, int parameterIndex, int code);
+QString GetConstantByCode(const Drive_network& net, int drive, int parameterIndex, int code);
 
-// Start-up of the data unit: empty project, drive 1 reset with default link settings, drive 2 a
-// copy of drive 1.
-void InitialiseDataUnit();
+// An empty project: drive 1 reset with default link settings, drive 2 a copy of drive 1.
+void InitialiseDataUnit(Drive_network& net);

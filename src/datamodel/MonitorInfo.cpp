@@ -57,11 +57,10 @@ monitor_info GetMonitorInfo(const MON_Rec& m, bool bitMode)
     return info;
 }
 
-ALARM_Rec FindMonitorAlarm(int drive, const MON_Rec& m)
+ALARM_Rec FindMonitorAlarm(const Drive_Prm_Array& record, const MON_Rec& m)
 {
-    if (IsValidDrive(drive))
-        for (const ALARM_Rec& a : Drive_Net.Drive_Prm_Array_Array[drive].Alarms)
-            if (a.AlarmID == m.Raw_Value)
-                return a;
+    for (const ALARM_Rec& a : record.Alarms)
+        if (a.AlarmID == m.Raw_Value)
+            return a;
     return {-1, QStringLiteral("-"), QStringLiteral("-")};
 }

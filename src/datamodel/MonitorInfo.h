@@ -5,6 +5,7 @@
 #include <QString>
 
 struct MON_Rec;
+struct Drive_Prm_Array;
 
 // A monitor's raw value as the monitoring windows show it.
 struct monitor_info
@@ -27,4 +28,4 @@ monitor_info GetMonitorInfo(const MON_Rec& m, bool bitMode);
 
 // The drive's fault whose AlarmID equals the monitor's Raw_Value; AlarmID -1 and name and code "-"
 // when there is none.
-ALARM_Rec FindMonitorAlarm(int drive, const MON_Rec& m);
+ALARM_Rec FindMonitorAlarm(const Drive_Prm_Array& record, const MON_Rec& m);

@@ -15,11 +15,8 @@ int scaled(const PRM_Rec& p, int raw, double monitorCoef)
 
 } // namespace
 
-void UpdateMonitorRange(int row, int index)
+void UpdateMonitorRange(Drive_Prm_Array& d, int index)
 {
-    if (!IsValidDrive(row))
-        return;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
     MON_Rec* m = d.Monitors.find(index);
     if (!m)
         return;

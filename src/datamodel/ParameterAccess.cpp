@@ -84,11 +84,8 @@ bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex)
     }
 }
 
-QChar GetAccessLevelChar(int drive)
+QChar GetAccessLevelChar(const Drive_Prm_Array& record)
 {
-    if (!IsValidDrive(drive))
-        return QChar();
-    const Drive_Prm_Array& record = Drive_Net.Drive_Prm_Array_Array[drive];
     const PRM_Rec* access = specialParameter(record, 2);
     if (!access)
         return QChar();
@@ -104,12 +101,10 @@ QChar GetAccessLevelChar(int drive)
     }
 }
 
-int GetControlMethodNumber(int drive)
+int GetControlMethodNumber(const Drive_Prm_Array& record)
 {
-    if (!IsValidDrive(drive))
-        return 1;
-    const PRM_Rec* method = specialParameter(Drive_Net.Drive_Prm_Array_Array[drive], 1);
+    const PRM_Rec* method = specialParameter(record, 1);
     if (!method)
         return 1;
-    return GetParameterInfo(*method, 0, 0, 1).Selection_Index;
+    return GetParameterInfo(record, *method, 0, 0, 1).Selection_Index;
 }

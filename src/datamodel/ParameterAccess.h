@@ -18,10 +18,10 @@ bool IsAvailableInControlMethod(int position, const QString& text);
 bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex);
 // The drive's access level as the parameter grid filters with it; a null character when the drive
 // has no access-level parameter.
-QChar GetAccessLevelChar(int drive);
+QChar GetAccessLevelChar(const Drive_Prm_Array& record);
 // The active control method's position in the control-method parameter's selection list; 1 when
 // the drive has no control-method parameter, -1 when its value is not in its list.
-int GetControlMethodNumber(int drive);
+int GetControlMethodNumber(const Drive_Prm_Array& record);
 
 // The committed value of the access-level parameter equals the series' factory access value.
 // False when the drive has no access-level parameter or the series is unknown.

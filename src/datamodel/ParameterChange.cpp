@@ -89,8 +89,8 @@ int BuildChangeList(Drive_Prm_Array& record)
             return -1;
         if (!p.VAL.Differs() || !p.In_Groups)
             continue;
-        const parameter_info was = GetParameterInfo(p, InfoGivenValue, p.VAL.Committed, 1);
-        const parameter_info now = GetParameterInfo(p, InfoGivenValue, p.VAL.Working, 0);
+        const parameter_info was = GetParameterInfo(record, p, InfoGivenValue, p.VAL.Committed, 1);
+        const parameter_info now = GetParameterInfo(record, p, InfoGivenValue, p.VAL.Working, 0);
         ScriptChanges.Rows.push_back({p.Constant, p.ParamName, was.Value_Text + was.Unit_Suffix,
                                       now.Value_Text + now.Unit_Suffix, was.Info_Text, now.Info_Text, i});
     }

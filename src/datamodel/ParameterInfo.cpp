@@ -17,7 +17,8 @@ int FindSelectionEntry(const PRM_Rec& p, int rawValue, int which)
     return -1;
 }
 
-parameter_info GetParameterInfo(const PRM_Rec& p, int mode, int value, int which)
+parameter_info GetParameterInfo(const Drive_Prm_Array& record, const PRM_Rec& p, int mode, int value,
+                                int which)
 {
     parameter_info info;
     info.Constant = p.Constant;
@@ -67,11 +68,11 @@ parameter_info GetParameterInfo(const PRM_Rec& p, int mode, int value, int which
             if (address == 0) {
                 info.Value_Text = QStringLiteral("Not Mapped");
             } else {
-                const int target = FindUserParameterByAddress(Current_Drive, address);
+                const int target = FindUserParameterByAddress(record, address);
                 if (target < 0) {
                     info.Value_Text = QStringLiteral("Not Found");
                 } else {
-                    const PRM_Rec& t = Drive_Net.Drive_Prm_Array_Array[Current_Drive].Parameters[target];
+                    const PRM_Rec& t = record.Parameters[target];
                     info.Value_Text = t.Constant;
                     info.Info_Text = t.ParamName;
                 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct PRM_Rec;
+struct Drive_Prm_Array;
 
 // Every text the grid, the dialogs and the report show for one value of a parameter.
 struct parameter_info
@@ -32,7 +33,9 @@ enum ParameterInfoMode
 
 // Builds the display texts of a value; which selects the half of every scriptable attribute read
 // (1 committed, 0 working). Any other mode describes the value 0.
-parameter_info GetParameterInfo(const PRM_Rec& p, int mode, int value, int which);
+// A user-parameter reference is resolved against the parameter's own drive record.
+parameter_info GetParameterInfo(const Drive_Prm_Array& record, const PRM_Rec& p, int mode, int value,
+                                int which);
 
 // 1-based position of the first selection entry (read with which) whose value equals the raw value;
 // -1 none. Entry values are raw register values, so the match is made on raw values.

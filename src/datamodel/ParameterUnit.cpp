@@ -45,9 +45,3 @@ bool ApplyParameterUnit(Drive_Prm_Array& record, int parameterIndex, int which)
     p->UnitCoef.Set(which, unit->UnitCoef);
     return true;
 }
-
-bool ApplyParameterUnitOfDrive(int drive, int parameterIndex, int which)
-{
-    return IsValidDrive(drive) &&
-           ApplyParameterUnit(Drive_Net.Drive_Prm_Array_Array[drive], parameterIndex, which);
-}

@@ -8,7 +8,6 @@ struct Drive_Prm_Array;
 // Unit, UnitDigit and UnitCoef: the working halves for which 0, both halves for which 1. False for
 // an index that is not loaded or a unit that is not in the list.
 bool ApplyParameterUnit(Drive_Prm_Array& record, int parameterIndex, int which);
-bool ApplyParameterUnitOfDrive(int drive, int parameterIndex, int which);
 
 // The first unit of the unit list with that UnitID; false (outputs untouched) when there is none.
 bool FindUnitData(int unitId, QString* unitName, QString* unitText, double* unitCoef, int* unitDigit);

@@ -136,25 +136,26 @@ int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool c
     return SetParameterValue(record, parameterIndex, record.User_Parameter_Address[entry], confirm);
 }
 
-int ParseParameterValue(const PRM_Rec& p, QString& text, TScriptableInteger& out)
+int ParseParameterValue(const Drive_Prm_Array& record, const PRM_Rec& p, QString& text,
+                        TScriptableInteger& out)
 {
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number)) {
-        text = GetParameterInfo(p, InfoPreviousValue, 0, 1).Value_Text;
+        text = GetParameterInfo(record, p, InfoPreviousValue, 0, 1).Value_Text;
         return ParseNotANumber;
     }
     const double coef = p.UnitCoef.Committed;
     const int raw = RoundHalfAway(coef > 0 ? number / coef : number);
     if (raw < p.MIN.Committed) {
-        text = GetParameterInfo(p, InfoGivenValue, p.MIN.Committed, 1).Value_Text;
+        text = GetParameterInfo(record, p, InfoGivenValue, p.MIN.Committed, 1).Value_Text;
         return ParseBelowMin;
     }
     if (raw > p.MAX.Committed) {
-        text = GetParameterInfo(p, InfoGivenValue, p.MAX.Committed, 1).Value_Text;
+        text = GetParameterInfo(record, p, InfoGivenValue, p.MAX.Committed, 1).Value_Text;
         return ParseAboveMax;
     }
     out.Initialise(raw);
-    text = GetParameterInfo(p, InfoGivenValue, raw, 1).Value_Text;
+    text = GetParameterInfo(record, p, InfoGivenValue, raw, 1).Value_Text;
     return ParseOk;
 }

@@ -47,4 +47,5 @@ enum ParseParameterResult
 // Converts a typed engineering value (point as decimal separator) to raw and checks its range.
 // The text is replaced by what stands: the formatted value, the range end it broke, or the
 // previous value's text when it is not a number. On success out is initialised with the raw value.
-int ParseParameterValue(const PRM_Rec& p, QString& text, TScriptableInteger& out);
+int ParseParameterValue(const Drive_Prm_Array& record, const PRM_Rec& p, QString& text,
+                        TScriptableInteger& out);

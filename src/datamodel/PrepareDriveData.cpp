@@ -7,6 +7,7 @@
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveDatabaseLookups.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/DriveRecordServices.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/TableDerivation.h"
 #include "platform/BusyGuard.h"
@@ -48,14 +49,12 @@ bool derive(SqliteDatabase& db, DerivedTableSet& tables, const Drive_Series_Rec&
 
 } // namespace
 
-bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoad& load, Prompter& prompter)
+bool PrepareDriveData(Drive_Prm_Array& d, bool show, SqliteDatabase& db, const DriveDataLoad& load,
+                      Prompter& prompter)
 {
     BusyGuard busy; // held unless the caller already holds it
     Progress& progress = DDBProgress();
     progress.pump();
-    if (!IsValidDrive(row))
-        return false;
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
     const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
     const Inverter_Flash_Version_Rec* v = s ? s->Versions.find(d.Version_Index) : nullptr;
     if (!v)
@@ -75,7 +74,7 @@ bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoa
         // The lookups that run while loading read the new tables; a failed load gives the old back.
         const QString before = LookupTablePrefix();
         SetLookupTablePrefix(tables.Prefix());
-        loaded = load(row);
+        loaded = load(d);
         if (!loaded)
             SetLookupTablePrefix(before);
     }
@@ -84,8 +83,10 @@ bool PrepareDriveData(int row, bool show, SqliteDatabase& db, const DriveDataLoa
     return loaded;
 }
 
-bool PrepareDriveData(int row, bool show)
+bool PrepareDriveData(Drive_Prm_Array& d, bool show, SqliteDatabase& db, Prompter& prompter)
 {
-    return PrepareDriveData(
-        row, show, MAINDB(), [](int r) { return LoadDriveData(r); }, AppPrompter());
+    const DriveDataLoad load = [&db, &prompter](Drive_Prm_Array& r) {
+        return LoadDriveData(r, db, StandardDriveRecordServices(), prompter);
+    };
+    return PrepareDriveData(d, show, db, load, prompter);
 }

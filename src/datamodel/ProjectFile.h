@@ -4,6 +4,7 @@
 #include <QString>
 
 struct Drive_network;
+class Project;
 class Progress;
 class Prompter;
 
@@ -16,19 +17,21 @@ QByteArray FormatProjectFile(const Drive_network& project, const QString& dateTe
 
 // Saves atomically: the old file stays as it was when anything fails ("FILE ERROR!", false).
 bool WriteProjectFile(const Drive_network& project, const QString& fileName, Prompter& prompter);
-bool WriteProjectFile(const Drive_network& project, const QString& fileName);
 
 // Opens a project file: both passes below, all or nothing. When either pass refuses the file, the
 // project that was loaded stays exactly as it was (names, identity, every value, the selection
-// lists, the modified flags, the drive tables the lookups read, the information file); only the
-// reader's message tells of the attempt. The way to open a file.
-bool LoadProjectFile(const QString& fileName, Prompter& prompter, Progress& progress);
+// lists, the modified flags, the drive tables the lookups read, the information file) and nothing
+// is announced; only the reader's message tells of the attempt. An accepted file is announced as
+// the project closed (when one was open), drive record 1 rebuilt and its values changed. The way
+// to open a file.
+bool LoadProjectFile(Project& project, const QString& fileName, Prompter& prompter, Progress& progress);
 
-// The two passes on their own. Pass 0 checks the file and rebuilds the drive record of Drive_Net
-// for the identity found; pass 1 puts the stored values into the rebuilt record. Every failure is
-// reported in a box and gives false, and may leave the record half made: open with LoadProjectFile.
-bool ReadProjectFile(const QString& fileName, int pass, Prompter& prompter, Progress& progress);
-bool ReadProjectFile(const QString& fileName, int pass);
+// The two passes on their own. Pass 0 checks the file and rebuilds the project's drive record 1
+// for the identity found (driveRecordRebuilt); pass 1 puts the stored values into the rebuilt
+// record (parameterValuesChanged). Every failure is reported in a box and gives false, and may
+// leave the record half made: open with LoadProjectFile.
+bool ReadProjectFile(Project& project, const QString& fileName, int pass, Prompter& prompter,
+                     Progress& progress);
 
 // Decodes a text file line by line: a line of valid UTF-8 as UTF-8, any other line as Windows-1252
 // (a leading byte-order mark dropped). One stray byte so garbles no more than its own line.

@@ -4,6 +4,7 @@
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/PrepareDriveData.h"
+#include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectLine.h"
 #include "datamodel/SelectionListLoader.h"
@@ -72,8 +73,8 @@ struct Drive_Info_Record
 class ProjectFileReader
 {
 public:
-    ProjectFileReader(int pass, Prompter& prompter, Progress& progress)
-        : pass_(pass), prompter_(prompter), progress_(progress)
+    ProjectFileReader(Project& project, int pass, Prompter& prompter, Progress& progress)
+        : project_(project), pass_(pass), prompter_(prompter), progress_(progress)
     {}
 
     bool read(const QString& fileName);
@@ -113,6 +114,7 @@ private:
     bool infoLine(const QString& line);
     bool finish();
 
+    Project& project_;
     int pass_;
     Prompter& prompter_;
     Progress& progress_;
@@ -135,7 +137,7 @@ bool ProjectFileReader::read(const QString& fileName)
     in.close();
 
     if (pass_ == 1) {
-        const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+        const Drive_Prm_Array& d = project_.record(1);
         parameterByName_.reserve(d.Parameter_Count());
         for (int i = 1; i <= d.Parameter_Count(); ++i)
             parameterByName_.insert(d.Parameters[i].Constant, i); // later duplicates do not replace
@@ -346,7 +348,8 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
     // Stored values are taken as they are: no range, selection or script check, and the drive
     // does not count as modified.
     const int index = *found;
-    PRM_Rec& p = Drive_Net.Drive_Prm_Array_Array[1].Parameters[index];
+    Drive_Prm_Array& d = project_.record(1);
+    PRM_Rec& p = d.Parameters[index];
     for (int t = 0; t < TagCount; ++t) {
         const size_t i = static_cast<size_t>(t);
         TScriptableInteger& attribute = *p.AttributeByCode(t + 1); // tag t carries code t + 1
@@ -354,9 +357,9 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
             continue;
         attribute.Initialise(data.Tag[i]);
         if (&attribute == &p.SELECTID)
-            LoadDriveSelectionList(1, index, 1);
+            LoadSelectionList(d, index, 1);
         else if (&attribute == &p.UNITID)
-            ApplyParameterUnitOfDrive(1, index, 1);
+            ApplyParameterUnit(d, index, 1);
     }
     p.VAL.Initialise(data.Value);
     return true;
@@ -375,27 +378,33 @@ bool ProjectFileReader::finish()
 
     if (pass_ == 1) {
         // The file changed the access level and the control method the list depends on.
-        RebuildUserParameterList(Drive_Net.Drive_Prm_Array_Array[1]);
+        RebuildUserParameterList(project_.record(1));
+        project_.notifyParameterValuesChanged(1);
         return true;
     }
 
-    Project_Active = false;
+    project_.setProjectActive(false);
     if (drive_.DbName != Active_Database)
         return wrongDatabase();
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    Drive_Prm_Array& d = project_.record(1);
     d.Series_Index = drive_.Series_Index;
     d.Version_Index = drive_.Version_Index;
     d.Model_Index = drive_.Model_Index;
     d.Control_Method_Index = drive_.Control_Method_Index;
     d.Init_Mode_Index = drive_.Init_Mode_Index;
     progress_.pump();
-    if (!PrepareDriveData(
-            1, true, MAINDB(), [](int row) { return LoadDriveData(row); }, prompter_))
+    const bool prepared = PrepareDriveData(d, true, MAINDB(), prompter_);
+    if (prepared) {
+        Drive_network& net = project_.Drive_Net;
+        net.Project_Name = file_.Project_Name;
+        net.User_Name = file_.User_Name;
+        net.Project_Info = file_.Info_Text;
+        net.Drive_Count = file_.Device_Count;
+    }
+    // A failed preparation may have emptied the record too.
+    project_.notifyDriveRecordRebuilt(1);
+    if (!prepared)
         return error(QStringLiteral("Drive database error file open transfer aborted!"));
-    Drive_Net.Project_Name = file_.Project_Name;
-    Drive_Net.User_Name = file_.User_Name;
-    Drive_Net.Project_Info = file_.Info_Text;
-    Drive_Net.Drive_Count = file_.Device_Count;
     return true;
 }
 
@@ -443,14 +452,9 @@ QString QuotedText(const QString& text)
     return text.left(keep) + ellipsis;
 }
 
-bool ReadProjectFile(const QString& fileName, int pass, Prompter& prompter, Progress& progress)
+bool ReadProjectFile(Project& project, const QString& fileName, int pass, Prompter& prompter,
+                     Progress& progress)
 {
-    ProjectFileReader reader(pass, prompter, progress);
+    ProjectFileReader reader(project, pass, prompter, progress);
     return reader.read(fileName);
-}
-
-bool ReadProjectFile(const QString& fileName, int pass)
-{
-    SilentProgress progress;
-    return ReadProjectFile(fileName, pass, AppPrompter(), progress);
 }

@@ -94,10 +94,11 @@ QByteArray FormatProjectFile(const Drive_network& project, const QString& dateTe
         out.empty() << Parameters;
         out.empty();
         for (int i = 1; i <= d.Parameter_Count(); ++i) {
-            QString line = GetConstantByCode(drive, i, 0) + QLatin1Char('=') +
-                           QString::number(GetAttributeByCode(drive, i, 0)) + QLatin1Char(';');
+            QString line = GetConstantByCode(project, drive, i, 0) + QLatin1Char('=') +
+                           QString::number(GetAttributeByCode(project, drive, i, 0)) + QLatin1Char(';');
             for (int t = 0; t < TagCount; ++t)
-                line += Tags[t] + QString::number(GetAttributeByCode(drive, i, t + 1)) + QLatin1Char(';');
+                line += Tags[t] + QString::number(GetAttributeByCode(project, drive, i, t + 1)) +
+                        QLatin1Char(';');
             out << line;
         }
         out.empty() << DeviceEnd;
@@ -119,9 +120,4 @@ bool WriteProjectFile(const Drive_network& project, const QString& fileName, Pro
         return false;
     }
     return true;
-}
-
-bool WriteProjectFile(const Drive_network& project, const QString& fileName)
-{
-    return WriteProjectFile(project, fileName, AppPrompter());
 }

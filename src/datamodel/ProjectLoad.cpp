@@ -1,12 +1,13 @@
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDatabaseLookups.h"
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectFileFormat.h"
 #include "datamodel/Variables.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QSignalBlocker>
 #include <optional>
 #include <utility>
 
@@ -42,22 +43,34 @@ private:
 
 } // namespace
 
-bool LoadProjectFile(const QString& fileName, Prompter& prompter, Progress& progress)
+bool LoadProjectFile(Project& project, const QString& fileName, Prompter& prompter, Progress& progress)
 {
     // The reader works on a copy that takes the project's place; the project itself, with its
     // records at their addresses, waits aside and comes back untouched when the file is refused.
-    Drive_network kept = Drive_Net;
-    std::swap(kept, Drive_Net);
-    const bool active = Project_Active;
+    Drive_network kept = project.Drive_Net;
+    std::swap(kept, project.Drive_Net);
+    const bool active = project.Project_Active;
     const QString lookupPrefix = LookupTablePrefix();
     const DerivedTableSet tables = DriveTables();
     const KeptInfoFile infoFile;
 
-    if (ReadProjectFile(fileName, 0, prompter, progress) && ReadProjectFile(fileName, 1, prompter, progress))
+    bool read = false;
+    {
+        // Windows hear of the load once it stands, not of each pass.
+        const QSignalBlocker quiet(project);
+        read = ReadProjectFile(project, fileName, 0, prompter, progress) &&
+               ReadProjectFile(project, fileName, 1, prompter, progress);
+    }
+    if (read) {
+        if (active)
+            emit project.projectClosed();
+        project.notifyDriveRecordRebuilt(1);
+        project.notifyParameterValuesChanged(1);
         return true;
+    }
 
-    Drive_Net = std::move(kept);
-    Project_Active = active;
+    project.Drive_Net = std::move(kept);
+    project.Project_Active = active;
     SetLookupTablePrefix(lookupPrefix);
     DriveTables() = tables;
     infoFile.restore();

@@ -33,13 +33,10 @@ bool entryAllowed(QChar c, bool factory)
 
 } // namespace
 
-int FillSelectionList(int drive, const PRM_Rec& p, DropDownList& list)
+int FillSelectionList(const Drive_Prm_Array& record, const PRM_Rec& p, DropDownList& list)
 {
     list.clear();
     int result = p.Selection.Any_Value_Allowed ? -1 : 0;
-    if (!IsValidDrive(drive))
-        return result;
-    const Drive_Prm_Array& record = Drive_Net.Drive_Prm_Array_Array[drive];
     const int method = record.Control_Method_Index;
     // The factory-mode preference is not consulted here: at the factory access value the drive
     // offers the factory entries. A drive without an access-level parameter offers the entries of

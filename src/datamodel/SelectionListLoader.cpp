@@ -99,10 +99,3 @@ bool LoadSelectionList(Drive_Prm_Array& d, int index, int which)
 {
     return LoadSelectionList(d, index, which, ActiveParameterDatabase(), AppPrompter());
 }
-
-bool LoadDriveSelectionList(int driveRow, int index, int which)
-{
-    if (driveRow != 1 && driveRow != 2)
-        return false;
-    return LoadSelectionList(Drive_Net.Drive_Prm_Array_Array[driveRow], index, which);
-}

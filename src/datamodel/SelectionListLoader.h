@@ -16,6 +16,3 @@ struct Drive_Prm_Array;
 bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDatabase& database,
                        Prompter& prompter);
 bool LoadSelectionList(Drive_Prm_Array& d, int index, int which);
-
-// LoadSelectionList for the project's drive record 1 or 2; false for another row.
-bool LoadDriveSelectionList(int driveRow, int index, int which);

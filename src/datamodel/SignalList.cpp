@@ -12,14 +12,11 @@ bool isSignal(const MON_Rec& m)
 
 } // namespace
 
-bool FillSignalList(int drive, DropDownList& chooser, SignalMap& map)
+bool FillSignalList(const Drive_Prm_Array& record, DropDownList& chooser, SignalMap& map)
 {
     chooser.clear();
     map.assign(1, 0);
     chooser.add(QStringLiteral("No Signal Selected"), 0);
-    if (!IsValidDrive(drive))
-        return true;
-    const Drive_Prm_Array& record = Drive_Net.Drive_Prm_Array_Array[drive];
     // A drive holds at most 500 monitors, so the map never exceeds item 0 plus 500 signals.
     for (int i = 1; i <= record.Monitor_Count(); ++i) {
         const MON_Rec& m = record.Monitors[i];

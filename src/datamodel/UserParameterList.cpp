@@ -20,11 +20,8 @@ bool RebuildUserParameterList(Drive_Prm_Array& record)
     return true;
 }
 
-int FindUserParameterByAddress(int drive, int address)
+int FindUserParameterByAddress(const Drive_Prm_Array& record, int address)
 {
-    if (!IsValidDrive(drive))
-        return -1;
-    const Drive_Prm_Array& record = Drive_Net.Drive_Prm_Array_Array[drive];
     for (int i = 1; i <= record.Parameter_Count(); ++i) {
         const PRM_Rec& p = record.Parameters[i];
         if (p.Address == address && p.In_Groups)
@@ -33,12 +30,9 @@ int FindUserParameterByAddress(int drive, int address)
     return -1;
 }
 
-int FillUserParameterList(int drive, const PRM_Rec& p, DropDownList& list)
+int FillUserParameterList(const Drive_Prm_Array& record, const PRM_Rec& p, DropDownList& list)
 {
     list.clear();
-    if (!IsValidDrive(drive))
-        return 0;
-    const Drive_Prm_Array& record = Drive_Net.Drive_Prm_Array_Array[drive];
     // The value is the raw register address, as SetParameterFromUserList stores it.
     const int current = p.VAL.Committed;
     int result = -1;

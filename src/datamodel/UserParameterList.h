@@ -12,9 +12,9 @@ struct PRM_Rec;
 bool RebuildUserParameterList(Drive_Prm_Array& record);
 
 // The first parameter shown in the groups with that register address; -1 none.
-int FindUserParameterByAddress(int drive, int address);
+int FindUserParameterByAddress(const Drive_Prm_Array& record, int address);
 
 // Lists the drive's user parameters ("Constant ParamName", or "Not Mapped"), each with its register
 // address, and returns the 0-based position of the entry the parameter's committed value names
 // (0 when none does).
-int FillUserParameterList(int drive, const PRM_Rec& p, DropDownList& list);
+int FillUserParameterList(const Drive_Prm_Array& record, const PRM_Rec& p, DropDownList& list);

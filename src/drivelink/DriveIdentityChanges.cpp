@@ -1,23 +1,33 @@
 #include "drivelink/DriveIdentityChanges.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveIdentityScripts.h"
+#include "datamodel/DriveRecordServices.h"
 #include "datamodel/PrepareDriveData.h"
+#include "datamodel/Project.h"
 
-namespace {
+DatabaseIdentityChanges::DatabaseIdentityChanges(Project& project, Prompter& prompter)
+    : project_(project), prompter_(prompter)
+{}
 
-class DatabaseIdentityChanges : public DriveIdentityChanges
+bool DatabaseIdentityChanges::PrepareDriveData(int row)
 {
-public:
-    bool PrepareDriveData(int row) override { return ::PrepareDriveData(row, true); }
-    bool ChangeInitMode(int row, int index) override { return ::ChangeInitMode(row, index); }
-    bool ChangeControlMethod(int row, int index) override { return ::ChangeControlMethod(row, index); }
-    bool ChangeDriveModel(int row, int index) override { return ::ChangeDriveModel(row, index); }
-};
+    return IsValidDrive(row) && ::PrepareDriveData(project_.record(row), true, MAINDB(), prompter_);
+}
 
-} // namespace
-
-DriveIdentityChanges& ProjectIdentityChanges()
+bool DatabaseIdentityChanges::ChangeInitMode(int row, int index)
 {
-    static DatabaseIdentityChanges changes;
-    return changes;
+    return IsValidDrive(row) && ::ChangeInitMode(project_.record(row), index, StandardDriveRecordServices());
+}
+
+bool DatabaseIdentityChanges::ChangeControlMethod(int row, int index)
+{
+    return IsValidDrive(row) &&
+           ::ChangeControlMethod(project_.record(row), index, StandardDriveRecordServices());
+}
+
+bool DatabaseIdentityChanges::ChangeDriveModel(int row, int index)
+{
+    return IsValidDrive(row) &&
+           ::ChangeDriveModel(project_.record(row), index, StandardDriveRecordServices());
 }

@@ -14,5 +14,20 @@ public:
     virtual bool ChangeDriveModel(int row, int index) = 0;
 };
 
-// The program's changes, on the active drive database.
-DriveIdentityChanges& ProjectIdentityChanges();
+class Project;
+class Prompter;
+
+// The changes of the project's drive records, on the active drive database.
+class DatabaseIdentityChanges : public DriveIdentityChanges
+{
+public:
+    DatabaseIdentityChanges(Project& project, Prompter& prompter);
+    bool PrepareDriveData(int row) override;
+    bool ChangeInitMode(int row, int index) override;
+    bool ChangeControlMethod(int row, int index) override;
+    bool ChangeDriveModel(int row, int index) override;
+
+private:
+    Project& project_;
+    Prompter& prompter_;
+};

@@ -1,7 +1,7 @@
 #include "drivelink/ParameterTransfers.h"
 
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterAccess.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/CommError.h"
 #include "drivelink/DriveRegisters.h"
@@ -36,8 +36,6 @@ QString WriteStopped(int written, int total)
 
 namespace {
 
-ParameterTransfers* programTransfers = nullptr;
-
 bool readable(const Drive_Prm_Array& d, const PRM_Rec& p)
 {
     return p.In_Groups && p.Address > 0 && IsAvailableInControlMethod(d.Control_Method_Index, p.ControlDisp);
@@ -51,11 +49,11 @@ bool sameLine(const CommSettings& a, const CommSettings& b)
 
 } // namespace
 
-ParameterTransfers::ParameterTransfers(ModbusMaster& master, DriveRegisters& registers,
+ParameterTransfers::ParameterTransfers(Project& project, ModbusMaster& master, DriveRegisters& registers,
                                        TransferStatus& status, Prompter& prompter,
                                        DriveIdentityChanges& changes)
-    : master_(master), registers_(registers), status_(status), prompter_(prompter), changes_(changes),
-      identifier_(master, prompter)
+    : project_(project), master_(master), registers_(registers), status_(status), prompter_(prompter),
+      changes_(changes), identifier_(master, prompter)
 {}
 
 std::vector<int> ParameterTransfers::ReadableParameters(const Drive_Prm_Array& d)
@@ -82,7 +80,7 @@ bool ParameterTransfers::openPortFor(int drive)
 {
     // Every request of a transfer goes out with the record's settings, so the port must be open with
     // the record's line settings too.
-    const CommSettings& settings = Drive_Net.Drive_Prm_Array_Array[drive].CommSettings;
+    const CommSettings& settings = project_.record(drive).CommSettings;
     if (master_.Port_Open && sameLine(master_.Setup_Settings, settings))
         return true;
     master_.CloseDrivePort();
@@ -100,11 +98,11 @@ std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, in
 {
     if (!busy.acquired())
         return std::nullopt;
-    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
+    if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive)) {
         prompter_.error(TransferText::InvalidDrive);
         return std::nullopt;
     }
-    const CommSettings& settings = Drive_Net.Drive_Prm_Array_Array[drive].CommSettings;
+    const CommSettings& settings = project_.record(drive).CommSettings;
     if (!settings.Drive_Online) {
         prompter_.information(TransferText::Offline);
         return std::nullopt;
@@ -128,7 +126,7 @@ QString ParameterTransfers::statusText(const QString& lead, const DriveIdentity&
 
 bool ParameterTransfers::matchesForWrite(int drive, const DriveIdentity& id, const QString& mismatchText)
 {
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const Drive_Prm_Array& d = project_.record(drive);
     if (d.Series_Index == id.series && d.Model_Index == id.model && d.Version_Index == id.version)
         return true;
     prompter_.information(mismatchText);
@@ -141,35 +139,4 @@ bool ParameterTransfers::refusedWhileRunning(int drive, const QString& runningTe
     if (running == 1)
         prompter_.warning(runningText);
     return running != 0;
-}
-
-void SetParameterTransfers(ParameterTransfers* transfers)
-{
-    programTransfers = transfers;
-}
-
-bool ReadAllParameters(int drive, int unused)
-{
-    return programTransfers && programTransfers->ReadAllParameters(drive, unused);
-}
-
-bool CompareParameters(int drive, int unused)
-{
-    return programTransfers && programTransfers->CompareParameters(drive, unused);
-}
-
-bool WriteAllParameters(int drive, int unused)
-{
-    return programTransfers && programTransfers->WriteAllParameters(drive, unused);
-}
-
-bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value)
-{
-    return programTransfers && programTransfers->WriteSingleParameter(drive, parameter, unused, value);
-}
-
-bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex)
-{
-    return programTransfers &&
-           programTransfers->WriteParameterList(drive, unused, parameters, highestListIndex);
 }

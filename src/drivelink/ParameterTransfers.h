@@ -10,7 +10,7 @@
 class BusyGuard;
 class DriveIdentityChanges;
 class DriveRegisters;
-class MainWindowHooks;
+class Project;
 class ModbusMaster;
 class Progress;
 class Prompter;
@@ -59,8 +59,8 @@ QString WriteStopped(int written, int total);
 class ParameterTransfers
 {
 public:
-    ParameterTransfers(ModbusMaster& master, DriveRegisters& registers, TransferStatus& status,
-                       Prompter& prompter, DriveIdentityChanges& changes);
+    ParameterTransfers(Project& project, ModbusMaster& master, DriveRegisters& registers,
+                       TransferStatus& status, Prompter& prompter, DriveIdentityChanges& changes);
 
     // The drive database window, the identification's progress window; none: no progress.
     Progress* identificationProgress = nullptr;
@@ -104,6 +104,7 @@ private:
     bool endWrite(int drive, const Drive_Series_Rec& series);
     bool commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries);
 
+    Project& project_;
     ModbusMaster& master_;
     DriveRegisters& registers_;
     TransferStatus& status_;
@@ -111,11 +112,3 @@ private:
     DriveIdentityChanges& changes_;
     DriveIdentifier identifier_;
 };
-
-// The program's transfers, for the free functions (set up at start-up).
-void SetParameterTransfers(ParameterTransfers* transfers);
-bool ReadAllParameters(int drive, int unused);
-bool CompareParameters(int drive, int unused);
-bool WriteAllParameters(int drive, int unused);
-bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value);
-bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex);

@@ -1,11 +1,10 @@
 // Read all and compare: the drive's values into Drive_Value, then into the project or beside it.
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterValue.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/UserParameterList.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
-#include "drivelink/MainWindowHooks.h"
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/ScanResultsView.h"
 #include "drivelink/TransferStatus.h"
@@ -92,10 +91,10 @@ private:
 bool ParameterTransfers::readEligible(int drive, const DriveIdentity& id, const QString& lead,
                                       const QString& noneText, std::vector<int>& parameters, bool& anyIgnored)
 {
-    parameters = ReadableParameters(Drive_Net.Drive_Prm_Array_Array[drive]);
+    parameters = ReadableParameters(project_.record(drive));
     if (parameters.empty()) {
         prompter_.error(noneText);
-        MainWindow().enable_menu_functions(true);
+        project_.notifyCommandsEnabled(true);
         return false;
     }
     status_.SetBar(0);
@@ -122,12 +121,15 @@ bool ParameterTransfers::readAll(int drive, const std::vector<int>& parameters, 
 
 ParameterTransfers::Rebase ParameterTransfers::rebase(int drive, const DriveIdentity& id)
 {
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    Drive_Prm_Array& d = project_.record(drive);
     if (d.Series_Index == id.series && d.Version_Index == id.version) {
+        const std::array<int, 3> before{d.Init_Mode_Index, d.Control_Method_Index, d.Model_Index};
         // An identity the drive did not report (0 or -1) is left as the project has it.
         bool ok = id.initMode <= 0 || changes_.ChangeInitMode(drive, id.initMode);
         ok = ok && (id.controlMethod <= 0 || changes_.ChangeControlMethod(drive, id.controlMethod));
         ok = ok && (id.model <= 0 || changes_.ChangeDriveModel(drive, id.model));
+        if (ok && before != std::array<int, 3>{d.Init_Mode_Index, d.Control_Method_Index, d.Model_Index})
+            project_.notifyIdentityChanged(drive);
         return ok ? Rebase::Done : Rebase::Failed;
     }
     const Drive_Series_Rec& s = Series_List[id.series];
@@ -142,16 +144,13 @@ ParameterTransfers::Rebase ParameterTransfers::rebase(int drive, const DriveIden
         d.Init_Mode_Index = id.initMode;
     else
         d.Init_Mode_Index = keptIndex(-1, d.Init_Mode_Index, s.Init_Mode_Count());
-    MainWindow().enable_menu_functions(false);
+    project_.notifyCommandsEnabled(false);
     if (!changes_.PrepareDriveData(drive))
         return Rebase::Failed;
     pumpEvents();
-    MainWindow().Clear_Parameter_Overview();
+    project_.notifyDriveRecordRebuilt(drive);
     pumpEvents();
-    MainWindow().Initialize_parameter_tree(Current_Drive);
-    MainWindow().clear_and_enable_search();
-    MainWindow().clear_drive_setting_overview();
-    MainWindow().enable_menu_functions(true);
+    project_.notifyCommandsEnabled(true);
     return Rebase::Done;
 }
 
@@ -161,7 +160,7 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
     const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    Drive_Prm_Array& d = project_.record(drive);
     // Within the series the identity changes without a question, so a read that stops takes them
     // back; another series is rebuilt only after the user agreed to update the project.
     const bool sameSeries = d.Series_Index == id->series && d.Version_Index == id->version;
@@ -173,7 +172,7 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
             before->restore(d);
         // Cancel of the update question leaves the main window as it was.
         if (r == Rebase::Failed)
-            MainWindow().enable_menu_functions(true);
+            project_.notifyCommandsEnabled(true);
         return false;
     }
     std::vector<int> parameters;
@@ -185,7 +184,7 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
         return false;
     }
 
-    MainWindow().enable_menu_functions(false);
+    project_.notifyCommandsEnabled(false);
     for (int index : parameters) {
         PRM_Rec& p = d.Parameters[index];
         if (p.VAL.Committed != p.Drive_Value)
@@ -203,7 +202,8 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
                            refusalReason(result) + QLatin1Char(')');
     }
     RebuildUserParameterList(d);
-    MainWindow().enable_menu_functions(true);
+    project_.notifyParameterValuesChanged(drive);
+    project_.notifyCommandsEnabled(true);
     if (!refused.isEmpty())
         prompter_.information(TransferText::RefusedHeading + QLatin1Char('\r') +
                               refused.join(QLatin1Char('\r')));
@@ -216,11 +216,11 @@ bool ParameterTransfers::CompareParameters(int drive, int)
     const std::optional<DriveIdentity> id = start(busy, drive, false);
     if (!id)
         return false;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    Drive_Prm_Array& d = project_.record(drive);
     if (d.Series_Index != id->series || d.Model_Index != id->model ||
         d.Control_Method_Index != id->controlMethod || d.Version_Index != id->version) {
         prompter_.information(TransferText::CompareMismatch);
-        MainWindow().enable_menu_functions(true);
+        project_.notifyCommandsEnabled(true);
         return false;
     }
     ShowIdentifiedDrive(scanResults, *id);
@@ -230,7 +230,7 @@ bool ParameterTransfers::CompareParameters(int drive, int)
                       TransferText::NoParametersToCompare, parameters, anyIgnored))
         return false;
 
-    MainWindow().enable_menu_functions(false);
+    project_.notifyCommandsEnabled(false);
     bool difference = false;
     for (int index : parameters) {
         PRM_Rec& p = d.Parameters[index];
@@ -241,7 +241,8 @@ bool ParameterTransfers::CompareParameters(int drive, int)
         if (p.VAL.Committed != ValueFromDrive(p, p.Drive_Value))
             difference = true;
     }
-    MainWindow().enable_menu_functions(true);
+    project_.notifyParameterValuesChanged(drive);
+    project_.notifyCommandsEnabled(true);
     // An ignored read compared nothing, so "no differences" would not be known.
     if (!difference && !anyIgnored)
         prompter_.information(TransferText::NoDifferences);

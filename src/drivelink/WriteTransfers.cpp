@@ -1,6 +1,6 @@
 // Write all, one and a list: the project's values to the drive, bracketed by the auto-dependency
 // register where the series has one, and closed by the end-of-write command.
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
@@ -28,8 +28,8 @@ bool hasAutoDependency(const Drive_Series_Rec& s)
 
 bool ParameterTransfers::commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries)
 {
-    return Succeeded(master_.WriteDriveRegister(Drive_Net.Drive_Prm_Array_Array[drive].CommSettings, reg, 0,
-                                                series.SeriesName, retries));
+    return Succeeded(
+        master_.WriteDriveRegister(project_.record(drive).CommSettings, reg, 0, series.SeriesName, retries));
 }
 
 bool ParameterTransfers::endWrite(int drive, const Drive_Series_Rec& series)
@@ -44,7 +44,7 @@ bool ParameterTransfers::endWrite(int drive, const Drive_Series_Rec& series)
 bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series,
                                        const std::vector<int>& parameters, const QString& text)
 {
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const Drive_Prm_Array& d = project_.record(drive);
     const bool bracket = hasAutoDependency(series);
     // The auto-dependency parameter goes last, once, so that the drive re-derives nothing after it.
     int heldBack = 0;
@@ -112,7 +112,7 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
     const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const Drive_Prm_Array& d = project_.record(drive);
     const bool sameControlMethod = d.Control_Method_Index == id->controlMethod;
     if (!sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::ControlMethodMismatch,
                                             Prompter::Yes | Prompter::Abort) != Prompter::Yes)
@@ -139,9 +139,10 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
     const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
         return false;
-    if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch) || !IsLoadedParameter(drive, parameter))
+    if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch) ||
+        !IsLoadedParameter(project_.Drive_Net, drive, parameter))
         return false;
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const Drive_Prm_Array& d = project_.record(drive);
     if (d.Parameters[parameter].Changeflg == 0 && refusedWhileRunning(drive, TransferText::RunningWriteSome))
         return false;
     const Drive_Series_Rec& s = Series_List[id->series];
@@ -168,11 +169,11 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
     const int n = std::min(highestListIndex + 1, static_cast<int>(listed.size()));
     std::vector<int> parameters;
     for (int k = 0; k < n; ++k)
-        if (IsLoadedParameter(drive, listed[static_cast<size_t>(k)]) &&
+        if (IsLoadedParameter(project_.Drive_Net, drive, listed[static_cast<size_t>(k)]) &&
             std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) ==
                 parameters.end())
             parameters.push_back(listed[static_cast<size_t>(k)]);
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const Drive_Prm_Array& d = project_.record(drive);
     const bool anyStopOnly = std::any_of(parameters.begin(), parameters.end(),
                                          [&](int index) { return d.Parameters[index].Changeflg == 0; });
     if (anyStopOnly && refusedWhileRunning(drive, TransferText::RunningWriteSome))

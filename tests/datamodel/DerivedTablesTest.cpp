@@ -27,8 +27,8 @@ protected:
     {
         Select(1, series, version);
         return PrepareDriveData(
-            1, true, MAINDB(),
-            [this](int) {
+            d(), true, MAINDB(),
+            [this](Drive_Prm_Array&) {
                 ++loads;
                 return true;
             },
@@ -111,16 +111,16 @@ TEST_F(DerivedTables, ACyclicChainOrABadIndexBuildsNothing)
     EXPECT_EQ(DerivedTableCount(QStringLiteral("AX_300")), 0);
 
     // A series or version index outside its list reads no list entry and builds nothing.
-    const auto load = [this](int) { return ++loads > 0; };
+    const auto load = [this](Drive_Prm_Array&) { return ++loads > 0; };
     for (int badVersion : {0, 99}) {
         Select(1, QStringLiteral("AX"), 100);
-        Drive_Net.Drive_Prm_Array_Array[1].Version_Index = badVersion;
-        EXPECT_FALSE(PrepareDriveData(1, false, MAINDB(), load, prompter));
+        d().Version_Index = badVersion;
+        EXPECT_FALSE(PrepareDriveData(d(), false, MAINDB(), load, prompter));
     }
     for (int badSeries : {0, 99}) {
         Select(1, QStringLiteral("AX"), 100);
-        Drive_Net.Drive_Prm_Array_Array[1].Series_Index = badSeries;
-        EXPECT_FALSE(PrepareDriveData(1, false, MAINDB(), load, prompter));
+        d().Series_Index = badSeries;
+        EXPECT_FALSE(PrepareDriveData(d(), false, MAINDB(), load, prompter));
     }
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(DerivedTableCount(QStringLiteral("AX_100")), 0);

@@ -2,7 +2,7 @@
 
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "support/FixtureDatabases.h"
 #include "support/RecordingProgress.h"
@@ -19,10 +19,6 @@ protected:
     void TearDown() override
     {
         SetDDBProgress(nullptr);
-        for (int row : {1, 2}) {
-            ResetDriveRecord(row);
-            ClearDriveSelection(row);
-        }
         folder_.reset();
     }
 
@@ -46,7 +42,7 @@ protected:
     void Select(int row, const QString& series, int version, int model = 1, int controlMethod = 1,
                 int initMode = 1)
     {
-        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
+        Drive_Prm_Array& d = project.record(row);
         d.Series_Index = FindSeriesByName(series);
         d.Version_Index = FindVersion(d.Series_Index, version);
         d.Model_Index = model;
@@ -70,8 +66,8 @@ protected:
     }
 
     // Drive row 1 and the index of a parameter in it by Constant (0 when it has none).
-    static Drive_Prm_Array& d() { return Drive_Net.Drive_Prm_Array_Array[1]; }
-    static int IndexOf(const QString& constant)
+    Drive_Prm_Array& d() { return project.record(1); }
+    int IndexOf(const QString& constant)
     {
         for (int i = 1; i <= d().Parameter_Count(); ++i)
             if (d().Parameters[i].Constant == constant)
@@ -79,6 +75,8 @@ protected:
         return 0;
     }
 
+    Project project;
+    Drive_network& Drive_Net = project.Drive_Net;
     RecordingProgress progress;
     ScriptedPrompter prompter;
 

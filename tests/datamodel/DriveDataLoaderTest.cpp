@@ -68,8 +68,8 @@ protected:
     {
         Select(1, series, version, model, controlMethod, initMode);
         return PrepareDriveData(
-            1, false, MAINDB(), [this](int row) { return LoadDriveData(row, MAINDB(), services, prompter); },
-            prompter);
+            d(), false, MAINDB(),
+            [this](Drive_Prm_Array& r) { return LoadDriveData(r, MAINDB(), services, prompter); }, prompter);
     }
 
     RecordingServices services;
@@ -349,7 +349,7 @@ TEST_F(DriveDataLoader, AFailingMonitorFaultOrCategoryQueryFailsTheLoad)
         ASSERT_TRUE(MAINDB().execute(QStringLiteral("DROP TABLE ") + SqliteDatabase::quoted(table)).ok);
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
-        EXPECT_FALSE(LoadDriveData(1, MAINDB(), services, prompter)) << table;
+        EXPECT_FALSE(LoadDriveData(d(), MAINDB(), services, prompter)) << table;
         EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Database unavailable!")});
     }
 }
@@ -429,7 +429,7 @@ TEST_F(DriveDataLoader, WithTheProgramsScriptsThePhasesBringTheRecordInLine)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("AX"), 102, 2, 1, 2); // model kVAval 2, V/f, "Region B"
-    ASSERT_TRUE(PrepareDriveData(1, true));
+    ASSERT_TRUE(PrepareDriveData(d(), true, MAINDB(), prompter));
     EXPECT_FALSE(progress.visible);
     // Phase 1: "Region B" sets b1-01; phase 2: V/f hides C6-01; phase 3: model 2's ranges of E2-01.
     const PRM_Rec& b101 = d().Parameters[IndexOf(QStringLiteral("b1-01"))];
@@ -450,7 +450,7 @@ TEST_F(DriveDataLoader, WithTheProgramsScriptsThePhasesBringTheRecordInLine)
                 progress.statusTexts.end());
 
     // A change of model afterwards runs the same script for the new entry.
-    ASSERT_TRUE(ChangeDriveModel(1, 1));
+    ASSERT_TRUE(ChangeDriveModel(d(), 1, StandardDriveRecordServices()));
     EXPECT_EQ(d().Model_Index, 1);
     EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("E2-01"))].DEF.Committed, 19);
     EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("E2-01"))].MAX.Committed, 30);

@@ -1,8 +1,8 @@
 #include "datamodel/DriveIdentityScripts.h"
 
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/MonitorRange.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 
 #include <climits>
@@ -51,7 +51,6 @@ protected:
             s.Control_Methods.add()->DataValue = v;
         for (int v : {1, 2, 4})
             s.Models.add()->kVAval = v;
-        ResetDriveRecord(1);
         d().Series_Index = 1;
         d().Init_Mode_Index = 1;
         d().Control_Method_Index = 1;
@@ -66,15 +65,11 @@ protected:
         d().SetSpecialParameter(1, 2);
         d().SetSpecialParameter(7, 3);
     }
-    void TearDown() override
-    {
-        ResetDriveRecord(1);
-        ClearDriveSelection(1);
-        Series_List.clear();
-    }
-    static Drive_Prm_Array& d() { return Drive_Net.Drive_Prm_Array_Array[1]; }
+    void TearDown() override { Series_List.clear(); }
+    Drive_Prm_Array& d() { return project.record(1); }
     static Drive_Series_Rec& s() { return Series_List[1]; }
 
+    Project project;
     ScriptedServices services;
 };
 
@@ -84,7 +79,7 @@ TEST_F(DriveIdentityScripts, AChangeAppliesTheEntryValueWithItsStepsAndText)
 {
     struct Case
     {
-        bool (*change)(int, int, DriveRecordServices&);
+        bool (*change)(Drive_Prm_Array&, int, DriveRecordServices&);
         int index;
         int Drive_Prm_Array::*field;
         int parameter;
@@ -101,7 +96,7 @@ TEST_F(DriveIdentityScripts, AChangeAppliesTheEntryValueWithItsStepsAndText)
     };
     for (const Case& c : cases) {
         services.seen.clear();
-        EXPECT_TRUE(c.change(1, c.index, services));
+        EXPECT_TRUE(c.change(d(), c.index, services));
         EXPECT_EQ(d().*c.field, c.index);
         ASSERT_EQ(services.seen.size(), 1u);
         EXPECT_EQ(services.seen[0].value, c.value);
@@ -115,25 +110,24 @@ TEST_F(DriveIdentityScripts, AChangeAppliesTheEntryValueWithItsStepsAndText)
     // The series' own counts replace the fixed ones.
     s().NOC_ModelKVAScript_Status = 500;
     services.seen.clear();
-    EXPECT_TRUE(ChangeDriveModel(1, 2, services));
+    EXPECT_TRUE(ChangeDriveModel(d(), 2, services));
     EXPECT_EQ(services.seen.at(0).steps, 500);
 }
 
 TEST_F(DriveIdentityScripts, SameIndexBadIndexOrMissingParameterRunNothing)
 {
-    EXPECT_TRUE(ChangeControlMethod(1, 1, services));
+    EXPECT_TRUE(ChangeControlMethod(d(), 1, services));
     EXPECT_TRUE(services.seen.empty());
     EXPECT_EQ(services.rebuilds, 0);
 
     for (int bad : {0, 4, -1}) {
-        EXPECT_FALSE(ChangeControlMethod(1, bad, services)) << bad;
-        EXPECT_FALSE(ChangeInitMode(1, bad, services)) << bad;
+        EXPECT_FALSE(ChangeControlMethod(d(), bad, services)) << bad;
+        EXPECT_FALSE(ChangeInitMode(d(), bad, services)) << bad;
     }
-    EXPECT_FALSE(ChangeDriveModel(3, 2, services));
     EXPECT_EQ(d().Control_Method_Index, 1);
 
     d().SetSpecialParameter(7, -1); // no model parameter
-    EXPECT_FALSE(ChangeDriveModel(1, 2, services));
+    EXPECT_FALSE(ChangeDriveModel(d(), 2, services));
     EXPECT_EQ(d().Model_Index, 1);
     EXPECT_TRUE(services.seen.empty());
 }
@@ -141,7 +135,7 @@ TEST_F(DriveIdentityScripts, SameIndexBadIndexOrMissingParameterRunNothing)
 TEST_F(DriveIdentityScripts, AFailedScriptRestoresIndexAndValues)
 {
     services.result = false;
-    EXPECT_FALSE(ChangeControlMethod(1, 2, services));
+    EXPECT_FALSE(ChangeControlMethod(d(), 2, services));
     EXPECT_EQ(d().Control_Method_Index, 1);
     EXPECT_EQ(d().Parameters[2].VAL.Committed, 0);
     EXPECT_EQ(d().Parameters[2].VAL.Working, 0);
@@ -206,7 +200,7 @@ TEST_F(DriveIdentityScripts, MonitorRangeByDisplayTypeAndTag)
         m.UnitCoef.Initialise(c.coef);
         m.MinRange = -1;
         m.MaxRange = -2;
-        UpdateMonitorRange(1, 1);
+        UpdateMonitorRange(rec, 1);
         EXPECT_EQ(m.MinRange, c.minRange) << c.prmUnitId << ' ' << c.minTag << ' ' << c.maxTag;
         EXPECT_EQ(m.MaxRange, c.maxRange) << c.prmUnitId << ' ' << c.minTag << ' ' << c.maxTag;
         EXPECT_EQ(m.UnitName == QLatin1String("Hertz"), c.unitTaken);
@@ -216,6 +210,5 @@ TEST_F(DriveIdentityScripts, MonitorRangeByDisplayTypeAndTag)
             EXPECT_EQ(m.UnitDigit.Committed, 2);
         }
     }
-    UpdateMonitorRange(1, 2); // no such monitor
-    UpdateMonitorRange(0, 1); // no such row
+    UpdateMonitorRange(d(), 2); // no such monitor
 }

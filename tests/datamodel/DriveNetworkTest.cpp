@@ -1,4 +1,4 @@
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,16 @@ PRM_Rec& addParameter(Drive_Prm_Array& d, const QString& constant)
 
 TEST(DriveNetwork, StartUpLeavesTwoEmptyIdenticalDrives)
 {
+    Project project;
+    Drive_network& Drive_Net = project.Drive_Net;
     addParameter(Drive_Net.Drive_Prm_Array_Array[1], QStringLiteral("A1-00"));
     Drive_Net.Drive_Prm_Array_Array[1].Series_Index = 3;
     Drive_Net.Project_Name = QStringLiteral("old");
+    project.Current_Drive = 2;
 
-    InitialiseDataUnit();
+    project.Reset();
 
-    EXPECT_EQ(Current_Drive, 1);
+    EXPECT_EQ(project.Current_Drive, 1);
     EXPECT_EQ(Drive_Net.Drive_Count, 1);
     EXPECT_TRUE(Drive_Net.Project_Name.isEmpty());
     for (int drive : {1, 2}) {
@@ -47,8 +50,8 @@ TEST(DriveNetwork, StartUpLeavesTwoEmptyIdenticalDrives)
 
 TEST(DriveNetwork, ResetDriveRecordKeepsSelectedGroupAndFreesRecords)
 {
-    InitialiseDataUnit();
-    Drive_Prm_Array& d = CurrentDriveRecord();
+    Project project;
+    Drive_Prm_Array& d = project.currentRecord();
     addParameter(d, QStringLiteral("A1-00"));
     d.Monitors.add();
     d.Alarms.add();
@@ -58,7 +61,7 @@ TEST(DriveNetwork, ResetDriveRecordKeepsSelectedGroupAndFreesRecords)
     d.Drive_Modified = true;
     d.Special_Parameter[2] = 1;
 
-    ResetDriveRecord(1);
+    ResetDriveRecord(d);
 
     EXPECT_EQ(d.Parameter_Count(), 0);
     EXPECT_EQ(d.Monitor_Count(), 0);
@@ -69,14 +72,15 @@ TEST(DriveNetwork, ResetDriveRecordKeepsSelectedGroupAndFreesRecords)
     EXPECT_FALSE(d.Drive_Modified);
     EXPECT_EQ(d.Special_Parameter[2], -1);
     // A freed record is no longer reachable.
-    EXPECT_FALSE(IsLoadedParameter(1, 1));
+    EXPECT_FALSE(IsLoadedParameter(project.Drive_Net, 1, 1));
     EXPECT_EQ(d.Parameters.find(1), nullptr);
 }
 
 TEST(DriveNetwork, AttributeCodes)
 {
-    InitialiseDataUnit();
-    Drive_Prm_Array& d = CurrentDriveRecord();
+    Project project;
+    const Drive_network& net = project.Drive_Net;
+    Drive_Prm_Array& d = project.currentRecord();
     PRM_Rec& p = addParameter(d, QStringLiteral("C1-01"));
     p.VAL.Initialise(100);
     p.DEF.Initialise(101);
@@ -91,7 +95,7 @@ TEST(DriveNetwork, AttributeCodes)
 
     const int expected[] = {100, 101, 1, 1005, 6000, -5, 99, 7, 5};
     for (int code = 0; code <= 8; ++code)
-        EXPECT_EQ(GetAttributeByCode(1, 1, code), expected[code]) << "code " << code;
+        EXPECT_EQ(GetAttributeByCode(net, 1, 1, code), expected[code]) << "code " << code;
 
     struct Case
     {
@@ -99,30 +103,31 @@ TEST(DriveNetwork, AttributeCodes)
     };
     for (const Case& c : {Case{3, 1, 0}, Case{0, 1, 0}, Case{1, 2001, 0}, Case{1, 2, 0}, Case{1, 0, 0},
                           Case{1, 1, 9}, Case{1, 1, -1}})
-        EXPECT_EQ(GetAttributeByCode(c.drive, c.index, c.code), 0)
+        EXPECT_EQ(GetAttributeByCode(net, c.drive, c.index, c.code), 0)
             << c.drive << " " << c.index << " " << c.code;
 
-    EXPECT_EQ(GetConstantByCode(1, 1, 0), QStringLiteral("C1-01"));
-    EXPECT_EQ(GetConstantByCode(1, 1, 1), QString());
-    EXPECT_EQ(GetConstantByCode(3, 1, 0), QString());
+    EXPECT_EQ(GetConstantByCode(net, 1, 1, 0), QStringLiteral("C1-01"));
+    EXPECT_EQ(GetConstantByCode(net, 1, 1, 1), QString());
+    EXPECT_EQ(GetConstantByCode(net, 3, 1, 0), QString());
 }
 
 TEST(DriveNetwork, ModifiedFlags)
 {
-    InitialiseDataUnit();
-    EXPECT_FALSE(IsAnyDriveModified());
+    Project project;
+    Drive_network& Drive_Net = project.Drive_Net;
+    EXPECT_FALSE(IsAnyDriveModified(Drive_Net));
     Drive_Net.Drive_Prm_Array_Array[2].Drive_Modified = true; // drive 2 is not in use
-    EXPECT_FALSE(IsAnyDriveModified());
-    CurrentDriveRecord().Drive_Modified = true;
-    EXPECT_TRUE(IsAnyDriveModified());
-    ClearDriveModified();
-    EXPECT_FALSE(IsAnyDriveModified());
+    EXPECT_FALSE(IsAnyDriveModified(Drive_Net));
+    project.currentRecord().Drive_Modified = true;
+    EXPECT_TRUE(IsAnyDriveModified(Drive_Net));
+    ClearDriveModified(Drive_Net);
+    EXPECT_FALSE(IsAnyDriveModified(Drive_Net));
 
     Drive_Net.Project_Modified = true;
-    CurrentDriveRecord().Drive_Modified = true;
-    ClearProjectModified();
+    project.currentRecord().Drive_Modified = true;
+    ClearProjectModified(Drive_Net);
     EXPECT_FALSE(Drive_Net.Project_Modified);
-    EXPECT_FALSE(IsAnyDriveModified());
+    EXPECT_FALSE(IsAnyDriveModified(Drive_Net));
 }
 
 TEST(DriveNetwork, CapacitiesAreNeverOverflowed)
@@ -136,7 +141,9 @@ TEST(DriveNetwork, CapacitiesAreNeverOverflowed)
         ASSERT_TRUE(d.User_Parameter_Index.append(i));
     EXPECT_FALSE(d.User_Parameter_Index.append(1));
     EXPECT_THROW(d.Monitors[501], std::out_of_range);
-    EXPECT_THROW(Drive_Net.Drive_Prm_Array_Array[3], std::out_of_range);
+    Project project;
+    EXPECT_THROW(project.record(3), std::out_of_range);
+    EXPECT_THROW(project.record(0), std::out_of_range);
 }
 
 TEST(DriveNetwork, CopyingADriveCopiesItsRecords)

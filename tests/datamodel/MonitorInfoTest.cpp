@@ -119,11 +119,11 @@ TEST_F(MonitorInfoTest, FaultOfAFaultHistoryMonitor)
     ALARM_Rec* twin = record().Alarms.add();
     *twin = {7, QStringLiteral("Second"), QStringLiteral("xx")};
     m.Raw_Value = 7;
-    const ALARM_Rec found = FindMonitorAlarm(1, m);
+    const ALARM_Rec found = FindMonitorAlarm(record(), m);
     EXPECT_EQ(found.AlarmID, 7);
     EXPECT_EQ(found.AlarmName, QStringLiteral("Overcurrent"));
     m.Raw_Value = 0;
-    const ALARM_Rec none = FindMonitorAlarm(1, m);
+    const ALARM_Rec none = FindMonitorAlarm(record(), m);
     EXPECT_EQ(none.AlarmID, -1);
     EXPECT_EQ(none.AlarmName, QStringLiteral("-"));
     EXPECT_EQ(none.AlarmCode, QStringLiteral("-"));
@@ -133,7 +133,7 @@ TEST_F(MonitorInfoTest, SignalListAndMap)
 {
     DropDownList chooser;
     SignalMap map{9, 9, 9};
-    EXPECT_TRUE(FillSignalList(1, chooser, map));
+    EXPECT_TRUE(FillSignalList(record(), chooser, map));
     ASSERT_EQ(chooser.count(), 1);
     EXPECT_EQ(chooser.Items[0].Text, QStringLiteral("No Signal Selected"));
     EXPECT_EQ(map, SignalMap{0});
@@ -146,7 +146,7 @@ TEST_F(MonitorInfoTest, SignalListAndMap)
     for (int t : {6, 7, 8, 9})
         addMonitor(QStringLiteral("U1-T%1").arg(t), 1, t); // 6..9: not signals
     addMonitor(QStringLiteral("U1-10"), 2, 10);            // 10: signal
-    FillSignalList(1, chooser, map);
+    FillSignalList(record(), chooser, map);
     EXPECT_EQ(map, (SignalMap{0, 1, 3, 10}));
     ASSERT_EQ(chooser.count(), 4);
     EXPECT_EQ(chooser.Items[2].Text, QStringLiteral("U1-03 Monitor U1-03"));
@@ -159,7 +159,7 @@ TEST_F(MonitorInfoTest, SignalMapHoldsAFullDriveOfSignals)
         addMonitor(QStringLiteral("U%1").arg(i));
     DropDownList chooser;
     SignalMap map;
-    FillSignalList(1, chooser, map);
+    FillSignalList(record(), chooser, map);
     EXPECT_EQ(map.size(), 501u);
     EXPECT_EQ(map.back(), 500);
     EXPECT_EQ(chooser.count(), 501);

@@ -91,27 +91,27 @@ TEST_F(ParameterAccessTest, AccessCheckGuards)
 
 TEST_F(ParameterAccessTest, AccessLevelCharacter)
 {
-    EXPECT_EQ(GetAccessLevelChar(1), QChar());
+    EXPECT_EQ(GetAccessLevelChar(record()), QChar());
     PRM_Rec& a = accessLevel(0);
     const std::pair<int, char> cases[] = {{0, 'X'}, {1, '4'}, {2, 'B'}, {9, 'B'}};
     for (const auto& [value, expected] : cases) {
         a.VAL.Initialise(value);
-        EXPECT_EQ(GetAccessLevelChar(1), QLatin1Char(expected)) << value;
+        EXPECT_EQ(GetAccessLevelChar(record()), QLatin1Char(expected)) << value;
     }
     factoryMode = true;
-    EXPECT_EQ(GetAccessLevelChar(1), QLatin1Char('F'));
+    EXPECT_EQ(GetAccessLevelChar(record()), QLatin1Char('F'));
 }
 
 TEST_F(ParameterAccessTest, ControlMethodNumberIsThePositionInTheList)
 {
-    EXPECT_EQ(GetControlMethodNumber(1), 1);
+    EXPECT_EQ(GetControlMethodNumber(record()), 1);
     PRM_Rec& m = addParameter(QStringLiteral("A1-02"));
     makeSpecial(m, 1);
     setEntries(m, {{QStringLiteral("V/f"), 0}, {QStringLiteral("OLV"), 2}, {QStringLiteral("CLV"), 3}});
     m.VAL.Initialise(3);
-    EXPECT_EQ(GetControlMethodNumber(1), 3);
+    EXPECT_EQ(GetControlMethodNumber(record()), 3);
     m.VAL.Initialise(1);
-    EXPECT_EQ(GetControlMethodNumber(1), -1);
+    EXPECT_EQ(GetControlMethodNumber(record()), -1);
 }
 
 class SelectionListTest : public ParameterAccessTest
@@ -136,7 +136,7 @@ TEST_F(SelectionListTest, PrefixesByDisplayTypeAndRange)
         p.DISPTYPE.Initialise(c.dispType);
         p.MAX.Initialise(c.max);
         DropDownList list;
-        FillSelectionList(1, p, list);
+        FillSelectionList(record(), p, list);
         std::vector<QString> texts;
         for (const DropDownItem& item : list.Items)
             texts.push_back(item.Text);
@@ -159,7 +159,7 @@ TEST_F(SelectionListTest, EntriesFilteredByControlMethodAndAccessLevel)
                    {QStringLiteral("Never"), 5, QStringLiteral("10")}});
     auto names = [&] {
         DropDownList list;
-        FillSelectionList(1, p, list);
+        FillSelectionList(record(), p, list);
         QStringList n;
         for (const DropDownItem& item : list.Items)
             n << item.Text.section(QLatin1Char(':'), 1);
@@ -188,12 +188,12 @@ TEST_F(SelectionListTest, ResultIsThePositionOfTheCurrentValue)
     p.UnitCoef.Initialise(0.1); // raw values are matched whatever the coefficient
     p.VAL.Initialise(7);
     DropDownList list;
-    EXPECT_EQ(FillSelectionList(1, p, list), 1);
+    EXPECT_EQ(FillSelectionList(record(), p, list), 1);
     EXPECT_EQ(list.Selected, 1);
     p.VAL.Initialise(6);
-    EXPECT_EQ(FillSelectionList(1, p, list), 0);
+    EXPECT_EQ(FillSelectionList(record(), p, list), 0);
     p.Selection.Any_Value_Allowed = true;
-    EXPECT_EQ(FillSelectionList(1, p, list), -1);
+    EXPECT_EQ(FillSelectionList(record(), p, list), -1);
 }
 
 class UserParameterListTest : public ParameterAccessTest
@@ -221,13 +221,13 @@ TEST_F(UserParameterListTest, RebuildListsAccessibleUserParameters)
     ref.DISPTYPE.Initialise(2005);
     ref.VAL.Initialise(0x103);
     DropDownList list;
-    EXPECT_EQ(FillUserParameterList(1, ref, list), 2);
+    EXPECT_EQ(FillUserParameterList(record(), ref, list), 2);
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.Items[0].Text, QStringLiteral("Not Mapped"));
     EXPECT_EQ(list.Items[1].Text, QStringLiteral("B1-01 Name of B1-01"));
     EXPECT_EQ(list.Items[2].Value, 0x103);
     ref.VAL.Initialise(0x999);
-    EXPECT_EQ(FillUserParameterList(1, ref, list), 0);
+    EXPECT_EQ(FillUserParameterList(record(), ref, list), 0);
 }
 
 TEST_F(UserParameterListTest, RebuildStopsAtTheListCapacity)

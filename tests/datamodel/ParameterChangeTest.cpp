@@ -117,7 +117,7 @@ TEST_F(ParameterChangeTest, ChangeMarksFollowTheCommittedValue)
     PRM_Rec& fresh = addParameter(QStringLiteral("C1-01"));
     fresh.VAL.Initialise(5);
     setScript(fresh, {QStringLiteral("SET C1-01.VAL = 5")});
-    ClearDriveModified();
+    ClearDriveModified(project.Drive_Net);
     EXPECT_EQ(SetParameterValue(record(), indexOf(fresh), 6, false), SetOk);
     EXPECT_EQ(fresh.VAL.Committed, 5);
     EXPECT_TRUE(fresh.PREVAL.Changed);

@@ -30,7 +30,7 @@ TEST_F(ParameterUnitTest, WorkingHalfOrBothHalves)
     EXPECT_EQ(p->UnitName.Committed, QString());
 
     p->Refresh = false;
-    EXPECT_TRUE(ApplyParameterUnitOfDrive(1, index, 1)); // the first unit with the id wins
+    EXPECT_TRUE(ApplyParameterUnit(record(), index, 1)); // the first unit with the id wins
     EXPECT_EQ(p->UnitName.Committed, QStringLiteral("Hz"));
     EXPECT_EQ(p->UnitName.Working, QStringLiteral("Hz"));
     EXPECT_DOUBLE_EQ(p->UnitCoef.Committed, 0.01);
@@ -44,7 +44,6 @@ TEST_F(ParameterUnitTest, UnknownUnitOrIndexChangesNothing)
     EXPECT_FALSE(ApplyParameterUnit(record(), index, 1));
     EXPECT_EQ(p->UnitName.Committed, QStringLiteral("old"));
     EXPECT_FALSE(ApplyParameterUnit(record(), index + 1, 1));
-    EXPECT_FALSE(ApplyParameterUnitOfDrive(3, index, 1));
 
     QString name, text;
     double coef = -1;

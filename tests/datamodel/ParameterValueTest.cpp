@@ -109,7 +109,7 @@ TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
 
     // A project save clears the flag; a later change sets it again, and a refused change never
     // clears it.
-    ClearDriveModified();
+    ClearDriveModified(project.Drive_Net);
     EXPECT_EQ(SetParameterValue(record(), index, 8, false), SetOk);
     EXPECT_TRUE(record().Drive_Modified);
     failScript();
@@ -270,7 +270,7 @@ TEST_F(ParseParameterValueTest, TextsAndResults)
         QString text = QString::fromLatin1(c.text);
         TScriptableInteger out;
         out.Initialise(-1);
-        EXPECT_EQ(ParseParameterValue(p, text, out), c.result) << c.text;
+        EXPECT_EQ(ParseParameterValue(record(), p, text, out), c.result) << c.text;
         EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.text;
         EXPECT_EQ(out.Committed, c.raw) << c.text;
     }
@@ -285,11 +285,11 @@ TEST_F(ParseParameterValueTest, PointIsTheSeparatorWhateverTheRegion)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QString text = QStringLiteral("12.5");
     TScriptableInteger out;
-    EXPECT_EQ(ParseParameterValue(p, text, out), ParseOk);
+    EXPECT_EQ(ParseParameterValue(record(), p, text, out), ParseOk);
     EXPECT_EQ(out.Committed, 125);
     EXPECT_EQ(text, QStringLiteral("12.5"));
     text = QStringLiteral("12,5");
-    EXPECT_EQ(ParseParameterValue(p, text, out), ParseNotANumber);
+    EXPECT_EQ(ParseParameterValue(record(), p, text, out), ParseNotANumber);
     QLocale::setDefault(saved);
 }
 
@@ -299,6 +299,6 @@ TEST_F(ParseParameterValueTest, CoefficientZeroTakesTheNumberAsRaw)
     p.UnitCoef.Initialise(0);
     QString text = QStringLiteral("2.5");
     TScriptableInteger out;
-    EXPECT_EQ(ParseParameterValue(p, text, out), ParseOk);
+    EXPECT_EQ(ParseParameterValue(record(), p, text, out), ParseOk);
     EXPECT_EQ(out.Committed, 3);
 }

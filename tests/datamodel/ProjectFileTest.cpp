@@ -50,9 +50,10 @@ QStringList Snapshot(const Drive_Prm_Array& d)
 }
 
 // Everything of the loaded project that a refused file must leave as it was.
-QStringList ProjectState()
+QStringList ProjectState(const Project& project)
 {
-    const Drive_Prm_Array& r = Drive_Net.Drive_Prm_Array_Array[1];
+    const Drive_network& Drive_Net = project.Drive_Net;
+    const Drive_Prm_Array& r = project.record(1);
     QStringList out = Snapshot(r);
     QString changed = QStringLiteral("changed");
     for (const PRM_Rec& p : r.Parameters)
@@ -71,7 +72,7 @@ QStringList ProjectState()
         << QStringLiteral("modified %1 %2, active %3")
                .arg(r.Drive_Modified)
                .arg(Drive_Net.Project_Modified)
-               .arg(Project_Active)
+               .arg(project.Project_Active)
         << changed << users.join(QLatin1Char(' ')) << LookupTablePrefix() << DriveTables().Prefix()
         << QString::fromUtf8(ReadBytes(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")));
     return out;
@@ -95,7 +96,7 @@ protected:
         if (!OpenFixture())
             return false;
         Select(1, QStringLiteral("AX"), 102);
-        if (!PrepareDriveData(1, false))
+        if (!PrepareDriveData(d(), false, MAINDB(), prompter))
             return false;
         Drive_Net.Project_Name = QStringLiteral("Pump station 3");
         Drive_Net.User_Name = QStringLiteral("J. Meyer");
@@ -104,17 +105,18 @@ protected:
     }
 
     // Empties the project as the main window does before it opens a file.
-    static void ResetProject()
+    void ResetProject()
     {
-        ClearProjectData();
-        ResetDriveRecord(1);
-        ClearDriveSelection(1);
-        SetDefaultCommSettings(1);
+        ClearProjectData(project.Drive_Net);
+        ResetDriveRecord(d());
+        ClearDriveSelection(d());
+        SetDefaultCommSettings(d());
     }
 
     bool Open(const QString& path)
     {
-        return ReadProjectFile(path, 0, prompter, progress) && ReadProjectFile(path, 1, prompter, progress);
+        return ReadProjectFile(project, path, 0, prompter, progress) &&
+               ReadProjectFile(project, path, 1, prompter, progress);
     }
 
     class TempFolder files; // "class": Variables.h has a global of that name
@@ -131,6 +133,23 @@ TEST_F(ProjectFile, WriterBytesMatchTheGoldenFile)
     EXPECT_TRUE(written.contains("\r\n[PARAMETERS]\r\n\r\nA1-00=0;DEF:0;DFL:1;"));
 }
 
+TEST_F(ProjectFile, OpeningAnnouncesTheRebuiltRecordThenItsValuesOnceEach)
+{
+    ASSERT_TRUE(LoadAx());
+    const QString path = files.file(QStringLiteral("signals.PLOXProj"));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    project.Project_Active = true;
+    std::vector<QString> heard;
+    QObject::connect(&project, &Project::projectClosed, [&] { heard.push_back(QStringLiteral("closed")); });
+    QObject::connect(&project, &Project::driveRecordRebuilt,
+                     [&](int drive) { heard.push_back(QStringLiteral("rebuilt %1").arg(drive)); });
+    QObject::connect(&project, &Project::parameterValuesChanged,
+                     [&](int drive) { heard.push_back(QStringLiteral("values %1").arg(drive)); });
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(heard, (std::vector<QString>{QStringLiteral("closed"), QStringLiteral("rebuilt 1"),
+                                           QStringLiteral("values 1")}));
+}
+
 TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
 {
     ASSERT_TRUE(LoadAx());
@@ -138,13 +157,13 @@ TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
     P(QStringLiteral("C1-01")).VAL.Initialise(7000);
     P(QStringLiteral("C1-01")).MAX.Initialise(6500);
     P(QStringLiteral("C1-01")).UNITID.Initialise(1);
-    ApplyParameterUnitOfDrive(1, IndexOf(QStringLiteral("C1-01")), 1);
+    ApplyParameterUnit(d(), IndexOf(QStringLiteral("C1-01")), 1);
     P(QStringLiteral("E2-01")).MIN.Initialise(-3);
     P(QStringLiteral("E2-01")).PREVAL.Initialise(12);
     P(QStringLiteral("C6-01")).DISP.Initialise(2);
     P(QStringLiteral("H1-01")).DISPTYPE.Initialise(5);
     P(QStringLiteral("b1-01")).SELECTID.Initialise(1);
-    LoadDriveSelectionList(1, IndexOf(QStringLiteral("b1-01")), 1);
+    LoadSelectionList(d(), IndexOf(QStringLiteral("b1-01")), 1);
     Drive_Net.Project_Name = QStringLiteral("[PARAMETERS]"); // looks like a header, is a name
     Drive_Net.User_Name = QStringLiteral("[PROJECT INFO]");
     Drive_Net.Project_Info = QStringLiteral("{\\rtf1 first\r\n[DEVICE START]\r\nlast}");
@@ -183,7 +202,7 @@ TEST_F(ProjectFile, ASeriesWithoutInitializationModesSavesAndReopens)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("BX"), 5, 1, 1, 0);
-    ASSERT_TRUE(PrepareDriveData(1, false));
+    ASSERT_TRUE(PrepareDriveData(d(), false, MAINDB(), prompter));
     const QString path = files.file(QStringLiteral("bx.PLOXProj"));
     ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
     EXPECT_TRUE(ReadBytes(path).contains("[INITIALIZATION MODE]\r\n\r\n-1\r\n"));
@@ -253,7 +272,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         if (!LoadAx())
             return false;
         Select(1, QStringLiteral("AX"), 101);
-        if (!PrepareDriveData(1, false))
+        if (!PrepareDriveData(d(), false, MAINDB(), prompter))
             return false;
         Drive_Net.Drive_Count = 1;
         Drive_Net.Project_Name = QStringLiteral("Loaded project");
@@ -261,7 +280,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         P(QStringLiteral("C1-01")).VAL.Initialise(4321);
         P(QStringLiteral("C1-01")).VAL.Changed = true;
         d().Drive_Modified = true;
-        Project_Active = true;
+        project.Project_Active = true;
         QFile info(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF"));
         return info.open(QIODevice::WriteOnly) && info.write("loaded information\r\n") > 0;
     };
@@ -272,8 +291,8 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         ASSERT_TRUE(loadProject());
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
-        const bool pass0 = ReadProjectFile(path, 0, prompter, progress);
-        const bool pass1 = pass0 && ReadProjectFile(path, 1, prompter, progress);
+        const bool pass0 = ReadProjectFile(project, path, 0, prompter, progress);
+        const bool pass1 = pass0 && ReadProjectFile(project, path, 1, prompter, progress);
         if (c.failingPass < 0) {
             EXPECT_TRUE(pass0 && pass1);
             EXPECT_TRUE(prompter.boxes.empty());
@@ -286,12 +305,12 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
 
         // Opening it: the same message, and the loaded project exactly as it was.
         ASSERT_TRUE(loadProject());
-        const QStringList before = ProjectState();
+        const QStringList before = ProjectState(project);
         prompter.boxes.clear();
-        EXPECT_FALSE(LoadProjectFile(path, prompter, progress));
+        EXPECT_FALSE(LoadProjectFile(project, path, prompter, progress));
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text, c.message);
-        EXPECT_EQ(ProjectState(), before) << "a refused file leaves the loaded project as it was";
+        EXPECT_EQ(ProjectState(project), before) << "a refused file leaves the loaded project as it was";
     }
 }
 
@@ -387,7 +406,7 @@ TEST_F(ProjectFile, QuotedNamesAreCutTo200Characters)
                                                       QStringLiteral("\r\n") + c.name + QStringLiteral("=0;"))
                                              .toUtf8());
         prompter.boxes.clear();
-        EXPECT_FALSE(LoadProjectFile(path, prompter, progress));
+        EXPECT_FALSE(LoadProjectFile(project, path, prompter, progress));
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text,
                   QStringLiteral("Parameter : %1 line #: %2 not found, file transfer aborted!")
@@ -403,7 +422,7 @@ TEST_F(ProjectFile, QuotedNamesAreCutTo200Characters)
                                  QStringLiteral("[DBINFO]\r\n\r\n") + QString(300, QLatin1Char('D')))
                         .toUtf8());
     prompter.boxes.clear();
-    EXPECT_FALSE(LoadProjectFile(path, prompter, progress));
+    EXPECT_FALSE(LoadProjectFile(project, path, prompter, progress));
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("This file requires the ") +
                                                   QString(197, QLatin1Char('D')) +

@@ -1,4 +1,5 @@
 #include "DriveDataFixture.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/Variables.h"
@@ -21,7 +22,7 @@ TEST_F(ProjectInformationFile, RichInformationReadsBackAsTheSameDocument)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("AX"), 102);
-    ASSERT_TRUE(PrepareDriveData(1, false));
+    ASSERT_TRUE(PrepareDriveData(d(), false, MAINDB(), prompter));
 
     RichTextRun red = BoldRun(TextRun(QStringLiteral("checked")));
     red.colour = RichColour{200, 0, 0};
@@ -38,11 +39,10 @@ TEST_F(ProjectInformationFile, RichInformationReadsBackAsTheSameDocument)
     Drive_Net.Project_Info = info;
 
     const QString path = files.file(QStringLiteral("info.PLOXProj"));
-    ScriptedPrompter prompter;
     ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
-    ClearProjectData();
-    ASSERT_TRUE(ReadProjectFile(path, 0, prompter, progress));
-    ASSERT_TRUE(ReadProjectFile(path, 1, prompter, progress));
+    ClearProjectData(Drive_Net);
+    ASSERT_TRUE(ReadProjectFile(project, path, 0, prompter, progress));
+    ASSERT_TRUE(ReadProjectFile(project, path, 1, prompter, progress));
 
     EXPECT_EQ(Drive_Net.Project_Info, info);
     const RtfReadResult back = ReadRtfText(Drive_Net.Project_Info);

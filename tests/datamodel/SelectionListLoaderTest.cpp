@@ -153,22 +153,4 @@ TEST_F(SelectionListLoaderTest, KeepsAtMostThreeHundredEntries)
     EXPECT_EQ(p->Selection.Entry_Name(300).Committed, QStringLiteral("v299"));
 }
 
-TEST(LoadDriveSelectionList, OnlyDriveRowsOneAndTwo)
-{
-    FakeParameterDatabase database;
-    database.selectRows[3] = {Row("1", "a")};
-    SetParameterDatabase(&database);
-    InitialiseDataUnit();
-    PRM_Rec* p = Drive_Net.Drive_Prm_Array_Array[2].Parameters.add();
-    p->SELECTID.Initialise(3);
-    p->MAX.Initialise(5);
-    EXPECT_FALSE(LoadDriveSelectionList(0, 1, 1));
-    EXPECT_FALSE(LoadDriveSelectionList(3, 1, 1));
-    EXPECT_FALSE(LoadDriveSelectionList(1, 1, 1)); // drive 1 has no parameters
-    EXPECT_TRUE(LoadDriveSelectionList(2, 1, 1));
-    EXPECT_EQ(p->Selection.Entry_Count.Committed, 1);
-    SetParameterDatabase(nullptr);
-    InitialiseDataUnit();
-}
-
 } // namespace

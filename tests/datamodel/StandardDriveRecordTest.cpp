@@ -5,8 +5,9 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveIdentityScripts.h"
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/DriveRecordServices.h"
 #include "datamodel/PrepareDriveData.h"
+#include "datamodel/Project.h"
 #include "datamodel/ScriptEngine.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "support/FixtureDatabases.h"
@@ -69,7 +70,8 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
     ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
     SetAppPrompter(&prompter);
 
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    Project project;
+    Drive_Prm_Array& d = project.record(1);
     for (int series = 1; series <= Series_Count(); ++series) {
         const Drive_Series_Rec& s = Series_List[series];
         for (int version = 1; version <= s.Version_Count(); ++version) {
@@ -79,7 +81,7 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
             d.Version_Index = version;
             d.Model_Index = d.Control_Method_Index = 1;
             d.Init_Mode_Index = s.Init_Mode_Count() > 0 ? 1 : 0;
-            ASSERT_TRUE(PrepareDriveData(1, false));
+            ASSERT_TRUE(PrepareDriveData(d, false, MAINDB(), prompter));
             EXPECT_GT(d.Parameter_Count(), 0);
             EXPECT_GT(d.Monitor_Count(), 0);
             EXPECT_GT(d.Alarm_Count(), 0);
@@ -91,15 +93,15 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
             CheckLoadedContent(d);
             // Every identity, back and forth: each script runs without error.
             for (int i = s.Model_Count(); i >= 1; --i)
-                EXPECT_TRUE(ChangeDriveModel(1, i)) << "model " << i;
+                EXPECT_TRUE(ChangeDriveModel(d, i, StandardDriveRecordServices())) << "model " << i;
             for (int i = s.Control_Method_Count(); i >= 1; --i)
-                EXPECT_TRUE(ChangeControlMethod(1, i)) << "control method " << i;
+                EXPECT_TRUE(ChangeControlMethod(d, i, StandardDriveRecordServices()))
+                    << "control method " << i;
             for (int i = s.Init_Mode_Count(); i >= 1; --i)
-                EXPECT_TRUE(ChangeInitMode(1, i)) << "initialization mode " << i;
+                EXPECT_TRUE(ChangeInitMode(d, i, StandardDriveRecordServices()))
+                    << "initialization mode " << i;
         }
     }
     EXPECT_TRUE(prompter.boxes.empty());
     SetAppPrompter(nullptr);
-    ResetDriveRecord(1);
-    ClearDriveSelection(1);
 }

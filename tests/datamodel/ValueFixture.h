@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterChange.h"
 #include "datamodel/ParameterLookups.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/StatusWindow.h"
 #include "platform/BusyGuard.h"
@@ -76,9 +76,6 @@ class ValueFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Current_Drive = 1;
-        ResetDriveRecord(1);
-        ClearDriveSelection(1);
         record().Series_Index = 1;
         record().Control_Method_Index = 1;
         Series_List.clear();
@@ -99,11 +96,11 @@ protected:
         SetParameterDatabase(nullptr);
         SetFactoryModeAccessQuery({});
         ScriptChanges = {};
-        ResetDriveRecord(1);
-        ClearDriveSelection(1);
     }
 
-    static Drive_Prm_Array& record() { return Drive_Net.Drive_Prm_Array_Array[1]; }
+    Drive_Prm_Array& record() { return project.record(1); }
+    const Drive_Prm_Array& record() const { return project.record(1); }
+    Project project;
 
     // A shown parameter with raw range 0..1000, value 0, unit coefficient 1 and no decimals, that is
     // available in control method 1 at every access level.

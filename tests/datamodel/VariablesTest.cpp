@@ -97,11 +97,7 @@ TEST(NumberFormat, FormatsAndParsesWithTheProgramSeparators)
 
 TEST(Variables, StartUpSetsFoldersAndFlags)
 {
-    Project_Active = true;
-    Monitor_Panel_Running = true;
     InitialiseVariables();
-    EXPECT_FALSE(Project_Active);
-    EXPECT_FALSE(Monitor_Panel_Running);
     EXPECT_FALSE(ExeFolder.isEmpty());
     EXPECT_FALSE(ExeFolder.endsWith(QLatin1Char('/')));
     ASSERT_FALSE(TempFolder.isEmpty());

@@ -126,7 +126,7 @@ protected:
         return out;
     }
 
-    QByteArray projectBytes() const { return FormatProjectFile(Drive_Net, QStringLiteral("DATE")); }
+    QByteArray projectBytes() const { return FormatProjectFile(project.Drive_Net, QStringLiteral("DATE")); }
 
     static void EndsWithin(const QElapsedTimer& timer, std::chrono::milliseconds limit)
     {
@@ -397,25 +397,29 @@ TEST_F(DrillFixture, AnAbortedReadLeavesTheProjectAsItWas)
 class ScriptedModelChange : public DriveIdentityChanges
 {
 public:
+    explicit ScriptedModelChange(Project& project) : project_(project) {}
     bool PrepareDriveData(int) override { return true; }
     bool ChangeInitMode(int, int) override { return true; }
     bool ChangeControlMethod(int, int) override { return true; }
     bool ChangeDriveModel(int row, int index) override
     {
-        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[row];
+        Drive_Prm_Array& d = project_.record(row);
         d.Model_Index = index;
         d.Parameters[1].VAL.Initialise(999);
         d.Drive_Modified = true;
         return true;
     }
+
+private:
+    Project& project_;
 };
 
 // A drive of another model makes read-all change the project's model first; when the read then
 // stops, by a fault or by the user, that change is taken back with everything its script did.
 TEST_F(DrillFixture, AStoppedReadTakesBackTheModelChangeBeforeIt)
 {
-    ScriptedModelChange modelChange;
-    ParameterTransfers withModels{master, registers, status, prompter, modelChange};
+    ScriptedModelChange modelChange(project);
+    ParameterTransfers withModels{project, master, registers, status, prompter, modelChange};
     for (const bool userAbort : {false, true}) {
         SCOPED_TRACE(userAbort ? "aborted by the user" : "stopped by a fault");
         sim.stop();

@@ -20,7 +20,8 @@ TEST_F(ReadTransfers, ReadAllFromTheProjectsDriveTakesEveryValue)
     EXPECT_TRUE(record().Parameters[1].Refresh);
     EXPECT_TRUE(record().Drive_Modified);
     EXPECT_EQ(changes.calls, (S{"init 1 1", "control 1 1", "model 1 1"}));
-    EXPECT_EQ(hooks.calls, (S{"enable 0", "enable 1"}));
+    // The identity stayed as it was: only the values are announced, once for the whole read.
+    EXPECT_EQ(hooks.calls, (S{"enable 0", "values 1", "enable 1"}));
     EXPECT_EQ(status.texts,
               (std::vector<QString>{QStringLiteral("Reading parameters from the AX-Series, 4kW")}));
     EXPECT_EQ(status.totals, (std::vector<int>{5}));
@@ -39,9 +40,13 @@ TEST_F(ReadTransfers, ReadAllFromTheProjectsDriveTakesEveryValue)
 TEST_F(ReadTransfers, AnotherModelIsAppliedBeforeReadingAndAFailedChangeReadsNothing)
 {
     connect(axDrive(0x1234, 100, 7, 2, 1));
+    changes.project = &project;
     EXPECT_TRUE(transfers.ReadAllParameters(1, 0));
     EXPECT_EQ(changes.calls, (S{"init 1 2", "control 1 2", "model 1 2"}));
+    // One announcement for the three identity changes, then one for the values read.
+    EXPECT_EQ(hooks.calls, (S{"identity 1", "enable 0", "values 1", "enable 1"}));
 
+    record().Init_Mode_Index = record().Control_Method_Index = record().Model_Index = 1;
     changes.calls.clear();
     hooks.calls.clear();
     changes.controlOk = false;
@@ -85,8 +90,7 @@ TEST_F(ReadTransfers, AnotherSeriesAsksBeforeRebasingTheProject)
     EXPECT_EQ((std::vector<int>{record().Series_Index, record().Version_Index, record().Model_Index,
                                 record().Control_Method_Index, record().Init_Mode_Index}),
               (std::vector<int>{2, 2, 2, 1, 0}));
-    EXPECT_EQ(hooks.calls, (S{"enable 0", "clear overview", "tree 1", "search", "settings overview",
-                              "enable 1", "enable 0", "enable 1"}));
+    EXPECT_EQ(hooks.calls, (S{"enable 0", "rebuilt 1", "enable 1", "enable 0", "values 1", "enable 1"}));
     EXPECT_EQ(values(), (std::vector<int>{5, 6, 7, 8, 9}));
     EXPECT_EQ(status.texts.back(), QStringLiteral("Reading parameters from the BX Compact, 7kW"));
 }
@@ -203,7 +207,7 @@ TEST_F(ReadTransfers, CompareMarksChangedDriveValuesAndReportsOnlyRealDifference
     EXPECT_FALSE(record().Parameters[2].Refresh);
     EXPECT_TRUE(record().Parameters[1].Refresh);
     EXPECT_EQ(record().Parameters[5].Compare_Value, 0xFFFB);
-    EXPECT_EQ(hooks.calls, (S{"enable 0", "enable 1"}));
+    EXPECT_EQ(hooks.calls, (S{"enable 0", "values 1", "enable 1"}));
 
     record().Parameters[3].VAL.Initialise(31);
     record().Parameters[1].Refresh = false;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ScriptedCommErrors.h"
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveIdentification.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
-#include "drivelink/MainWindowHooks.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/QtSerialLink.h"
@@ -19,15 +18,21 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// The main window's hooks as calls in order ("enable 1", "clear overview", "tree 1", ...).
-class RecordingHooks : public MainWindowHooks
+// The project's announcements as calls in order ("enable 0", "rebuilt 1", "values 1", ...).
+class RecordingHooks
 {
 public:
-    void enable_menu_functions(bool enable) override { calls.push_back(enable ? "enable 1" : "enable 0"); }
-    void Clear_Parameter_Overview() override { calls.push_back("clear overview"); }
-    void Initialize_parameter_tree(int drive) override { calls.push_back("tree " + std::to_string(drive)); }
-    void clear_and_enable_search() override { calls.push_back("search"); }
-    void clear_drive_setting_overview() override { calls.push_back("settings overview"); }
+    explicit RecordingHooks(Project& project)
+    {
+        QObject::connect(&project, &Project::enable_menu_functions,
+                         [this](bool enable) { calls.push_back(enable ? "enable 1" : "enable 0"); });
+        QObject::connect(&project, &Project::driveRecordRebuilt,
+                         [this](int drive) { calls.push_back("rebuilt " + std::to_string(drive)); });
+        QObject::connect(&project, &Project::parameterValuesChanged,
+                         [this](int drive) { calls.push_back("values " + std::to_string(drive)); });
+        QObject::connect(&project, &Project::identityChanged,
+                         [this](int drive) { calls.push_back("identity " + std::to_string(drive)); });
+    }
     std::vector<std::string> calls;
 };
 
@@ -64,26 +69,39 @@ public:
     bool visible = false;
 };
 
-// Identity changes as calls in order; each answers with its flag.
+// Identity changes as calls in order; each answers with its flag and, when given a project, sets
+// the record's index as the scripts would.
 class RecordedChanges : public DriveIdentityChanges
 {
 public:
+    Project* project = nullptr;
     bool PrepareDriveData(int row) override
     {
         calls.push_back("prepare " + std::to_string(row));
         return prepareOk;
     }
-    bool ChangeInitMode(int row, int index) override { return record("init", row, index, initOk); }
-    bool ChangeControlMethod(int row, int index) override { return record("control", row, index, controlOk); }
-    bool ChangeDriveModel(int row, int index) override { return record("model", row, index, modelOk); }
+    bool ChangeInitMode(int row, int index) override
+    {
+        return record("init", row, index, initOk, &Drive_Prm_Array::Init_Mode_Index);
+    }
+    bool ChangeControlMethod(int row, int index) override
+    {
+        return record("control", row, index, controlOk, &Drive_Prm_Array::Control_Method_Index);
+    }
+    bool ChangeDriveModel(int row, int index) override
+    {
+        return record("model", row, index, modelOk, &Drive_Prm_Array::Model_Index);
+    }
 
     std::vector<std::string> calls;
     bool prepareOk = true, initOk = true, controlOk = true, modelOk = true;
 
 private:
-    bool record(const char* what, int row, int index, bool ok)
+    bool record(const char* what, int row, int index, bool ok, int Drive_Prm_Array::*field)
     {
         calls.push_back(std::string(what) + " " + std::to_string(row) + " " + std::to_string(index));
+        if (ok && project)
+            project->record(row).*field = index;
         return ok;
     }
 };
@@ -112,10 +130,6 @@ protected:
         Series_List.clear();
         addSeries("AX", "AX-Series", 0x1234, 0x0103, 0x0104);
         addSeries("BX", "BX Compact", 0x2222, 0, 0);
-        Drive_Net.Drive_Count = 1;
-        Current_Drive = 1;
-        ResetDriveRecord(1);
-        SetDefaultCommSettings(1);
         Drive_Prm_Array& d = record();
         d.Series_Index = 1;
         d.Version_Index = 1;
@@ -150,19 +164,16 @@ protected:
         master.openSettleTime = std::chrono::milliseconds(0);
         transfers.scanResults = &scanResults;
         transfers.identificationProgress = &progress;
-        SetMainWindowHooks(&hooks);
     }
 
     void TearDown() override
     {
-        SetMainWindowHooks(nullptr);
         master.CloseDrivePort();
         Series_List.clear();
-        ResetDriveRecord(1);
-        SetDefaultCommSettings(1);
     }
 
-    static Drive_Prm_Array& record() { return Drive_Net.Drive_Prm_Array_Array[1]; }
+    Drive_Prm_Array& record() { return project.record(1); }
+    const Drive_Prm_Array& record() const { return project.record(1); }
 
     static void addSeries(const char* name, const char* display, int key, int control, int init)
     {
@@ -262,16 +273,17 @@ protected:
         return out;
     }
 
+    Project project;
     DriveSim sim;
     QtSerialLink link;
     ScriptedCommErrors errors;
     ModbusMaster master{link, errors};
-    DriveRegisters registers{master, Drive_Net};
+    DriveRegisters registers{master, project.Drive_Net};
     ScriptedPrompter prompter;
     ScriptedTransferStatus status;
     RecordedChanges changes;
     RecordedScanResults scanResults;
     RecordingProgress progress;
-    RecordingHooks hooks;
-    ParameterTransfers transfers{master, registers, status, prompter, changes};
+    RecordingHooks hooks{project};
+    ParameterTransfers transfers{project, master, registers, status, prompter, changes};
 };

@@ -48,6 +48,8 @@ TEST_F(WriteTransfers, WriteAllWritesTheShownParametersAndEnds)
     EXPECT_EQ(status.totals, (std::vector<int>{3}));
     EXPECT_EQ(status.bars, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(status.visible);
+    // A write changes the drive, not the project: nothing is announced.
+    EXPECT_TRUE(hooks.calls.empty());
 }
 
 TEST_F(WriteTransfers, CancelOfTheOverwriteQuestionWritesNothing)

@@ -2,8 +2,8 @@
 // new project from the drive, and write-all writes an edited project back.
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
-#include "datamodel/DriveNetwork.h"
 #include "datamodel/ParameterValue.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
@@ -58,15 +58,17 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     ScriptedCommErrors errors;
     ModbusMaster master(link, errors);
     master.openSettleTime = std::chrono::milliseconds(0);
-    DriveRegisters registers(master, Drive_Net);
+    Project project;
+    DatabaseIdentityChanges changes(project, prompter);
+    DriveRegisters registers(master, project.Drive_Net);
     registers.deviceName = [](const Drive_Prm_Array& d) {
         const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
         return s ? s->Display_Name : QString();
     };
     DataTransferDialog status;
     ScanResultsDialog results;
-    DriveSetupDialog setup(master, ProjectIdentityChanges());
-    ParameterTransfers transfers(master, registers, status, prompter, ProjectIdentityChanges());
+    DriveSetupDialog setup(project, master, changes);
+    ParameterTransfers transfers(project, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.
     int resultsShown = 0;
@@ -81,10 +83,6 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     LinkPreferences::SetLocalFlags(false, true);
 
     // A new project: the setup window scans the drive and goes online.
-    Current_Drive = 1;
-    ResetDriveRecord(1);
-    ClearDriveSelection(1);
-    SetDefaultCommSettings(1);
     QTimer::singleShot(0, &setup, [&] {
         setup.Comport_Selection->setEditText(sim.path());
         setup.Baudrate_Selection->setCurrentIndex(2);
@@ -95,9 +93,9 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
             setup.CancelButton->click();
     });
     ASSERT_EQ(setup.Change_drive_setup(1, false), 1);
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    Drive_Prm_Array& d = project.record(1);
     ASSERT_TRUE(d.CommSettings.Drive_Online);
-    ASSERT_TRUE(ProjectIdentityChanges().PrepareDriveData(1));
+    ASSERT_TRUE(changes.PrepareDriveData(1));
     ASSERT_GT(d.Parameter_Count(), 0);
 
     // The drive holds a value the project does not know yet.
@@ -136,8 +134,6 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     EXPECT_TRUE(errors.shown.empty());
 
     master.CloseDrivePort();
-    ResetDriveRecord(1);
-    SetDefaultCommSettings(1);
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FactoryAccessDialog::FactoryAccessDialog(QWidget* parent) : QDialog(parent)
+FactoryAccessDialog::FactoryAccessDialog(FactoryAccessValue accessValue, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), accessValue_(std::move(accessValue)), prompter_(prompter)
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Password"));
@@ -49,17 +50,18 @@ void FactoryAccessDialog::showEvent(QShowEvent* event)
 
 void FactoryAccessDialog::OKBtnClick()
 {
-    if (IsFactoryAccessCode(password_->text())) {
+    if (IsFactoryAccessCode(password_->text(), accessValue_ ? accessValue_() : std::nullopt)) {
         PasswordAccepted = true;
         accept();
         return;
     }
     SystemBeep();
-    AppPrompter().warning(WrongCodeText);
+    prompter_.warning(WrongCodeText);
 }
 
-void ShowPasswordDlg(QWidget* parent)
+bool ShowPasswordDlg(const FactoryAccessValue& accessValue, Prompter& prompter, QWidget* parent)
 {
-    FactoryAccessDialog dialog(parent);
+    FactoryAccessDialog dialog(accessValue, prompter, parent);
     dialog.exec();
+    return dialog.PasswordAccepted;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/FactoryAccess.h"
+
 #include <QDialog>
 
+class Prompter;
 class QLineEdit;
 class QPushButton;
 
@@ -11,7 +14,11 @@ class FactoryAccessDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit FactoryAccessDialog(QWidget* parent = nullptr);
+    explicit FactoryAccessDialog(FactoryAccessValue accessValue, Prompter& prompter,
+                                 QWidget* parent = nullptr);
+
+    // An accepted code was entered (cleared each time the dialog is shown).
+    bool PasswordAccepted = false;
 
     // "&Ok": an accepted code closes the dialog with PasswordAccepted set; a wrong one beeps,
     // warns and keeps the dialog open for another try.
@@ -24,11 +31,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    FactoryAccessValue accessValue_;
+    Prompter& prompter_;
     QLineEdit* password_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };
 
-// Shows the access-code dialog modally; PasswordAccepted then tells whether an accepted code was
-// entered.
-void ShowPasswordDlg(QWidget* parent = nullptr);
+// Shows the access-code dialog modally; true when an accepted code was entered.
+bool ShowPasswordDlg(const FactoryAccessValue& accessValue, Prompter& prompter, QWidget* parent = nullptr);

@@ -39,14 +39,11 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(QWidget* parent)
-    : PreferencesDialog(ProgramPreferences, AutoUpdate(), parent)
-{}
-
-PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, QWidget* parent)
+PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, Prompter& prompter,
+                                     QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      prefs_(prefs), update_(update), setup_(prefs, update)
+      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update)
 {
     setObjectName(QStringLiteral("PSetup"));
     setWindowTitle(QStringLiteral("Program Properties"));
@@ -244,7 +241,7 @@ void PreferencesDialog::L15Click(bool checked)
 {
     if (!checked || !PasswordPrompt)
         return;
-    ShowPasswordDlg(this);
+    PasswordAccepted = ShowPasswordDlg(factoryAccessValue, prompter_, this);
     if (!PasswordAccepted)
         box(QStringLiteral("L15"))->setChecked(false);
 }

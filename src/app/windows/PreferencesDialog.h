@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/FactoryAccess.h"
 #include "app/ProgramSetup.h"
 
 #include <QDialog>
 #include <map>
 
 class AutoUpdateSettings;
+class Prompter;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,8 +24,16 @@ class PreferencesDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, QWidget* parent = nullptr);
-    explicit PreferencesDialog(QWidget* parent = nullptr); // the program's preferences and update settings
+    PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, Prompter& prompter,
+                      QWidget* parent = nullptr);
+
+    // The current drive series' factory access value, for the access-code dialog.
+    FactoryAccessValue factoryAccessValue;
+    // The last access-code dialog accepted a code (false until one did).
+    bool PasswordAccepted = false;
+    // Ticking "Factory Mode Access" asks for the code only while this is on; off while the window
+    // loads the box from the settings.
+    bool PasswordPrompt = true;
 
     // Each opening (run by showing the window).
     void FormShow();
@@ -49,6 +59,7 @@ private:
 
     Preferences& prefs_;
     AutoUpdateSettings& update_;
+    Prompter& prompter_;
     ProgramSetup setup_;
     std::map<QString, QCheckBox*> boxes_;
     QTabWidget* pages_ = nullptr;

@@ -134,8 +134,3 @@ void ShowProxySettingDialog(AutoUpdateSettings& update, QWidget* parent)
     QObject::connect(page, &ProxySettingsPage::cancelled, &dialog, &QDialog::reject);
     dialog.exec();
 }
-
-void ShowProxySettingDialog(QWidget* parent)
-{
-    ShowProxySettingDialog(AutoUpdate(), parent);
-}

@@ -45,5 +45,4 @@ private:
 };
 
 // The proxy page on its own, modally; "&Accept" stores it, either button closes it.
-void ShowProxySettingDialog(QWidget* parent = nullptr);
 void ShowProxySettingDialog(AutoUpdateSettings& update, QWidget* parent);

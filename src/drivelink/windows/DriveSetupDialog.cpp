@@ -1,6 +1,6 @@
 #include "drivelink/windows/DriveSetupDialog.h"
 
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/ValueText.h"
 #include "datamodel/Variables.h"
@@ -85,11 +85,11 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 
 } // namespace
 
-DriveSetupDialog::DriveSetupDialog(ModbusMaster& master, DriveIdentityChanges& changes, Prompter* prompter,
-                                   QWidget* parent)
+DriveSetupDialog::DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
+                                   Prompter* prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      master_(master), changes_(changes), prompter_(prompter),
+      project_(project), master_(master), changes_(changes), prompter_(prompter),
       identifier_(master, prompter ? *prompter : AppPrompter())
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
@@ -231,7 +231,7 @@ void DriveSetupDialog::showEvent(QShowEvent* event)
 {
     Setup_Result = 2;
     MainPage->setCurrentIndex(0);
-    LoadDriveSetup(Current_Drive);
+    LoadDriveSetup(project_.Current_Drive);
     shownCopy_ = master_.Setup_Settings;
     openedPort_ = false;
     QDialog::showEvent(event);
@@ -322,12 +322,12 @@ void DriveSetupDialog::DriveSeries_ComboPropertiesChange()
 
 void DriveSetupDialog::LoadDriveSetup(int drive)
 {
-    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
+    if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive)) {
         prompter().error(QStringLiteral("ERROR : Invalid reference drive network!"));
         return;
     }
     Fill_Guard = true;
-    const Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    const Drive_Prm_Array& d = project_.record(drive);
     if (d.Series_Index > 0) {
         if (position(DriveSeries_Combo) + 1 != d.Series_Index ||
             DriveSeries_Combo->count() != Series_Count()) {
@@ -376,12 +376,12 @@ void DriveSetupDialog::LoadDriveSetup(int drive)
 
 void DriveSetupDialog::StoreDriveSetup(int drive)
 {
-    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive)) {
+    if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive)) {
         prompter().error(QStringLiteral("ERROR : Invalid reference drive network!"));
         return;
     }
     storeFormSettings();
-    Drive_Net.Drive_Prm_Array_Array[drive].CommSettings = master_.Setup_Settings;
+    project_.record(drive).CommSettings = master_.Setup_Settings;
 }
 
 void DriveSetupDialog::storeFormSettings()
@@ -414,9 +414,9 @@ int DriveSetupDialog::Change_drive_setup(int drive, bool silent)
         if (Setup_Result != 1)
             return -1;
     }
-    if (drive < 1 || drive > Drive_Net.Drive_Count || !IsValidDrive(drive))
+    if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive))
         return -1;
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[drive];
+    Drive_Prm_Array& d = project_.record(drive);
     const int series = position(DriveSeries_Combo) + 1;
     const int version = position(SoftwareVersion_Combo) + 1;
     const int model = position(ModelRating_Combo) + 1;

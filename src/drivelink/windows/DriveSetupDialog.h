@@ -10,6 +10,7 @@
 
 class DriveIdentityChanges;
 class ModbusMaster;
+class Project;
 class Progress;
 class Prompter;
 class QCheckBox;
@@ -32,8 +33,8 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
     Q_OBJECT
 
 public:
-    DriveSetupDialog(ModbusMaster& master, DriveIdentityChanges& changes, Prompter* prompter = nullptr,
-                     QWidget* parent = nullptr);
+    DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
+                     Prompter* prompter = nullptr, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -167,6 +168,7 @@ private:
     Prompter& prompter() const;
     void discardOpenedPort();
 
+    Project& project_;
     ModbusMaster& master_;
     DriveIdentityChanges& changes_;
     Prompter* prompter_;

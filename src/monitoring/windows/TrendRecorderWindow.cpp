@@ -312,7 +312,7 @@ void TrendRecorderWindow::FormShow()
             if (!sameDriveAsShown()) {
                 for (QComboBox* c : Signal) {
                     DropDownList list;
-                    FillSignalList(s_.drive, list, signalMap_);
+                    FillSignalList(record(), list, signalMap_);
                     c->clear();
                     for (const DropDownItem& item : list.Items)
                         c->addItem(item.Text, item.Value);
@@ -476,7 +476,7 @@ bool TrendRecorderWindow::Initialize_Trender()
             SC[i]->setText(QStringLiteral("%1:").arg(i + 1));
             SIGSCALE[i]->clear();
         } else {
-            UpdateMonitorRange(s_.drive, input.monitors[i]);
+            UpdateMonitorRange(record(), input.monitors[i]);
         }
     }
     OSC1->setMode(StripChart::Mode::Plot);

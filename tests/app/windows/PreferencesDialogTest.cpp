@@ -27,14 +27,10 @@ protected:
     {
         PreferencesTest::SetUp();
         SetSystemBeep([this] { ++beeps; });
-        savedSeries_ = CurrentDriveRecord().Series_Index;
-        CurrentDriveRecord().Series_Index = 0;
-        PasswordAccepted = false;
     }
     void TearDown() override
     {
         SetSystemBeep({});
-        CurrentDriveRecord().Series_Index = savedSeries_;
         PreferencesTest::TearDown();
     }
 
@@ -66,16 +62,14 @@ protected:
 
     int beeps = 0;
     std::vector<bool> stillOpenAfterCode;
-
-private:
-    int savedSeries_ = 0;
+    ScriptedPrompter prompter;
 };
 
 } // namespace
 
 TEST_F(PreferencesDialogTest, ShowsItsPagesAndControlsByName)
 {
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Program Properties"));
     EXPECT_EQ(window.size(), QSize(821, 456));
@@ -123,7 +117,7 @@ TEST_F(PreferencesDialogTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEnt
 {
     put(QStringLiteral("ACTIVE_DB"), QStringLiteral("custom.ploxdata"));
     const QString activeBefore = Active_Database;
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     auto* combo = find<QComboBox>(window, "Database_Selection");
     ASSERT_EQ(combo->count(), 2); // the file that failed its check is not offered
@@ -152,7 +146,7 @@ TEST_F(PreferencesDialogTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEnt
 
 TEST_F(PreferencesDialogTest, CancelKeepsTheFieldsAndTheStore)
 {
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     window.box("L7")->setChecked(false);
     window.box("L22")->setChecked(true);
@@ -175,7 +169,7 @@ TEST_F(PreferencesDialogTest, CancelKeepsTheFieldsAndTheStore)
 TEST_F(PreferencesDialogTest, PasswordIsShownMaskedAndItsLabelFollowsTheText)
 {
     put(QStringLiteral("PW"), QStringLiteral("abc"));
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     auto* edit = find<QLineEdit>(window, "PasswordEdit");
     auto* label = find<QLabel>(window, "PasswordDisabledLabel");
@@ -191,7 +185,7 @@ TEST_F(PreferencesDialogTest, TransparentSoftwareIsEnabledOnlyWithLatestSoftware
 {
     put(QStringLiteral("L1A"), QStringLiteral("0"));
     prefs.Default_To_Latest_Software = false;
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     EXPECT_FALSE(window.box("L9")->isEnabled());
     window.box("L1")->setChecked(true);
@@ -200,7 +194,7 @@ TEST_F(PreferencesDialogTest, TransparentSoftwareIsEnabledOnlyWithLatestSoftware
 
 TEST_F(PreferencesDialogTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
 {
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     auto* edit = find<QLineEdit>(window, "SCANNODE");
     EXPECT_EQ(edit->text(), QStringLiteral("16"));
@@ -229,10 +223,8 @@ TEST_F(PreferencesDialogTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
 
 TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
 {
-    ScriptedPrompter prompter;
     prompter.allowUnqueuedOk = true;
-    AppPrompterGuard guard(prompter);
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     tickFactoryMode(window, {"tervane2010", "1234"}, true);
 
@@ -242,7 +234,7 @@ TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
     EXPECT_EQ(prompter.boxes[0].text,
               QStringLiteral("The password that you entered is not correct!, Please try again."));
     EXPECT_EQ(stillOpenAfterCode, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(PasswordAccepted);
+    EXPECT_FALSE(window.PasswordAccepted);
     EXPECT_FALSE(window.box("L15")->isChecked());
     QTest::mouseClick(find<QPushButton>(window, "SaveBtn"), Qt::LeftButton);
     EXPECT_FALSE(prefs.Factory_Mode_Access);
@@ -251,10 +243,10 @@ TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
 
 TEST_F(PreferencesDialogTest, AcceptedCodeThenCancelledWindowKeepsFactoryModeOff)
 {
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     tickFactoryMode(window, {"TERVANE2010"}, false);
-    EXPECT_TRUE(PasswordAccepted);
+    EXPECT_TRUE(window.PasswordAccepted);
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(window.box("L15")->isChecked());
     QTest::mouseClick(find<QPushButton>(window, "CancelBtn"), Qt::LeftButton);
@@ -264,23 +256,21 @@ TEST_F(PreferencesDialogTest, AcceptedCodeThenCancelledWindowKeepsFactoryModeOff
 
 TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUntilRestart)
 {
-    CurrentDriveRecord().Series_Index = 1;
-    SetSeriesAccessValue([](int series) { return series == 1 ? std::optional<int>(5309) : std::nullopt; });
-    PreferencesDialog window(prefs, update);
+    PreferencesDialog window(prefs, update, prompter);
+    window.factoryAccessValue = [] { return std::optional<int>(5309); };
     window.show();
     tickFactoryMode(window, {"5309"}, false);
-    SetSeriesAccessValue({});
     EXPECT_TRUE(window.box("L15")->isChecked());
     QTest::mouseClick(find<QPushButton>(window, "SaveBtn"), Qt::LeftButton);
     EXPECT_TRUE(prefs.Factory_Mode_Access);
     EXPECT_EQ(stored(QStringLiteral("L15")), QStringLiteral("1"));
 
     // Opening again shows the box ticked without asking for the code (no dialog may appear).
-    PasswordAccepted = false;
+    window.PasswordAccepted = false;
     window.show();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(window.box("L15")->isChecked());
-    EXPECT_FALSE(PasswordAccepted);
+    EXPECT_FALSE(window.PasswordAccepted);
     // Unticked and cancelled, the next opening ticks it from the store, again without asking.
     window.box(QStringLiteral("L15"))->click();
     QTest::mouseClick(find<QPushButton>(window, "CancelBtn"), Qt::LeftButton);
@@ -301,7 +291,7 @@ TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUnti
     QTest::mouseClick(find<QPushButton>(window, "SaveBtn"), Qt::LeftButton);
     EXPECT_TRUE(prefs.Factory_Mode_Access);
     Preferences nextRun;
-    PreferencesDialog restarted(nextRun, update);
+    PreferencesDialog restarted(nextRun, update, prompter);
     EXPECT_FALSE(nextRun.Factory_Mode_Access);
     EXPECT_EQ(stored(QStringLiteral("L15")), QStringLiteral("0"));
     restarted.show();
@@ -310,7 +300,6 @@ TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUnti
 
 TEST_F(PreferencesDialogTest, EscapeInTheCodeDialogCancelsIt)
 {
-    PasswordAccepted = true;
     WhenModal<FactoryAccessDialog> escape([](FactoryAccessDialog* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Password"));
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
@@ -321,20 +310,18 @@ TEST_F(PreferencesDialogTest, EscapeInTheCodeDialogCancelsIt)
         EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->text(), QStringLiteral("&Ok"));
         EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->text(),
                   QStringLiteral("&Cancel"));
-        EXPECT_FALSE(PasswordAccepted) << "showing the dialog clears the last answer";
+        EXPECT_FALSE(dialog->PasswordAccepted) << "showing the dialog clears the last answer";
         edit->setText(QStringLiteral("TERVANE2010"));
         QTest::keyClick(edit, Qt::Key_Escape);
     });
-    ShowPasswordDlg();
+    EXPECT_FALSE(ShowPasswordDlg({}, prompter));
     EXPECT_TRUE(escape.fired());
-    EXPECT_FALSE(PasswordAccepted);
 
     WhenModal<FactoryAccessDialog> enter([](FactoryAccessDialog* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Password"));
         QTest::keyClicks(edit, QStringLiteral("TERVANE2010"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    ShowPasswordDlg();
+    EXPECT_TRUE(ShowPasswordDlg({}, prompter));
     EXPECT_TRUE(enter.fired());
-    EXPECT_TRUE(PasswordAccepted);
 }

@@ -4,6 +4,7 @@
 #include "app/windows/ModalDialog.h"
 #include "app/windows/PreferencesDialog.h"
 #include "platform/windows/LinkLabel.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -35,7 +36,8 @@ void openFromPreferences(PreferencesDialog& window, std::function<void(QDialog*)
 
 TEST_F(PreferencesTest, ProxyPageFromThePreferencesStoresOnAcceptAndClosesEitherWay)
 {
-    PreferencesDialog window(prefs, update);
+    ScriptedPrompter prompter;
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     bool shown = false;
     openFromPreferences(window, [&shown](QDialog* dialog) {
@@ -92,7 +94,8 @@ TEST_F(PreferencesTest, ProxyPortMustBeANumberFrom1To65535)
 
 TEST_F(PreferencesTest, StartupCheckChangedOnTheProxyPageIsNotUndoneByAccept)
 {
-    PreferencesDialog window(prefs, update);
+    ScriptedPrompter prompter;
+    PreferencesDialog window(prefs, update, prompter);
     window.show();
     EXPECT_FALSE(window.box("L50")->isChecked());
     openFromPreferences(window, [](QDialog* dialog) {

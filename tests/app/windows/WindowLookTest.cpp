@@ -8,6 +8,7 @@
 #include "app/windows/ModalDialog.h"
 #include "app/windows/PreferencesDialog.h"
 #include "app/windows/ProxySettingsPage.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -28,14 +29,17 @@ QPushButton* defaultButton(QWidget& window)
 }
 
 class AppWindowLook : public PreferencesTest
-{};
+{
+protected:
+    ScriptedPrompter prompter;
+};
 
 TEST_F(AppWindowLook, PreferencesFitEveryTabWithoutJumping)
 {
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        PreferencesDialog window(prefs, update);
+        PreferencesDialog window(prefs, update, prompter);
         look::settle(window);
         const QSize opened = window.size();
         EXPECT_GE(opened.width(), 821);
@@ -55,7 +59,7 @@ TEST_F(AppWindowLook, AccessCodeAndProxyDialogsFit)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        FactoryAccessDialog access;
+        FactoryAccessDialog access({}, prompter);
         look::settle(access);
         EXPECT_EQ(look::clippedControls(access), QStringList());
         look::shoot(access, QStringLiteral("FactoryAccessDialog-%1pt").arg(points));
@@ -75,7 +79,7 @@ TEST_F(AppWindowLook, AccessCodeAndProxyDialogsFit)
 TEST_F(AppWindowLook, EnterPressesTheDefaultButtonAndEscapeCancels)
 {
     {
-        PreferencesDialog window(prefs, update);
+        PreferencesDialog window(prefs, update, prompter);
         look::settle(window);
         QPushButton* accept = defaultButton(window);
         ASSERT_NE(accept, nullptr);
@@ -89,7 +93,7 @@ TEST_F(AppWindowLook, EnterPressesTheDefaultButtonAndEscapeCancels)
         EXPECT_EQ(rejected.count(), 1);
     }
     {
-        FactoryAccessDialog access;
+        FactoryAccessDialog access({}, prompter);
         look::settle(access);
         ASSERT_NE(defaultButton(access), nullptr);
         EXPECT_EQ(defaultButton(access)->objectName(), QStringLiteral("OKBtn"));

@@ -34,7 +34,7 @@ protected:
         Series_List[1].Init_Modes[1].DefaultValue = -1;
         Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
         SetAppPrompter(&prompter);
-        window = std::make_unique<DriveSetupDialog>(master, changes, &prompter);
+        window = std::make_unique<DriveSetupDialog>(project, master, changes, &prompter);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
@@ -275,7 +275,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(master, changes, &prompter);
+        DriveSetupDialog dialog(project, master, changes, &prompter);
         dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
         dialog.LoadDriveSetup(1);
         look::settle(dialog);

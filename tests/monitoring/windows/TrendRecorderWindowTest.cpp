@@ -1,6 +1,6 @@
 #include "monitoring/windows/TrendRecorderWindow.h"
 
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "monitoring/windows/SignalColorsDialog.h"
 #include "monitoring/windows/TrendColors.h"
 #include "monitoring/windows/TrendSourceDialog.h"
@@ -43,8 +43,7 @@ class TrendWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InitialiseDataUnit();
-        Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+        Drive_Prm_Array& d = project.record(1);
         d.Monitors.clear();
         struct M
         {
@@ -67,7 +66,7 @@ protected:
             r->UnitName = QString::fromLatin1(m.unit);
             r->DispType = m.group == 3 ? 6 : 0; // a bit display is no signal
         }
-        window = std::make_unique<TrendRecorderWindow>(TrendRecorderServices{Drive_Net,
+        window = std::make_unique<TrendRecorderWindow>(TrendRecorderServices{project.Drive_Net,
                                                                              1,
                                                                              projectActive,
                                                                              running,
@@ -103,6 +102,7 @@ protected:
         return QTest::qWaitFor([this] { return runsEnded > 0; }, 10000);
     }
 
+    Project project;
     bool projectActive = true;
     bool running = false;
     ScriptedPrompter prompter;
@@ -155,7 +155,7 @@ TEST_F(TrendWindow, ChoicesSurviveAShowingForTheSameDriveOnly)
     EXPECT_EQ(find<QComboBox>("Signal2")->currentIndex(), 1) << "same drive: the choice stays";
     window->CloseBClick();
 
-    Drive_Net.Drive_Prm_Array_Array[1].Database_File = QStringLiteral("OTHER.PLOXDATA");
+    project.record(1).Database_File = QStringLiteral("OTHER.PLOXDATA");
     window->show();
     EXPECT_EQ(find<QComboBox>("Signal2")->currentIndex(), 0) << "another drive starts afresh";
     window->CloseBClick();
