@@ -1,4 +1,4 @@
-#include "datamodel/DriveNetwork.h"
+#include "datamodel/Project.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
@@ -48,8 +48,8 @@ TEST(TrendRecorderWithDrive, RecordsSixMovingSignalsWithATriggerAndPlaysThemBack
                    .arg(50 * (i + 1));
     ASSERT_TRUE(sim.startWithMap(map));
 
-    InitialiseDataUnit();
-    Drive_Prm_Array& d = Drive_Net.Drive_Prm_Array_Array[1];
+    Project project;
+    Drive_Prm_Array& d = project.record(1);
     d.Monitors.clear();
     CommSettings settings;
     settings.Medium = 0;
@@ -76,7 +76,7 @@ TEST(TrendRecorderWithDrive, RecordsSixMovingSignalsWithATriggerAndPlaysThemBack
         m->UnitDigit.Committed = 1;
         m->UnitName = QStringLiteral("Hz");
     }
-    DriveRegisters registers(master, Drive_Net);
+    DriveRegisters registers(master, project.Drive_Net);
 
     bool projectActive = true;
     bool running = false;
