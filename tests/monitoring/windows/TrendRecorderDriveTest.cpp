@@ -84,8 +84,17 @@ TEST(TrendRecorderWithDrive, RecordsSixMovingSignalsWithATriggerAndPlaysThemBack
     MemorySettingsBackend store;
     TempFolder temp;
     int runsEnded = 0;
-    TrendRecorderWindow window(TrendRecorderServices{
-        Drive_Net, 1, projectActive, running, &registers, &master, prompter, store, temp.path(), {}, {}});
+    TrendRecorderWindow window(TrendRecorderServices{project.Drive_Net,
+                                                     1,
+                                                     projectActive,
+                                                     running,
+                                                     &registers,
+                                                     &master,
+                                                     prompter,
+                                                     store,
+                                                     temp.path(),
+                                                     {},
+                                                     {}});
     window.onRunEnded = [&] { ++runsEnded; };
     window.resize(1100, 720);
     window.show();
