@@ -27,6 +27,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPicture>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -1074,4 +1076,64 @@ void TrendRecorderWindow::CustRateClick()
         if (sampler_)
             sampler_->setRecordDivider(Record_Divider);
     }
+}
+
+TrendReportSnapshot TrendRecorderWindow::reportSnapshot() const
+{
+    TrendReportSnapshot s;
+    s.projectActive = s_.projectActive;
+    s.playbackMode = playback_.Playback_Mode;
+    s.demoMode = Demo_Mode;
+    if (s_.projectActive) {
+        s.project = ProjectReportIdentity(s_.network, record(), s_.seriesList);
+        s.driveOnline = record().CommSettings.Drive_Online;
+    }
+    s.file = playback_.identity;
+    s.fileInformation = playback_.projectInfo;
+    s.playbackFileName = playback_.Playback_File_Name;
+    for (size_t i = 0; i < s.channels.size(); ++i) {
+        TrendReportChannel& c = s.channels[i];
+        c.signal = Signal[i]->currentText();
+        c.value = SC[i]->text();
+        c.scale = SIGSCALE[i]->text();
+        c.playbackSignal = PB_SIGNAL[i]->text();
+        c.playbackValue = PB_VALUE_UNIT[i]->text();
+        c.playbackScale = PB_SCALE[i]->text();
+        const QColor colour = SIGCOLOR[i]->color();
+        c.colour = {colour.red(), colour.green(), colour.blue()};
+    }
+    return s;
+}
+
+ReportPicture TrendRecorderWindow::chartPicture() const
+{
+    // The chart at its on-screen proportions, recorded as drawing commands the first time a layout
+    // asks for it, so that PDF and print stay vector and a layout without the chart costs nothing.
+    const QSize size(std::max(OSC1->width(), 600), std::max(OSC1->height(), 260));
+    const double widthMm = 180;
+    const double heightMm = std::clamp(widthMm * size.height() / size.width(), 60.0, 130.0);
+    auto recorded = std::make_shared<std::optional<QPicture>>();
+    QPointer<StripChart> chart(OSC1);
+    return {QSizeF(widthMm, heightMm), [recorded, chart, size](QPainter& painter, const QRectF& rect) {
+                if (!*recorded) {
+                    recorded->emplace();
+                    if (chart)
+                        chart->render(&**recorded, size.width(), size.height());
+                }
+                painter.save();
+                painter.translate(rect.topLeft());
+                painter.scale(rect.width() / size.width(), rect.height() / size.height());
+                painter.drawPicture(0, 0, **recorded);
+                painter.restore();
+            }};
+}
+
+void TrendRecorderWindow::PreviewClick()
+{
+    ExportPage->PreviewClick();
+}
+
+void TrendRecorderWindow::Print1Click()
+{
+    ExportPage->PrintClick();
 }
