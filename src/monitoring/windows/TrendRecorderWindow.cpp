@@ -13,6 +13,7 @@
 #include "monitoring/windows/ColorSwatch.h"
 #include "monitoring/windows/SampleRateDialog.h"
 #include "monitoring/windows/SignalColorsDialog.h"
+#include "monitoring/windows/TrendChartPicture.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
 #include "platform/BusyGuard.h"
@@ -27,8 +28,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPicture>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -1107,25 +1106,7 @@ TrendReportSnapshot TrendRecorderWindow::reportSnapshot() const
 
 ReportPicture TrendRecorderWindow::chartPicture() const
 {
-    // The chart at its on-screen proportions, recorded as drawing commands the first time a layout
-    // asks for it, so that PDF and print stay vector and a layout without the chart costs nothing.
-    const QSize size(std::max(OSC1->width(), 600), std::max(OSC1->height(), 260));
-    const double widthMm = 180;
-    const double heightMm = std::clamp(widthMm * size.height() / size.width(), 60.0, 130.0);
-    auto recorded = std::make_shared<std::optional<QPicture>>();
-    QPointer<StripChart> chart(OSC1);
-    return {QSizeF(widthMm, heightMm), [recorded, chart, size](QPainter& painter, const QRectF& rect) {
-                if (!*recorded) {
-                    recorded->emplace();
-                    if (chart)
-                        chart->render(&**recorded, size.width(), size.height());
-                }
-                painter.save();
-                painter.translate(rect.topLeft());
-                painter.scale(rect.width() / size.width(), rect.height() / size.height());
-                painter.drawPicture(0, 0, **recorded);
-                painter.restore();
-            }};
+    return TrendChartPicture(OSC1);
 }
 
 void TrendRecorderWindow::PreviewClick()
