@@ -1,5 +1,6 @@
 #include "app/ParameterGrid.h"
 
+#include "app/ParameterEditing.h"
 #include "app/ParameterTableModel.h"
 #include "datamodel/DriveRecord.h"
 
@@ -341,4 +342,44 @@ TEST(ParameterGrid, WriteListHoldsTheEditedParameterOnceAndWhatTheSaveChanged)
     EXPECT_EQ(BuildWriteList(drive, 4, before), (std::vector<int>{4, 2, 6}));
     // The edited parameter stays first even when its value did not change.
     EXPECT_EQ(BuildWriteList(drive, 1, before), (std::vector<int>{1, 2, 4, 6}));
+}
+
+TEST(ParameterEditing, EditKindFollowsTheEditTypeAndTheSelectionId)
+{
+    using K = ParameterEditKind;
+    struct Case
+    {
+        int editType;
+        int selectId;
+        bool initialize;
+        K::Control control;
+        bool other;
+    };
+    const Case cases[] = {
+        {1, 5, false, K::Number, false},        {1001, 0, false, K::Number, false},
+        {2, 0, false, K::SelectionList, false}, {3, 0, false, K::UserList, false},
+        {6, 0, false, K::Number, true},         {6, 4, false, K::SelectionList, true},
+        {6, 0, true, K::SelectionList, false},  {0, 1, false, K::SelectionList, true},
+        {0, 0, false, K::Number, true},         {4, -1, true, K::Number, true},
+    };
+    for (const Case& c : cases) {
+        PRM_Rec p;
+        p.EditType = c.editType;
+        p.SELECTID.Initialise(c.selectId);
+        const ParameterEditKind kind = EditKindOf(p, c.initialize);
+        EXPECT_EQ(kind.control, c.control) << c.editType << " " << c.selectId;
+        EXPECT_EQ(kind.other, c.other) << c.editType << " " << c.selectId;
+    }
+}
+
+TEST(ParameterEditing, KeylockAndEditLength)
+{
+    for (QChar c : QStringLiteral("0123456789-.\b"))
+        EXPECT_TRUE(KeylockAccepts(c)) << c.unicode();
+    for (QChar c : QStringLiteral("aZ ,+e/:\u0663"))
+        EXPECT_FALSE(KeylockAccepts(c)) << c.unicode();
+    EXPECT_EQ(NumberEditLength(QStringLiteral("0"), QStringLiteral("60.0")), 6);
+    EXPECT_EQ(NumberEditLength(QStringLiteral("-100.0"), QStringLiteral("100.0")), 6);
+    EXPECT_EQ(NumberEditLength(QStringLiteral("-100.00"), QStringLiteral("100.00")), 7);
+    EXPECT_EQ(NumberEditLength(QStringLiteral("0"), QStringLiteral("65535.00")), 8);
 }
