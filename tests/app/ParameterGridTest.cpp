@@ -375,9 +375,9 @@ TEST(ParameterEditing, EditKindFollowsTheEditTypeAndTheSelectionId)
 TEST(ParameterEditing, KeylockAndEditLength)
 {
     for (QChar c : QStringLiteral("0123456789-.\b"))
-        EXPECT_TRUE(KeylockAccepts(c)) << c.unicode();
+        EXPECT_TRUE(KeylockAccepts(c)) << int(c.unicode());
     for (QChar c : QStringLiteral("aZ ,+e/:\u0663"))
-        EXPECT_FALSE(KeylockAccepts(c)) << c.unicode();
+        EXPECT_FALSE(KeylockAccepts(c)) << int(c.unicode());
     EXPECT_EQ(NumberEditLength(QStringLiteral("0"), QStringLiteral("60.0")), 6);
     EXPECT_EQ(NumberEditLength(QStringLiteral("-100.0"), QStringLiteral("100.0")), 6);
     EXPECT_EQ(NumberEditLength(QStringLiteral("-100.00"), QStringLiteral("100.00")), 7);
