@@ -14,6 +14,8 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -36,12 +38,13 @@ TEST(ParameterPagePictures, ScreenshotForReview)
     if (dir.isEmpty())
         GTEST_SKIP() << "set CORVANEL_SCREENSHOT_DIR to save pictures";
     FixtureProgramFolder folder(FixtureProgramFolder::Files::None);
-    ASSERT_TRUE(
-        folder.addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")}, {}));
-    ScanDatabaseFiles();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"),
+                            folder.file(QStringLiteral("PLOX_STD.PLOXDATA"))));
     ScriptedPrompter prompter;
     prompter.allowUnqueuedOk = true;
-    OpenDriveDatabase(prompter);
+    AppPrompterGuard appPrompter(prompter);
+    ScanDatabaseFiles();
+    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
     Project project;
     Drive_Prm_Array& d = project.currentRecord();
     d.Series_Index = FindSeriesByName(QStringLiteral("TVC"));
@@ -49,7 +52,9 @@ TEST(ParameterPagePictures, ScreenshotForReview)
     d.Model_Index = 1;
     d.Control_Method_Index = 1;
     d.Init_Mode_Index = 1;
-    ASSERT_TRUE(PrepareDriveData(d, false, MAINDB(), prompter));
+    ASSERT_TRUE(PrepareDriveData(d, false, MAINDB(), prompter))
+        << prompter.texts().size() << " " << d.Series_Index << " "
+        << (prompter.texts().empty() ? QString() : prompter.texts().back()).toStdString();
     project.setProjectActive(true);
     Preferences preferences;
     NoReport host;
