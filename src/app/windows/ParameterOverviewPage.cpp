@@ -117,7 +117,15 @@ ParameterOverviewPage::ParameterOverviewPage(Services services, QWidget* parent)
     PRMGRID->verticalHeader()->setDefaultSectionSize(PRMGRID->fontMetrics().height() + 6);
     PRMGRID->setItemDelegate(new TintDelegate(PRMGRID));
     PRMGRID->setWordWrap(false);
-    PRMGRID->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The name takes what the fixed value columns leave.
+    QHeaderView* header = PRMGRID->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(Title, QHeaderView::Stretch);
+    const int em = PRMGRID->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    for (const auto& [column, width] :
+         {std::pair{ParameterNumber, 6}, std::pair{WORKVALUE, 10}, std::pair{DriveSetting, 10},
+          std::pair{Description, 14}, std::pair{Description2, 14}, std::pair{DEFAULTSETTING, 9}})
+        header->resizeSection(column, width * em);
     for (int c = 0; c < ParameterColumnCount; ++c)
         PRMGRID->setColumnHidden(c, !IsParameterColumnVisible(c));
     column->addWidget(PRMGRID, 1);
