@@ -1,9 +1,12 @@
 #include "monitoring/MonitoringReports.h"
+#include "monitoring/windows/TrendChartPicture.h"
 #include "platform/windows/PreparedReport.h"
+#include "platform/windows/StripChart.h"
 #include "support/ExternalTool.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -107,4 +110,35 @@ TEST(MonitoringReportLayouts, ALayoutWithoutTheChartObjectDrawsNoChart)
     EXPECT_EQ(paints, 0);
     EXPECT_FALSE(text.contains(QLatin1String("chart drawn")));
     EXPECT_TRUE(text.contains(QLatin1String("OFFLINE")));
+}
+
+TEST(TrendChartPictureTest, FillsItsRectangleAtEveryResolution)
+{
+    StripChart chart;
+    chart.resize(600, 260);
+    chart.setYRange(0, 10);
+    chart.setChannelWidth(0, 3);
+    for (int i = 0; i < 100; ++i)
+        chart.setValue(0, chart.addTimeIndex(1.7e9 + i), i % 10);
+    const ReportPicture picture = TrendChartPicture(&chart);
+    for (const int dotsPerInch : {72, 96, 300, 1200}) {
+        SCOPED_TRACE(dotsPerInch);
+        QImage page(400, 300, QImage::Format_RGB32);
+        page.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        page.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+        page.fill(Qt::white);
+        const QRect rect(100, 100, 200, 90);
+        {
+            QPainter painter(&page);
+            picture.paint(painter, rect);
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    ++(rect.adjusted(-1, -1, 1, 1).contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 500);
+        EXPECT_EQ(outside, 0);
+    }
 }
