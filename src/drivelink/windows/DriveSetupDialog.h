@@ -4,6 +4,7 @@
 #include "datamodel/SettingsSection.h"
 #include "drivelink/CommSettingsForm.h"
 #include "drivelink/DriveIdentification.h"
+#include "drivelink/DriveSetupChange.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -34,7 +35,7 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
 
 public:
     DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                     Prompter* prompter = nullptr, QWidget* parent = nullptr);
+                     Prompter& prompter, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -50,7 +51,8 @@ public:
     // The drive database window as the scan's progress window; none: no progress.
     Progress* scanProgress = nullptr;
 
-    int Change_drive_setup(int drive, bool silent);
+    // Shows the window (unless silent) and takes its choice into the drive record (DriveSetupChange).
+    DriveSetupResult Change_drive_setup(int drive, bool silent);
     void LoadDriveSetup(int drive);
     void StoreDriveSetup(int drive);
     bool DriveGoOnline();
@@ -96,13 +98,6 @@ public:
     void setTestBar(int percent) override;
     void enableButtons(bool enable) override;
     void storeFormSettings() override;
-
-    static inline const QString MismatchQuestion = QStringLiteral(
-        "The program drive setup currently does not match the setup of the drive connected, would "
-        "you like to change the program setup to match the drive?\r\rNote: Parameters related to the "
-        "drive setup will automatically be changed.");
-    static inline const QString ChangeFailed =
-        QStringLiteral("The program drive setup could not be changed to match the drive connected.");
 
     // Controls, named as the window documents them.
     QTabWidget* MainPage;
@@ -165,13 +160,12 @@ private:
     void updateComsetupLabel();
     void setVersionDefault();
     int position(const QComboBox* list) const;
-    Prompter& prompter() const;
     void discardOpenedPort();
 
     Project& project_;
     ModbusMaster& master_;
     DriveIdentityChanges& changes_;
-    Prompter* prompter_;
+    Prompter& prompter_;
     DriveIdentifier identifier_;
     QTimer* usbWatch_;
     QStringList knownPorts_;
