@@ -53,9 +53,10 @@ struct Project
 
     ReportDocument document() const
     {
-        return PrmReportBeforePrint({drive, &series, QStringLiteral("Conveyor Line 4"),
-                                     QStringLiteral("Ann Smith"),
-                                     QStringLiteral("<p>Commissioned after the <b>gearbox</b> change.</p>")});
+        return PrmReportBeforePrint(
+            {drive, &series, QStringLiteral("Conveyor Line 4"), QStringLiteral("Ann Smith"),
+             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Commissioned after the "
+                            "{\\b gearbox} change.\\par}")});
     }
 };
 

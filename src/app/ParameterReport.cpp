@@ -4,6 +4,7 @@
 #include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/RichTextHtml.h"
 
 QString ReportFooterLine()
 {
@@ -38,7 +39,7 @@ ReportDocument PrmReportBeforePrint(const ParameterReportSource& source)
     ReportDocument report(QString::fromLatin1(ParameterReportTemplate));
     report.setField(QStringLiteral("ProjectName"), source.projectName);
     report.setField(QStringLiteral("UserName"), source.userName);
-    report.setRichBlock(QStringLiteral("UserInfo"), source.projectInfoHtml);
+    report.setRichBlock(QStringLiteral("UserInfo"), RtfTextToHtml(source.projectInfo));
     for (const char* footer : {"PRINTFOOTER", "PRINTFOOTER2", "PRINTFOOTER3"})
         report.setField(QLatin1String(footer), ReportFooterLine(), ReportNameMatch::IgnoreCase);
     report.setField(QStringLiteral("ReportTitle"), QStringLiteral("Parameter Settings (Program)"));

@@ -15,7 +15,7 @@ struct ParameterReportSource
     const Drive_Series_Rec* series = nullptr; // the drive's series in the catalogue; nullptr unknown
     QString projectName;
     QString userName;
-    QString projectInfoHtml; // the project information converted to HTML
+    QString projectInfo; // the project's information as stored (RTF, or plain text)
 };
 
 // The report's layout in the program folder, its export and attachment names.

@@ -119,6 +119,9 @@ TEST(ParameterReport, FieldsHiddenObjectsAndRows)
     EXPECT_EQ(doc.field(QStringLiteral("projectname")), nullptr);
     EXPECT_EQ(doc.hidden(QStringLiteral("Value2Field")), true);
     EXPECT_EQ(doc.hidden(QStringLiteral("value2field")), std::nullopt);
+    // The information is the project's own text; plain text that looks like markup stays text.
+    EXPECT_TRUE(doc.richBlock(QStringLiteral("UserInfo"))->contains(QLatin1String("&lt;p&gt;i&lt;/p&gt;")))
+        << doc.richBlock(QStringLiteral("UserInfo"))->toStdString();
     ASSERT_EQ(doc.rows().size(), 2u);
     EXPECT_EQ(doc.rows()[1].cells, (QStringList{"P1 Name 1", "1 Hz", "", "", ""}));
     EXPECT_EQ(doc.columnIndex(QStringLiteral("INFO2")), 4);

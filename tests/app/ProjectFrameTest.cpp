@@ -2,6 +2,7 @@
 // proposes and writes, and where the welcome picture's hot spots stand.
 #include "app/ProjectFileNames.h"
 #include "app/RecentProjects.h"
+#include "app/StatusBarState.h"
 #include "app/WelcomeHotSpots.h"
 #include "datamodel/SettingsSection.h"
 #include "platform/SettingsBackend.h"
@@ -116,6 +117,38 @@ TEST(WelcomeHotSpots, KeepTheirPlaceOnThePictureAtEverySize)
         const QRect at = WelcomeHotSpots::Place(news, c.width, c.height);
         EXPECT_EQ(at, QRect(c.left, c.top, 112, 129)) << c.width << "x" << c.height;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StatusBar, FollowsTheProjectAndTheLink)
+{
+    StatusBarInputs none;
+    none.driveOnline = true; // a link without a project is not shown
+    StatusBarState closed = ComputeStatusBar(none);
+    EXPECT_TRUE(closed.startProject);
+    EXPECT_FALSE(closed.closeProject || closed.modified || closed.online || closed.drive);
+    EXPECT_EQ(closed.onlineCaption, QStringLiteral("OFFLINE"));
+
+    StatusBarInputs open;
+    open.projectActive = true;
+    open.seriesName = QStringLiteral("TVC Compact Series");
+    open.modelText = QStringLiteral("400V 2.2kW");
+    StatusBarState s = ComputeStatusBar(open);
+    EXPECT_TRUE(s.closeProject && s.online && s.drive);
+    EXPECT_FALSE(s.startProject || s.modified);
+    EXPECT_EQ(s.onlineCaption, QStringLiteral("OFFLINE"));
+    EXPECT_EQ(s.driveCaption, QStringLiteral("TVC Compact Series 400V 2.2kW"));
+
+    open.driveOnline = true;
+    open.projectModified = true;
+    open.usbFound = true;
+    open.factoryMode = true;
+    s = ComputeStatusBar(open);
+    EXPECT_EQ(s.onlineCaption, QStringLiteral("ONLINE"));
+    EXPECT_TRUE(s.modified && s.usb && s.factoryMode);
 }
 
 } // namespace

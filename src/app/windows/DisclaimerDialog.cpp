@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +56,13 @@ DisclaimerDialog::DisclaimerDialog(SettingsSection& settings, DocumentOpener& op
     for (const char* line : TermsLines)
         lines << QString::fromUtf8(line);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
-    memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * 10);
+    // The terms keep their own line breaks: the memo is as wide as the longest line.
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, memo->fontMetrics().horizontalAdvance(line));
+    memo->setMinimumWidth(widest + 2 * memo->frameWidth() + 2 * int(memo->document()->documentMargin()) + 24);
+    memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * (static_cast<int>(lines.size()) + 2));
 
     auto* needs =
         new QLabel(QStringLiteral("Requires internet connection and a valid e-mail account."), this);

@@ -1,14 +1,18 @@
 #include "platform/windows/Ribbon.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(parent)
 {
@@ -67,11 +71,15 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("RibbonPages"));
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(2, 2, 2, 2);
-    frameLayout->addWidget(pages_);
+    // A window narrower than a tab's groups scrolls them sideways instead of cutting them off.
+    auto* frame = new QScrollArea(this);
+    frame->setObjectName(QStringLiteral("RibbonScroll"));
+    frame->setWidget(pages_);
+    frame->setWidgetResizable(true);
+    frame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    scroll_ = frame;
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -92,6 +100,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
 
 int Ribbon::addTab(const QString& caption, const QString& objectName)
 {
+
     auto* page = new QWidget(pages_);
     page->setObjectName(objectName);
     auto* row = new QHBoxLayout(page);
@@ -172,4 +181,27 @@ void Ribbon::setHelpAction(QAction* action)
     help_->setDefaultAction(action);
     help_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     help_->show();
+}
+
+void Ribbon::updateHeight()
+{
+    // As tall as the tallest tab's groups, with room for the scroll bar a narrow window needs.
+    int tallest = 0;
+    for (int i = 0; i < pages_->count(); ++i)
+        tallest = std::max(tallest, pages_->widget(i)->sizeHint().height());
+    const int bar = scroll_->horizontalScrollBar()->sizeHint().height();
+    scroll_->setFixedHeight(tallest + 2 * scroll_->frameWidth() + bar);
+}
+
+void Ribbon::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateHeight(); // the buttons know their size once the style has polished them
+}
+
+void Ribbon::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateHeight();
 }

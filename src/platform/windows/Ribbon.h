@@ -7,6 +7,7 @@ class QAction;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -60,11 +61,18 @@ public:
     // The help button at the right end of the tab row.
     void setHelpAction(QAction* action);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void updateHeight();
+
     QToolButton* appButton_;
     QMenu* menu_;
     QTabBar* tabs_;
     QStackedWidget* pages_;
     QLabel* document_;
     QToolButton* help_;
+    QScrollArea* scroll_ = nullptr;
 };

@@ -45,9 +45,10 @@ public:
     {
         if (!active)
             return std::nullopt;
-        return ParameterReportSource{drive, &series, QStringLiteral("Conveyor <Line 4>"),
-                                     QStringLiteral("Ann Smith"),
-                                     QStringLiteral("<p>Commissioned after the <b>gearbox</b> change</p>")};
+        return ParameterReportSource{
+            drive, &series, QStringLiteral("Conveyor <Line 4>"), QStringLiteral("Ann Smith"),
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Commissioned after the {\\b gearbox} "
+                           "change\\par}")};
     }
     void editSelectedParameter() override { ++edits; }
 
@@ -205,6 +206,7 @@ TEST_F(ParameterReportPanelTest, EveryFormatIsReadBackByAnIndependentReader)
                       "    def __init__(s):\n        super().__init__(); s.stack=[]; s.h1=''; s.text=''\n"
                       "    def handle_starttag(s, t, a):\n"
                       "        if t not in ('br','img','meta','col','hr'): s.stack.append(t)\n"
+                      "    def handle_startendtag(s, t, a):\n        pass\n"
                       "    def handle_endtag(s, t):\n"
                       "        assert s.stack and s.stack.pop() == t, t\n"
                       "    def handle_data(s, d):\n"

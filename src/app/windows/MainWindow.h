@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/DriveCommands.h"
+#include "app/DriveDocuments.h"
+#include "app/ProjectCommands.h"
+#include "app/RecentProjects.h"
+#include "app/StatusBarState.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class AboutDialog;
+class DocumentOpener;
+class LinkLabel;
+class Preferences;
+class Project;
+class Prompter;
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class Ribbon;
+class SettingsSection;
+class WelcomePage;
+
+// The program's main window: the ribbon, the five pages (welcome, parameters, parameter
+// operations, start-up tools, help), the status bar and the start-up sequence. The decisions live
+// in ProjectCommands and DriveCommands; this window shows the project's state and forwards the
+// user's commands to them.
+class MainWindow : public QMainWindow, public ProjectCommandsView, public DriveCommandsView
+{
+    Q_OBJECT
+
+public:
+    // What the window is given by the program (every reference outlives the window).
+    struct Services
+    {
+        Project& project;
+        Prompter& prompter;
+        SettingsSection& settings;
+        Preferences& preferences;
+        DocumentOpener& opener;
+        ProjectStorage& storage;
+        DriveLink& link;
+        QString programFolder;
+        // The drive and communications setup window's operations on the current drive.
+        std::function<int(bool silent)> changeDriveSetup = {};
+        std::function<void()> loadDriveSetup = {};
+        std::function<bool()> usbDeviceFound = {};
+        // The project information dialog on the project's strings; true on OK.
+        std::function<bool()> editProjectInformation = {};
+        // The preferences window (modal).
+        std::function<void()> showPreferences = {};
+        // The drive database: usable, the preferences' choice, the about box's lines, documents.
+        bool databaseCurrent = true;
+        std::function<QString()> databaseSelectionText = {};
+        std::function<QStringList()> databaseLines = {};
+        std::function<std::vector<SeriesDocuments>()> seriesDocuments = {};
+        // The current drive's series display name and model text.
+        std::function<std::pair<QString, QString>()> driveTexts = {};
+        std::function<bool()> pdfViewerInstalled = {};
+        // The help topics.
+        std::function<void(const QString& topic)> help = {};
+        // The page that holds the parameter grid and the report tabs (made by the program).
+        QWidget* parameterPage = nullptr;
+        std::function<void()> clearEmailForm = {};
+    };
+
+    explicit MainWindow(Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The first showing: database gate, disclaimer, start-up file, then hand-overs are taken.
+    void FormShow(const QString& startupFile);
+    // A file handed over by a later start; opened in order once the window is idle.
+    void queueHandOver(const QString& fileName);
+    // Whether a handed-over file may be opened now.
+    bool isIdle() const;
+
+    void enable_menu_functions(bool enable);
+    void StatusBarInfoUpdateTimer();
+
+    ProjectCommands& projects() { return *projects_; }
+    DriveCommands& drives() { return *drives_; }
+    RecentProjects& recent() { return recent_; }
+    Ribbon* ribbon() const { return ribbon_; }
+    QAction* action(const QString& name) const;
+    bool termsAccepted() const { return termsAccepted_; }
+
+    enum Page
+    {
+        WelcomePageIndex,
+        ParametersPage,
+        OperationsPage,
+        StartupToolsPage,
+        HelpPage
+    };
+    void showPage(int page);
+    int currentPage() const;
+
+    // ProjectCommandsView
+    QString chooseProjectToOpen() override;
+    QString chooseProjectToSave(const QString& proposal) override;
+    bool editProjectInformation() override;
+    int changeDriveSetup(bool silent) override;
+    void loadDriveSetup() override;
+    int chooseStartupTask() override;
+    void startTask(int task) override;
+    void showWelcomePage() override;
+    void showParameterOverview() override;
+    void clear_email_form() override;
+    void pumpEvents() override;
+    // DriveCommandsView
+    void clear_drive_setting_overview() override;
+    void show_drive_setting_overview() override;
+    void refreshOverview() override;
+    void selectFirstGroup() override;
+
+    // For the tests: choices made instead of the file dialogs and the chooser.
+    std::function<QString()> openChoice;
+    std::function<QString(const QString&)> saveChoice;
+    std::function<int()> startupChoice;
+
+signals:
+    // Commands that other windows answer (monitoring windows, report, update, search).
+    void taskRequested(int task);
+    void commandRequested(const QString& name);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildActions();
+    void buildRibbon();
+    QWidget* buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links);
+    void buildStatusBar();
+    void connectProject();
+    void outOfDate();
+    void takeHandOvers();
+    void showAbout();
+    void showDocumentation();
+    void applyStatusBar(const StatusBarState& state);
+    QAction* addAction(const QString& name, const QString& caption, std::function<void()> run);
+
+    Services s_;
+    RecentProjects recent_;
+    std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<ProjectCommands> projects_;
+    std::unique_ptr<DriveCommands> drives_;
+    std::map<QString, QAction*> actions_;
+    Ribbon* ribbon_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    WelcomePage* welcome_ = nullptr;
+    std::map<QString, QToolButton*> statusItems_;
+    QLabel* factoryMode_ = nullptr;
+    QLabel* usb_ = nullptr;
+    LinkLabel* updateLabel_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    QTimer* handOverTimer_ = nullptr;
+    QStringList handOvers_;
+    StatusBarState shown_;
+    bool locked_ = false;
+    bool started_ = false;
+    bool termsAccepted_ = true;
+    bool databaseCurrent_ = true;
+};

@@ -1,0 +1,265 @@
+// The program: one instance per user, the drive databases opened under the splash, the main
+// window with its collaborators, and the orderly and the abrupt ends.
+#include "app/AppException.h"
+#include "app/AutoUpdateSettings.h"
+#include "app/LinkPreferencesBinding.h"
+#include "app/ParameterReportHost.h"
+#include "app/Preferences.h"
+#include "app/ProgramProjectStorage.h"
+#include "app/ProgramSetup.h"
+#include "app/windows/MainWindow.h"
+#include "app/windows/ParameterReportPanel.h"
+#include "app/windows/PreferencesDialog.h"
+#include "app/windows/ProgramApplication.h"
+#include "app/windows/RevisionHistoryDialog.h"
+#include "app/windows/SetupWindowLink.h"
+#include "app/windows/SplashWindow.h"
+#include "datamodel/DatabaseRecord.h"
+#include "datamodel/DriveDatabase.h"
+#include "datamodel/ParameterChange.h"
+#include "datamodel/Project.h"
+#include "datamodel/ProjectFile.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/SettingsSection.h"
+#include "datamodel/Variables.h"
+#include "datamodel/windows/DatabaseProgressWindow.h"
+#include "datamodel/windows/DependencyStatusWindow.h"
+#include "datamodel/windows/RelatedParametersDialog.h"
+#include "drivelink/DriveIdentityChanges.h"
+#include "drivelink/DriveRegisters.h"
+#include "drivelink/ModbusMaster.h"
+#include "drivelink/ParameterTransfers.h"
+#include "drivelink/QtSerialLink.h"
+#include "drivelink/windows/CommErrorDialog.h"
+#include "drivelink/windows/DataTransferDialog.h"
+#include "drivelink/windows/DriveSetupDialog.h"
+#include "drivelink/windows/ScanResultsDialog.h"
+#include "platform/DocumentOpener.h"
+#include "platform/Help.h"
+#include "platform/PdfViewer.h"
+#include "platform/RichTextHtml.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "platform/XdgEmailSender.h"
+#include "platform/windows/MessageBoxPrompter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+namespace {
+
+// The parameter report's view of the open project.
+class ProjectReportHost : public ParameterReportHost
+{
+public:
+    explicit ProjectReportHost(Project& project) : project_(project) {}
+    bool isProjectActive() const override { return project_.Project_Active; }
+    std::optional<ParameterReportSource> reportSource() const override
+    {
+        if (!project_.Project_Active)
+            return std::nullopt;
+        const Drive_Prm_Array& d = project_.currentRecord();
+        return ParameterReportSource{d, Series_List.find(d.Series_Index), project_.Drive_Net.Project_Name,
+                                     project_.Drive_Net.User_Name,
+                                     RtfTextToHtml(project_.Drive_Net.Project_Info)};
+    }
+    void editSelectedParameter() override {} // the grid's editor comes with the grid
+
+private:
+    Project& project_;
+};
+
+// Keeps a modified project in the user's data folder, never over its own file; the path, or "".
+QString WriteRecoveryFile(const Project& project)
+{
+    if (!project.Project_Active ||
+        !(project.Drive_Net.Project_Modified || IsAnyDriveModified(project.Drive_Net)))
+        return {};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QString file = QDir(folder).filePath(
+        QStringLiteral("Recovered %1.PLOXProj")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));
+    class Silent : public Prompter
+    {
+    public:
+        Button ask(Kind, const QString&, Buttons, const QString&) override { return NoButton; }
+    } silent;
+    return WriteProjectFile(project.Drive_Net, file, silent) ? file : QString();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ProgramApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tervane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvanel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tervane Corvanel"));
+
+    // One program per user: a later start hands its file over and ends.
+    SingleInstance instance(SingleInstance::defaultFolder());
+    const QString arguments = SingleInstance::joinArguments(app.arguments().mid(1), QDir::currentPath());
+    if (instance.start() == SingleInstance::Role::Second) {
+        instance.handOver(arguments);
+        return 0;
+    }
+
+    MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
+    SetAppPrompter(&prompter);
+    InitialiseVariables();
+    ScanDatabaseFiles();
+
+    DatabaseProgressWindow ddb;
+    DDB = &ddb;
+    SetDDBProgress(&ddb);
+    auto splash = std::make_unique<SplashWindow>();
+    splash->show();
+    QCoreApplication::processEvents();
+    if (OpenDriveDatabase(prompter) == DatabaseOpenResult::EndApplication)
+        return 0;
+    splash->repaint();
+
+    Preferences preferences;
+    AutoUpdateSettings update;
+    ProgramSetup(preferences, update).FormCreate();
+    BindLinkPreferences(preferences);
+    Ignore_Comm_Errors = preferences.Ignore_Comm_Errors;
+
+    Project project;
+    QtSerialLink serial;
+    CommErrorDialog errors;
+    ModbusMaster master(serial, errors);
+    DatabaseIdentityChanges changes(project, prompter);
+    DriveRegisters registers(master, project.Drive_Net);
+    registers.deviceName = [](const Drive_Prm_Array& d) {
+        const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
+        return s ? s->Display_Name : QString();
+    };
+    DataTransferDialog transferStatus(nullptr, &prompter);
+    ScanResultsDialog scanResults;
+    DriveSetupDialog setup(project, master, changes, &prompter);
+    setup.scanProgress = &ddb;
+    ParameterTransfers transfers(project, master, registers, transferStatus, prompter, changes);
+    transfers.scanResults = &scanResults;
+    transfers.identificationProgress = &ddb;
+    RelatedParametersDialog related;
+    ScriptChanges.Dialog = &related;
+
+    ProgramProjectStorage storage(project, prompter, ddb, changes, transfers);
+    SetupWindowLink link(project, setup, transfers);
+    DesktopDocumentOpener opener;
+    const Help help(ExeFolder, opener, prompter);
+    SettingsSection settings;
+    XdgEmailSender mail;
+    ProjectReportHost reportHost(project);
+
+    ParameterReportPanel::Services reportServices{reportHost,
+                                                  prompter,
+                                                  mail,
+                                                  ExeFolder,
+                                                  TempFolder,
+                                                  &ParameterReportPanel::ChooseExportFile,
+                                                  &ParameterReportPanel::ShowPreview,
+                                                  &ParameterReportPanel::PrintWithDialog};
+    auto* parameterPage = new QWidget;
+    auto* report = new ParameterReportPanel(reportServices, parameterPage);
+    auto* pageLayout = new QVBoxLayout(parameterPage);
+    pageLayout->addWidget(report);
+    pageLayout->addStretch();
+
+    MainWindow::Services services{project, prompter, settings, preferences, opener, storage, link, ExeFolder};
+    services.changeDriveSetup = [&](bool silent) {
+        return setup.Change_drive_setup(project.Current_Drive, silent);
+    };
+    services.loadDriveSetup = [&] { setup.LoadDriveSetup(project.Current_Drive); };
+    services.usbDeviceFound = [&] { return setup.USB_Device_Found; };
+    services.showPreferences = [&] {
+        PreferencesDialog dialog(preferences, update, prompter);
+        dialog.exec();
+        Ignore_Comm_Errors = preferences.Ignore_Comm_Errors;
+    };
+    services.databaseCurrent = Database_Current;
+    services.databaseSelectionText = [&] {
+        return PreferencesDialog(preferences, update, prompter).DatabaseSelectionText();
+    };
+    services.databaseLines = [] {
+        QStringList lines;
+        for (int i = 1; i <= Database_List.count(); ++i)
+            if (Database_List[i].Valid)
+                lines << Database_List[i].DBDisplayName + QStringLiteral(": V") +
+                             Database_List[i].Revision_Number;
+        return lines;
+    };
+    services.seriesDocuments = [] {
+        std::vector<SeriesDocuments> all;
+        for (int i = 1; i <= Series_List.count(); ++i)
+            all.push_back({Series_List[i].Display_Name, Series_List[i].Quick_Start_Guide,
+                           Series_List[i].Technical_Manual});
+        return all;
+    };
+    services.driveTexts = [&]() -> std::pair<QString, QString> {
+        const Drive_Prm_Array& d = project.currentRecord();
+        const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
+        if (!s)
+            return {};
+        const Inverter_Model_Rec* m = s->Models.find(d.Model_Index);
+        return {s->Display_Name, m ? m->Model_Text : QString()};
+    };
+    services.pdfViewerInstalled = &PdfViewerInstalled;
+    services.help = [&](const QString& topic) { help.GetHelp(topic); };
+    services.parameterPage = parameterPage;
+    services.clearEmailForm = [report] { report->clear_email_form(); };
+
+    MainWindow window(services);
+    ddb.setPopupParent(&window);
+    DependencyStatusWindow dependencyStatus(ddb, &window);
+    ScriptChanges.Window = &dependencyStatus;
+    QObject::connect(&setup, &DriveSetupDialog::helpRequested, &window,
+                     [&](const QString& t) { help.GetHelp(t); });
+    QObject::connect(&window, &MainWindow::commandRequested, &window, [&](const QString& command) {
+        if (command == QLatin1String("RevisionHistory"))
+            RevisionHistoryDialog(ExeFolder + QStringLiteral("/PQZ_VEX_REV.rtf"), prompter, &window)
+                .showHistory();
+        else if (command == QLatin1String("Preview")) {
+            window.showParameterOverview();
+            report->Preview_reportClick();
+        } else if (command == QLatin1String("Print"))
+            report->print_reportClick();
+        else if (command == QLatin1String("Export")) {
+            window.showParameterOverview();
+            report->ExportReportButtonClick();
+        } else if (command == QLatin1String("Email")) {
+            window.showParameterOverview();
+            report->EmailReportButtonClick();
+        }
+    });
+    for (const char* available : {"Print", "ReportPreview", "Export", "Email"})
+        window.action(QString::fromLatin1(available))->setEnabled(true);
+
+    QObject::connect(&instance, &SingleInstance::received, &window, &MainWindow::queueHandOver);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
+                     [&] { window.close(); });
+    app.setExceptionHandler([&](const QString& message) {
+        const QString recovery = WriteRecoveryFile(project);
+        QMessageBox::critical(nullptr, QStringLiteral("Tervane Corvanel"),
+                              AppExceptionText(message, recovery));
+        std::_Exit(EXIT_FAILURE);
+    });
+
+    splash.reset();
+    window.showMaximized();
+    window.FormShow(arguments);
+    app.exec();
+    ddb.setPopupParent(nullptr); // the window goes first and must not take the status window with it
+    master.CloseDrivePort();
+    CloseDriveDatabase();
+    return 0;
+}
