@@ -130,7 +130,6 @@ int main(int argc, char* argv[])
     AutoUpdateSettings update;
     ProgramSetup(preferences, update).FormCreate();
     BindLinkPreferences(preferences);
-    Ignore_Comm_Errors = preferences.Ignore_Comm_Errors;
 
     Project project;
     QtSerialLink serial;
@@ -144,7 +143,7 @@ int main(int argc, char* argv[])
     };
     DataTransferDialog transferStatus(nullptr, &prompter);
     ScanResultsDialog scanResults;
-    DriveSetupDialog setup(project, master, changes, &prompter);
+    DriveSetupDialog setup(project, master, changes, prompter);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
@@ -183,7 +182,6 @@ int main(int argc, char* argv[])
     services.showPreferences = [&] {
         PreferencesDialog dialog(preferences, update, prompter);
         dialog.exec();
-        Ignore_Comm_Errors = preferences.Ignore_Comm_Errors;
     };
     services.databaseCurrent = Database_Current;
     services.databaseSelectionText = [&] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drivelink/DriveSetupChange.h"
+
 class Preferences;
 class Project;
 class Prompter;
@@ -46,7 +48,7 @@ public:
                   const Preferences& preferences);
 
     // The setup window for the current drive; -1 cancelled, 1 rebuilt, 2 no rebuild needed.
-    int DriveSelection();
+    DriveSetupResult DriveSelection();
     void ReadAllParametersClick();
     void WriteAllParametersClick();
     void CompareParametersClick();
