@@ -1,0 +1,80 @@
+#include "platform/windows/DigitalDisplay.h"
+#include "platform/windows/RoundGauge.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <limits>
+
+TEST(RoundGauge, ValueTextPadsTheIntegerDigitsAndRoundsToTheDecimals)
+{
+    struct Case
+    {
+        double value;
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, "000", "005"},
+        {12.345, "00.00", "12.35"},
+        {1234.5, "00", "1235"},
+        {-5, "00", "-05"},
+        {-0.004, "0.00", "0.00"},
+        {0, "0", "0"},
+        {99.999, "000.00", "100.00"},
+        {-1500, "0000", "-1500"},
+        {0.5, "0.0", "0.5"},
+    };
+    RoundGauge gauge;
+    for (const Case& c : cases) {
+        gauge.setValueFormat(QString::fromLatin1(c.format));
+        gauge.setValue(c.value);
+        EXPECT_EQ(gauge.valueText(), QString::fromLatin1(c.text)) << c.value << " " << c.format;
+        EXPECT_EQ(gauge.valueFormat(), QString::fromLatin1(c.format));
+    }
+}
+
+TEST(RoundGauge, RefusesAnInvertedOrEmptyRangeAndTakesNoMouseInput)
+{
+    RoundGauge gauge;
+    EXPECT_TRUE(gauge.setRange(-20, 10));
+    EXPECT_FALSE(gauge.setRange(10, 10));
+    EXPECT_FALSE(gauge.setRange(10, -20));
+    EXPECT_FALSE(gauge.setRange(0, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(gauge.minimum(), -20);
+    EXPECT_EQ(gauge.maximum(), 10);
+    EXPECT_TRUE(gauge.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(gauge.focusPolicy(), Qt::NoFocus);
+}
+
+TEST(DigitalDisplay, ShowsValueWithItsPrecisionAndUnitsAndGoesStaleOnlyWithAValue)
+{
+    QLocale::setDefault(QLocale::c());
+    DigitalDisplay display;
+    EXPECT_FALSE(display.hasValue());
+    EXPECT_EQ(display.text(), QString());
+    display.setStale(true);
+    EXPECT_FALSE(display.isStale()); // nothing shown, so nothing can be stale
+
+    display.setPrecision(2);
+    display.setUnitsText(QStringLiteral(" A"));
+    display.setValue(12.5);
+    EXPECT_EQ(display.text(), QStringLiteral("12.50 A"));
+    display.setStale(true);
+    EXPECT_TRUE(display.isStale());
+    EXPECT_EQ(display.value(), 12.5); // the last value stays, marked
+    display.setValue(13);
+    EXPECT_FALSE(display.isStale());
+
+    display.setPrecision(0);
+    display.setValue(1500);
+    EXPECT_EQ(display.text(), QStringLiteral("1500 A"));
+    display.clearValue();
+    EXPECT_EQ(display.text(), QString());
+    EXPECT_FALSE(display.hasValue());
+
+    QLocale::setDefault(QLocale(QLocale::German));
+    display.setPrecision(1);
+    display.setValue(1234.5);
+    EXPECT_EQ(display.text(), QStringLiteral("1234,5 A"));
+    QLocale::setDefault(QLocale::c());
+}
