@@ -394,9 +394,18 @@ void MainWindow::connectProject()
 {
     Project& p = s_.project;
     connect(&p, &Project::enable_menu_functions, this, &MainWindow::enable_menu_functions);
-    connect(&p, &Project::projectRenamed, this, [this] { ribbon_->setDocumentName(recent_.documentName()); });
-    connect(&p, &Project::projectClosed, this, [this] { ribbon_->setDocumentName(recent_.documentName()); });
-    connect(&p, &Project::projectOpened, this, [this] { ribbon_->setDocumentName(recent_.documentName()); });
+    for (auto signal : {&Project::projectRenamed, &Project::projectClosed, &Project::projectOpened})
+        connect(&p, signal, this, &MainWindow::updateDocumentName);
+}
+
+void MainWindow::updateDocumentName()
+{
+    ribbon_->setDocumentName(recent_.documentName());
+    // The open project's file in the title, so that the desktop's task list tells projects apart.
+    const QString file = QFileInfo(s_.project.Drive_Net.Project_File_Name).fileName();
+    const QString caption = QStringLiteral("Tervane Corvanel 2010 (Brennox Edition)");
+    setWindowTitle(s_.project.Project_Active && !file.isEmpty() ? file + QStringLiteral(" - ") + caption
+                                                                : caption);
 }
 
 void MainWindow::enable_menu_functions(bool enable)

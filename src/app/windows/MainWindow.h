@@ -139,6 +139,7 @@ private:
     QWidget* buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links);
     void buildStatusBar();
     void connectProject();
+    void updateDocumentName();
     void outOfDate();
     void takeHandOvers();
     void showAbout();
