@@ -33,33 +33,34 @@ QString XdgEmailSender::find(const QString& program) const
 }
 
 void XdgEmailSender::run(const QString& program, const QStringList& arguments,
-                         std::function<void(bool, int, const QString&, const QString&)> then)
+                         std::function<void(Run, int, const QString&, const QString&)> then)
 {
     auto* process = new QProcess(this);
     auto* timer = new QTimer(process);
     auto reported = std::make_shared<bool>(false);
-    auto report = [process, reported, then](bool finished, int exitCode) {
+    auto report = [process, reported, then](Run run, int exitCode) {
         if (*reported)
             return;
         *reported = true;
         const QString output = QString::fromUtf8(process->readAllStandardOutput());
         const QString errors = QString::fromUtf8(process->readAllStandardError());
-        process->deleteLater();
-        then(finished, exitCode, output, errors);
+        then(run, exitCode, output, errors);
     };
     process->setProcessEnvironment(environment_);
-    connect(process, &QProcess::finished, process, [report](int exitCode, QProcess::ExitStatus status) {
-        report(status == QProcess::NormalExit, exitCode);
-    });
-    connect(process, &QProcess::errorOccurred, process, [report](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            report(false, -1);
+    connect(process, &QProcess::finished, process,
+            [process, report](int exitCode, QProcess::ExitStatus status) {
+                report(status == QProcess::NormalExit ? Run::Ended : Run::NotStarted, exitCode);
+                process->deleteLater();
+            });
+    connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            report(Run::NotStarted, -1);
+            process->deleteLater();
+        }
     });
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, process, [process, report] {
-        process->kill();
-        report(false, -1);
-    });
+    // Not killed: its mail program may be showing the message. It is deleted when it ends.
+    connect(timer, &QTimer::timeout, process, [report] { report(Run::StillRunning, -1); });
     timer->start(timeoutMs_);
     process->start(program, arguments);
 }
@@ -74,17 +75,26 @@ void XdgEmailSender::send(const MailRequest& request, std::function<void(const M
     }
     const QStringList arguments = Arguments(request);
     run(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")},
-        [this, email, arguments, done](bool finished, int, const QString& handler, const QString&) {
-            if (!finished || handler.trimmed().isEmpty()) {
+        [this, email, arguments, done](Run run, int, const QString& handler, const QString&) {
+            if (run != Run::Ended || handler.trimmed().isEmpty()) {
                 done({MailHandOver::NoMailProgram, QStringLiteral("no program handles mailto addresses")});
                 return;
             }
-            run(email, arguments, [done](bool ended, int exitCode, const QString&, const QString& errors) {
-                if (ended && exitCode == 0)
-                    done({MailHandOver::Handed, {}});
-                else
-                    done({MailHandOver::Failed,
-                          ended ? errors.trimmed() : QStringLiteral("xdg-email did not end")});
+            this->run(email, arguments, [done](Run run, int exitCode, const QString&, const QString& errors) {
+                switch (run) {
+                case Run::StillRunning:
+                    done({MailHandOver::Handed, QStringLiteral("the mail program is still open")});
+                    return;
+                case Run::NotStarted:
+                    done({MailHandOver::Failed, QStringLiteral("xdg-email could not be run")});
+                    return;
+                case Run::Ended:
+                    if (exitCode == 0)
+                        done({MailHandOver::Handed, {}});
+                    else
+                        done({MailHandOver::Failed, errors.trimmed()});
+                    return;
+                }
             });
         });
 }

@@ -7,15 +7,17 @@
 #include <QStringList>
 
 // Hands e-mails to the desktop's mail program through xdg-email. The program is started with an
-// argument list, never through a shell, and runs asynchronously with a time-out. A missing
-// xdg-email, or no program registered for mailto addresses, is reported as NoMailProgram.
+// argument list, never through a shell, and runs asynchronously. Some mail programs keep xdg-email
+// waiting while their compose window is open; after the time-out the hand-over counts as done and
+// xdg-email is left to end on its own. A missing xdg-email, or no program registered for mailto
+// addresses, is reported as NoMailProgram.
 class XdgEmailSender : public QObject, public MailSender
 {
     Q_OBJECT
 
 public:
     explicit XdgEmailSender(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
-                            int timeoutMs = 120000, QObject* parent = nullptr);
+                            int timeoutMs = 20000, QObject* parent = nullptr);
 
     void send(const MailRequest& request, std::function<void(const MailOutcome&)> done) override;
 
@@ -26,9 +28,15 @@ public:
 
 private:
     QString find(const QString& program) const;
-    void
-    run(const QString& program, const QStringList& arguments,
-        std::function<void(bool finished, int exitCode, const QString& output, const QString& errors)> then);
+    enum class Run
+    {
+        Ended,        // with an exit code
+        NotStarted,   // could not be started, or crashed
+        StillRunning, // at the time-out
+    };
+    // Runs the program; then gets how it went, its exit code and what it printed.
+    void run(const QString& program, const QStringList& arguments,
+             std::function<void(Run run, int exitCode, const QString& output, const QString& errors)> then);
 
     QProcessEnvironment environment_;
     int timeoutMs_;

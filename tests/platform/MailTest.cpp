@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ namespace {
 class IsolatedDesktop
 {
 public:
-    explicit IsolatedDesktop(bool withHandler)
+    explicit IsolatedDesktop(bool withHandler, int handlerSeconds = 0)
     {
         QDir root(folder_.path());
         for (const char* sub : {"config", "data/applications", "empty"})
@@ -99,8 +100,10 @@ public:
         environment_.insert(QStringLiteral("XDG_DATA_DIRS"), folder_.file(QStringLiteral("empty")));
         if (!withHandler)
             return;
-        const QString recorder = folder_.write(
-            QStringLiteral("record.sh"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/recorded\"\n");
+        const QString recorder =
+            folder_.write(QStringLiteral("record.sh"),
+                          "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/recorded\"\nsleep " +
+                              QByteArray::number(handlerSeconds) + "\n");
         QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         folder_.write(QStringLiteral("data/applications/corvanel-test-recorder.desktop"),
                       "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.toUtf8() +
@@ -206,4 +209,20 @@ TEST(Mail, EachAttachmentFolderIsPrivateAndGoesAtTheNextStart)
 
     EXPECT_TRUE(NewMailAttachmentFolder(QString(), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Mail, AMailProgramThatStaysOpenIsNoFailure)
+{
+    // xdg-email waits while such a program shows its compose window; the program goes on meanwhile
+    // and the hand-over counts as done, without an error.
+    IsolatedDesktop desktop(true, 3);
+    XdgEmailSender sender(desktop.environment(), 500);
+    ScriptedPrompter prompter;
+    EXPECT_EQ(sendAndWait(sender, prompter, {QStringLiteral("to=a@b")}), MailHandOver::Handed);
+    EXPECT_TRUE(prompter.boxes.empty());
+    QElapsedTimer clock; // the handler may start only after the hand-over was counted as done
+    clock.start();
+    while (desktop.recorded().isEmpty() && clock.elapsed() < 20000)
+        QThread::msleep(50);
+    EXPECT_EQ(desktop.recorded(), QStringLiteral("mailto:a@b"));
 }

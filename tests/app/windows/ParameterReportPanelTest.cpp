@@ -7,6 +7,7 @@
 #include "support/FakeMailSender.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
+#include "support/WindowLook.h"
 
 #include <QDir>
 #include <QFile>
@@ -354,4 +355,20 @@ TEST_F(ParameterReportPanelTest, TabsAndButtons)
     p.ExportReportButtonClick();
     EXPECT_EQ(p.currentIndex(), 1);
     EXPECT_EQ(p.sizeHint().height(), compact);
+}
+
+TEST_F(ParameterReportPanelTest, EveryPageFitsAtTheUsualFontSizes)
+{
+    for (qreal points : look::PointSizes()) {
+        look::AppFont font(points);
+        SCOPED_TRACE(points);
+        ParameterReportPanel& p = panel();
+        look::eachPage(p, &p, [&](const QString& page) {
+            p.resize(p.sizeHint());
+            look::settle(p);
+            EXPECT_EQ(look::clippedControls(p), QStringList()) << page.toStdString();
+            look::shoot(p, QStringLiteral("ReportSelection-%1pt%2").arg(points).arg(page));
+        });
+        p.hide();
+    }
 }
