@@ -3,10 +3,10 @@
 #include "app/AppException.h"
 #include "app/AutoUpdateSettings.h"
 #include "app/LinkPreferencesBinding.h"
-#include "app/ParameterReportHost.h"
 #include "app/Preferences.h"
 #include "app/ProgramProjectStorage.h"
 #include "app/ProgramSetup.h"
+#include "app/ProjectReportHost.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ParameterReportPanel.h"
 #include "app/windows/PreferencesDialog.h"
@@ -36,8 +36,8 @@
 #include "drivelink/windows/ScanResultsDialog.h"
 #include "platform/DocumentOpener.h"
 #include "platform/Help.h"
+#include "platform/MailAttachmentFolder.h"
 #include "platform/PdfViewer.h"
-#include "platform/RichTextHtml.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/XdgEmailSender.h"
@@ -52,27 +52,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The parameter report's view of the open project.
-class ProjectReportHost : public ParameterReportHost
-{
-public:
-    explicit ProjectReportHost(Project& project) : project_(project) {}
-    bool isProjectActive() const override { return project_.Project_Active; }
-    std::optional<ParameterReportSource> reportSource() const override
-    {
-        if (!project_.Project_Active)
-            return std::nullopt;
-        const Drive_Prm_Array& d = project_.currentRecord();
-        return ParameterReportSource{d, Series_List.find(d.Series_Index), project_.Drive_Net.Project_Name,
-                                     project_.Drive_Net.User_Name,
-                                     RtfTextToHtml(project_.Drive_Net.Project_Info)};
-    }
-    void editSelectedParameter() override {} // the grid's editor comes with the grid
-
-private:
-    Project& project_;
-};
 
 // Keeps a modified project in the user's data folder, never over its own file; the path, or "".
 QString WriteRecoveryFile(const Project& project)
@@ -157,7 +136,9 @@ int main(int argc, char* argv[])
     const Help help(ExeFolder, opener, prompter);
     SettingsSection settings;
     XdgEmailSender mail;
-    ProjectReportHost reportHost(project);
+    ProjectReportHost reportHost(project, Series_List);
+    // E-mail attachments of the last run were read by the mail program by now.
+    RemoveMailAttachmentFolders(TempFolder);
 
     ParameterReportPanel::Services reportServices{reportHost,
                                                   prompter,
