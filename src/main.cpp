@@ -7,10 +7,13 @@
 #include "app/ProgramProjectStorage.h"
 #include "app/ProgramSetup.h"
 #include "app/ProjectReportHost.h"
+#include "app/UpdateRestart.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ParameterReportPanel.h"
 #include "app/windows/PreferencesDialog.h"
 #include "app/windows/ProgramApplication.h"
+#include "app/windows/ProgramUpdate.h"
+#include "app/windows/ProjectInformationDialog.h"
 #include "app/windows/RevisionHistoryDialog.h"
 #include "app/windows/SetupWindowLink.h"
 #include "app/windows/SplashWindow.h"
@@ -34,14 +37,18 @@
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/DriveSetupDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
+#include "monitoring/windows/TrendRecorderWindow.h"
 #include "platform/DocumentOpener.h"
 #include "platform/Help.h"
 #include "platform/MailAttachmentFolder.h"
 #include "platform/PdfViewer.h"
+#include "platform/SettingsBackend.h"
 #include "platform/SingleInstance.h"
+#include "platform/SpellChecker.h"
 #include "platform/TerminationSignals.h"
 #include "platform/XdgEmailSender.h"
 #include "platform/windows/MessageBoxPrompter.h"
+#include "platform/windows/SystemBeep.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -73,6 +80,15 @@ QString WriteRecoveryFile(const Project& project)
     return WriteProjectFile(project.Drive_Net, file, silent) ? file : QString();
 }
 
+// The program's side of "Restart Now": the save question, then an orderly end.
+class WindowRestart : public UpdateRestartHost
+{
+public:
+    std::function<bool()> close;
+    bool prepareToClose() override { return close && close(); }
+    void quit() override { QCoreApplication::exit(0); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -89,6 +105,11 @@ int main(int argc, char* argv[])
         instance.handOver(arguments);
         return 0;
     }
+
+    // An update install cut short by a crash or a power cut is settled before anything reads the
+    // program folder.
+    const QString updateData = ProgramUpdate::DefaultDataFolder();
+    ProgramUpdate::RecoverInterruptedInstall(updateData);
 
     MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
     SetAppPrompter(&prompter);
@@ -196,7 +217,28 @@ int main(int argc, char* argv[])
     services.parameterPage = parameterPage;
     services.clearEmailForm = [report] { report->clear_email_form(); };
 
+    WindowRestart restart;
+    ProgramUpdate updates(update, prompter, restart, nullptr, ExeFolder, updateData);
+    services.setUpUpdate = [&] { updates.initialize(Database_List, Active_Database); };
+    services.startUpdateCheck = [&] {
+        preferences.Auto_Update_Check = updates.Check_On_Startup();
+        updates.startupCheck();
+    };
+
+    SpellChecker spelling(SpellChecker::SystemAffixFile(), SpellChecker::SystemDictionaryFile(),
+                          SpellChecker::DefaultUserWordFile());
+    ProjectInformationDialog information(spelling, prompter);
+    QObject::connect(&information, &ProjectInformationDialog::helpRequested,
+                     [&](const QString& t) { help.GetHelp(t); });
+    services.editProjectInformation = [&] {
+        Drive_network& net = project.Drive_Net;
+        return information.Show_Project_Info(net.Project_Name, net.User_Name, net.Project_Info,
+                                             [&] { project.setProjectModified(true); }) == QDialog::Accepted;
+    };
+
     MainWindow window(services);
+    restart.close = [&] { return window.projects().Check_Project_Active_Save(); };
+    QObject::connect(&updates, &ProgramUpdate::updateAvailable, &window, &MainWindow::setUpdateAvailable);
     ddb.setPopupParent(&window);
     DependencyStatusWindow dependencyStatus(ddb, &window);
     ScriptChanges.Window = &dependencyStatus;
@@ -219,7 +261,31 @@ int main(int argc, char* argv[])
             report->EmailReportButtonClick();
         }
     });
-    for (const char* available : {"Print", "ReportPreview", "Export", "Email"})
+    QObject::connect(&window, &MainWindow::commandRequested, &window, [&](const QString& command) {
+        if (command == QLatin1String("CheckForUpdate")) {
+            updates.ShowUpdateDialog();
+            preferences.Auto_Update_Check = updates.Check_On_Startup();
+        }
+    });
+    QObject::connect(&window, &MainWindow::taskRequested, &window, [&](int task) {
+        if (task != 5)
+            return;
+        TrendRecorderServices trend{project.Drive_Net,
+                                    project.Current_Drive,
+                                    project.Project_Active,
+                                    project.Trend_Recorder_Running,
+                                    &registers,
+                                    &master,
+                                    prompter,
+                                    AppSettingsBackend(),
+                                    TempFolder,
+                                    [&](const QString& t) { help.GetHelp(t); },
+                                    [] { SystemBeep(); }};
+        TrendRecorderWindow recorder(trend, &window);
+        recorder.No_Project_Active = !project.Project_Active;
+        recorder.exec();
+    });
+    for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender"})
         window.action(QString::fromLatin1(available))->setEnabled(true);
 
     QObject::connect(&instance, &SingleInstance::received, &window, &MainWindow::queueHandOver);

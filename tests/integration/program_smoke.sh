@@ -20,9 +20,17 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 # Sanitizer builds: the desktop's own libraries keep a few bytes until the end, which is not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-# No disclaimer, no project information after a load.
+# No disclaimer, no project information after a load, the update's first-start page already seen
+# and no update check.
 ini="$XDG_CONFIG_HOME/Tervane/PLOX.ini"
-printf '[HKEY_CURRENT_USER]\r\nSOFTWARE\\TERVANE\\PLOX\\SETUP\\PRG\\ShowDisclaimer=0\r\nSOFTWARE\\TERVANE\\PLOX\\SETUP\\PRG\\L8=0\r\n' >"$ini"
+key='SOFTWARE\TERVANE\PLOX\SETUP'
+{
+  printf '[HKEY_CURRENT_USER]\r\n'
+  printf '%s\\PRG\\ShowDisclaimer=0\r\n' "$key"
+  printf '%s\\PRG\\L8=0\r\n' "$key"
+  printf '%s\\AutomaticUpdate\\UpdateNotification\\FirstTimeStartID=IHR4739_QYL_599\r\n' "$key"
+  printf '%s\\AutomaticUpdate\\UpdateNotification\\UpdateNotification=0\r\n' "$key"
+} >"$ini"
 project="$work/projects/Smoke Pump.PLOXProj"
 mkdir -p "$work/projects"
 cp "$fixture" "$project"

@@ -472,10 +472,14 @@ void MainWindow::FormShow(const QString& startupFile)
 {
     projects_->Set_Project_Status(false);
     welcome_->FormResize();
+    if (s_.setUpUpdate)
+        s_.setUpUpdate();
     if (!databaseCurrent_) {
         outOfDate();
         return;
     }
+    if (s_.startUpdateCheck)
+        s_.startUpdateCheck();
     if (DisclaimerDialog::ShowAtStartup(s_.settings)) {
         DisclaimerDialog disclaimer(s_.settings, s_.opener, this);
         disclaimer.exec();
@@ -518,6 +522,12 @@ void MainWindow::outOfDate()
         QStringLiteral("\r\r") +
         QStringLiteral("To select another database go to the program setup and select a "
                        "different database file then restart this program."));
+}
+
+void MainWindow::setUpdateAvailable(bool available)
+{
+    updateLabel_->setText(available ? QStringLiteral("Update Available") : QString());
+    updateLabel_->setVisible(available);
 }
 
 void MainWindow::queueHandOver(const QString& fileName)

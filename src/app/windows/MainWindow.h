@@ -69,6 +69,10 @@ public:
         // The page that holds the parameter grid and the report tabs (made by the program).
         QWidget* parameterPage = nullptr;
         std::function<void()> clearEmailForm = {};
+        // The automatic update: set up when the window first shows, then the start-up check (the
+        // first-start page, then a silent check that reports through setUpdateAvailable).
+        std::function<void()> setUpUpdate = {};
+        std::function<void()> startUpdateCheck = {};
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -82,6 +86,8 @@ public:
     bool isIdle() const;
 
     void enable_menu_functions(bool enable);
+    // "Update Available" in the status bar.
+    void setUpdateAvailable(bool available);
     void StatusBarInfoUpdateTimer();
 
     ProjectCommands& projects() { return *projects_; }

@@ -186,11 +186,11 @@ QWidget* UpdateDialog::availablePage()
     for (const char* step : {"What's new in this update", "License Agreement", "Files available for update",
                              "Download files", "Finalize Update"})
         layout->addWidget(new QLabel(QStringLiteral("%1. %2").arg(++n).arg(QString::fromLatin1(step)), page));
-    auto* update = button(QStringLiteral("&Update Now"), "UpdateNowBtn", page);
+    updateNow_ = button(QStringLiteral("&Update Now"), "UpdateNowBtn", page);
     availableCancel_ = button(QStringLiteral("&Cancel"), "CancelBtn2", page);
     buttonRow(layout,
-              {{update, QDialogButtonBox::AcceptRole}, {availableCancel_, QDialogButtonBox::RejectRole}});
-    connect(update, &QPushButton::clicked, this, &UpdateDialog::UpdateNowBtnClick);
+              {{updateNow_, QDialogButtonBox::AcceptRole}, {availableCancel_, QDialogButtonBox::RejectRole}});
+    connect(updateNow_, &QPushButton::clicked, this, &UpdateDialog::UpdateNowBtnClick);
     connect(availableCancel_, &QPushButton::clicked, this, &UpdateDialog::reject);
     return page;
 }
@@ -384,6 +384,7 @@ void UpdateDialog::UpdateNowBtnClick()
         return;
     }
     availableCancel_->setEnabled(false);
+    updateNow_->setEnabled(false); // one update at a time
     Silent_Check = false;
     Quiet_Errors = false;
     Error_Shown = false;
@@ -416,6 +417,7 @@ void UpdateDialog::onChecked(bool available)
         }
         flow_ = Flow::Idle;
         availableCancel_->setEnabled(true);
+        updateNow_->setEnabled(true);
         status_->setText(UpdateMessages::MightBeAvailable);
         prompter_.information(UpdateMessages::NoUpdate);
         showPage(CheckNowPage);
@@ -530,6 +532,7 @@ void UpdateDialog::finishUpdate()
     Silent_Check = false;
     checkNow_->setEnabled(true);
     availableCancel_->setEnabled(true);
+    updateNow_->setEnabled(true);
 }
 
 void UpdateDialog::abortUpdate()
@@ -588,6 +591,7 @@ void UpdateDialog::onFailed(UpdateError code, const QString& cause)
     Silent_Check = false;
     checkNow_->setEnabled(true);
     availableCancel_->setEnabled(true);
+    updateNow_->setEnabled(true);
     showStatusError(code, cause);
 }
 

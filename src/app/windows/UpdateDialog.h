@@ -116,6 +116,7 @@ private:
     QCheckBox* checkOnStartup_ = nullptr;
     QPushButton* checkNow_ = nullptr;
     QPushButton* availableCancel_ = nullptr;
+    QPushButton* updateNow_ = nullptr;
     QPlainTextEdit* whatsNew_ = nullptr;
     QPlainTextEdit* licenseText_ = nullptr;
     QCheckBox* accept_ = nullptr;

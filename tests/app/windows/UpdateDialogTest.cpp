@@ -290,6 +290,7 @@ TEST_F(UpdateDialogTest, UpdateRoadFromUpdateNowToRestart)
         ASSERT_EQ(dialog.currentPage(), UpdateDialog::AvailablePage);
         click("UpdateNowBtn");
         EXPECT_FALSE(child<QPushButton>("CancelBtn2")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>("UpdateNowBtn")->isEnabled()) << "one update at a time";
         emit client.checked(true);
         EXPECT_EQ(client.calls.last(), QStringLiteral("fetchTexts"));
         emit client.textsReady(QStringLiteral("Faster reads."), QStringLiteral("Be careful."));
