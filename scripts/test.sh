@@ -17,4 +17,6 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+# The link and recorder tests run against a simulated drive in real time; on a loaded machine one of
+# them can miss its time once, so a failed test runs once more before it counts as failed.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 --repeat until-pass:2

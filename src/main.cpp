@@ -218,6 +218,7 @@ int main(int argc, char* argv[])
     services.clearEmailForm = [report] { report->clear_email_form(); };
 
     WindowRestart restart;
+    restart.lockFile = instance.lockPath(); // the installer waits until this program has ended
     ProgramUpdate updates(update, prompter, restart, nullptr, ExeFolder, updateData);
     services.setUpUpdate = [&] { updates.initialize(Database_List, Active_Database); };
     services.startUpdateCheck = [&] {

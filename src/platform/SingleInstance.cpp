@@ -44,7 +44,7 @@ SingleInstance::Role SingleInstance::start()
 {
     if (!makePrivateFolder(folder_))
         return Role::First;
-    lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/corvanel.lock"));
+    lock_ = std::make_unique<QLockFile>(lockPath());
     lock_->setStaleLockTime(0); // only a dead owner makes a lock stale, never its age
     if (!lock_->tryLock(0)) {
         if (lock_->error() == QLockFile::LockFailedError) {

@@ -47,6 +47,7 @@ public:
     static QString defaultFolder();
 
     QString socketPath() const { return folder_ + QStringLiteral("/corvanel.socket"); }
+    QString lockPath() const { return folder_ + QStringLiteral("/corvanel.lock"); }
 
 signals:
     // A later start's text has arrived (already acknowledged to it).
