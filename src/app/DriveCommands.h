@@ -2,7 +2,7 @@
 
 #include "drivelink/DriveSetupChange.h"
 
-class Preferences;
+struct Preferences;
 class Project;
 class Prompter;
 class ProjectCommands;

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class Preferences;
+struct Preferences;
 class Project;
 class Prompter;
 class SettingsSection;

@@ -94,8 +94,8 @@ struct PRM_Rec : PRM_Data
         f(PREVAL);
     }
 
-    // The attribute the project file stores under a code: 0 VAL, 1 DEF, 2 DISP, 3 DISPTYPE, 4 MAX,
-    // 5 MIN, 6 PREVAL, 7 SELECTID, 8 UNITID; nullptr for any other code.
+    // Codes of the attributes a project file keeps: VAL 0, DEF 1, DISP 2, DISPTYPE 3, MAX 4, MIN 5,
+    // PREVAL 6, SELECTID 7, UNITID 8. Other codes give nullptr.
     TScriptableInteger* AttributeByCode(int code);
     const TScriptableInteger* AttributeByCode(int code) const
     {

@@ -16,7 +16,7 @@
 class AboutDialog;
 class DocumentOpener;
 class LinkLabel;
-class Preferences;
+struct Preferences;
 class Project;
 class Prompter;
 class QAction;

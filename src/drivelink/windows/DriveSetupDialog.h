@@ -26,9 +26,9 @@ class QTabWidget;
 class QTimer;
 class LinkLabel;
 
-// "Drive and Communications Setup": the drive of the project (series, software version, rating,
-// control method and region) and the link settings; tests the link, scans for the connected drive,
-// and then works offline or goes online. It opens the port of the Modbus master it is given.
+// "Drive and Communications Setup". The user picks the project's drive (series, software version,
+// rating, control method, region) and how it is reached, may test the line or scan for the drive,
+// and leaves offline or online. The port it opens belongs to the Modbus master handed in.
 class DriveSetupDialog : public QDialog, public DriveSelectionView
 {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     // The drive database window as the scan's progress window; none: no progress.
     Progress* scanProgress = nullptr;
 
-    // Shows the window (unless silent) and takes its choice into the drive record (DriveSetupChange).
+    // Modal unless silent; the choice then goes to DriveSetupChange for the record.
     DriveSetupResult Change_drive_setup(int drive, bool silent);
     void LoadDriveSetup(int drive);
     void StoreDriveSetup(int drive);
@@ -99,7 +99,7 @@ public:
     void enableButtons(bool enable) override;
     void storeFormSettings() override;
 
-    // Controls, named as the window documents them.
+    // Controls; their names are also their object names.
     QTabWidget* MainPage;
     QStackedWidget* CommunicationPage;
     QLabel* DriveImage;
