@@ -98,6 +98,16 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Corvanel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tervane Corvanel"));
 
+    // From here on an exception that reaches the event loop ends the program after a box; a
+    // modified project is kept in a recovery file first.
+    const Project* openProject = nullptr;
+    app.setExceptionHandler([&openProject](const QString& message) {
+        const QString recovery = openProject ? WriteRecoveryFile(*openProject) : QString();
+        QMessageBox::critical(nullptr, QStringLiteral("Tervane Corvanel"),
+                              AppExceptionText(message, recovery));
+        std::_Exit(EXIT_FAILURE);
+    });
+
     // One program per user: a later start hands its file over and ends.
     SingleInstance instance(SingleInstance::defaultFolder());
     const QString arguments = SingleInstance::joinArguments(app.arguments().mid(1), QDir::currentPath());
@@ -132,6 +142,7 @@ int main(int argc, char* argv[])
     BindLinkPreferences(preferences);
 
     Project project;
+    openProject = &project;
     QtSerialLink serial;
     CommErrorDialog errors;
     ModbusMaster master(serial, errors);
@@ -217,6 +228,7 @@ int main(int argc, char* argv[])
     services.parameterPage = parameterPage;
     services.clearEmailForm = [report] { report->clear_email_form(); };
 
+    services.hideProgressWindow = [&] { ddb.hide(); };
     WindowRestart restart;
     restart.lockFile = instance.lockPath(); // the installer waits until this program has ended
     ProgramUpdate updates(update, prompter, restart, nullptr, ExeFolder, updateData);
@@ -269,6 +281,11 @@ int main(int argc, char* argv[])
         }
     });
     QObject::connect(&window, &MainWindow::taskRequested, &window, [&](int task) {
+        if (task == 4) { // the parameter report's preview
+            window.showParameterOverview();
+            report->Preview_reportClick();
+            return;
+        }
         if (task != 5)
             return;
         TrendRecorderServices trend{project.Drive_Net,
@@ -293,12 +310,6 @@ int main(int argc, char* argv[])
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
                      [&] { window.close(); });
-    app.setExceptionHandler([&](const QString& message) {
-        const QString recovery = WriteRecoveryFile(project);
-        QMessageBox::critical(nullptr, QStringLiteral("Tervane Corvanel"),
-                              AppExceptionText(message, recovery));
-        std::_Exit(EXIT_FAILURE);
-    });
 
     splash.reset();
     window.showMaximized();

@@ -47,11 +47,7 @@ DriveSetupResult DriveCommands::DriveSelection()
 
 void DriveCommands::afterRead()
 {
-    view_.clear_drive_setting_overview();
-    frame_.pumpEvents();
-    view_.selectFirstGroup();
-    if (preferences_.Overview_After_Read)
-        frame_.showParameterOverview();
+    frame_.afterReadAll();
 }
 
 void DriveCommands::ReadAllParametersClick()

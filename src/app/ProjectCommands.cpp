@@ -216,8 +216,10 @@ void ProjectCommands::startup_window()
         // The read right after going online needs no scan report; the preference stays as it was.
         const bool kept = preferences_.Show_Scan_Info_Dialog;
         preferences_.Show_Scan_Info_Dialog = false;
-        storage_.readAllParameters();
+        const bool read = storage_.readAllParameters();
         preferences_.Show_Scan_Info_Dialog = kept;
+        if (read)
+            view_.afterReadAll();
     }
     if (!preferences_.Show_Startup_Selection)
         return;

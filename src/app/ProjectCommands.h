@@ -33,6 +33,9 @@ public:
     virtual void startTask(int task) = 0;
     virtual void showWelcomePage() = 0;
     virtual void showParameterOverview() = 0;
+    // After a read of all parameters: the drive's column cleared, the first group shown, and the
+    // overview when the preferences ask for it (no stale rows, no flags left for a later write).
+    virtual void afterReadAll() = 0;
     virtual void clear_email_form() = 0;
     virtual void pumpEvents() = 0;
 };

@@ -41,6 +41,7 @@ public:
     void startTask(int t) override { log("task " + std::to_string(t)); }
     void showWelcomePage() override { log("welcome"); }
     void showParameterOverview() override { log("overview"); }
+    void afterReadAll() override { log("after read"); }
     void clear_email_form() override { log("clear mail"); }
     void pumpEvents() override {}
 
@@ -241,6 +242,7 @@ TEST_F(ProjectLife, AReadAfterGoingOnlineNeedsNoScanReportAndLeavesThePreference
     prefs.Show_Startup_Selection = false;
     commands.startup_window();
     EXPECT_EQ(storage.calls, (std::vector<std::string>{"read all"}));
+    EXPECT_EQ(view.calls.back(), "after read") << "the overview shows what was read";
     EXPECT_FALSE(storage.scanInfoDuringRead);
     EXPECT_TRUE(prefs.Show_Scan_Info_Dialog);
 

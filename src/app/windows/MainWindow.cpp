@@ -414,8 +414,13 @@ void MainWindow::enable_menu_functions(bool enable)
     ribbon_->setEnabled(enable);
     pages_->setEnabled(enable);
     statusBar()->setEnabled(enable);
-    if (enable)
+    if (enable) {
         QCoreApplication::processEvents();
+        // The progress window of the step that just ended goes away with the lock.
+        if (s_.hideProgressWindow)
+            s_.hideProgressWindow();
+        QCoreApplication::processEvents();
+    }
 }
 
 void MainWindow::showPage(int page)
@@ -653,6 +658,15 @@ void MainWindow::showWelcomePage()
 void MainWindow::showParameterOverview()
 {
     showPage(ParametersPage);
+}
+
+void MainWindow::afterReadAll()
+{
+    clear_drive_setting_overview();
+    pumpEvents();
+    selectFirstGroup();
+    if (s_.preferences.Overview_After_Read)
+        showParameterOverview();
 }
 
 void MainWindow::clear_email_form()

@@ -72,6 +72,7 @@ public:
         // The automatic update: set up when the window first shows, then the start-up check (the
         // first-start page, then a silent check that reports through setUpdateAvailable).
         std::function<void()> setUpUpdate = {};
+        std::function<void()> hideProgressWindow = {};
         std::function<void()> startUpdateCheck = {};
     };
 
@@ -118,6 +119,7 @@ public:
     void startTask(int task) override;
     void showWelcomePage() override;
     void showParameterOverview() override;
+    void afterReadAll() override;
     void clear_email_form() override;
     void pumpEvents() override;
     // DriveCommandsView

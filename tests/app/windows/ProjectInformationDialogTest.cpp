@@ -8,6 +8,7 @@
 #include "platform/windows/RichTextEditing.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
+#include "support/WindowLook.h"
 
 #include <QAction>
 #include <QFile>
@@ -305,6 +306,41 @@ TEST_F(ProjectInformation, AWordThatCannotBeSavedIsSaidAndStaysAddedForTheRun)
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("Tervane")));
     EXPECT_TRUE(unsaved.isCorrect(QStringLiteral("Tervane")));
     EXPECT_FALSE(window.PopupMenu1Popup(1));
+}
+
+} // namespace
+
+namespace {
+
+// The dialog as a user meets it, at the usual font sizes (and once more at 1.5 x scale): nothing
+// cut, the note under the editor in full, Enter for OK and Escape for Cancel.
+class ProjectInformationWindowLook : public ProjectInformation
+{};
+
+TEST_F(ProjectInformationWindowLook, FitsWithItsNoteAndAnswersEnterAndEscape)
+{
+    for (qreal points : look::PointSizes()) {
+        look::AppFont font(points);
+        SCOPED_TRACE(points);
+        ProjectInformationDialog window(checker, prompter);
+        window.Set_Project_Info(QString(70, QLatin1Char('N')), user,
+                                QString::fromLatin1(RtfFixture("pictures.rtf")));
+        look::settle(window);
+        EXPECT_TRUE(window.skippedNote()->isVisible());
+        EXPECT_EQ(look::clippedControls(window), QStringList());
+        look::shoot(window, QStringLiteral("ProjectInformationDialog-%1pt").arg(points));
+        window.hide();
+    }
+    info = QStringLiteral("notes");
+    EXPECT_EQ(Show([](ProjectInformationDialog& d) { QTest::keyClick(d.ProjectName_Edit, Qt::Key_Escape); }),
+              QDialog::Rejected);
+    EXPECT_EQ(Show([](ProjectInformationDialog& d) {
+                  d.ProjectName_Edit->end(false);
+                  QTest::keyClicks(d.ProjectName_Edit, QStringLiteral("!"));
+                  QTest::keyClick(d.ProjectName_Edit, Qt::Key_Return);
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(name, QStringLiteral("Pump station 3!"));
 }
 
 } // namespace
