@@ -224,6 +224,19 @@ def figures(res):
 
     yield row("Read-all of the standard database, paced 19200 baud", read_all, at_most(1.03))
 
+    # Monitoring windows.
+    def polling(name):
+        def compute():
+            ours = res.counter("monitor_poll_bench", name, "ms_per_pass")
+            floor = res.counter("monitor_poll_bench", name, "floor_ms_per_pass")
+            requests = res.counter("monitor_poll_bench", name, "requests_per_pass")
+            return (f"{ours:.1f} ms/pass ({requests:.0f} requests)", f"{floor:.1f} ms/pass wire floor", ours / floor)
+
+        return compute
+
+    yield row("Monitor panel loop, 4 meters, paced 19200 baud", polling("MonitorPanelLoop"), at_most(1.05))
+    yield row("Status panel full pass, paced 19200 baud", polling("StatusPanelPass"), at_most(1.05))
+
     # Trend files.
     def trend_load():
         ours = res.ms("trend_file_bench", "BM_LoadIntoPlayback")

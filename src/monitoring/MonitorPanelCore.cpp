@@ -1,0 +1,144 @@
+#include "monitoring/MonitorPanelCore.h"
+
+#include "datamodel/MonitorInfo.h"
+#include "monitoring/MeterScaling.h"
+#include "monitoring/MonitorReader.h"
+#include "platform/Prompter.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+MonitorPanelCore::MonitorPanelCore(MonitorReader& reader, MeterView& view, const MeterScaling& scaling,
+                                   Prompter& prompter, bool& runningFlag, QObject* parent)
+    : QObject(parent), reader_(reader), view_(view), scaling_(scaling), prompter_(prompter),
+      running_(runningFlag), loop_(runningFlag)
+{
+    random = [](int n) { return static_cast<int>(QRandomGenerator::global()->bounded(n)); };
+    demoWait = [] { QThread::msleep(5); };
+    loop_.linkLost = [this] { return !Demo_Active && reader_.portLost(); };
+    connect(&loop_, &PollingLoop::finished, this, [this] {
+        view_.zeroGauges();
+        emit runEnded();
+    });
+}
+
+MonitorPanelCore::StartResult MonitorPanelCore::start(const std::array<int, Meters>& monitors)
+{
+    if (running_ || loop_.active())
+        return StartResult::Busy;
+    if (!reader_.online() && !Demo_Active) {
+        if (beep)
+            beep();
+        prompter_.ask(Prompter::Kind::Confirmation, MonitorPanelText::NotOnline, Prompter::Ok);
+        return StartResult::NotOnline;
+    }
+    bool any = false;
+    for (int m : monitors)
+        any = any || m > 0;
+    if (!any) {
+        prompter_.information(MonitorPanelText::NoSignal);
+        return StartResult::NoSignal;
+    }
+    if (!loop_.begin())
+        return StartResult::Busy;
+    monitors_ = monitors;
+    for (int m : monitors_)
+        if (m > 0)
+            reader_.updateRange(m);
+    // Demo levels are drawn once per start.
+    if (Demo_Active)
+        for (int& base : Demo_Base)
+            base = random(925) + 50;
+    for (int n = 1; n <= Meters; ++n) {
+        const int m = monitors_[static_cast<size_t>(n - 1)];
+        view_.pump();
+        if (m <= 0) {
+            view_.resetMeter(n);
+            continue;
+        }
+        // A failed first read still sets the meter up from its own monitor, never another's.
+        const std::optional<monitor_info> r = takeReading(n, m, false);
+        view_.setUpMeter(n, MeterSetupFor(r ? *r : applyScale(n, reader_.describe(m))));
+    }
+    if (loop_.stopRequested()) {
+        loop_.abandon();
+        return StartResult::Stopped;
+    }
+    loop_.startLoop([this] { return pass(); });
+    return StartResult::Started;
+}
+
+int MonitorPanelCore::pass()
+{
+    int served = 0;
+    for (int n = 1; n <= Meters; ++n) {
+        const int m = monitors_[static_cast<size_t>(n - 1)];
+        if (m <= 0)
+            continue;
+        const std::optional<monitor_info> r = takeReading(n, m, true);
+        view_.pump();
+        ++served;
+        if (r)
+            view_.showMeterValue(n, r->Value);
+        else
+            view_.markMeterStale(n);
+        if (!Demo_Active && reader_.portLost())
+            break;
+    }
+    return served;
+}
+
+monitor_info MonitorPanelCore::applyScale(int meter, monitor_info reading) const
+{
+    // A custom maximum at or below the meter's minimum would turn its range over: not applied.
+    if (scaling_.active(meter) && scaling_.maximum(meter) > reading.Min_Value)
+        reading.Max_Value = scaling_.maximum(meter);
+    return reading;
+}
+
+std::optional<monitor_info> MonitorPanelCore::takeReading(int meter, int monitor, bool inLoop)
+{
+    std::optional<monitor_info> r;
+    if (reader_.online()) {
+        r = reader_.read(monitor, false);
+    } else {
+        r = reader_.describe(monitor);
+        r->Value = 0;
+    }
+    if (Demo_Active) {
+        monitor_info d = reader_.describe(monitor);
+        const int base = Demo_Base[static_cast<size_t>(meter - 1)];
+        d.Value = (random(5) + base) * d.Max_Value / 1000;
+        r = d;
+        if (inLoop && demoWait)
+            demoWait();
+    }
+    if (!r)
+        return std::nullopt;
+    return applyScale(meter, *r);
+}
+
+void MonitorPanelCore::toggleDemo()
+{
+    const bool wasOn = Demo_Active;
+    Demo_Active = !Demo_Active;
+    if (wasOn)
+        stop();
+}
+
+std::optional<MeterSetup> MonitorPanelCore::rescale(int meter, int monitor) const
+{
+    if (meter < 1 || meter > Meters || monitor <= 0)
+        return std::nullopt;
+    return MeterSetupFor(applyScale(meter, reader_.describe(monitor)));
+}
+
+QString MonitorPanelCore::statusText(bool online) const
+{
+    if (Demo_Active)
+        return running_ ? QStringLiteral(" STATUS: DEMO RUNNING") : QStringLiteral(" STATUS: DEMO MODE");
+    if (!online)
+        return QStringLiteral(" STATUS: OFF");
+    return running_ ? QStringLiteral(" STATUS: ACTIVE")
+                    : QStringLiteral(" STATUS: OFF (Click start button to activate monitor real-time)");
+}

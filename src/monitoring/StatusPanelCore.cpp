@@ -1,0 +1,177 @@
+#include "monitoring/StatusPanelCore.h"
+
+#include "datamodel/DriveRecord.h"
+#include "monitoring/MeterSetup.h"
+#include "monitoring/MonitorReader.h"
+#include "platform/Prompter.h"
+
+#include <algorithm>
+
+std::vector<StatusRow> IoRowsOf(const Drive_Prm_Array& record)
+{
+    std::vector<StatusRow> rows;
+    for (int j = 1; j <= record.Monitor_Count(); ++j) {
+        const MON_Rec& m = record.Monitors[j];
+        if ((m.GroupID == 3 || m.GroupID == 4) && m.DispType == 6)
+            rows.push_back({j, m.MonName});
+    }
+    return rows;
+}
+
+std::vector<StatusRow> FaultRowsOf(const Drive_Prm_Array& record)
+{
+    std::vector<StatusRow> rows;
+    for (int j = 1; j <= record.Monitor_Count(); ++j) {
+        const MON_Rec& m = record.Monitors[j];
+        if (m.GroupID == 2 && m.DispType == 9)
+            rows.push_back({j, m.Constant + QLatin1Char(' ') + m.MonName});
+    }
+    return rows;
+}
+
+std::array<int, 5> MainLampMonitorsOf(const Drive_Prm_Array& record)
+{
+    std::array<int, 5> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = record.Status_Monitor[i];
+    return out;
+}
+
+StatusPanelCore::StatusPanelCore(MonitorReader& reader, StatusView& view, Prompter& prompter,
+                                 bool& runningFlag, QObject* parent)
+    : QObject(parent), reader_(reader), view_(view), prompter_(prompter), running_(runningFlag),
+      loop_(runningFlag)
+{
+    loop_.linkLost = [this] { return reader_.portLost(); };
+    connect(&loop_, &PollingLoop::finished, this, [this] {
+        view_.showUpdating(false);
+        emit runEnded();
+    });
+}
+
+void StatusPanelCore::setRows(const std::array<int, 5>& mainLamps, std::vector<StatusRow> ioRows,
+                              std::vector<StatusRow> faultRows)
+{
+    mainLamps_ = mainLamps;
+    io_ = std::move(ioRows);
+    faults_ = std::move(faultRows);
+    faultPending_.assign(faults_.size(), true);
+}
+
+void StatusPanelCore::requestFaultUpdate()
+{
+    std::fill(faultPending_.begin(), faultPending_.end(), true);
+}
+
+bool StatusPanelCore::faultUpdateRequested() const
+{
+    return std::find(faultPending_.begin(), faultPending_.end(), true) != faultPending_.end();
+}
+
+StatusPanelCore::StartResult StatusPanelCore::start(const std::array<int, Displays>& monitors)
+{
+    if (running_ || loop_.active())
+        return StartResult::Busy;
+    if (!reader_.online()) {
+        if (beep)
+            beep();
+        prompter_.ask(Prompter::Kind::Confirmation, StatusPanelText::NotOnline, Prompter::Ok);
+        return StartResult::NotOnline;
+    }
+    if (!loop_.begin())
+        return StartResult::Busy;
+    monitors_ = monitors;
+    for (int m : monitors_)
+        if (m > 0)
+            reader_.updateRange(m);
+    for (int n = 1; n <= Displays; ++n) {
+        const int m = monitors_[static_cast<size_t>(n - 1)];
+        view_.pump();
+        if (m <= 0) {
+            view_.resetDisplay(n);
+            continue;
+        }
+        const std::optional<monitor_info> r = reader_.read(m, false);
+        const MeterSetup setup = MeterSetupFor(r ? *r : reader_.describe(m));
+        view_.setUpDisplay(n, setup.unitsText, setup.precision);
+    }
+    if (loop_.stopRequested()) {
+        loop_.abandon();
+        return StartResult::Stopped;
+    }
+    loop_.startLoop([this] { return pass(); });
+    return StartResult::Started;
+}
+
+LampState StatusPanelCore::lampState(int monitor, bool bitMode, int& requests)
+{
+    ++requests;
+    const std::optional<monitor_info> r = reader_.read(monitor, bitMode);
+    if (!r)
+        return LampState::Unknown;
+    return r->Bit ? LampState::On : LampState::Off;
+}
+
+int StatusPanelCore::pass()
+{
+    int requests = 0;
+    for (size_t i = 0; i < mainLamps_.size(); ++i) {
+        const int m = mainLamps_[i];
+        view_.setMainLamp(static_cast<int>(i), m < 1 ? LampState::Off : lampState(m, true, requests));
+        if (reader_.portLost())
+            return requests;
+    }
+    for (size_t k = 0; k < io_.size(); ++k) {
+        view_.setIoLamp(static_cast<int>(k), lampState(io_[k].monitor, false, requests));
+        if (reader_.portLost())
+            return requests;
+    }
+    for (int n = 1; n <= Displays; ++n) {
+        const int m = monitors_[static_cast<size_t>(n - 1)];
+        if (m <= 0)
+            continue;
+        ++requests;
+        const std::optional<monitor_info> r = reader_.read(m, false);
+        view_.pump();
+        if (r)
+            view_.showDisplayValue(n, r->Value);
+        else
+            view_.markDisplayStale(n);
+        if (reader_.portLost())
+            return requests;
+    }
+    if (faultUpdateRequested()) {
+        view_.showUpdating(true);
+        view_.pump();
+        for (size_t k = 0; k < faults_.size(); ++k) {
+            if (!faultPending_[k])
+                continue;
+            ++requests;
+            const int m = faults_[k].monitor;
+            if (!reader_.read(m, false)) {
+                // Unread: marked, and read again in the next pass.
+                view_.setFaultRow(static_cast<int>(k), StatusPanelText::Unread, StatusPanelText::Unread);
+            } else {
+                faultPending_[k] = false;
+                if (reader_.rawValue(m) != 0) {
+                    const ALARM_Rec a = reader_.alarm(m);
+                    view_.setFaultRow(static_cast<int>(k), a.AlarmCode, a.AlarmName);
+                } else {
+                    view_.setFaultRow(static_cast<int>(k), StatusPanelText::None, StatusPanelText::None);
+                }
+            }
+            if (reader_.portLost())
+                return requests;
+        }
+        view_.showUpdating(false);
+    }
+    return requests;
+}
+
+QString StatusPanelCore::statusText(bool online) const
+{
+    if (!online)
+        return QStringLiteral(" STATUS: OFF");
+    return running_ ? QStringLiteral(" STATUS: ACTIVE")
+                    : QStringLiteral(" STATUS: OFF (Click start button to activate monitor real-time)");
+}
