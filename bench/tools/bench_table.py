@@ -252,6 +252,21 @@ def figures(res):
 
     yield row("Trend recording save, 50000 records", trend_save, at_most(1.3))
 
+    def trend_sampling():
+        ours = res.counter("trend_sampling_bench", "SampledPasses", "ms_per_pass")
+        floor = res.counter("trend_sampling_bench", "SampledPasses", "floor_ms_per_pass")
+        rate = res.counter("trend_sampling_bench", "SampledPasses", "passes_per_second")
+        return (f"{ours:.2f} ms/pass ({rate:.1f} passes/s)", f"{floor:.2f} ms wire floor of 6 reads", ours / floor)
+
+    yield row("Trend sampling, 6 monitors, recording on, paced 19200 baud", trend_sampling, at_most(1.05))
+
+    def trend_chart():
+        ours = res.ms("trend_chart_bench", "StripChartRedraw")
+        ref = res.ms("trend_chart_bench", "BareQCustomPlotRedraw")
+        return (f"{ours:.1f} ms", f"{ref:.1f} ms (bare QCustomPlot, 6 graphs)", ours / ref)
+
+    yield row("Trend chart redraw, 6 x 50000 points, offscreen", trend_chart, at_most(1.3))
+
     # Reports.
     def report():
         ours = res.ms("report_bench", "BM_ParameterReportToPdf")

@@ -165,6 +165,7 @@ void TrendRecorderWindow::PlaybackClick()
     setWindowTitle(RecorderTitle() + QStringLiteral(" : ") + playback_.captionFilePart());
     Load_Playback_File();
     Ena_disable_controls_playback_trending();
+    StatusBarTimer();
 }
 
 void TrendRecorderWindow::Show_Playback_Signal_Labels()
