@@ -75,7 +75,8 @@ QString SpellChecker::decode(const std::string& word) const
 
 bool SpellChecker::isCorrect(const QString& word) const
 {
-    if (!hunspell_ || word.isEmpty() || ignored_.contains(word))
+    // Longer "words" are codes or pasted data, and the checker's time grows with the length.
+    if (!hunspell_ || word.isEmpty() || word.size() > MaxCheckedLength || ignored_.contains(word))
         return true;
     if (!utf8_ && word != QString::fromLatin1(word.toLatin1()))
         return true; // the dictionary cannot hold the word at all
@@ -85,7 +86,7 @@ bool SpellChecker::isCorrect(const QString& word) const
 QStringList SpellChecker::suggestions(const QString& word) const
 {
     QStringList out;
-    if (!hunspell_ || word.isEmpty())
+    if (!hunspell_ || word.isEmpty() || word.size() > MaxCheckedLength)
         return out;
     for (const std::string& s : hunspell_->suggest(encode(word)))
         out.append(decode(s));

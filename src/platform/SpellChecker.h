@@ -28,7 +28,9 @@ public:
     // False when the dictionary could not be read: then every word counts as correct.
     bool isLoaded() const { return static_cast<bool>(hunspell_); }
 
+    // Words longer than MaxCheckedLength count as correct.
     bool isCorrect(const QString& word) const;
+    static constexpr qsizetype MaxCheckedLength = 60;
     QStringList suggestions(const QString& word) const;
 
     // Adds the word for good: to the checker at once and to the word file. When the file cannot be

@@ -59,6 +59,12 @@ TEST_F(Spelling, ChecksAndSuggestsFromTheDictionary)
     EXPECT_FALSE(checker.isCorrect(QStringLiteral("motr")));
     EXPECT_EQ(checker.suggestions(QStringLiteral("motr")), QStringList{QStringLiteral("motor")});
     EXPECT_TRUE(checker.suggestions(QStringLiteral("qqqqqqq")).isEmpty());
+
+    // Words up to the longest checked length are checked; longer ones count as correct.
+    const qsizetype limit = SpellChecker::MaxCheckedLength;
+    EXPECT_FALSE(checker.isCorrect(QString(limit, QLatin1Char('q'))));
+    EXPECT_TRUE(checker.isCorrect(QString(limit + 1, QLatin1Char('q'))));
+    EXPECT_TRUE(checker.suggestions(QString(limit + 1, QLatin1Char('q'))).isEmpty());
 }
 
 TEST_F(Spelling, AddedWordsLastAndIgnoredWordsEndWithTheRun)

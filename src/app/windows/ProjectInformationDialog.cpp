@@ -160,7 +160,7 @@ void ProjectInformationDialog::Set_Project_Info(const QString& name, const QStri
     shown_ = FromTextDocument(*info_rtf->document());
 
     if (read.refused)
-        note_->setText(read.message);
+        note_->setText(read.message + QStringLiteral(" Editing the information replaces it."));
     else if (!read.skipped.isEmpty())
         note_->setText(QStringLiteral("This information holds more than can be shown here (%1); editing the "
                                       "information removes what could not be shown.")

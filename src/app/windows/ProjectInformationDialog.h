@@ -22,12 +22,13 @@ class InformationEditor : public QTextEdit
 public:
     explicit InformationEditor(QWidget* parent = nullptr);
 
+    void insertFromMimeData(const QMimeData* source) override;
+
 signals:
     void spellingMenuRequested(const QPoint& position);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // "Project Information": the project's name, user name and information (rich text kept as RTF).

@@ -50,9 +50,11 @@ CommErrorDialog::CommErrorDialog(QWidget* parent) : QDialog(parent)
 
     ERRMES2 = label(QString(), this, QStringLiteral("ERRMES2"));
     ERRMES2->setWordWrap(true);
+    ERRMES2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ERRMES2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ERRCAUSE = label(QString(), this, QStringLiteral("ERRCAUSE"));
     ERRCAUSE->setWordWrap(true);
+    ERRCAUSE->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The log of the exchange takes the cause's place when asked for. Both keep their room while
     // hidden, so the dialog does not change its size when the user switches between them.
@@ -104,7 +106,7 @@ CommErrorDialog::CommErrorDialog(QWidget* parent) : QDialog(parent)
     auto* information = label(QStringLiteral("Information:"), this);
     auto* grid = new QGridLayout;
     grid->addWidget(message, 0, 0, Qt::AlignTop);
-    grid->addWidget(ERRMES2, 0, 1);
+    grid->addWidget(ERRMES2, 0, 1, Qt::AlignTop);
     grid->addWidget(information, 1, 0, Qt::AlignTop);
     grid->addLayout(causeCell, 1, 1);
     grid->addWidget(Image2, 2, 1, Qt::AlignLeft);

@@ -155,6 +155,9 @@ QWidget* DriveSetupDialog::buildCommunicationPage()
         ports << QStringLiteral("Com%1").arg(i);
     Comport_Selection = fixedList("Comport_Selection", setup, ports);
     Comport_Selection->setEditable(true);
+    // A typed port (a device path) is the port to use, never a new entry of the list: Enter must not
+    // add it, or it would be stored as a list position ("Com13").
+    Comport_Selection->setInsertPolicy(QComboBox::NoInsert);
     Baudrate_Selection = fixedList(
         "Baudrate_Selection", setup,
         {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200")});

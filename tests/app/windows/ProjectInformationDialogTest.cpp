@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -230,6 +231,21 @@ TEST_F(ProjectInformation, TheLengthLimitStopsTypingButKeepsLongerNamesFromAFile
         Ok(d);
     });
     EXPECT_EQ(name.size(), 69);
+}
+
+TEST_F(ProjectInformation, PastedTextKeepsOnlyWhatTheInformationCanHold)
+{
+    dialog.Set_Project_Info(name, user, QString());
+    QMimeData pasted;
+    pasted.setHtml(QStringLiteral("<p><b>Bold</b> <s>struck</s><img src=\"x.png\"/></p>"
+                                  "<table><tr><td>cell</td></tr></table>"));
+    dialog.info_rtf->insertFromMimeData(&pasted);
+    EXPECT_TRUE(dialog.Info_Edited);
+    const RichTextDocument now = FromTextDocument(*dialog.info_rtf->document());
+    EXPECT_EQ(now.plainText().trimmed(), QStringLiteral("Bold struck\ncell"));
+    EXPECT_TRUE(now.paragraphs[0].runs[0].bold);
+    EXPECT_FALSE(dialog.info_rtf->document()->toHtml().contains(QStringLiteral("<img")));
+    EXPECT_FALSE(dialog.info_rtf->document()->toHtml().contains(QStringLiteral("<table")));
 }
 
 TEST_F(ProjectInformation, HelpAsksForItsTopic)

@@ -256,6 +256,24 @@ TEST_F(SetupWindow, PagesButtonsAndMedia)
     EXPECT_EQ(topic, QStringLiteral("Establish_Communication"));
 }
 
+// A port typed into the list and confirmed with Enter is used as typed.
+TEST_F(SetupWindow, ATypedPortConfirmedWithEnterIsUsedAsTyped)
+{
+    connect(axDrive());
+    prompter.answer(Prompter::No);
+    showAnd([&] {
+        pointAtDrive();
+        window->Comport_Selection->lineEdit()->selectAll();
+        QTest::keyClicks(window->Comport_Selection->lineEdit(), sim.path());
+        QTest::keyClick(window->Comport_Selection->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(window->Comport_Selection->findText(sim.path()), -1) << "not added to the list";
+        window->TestCom->click();
+        EXPECT_EQ(window->TestResult->text(), QStringLiteral("Communication OK"));
+        window->OKButton->click();
+    });
+    EXPECT_EQ(master.Setup_Settings.Port_Name, sim.path());
+}
+
 // Beside the bar, a test says in words how it ended: a drive that does not answer, a port that
 // cannot be opened.
 TEST_F(SetupWindow, ATestThatFailsSaysWhy)
