@@ -127,7 +127,6 @@ int main(int argc, char* argv[])
     ScanDatabaseFiles();
 
     DatabaseProgressWindow ddb;
-    DDB = &ddb;
     SetDDBProgress(&ddb);
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
