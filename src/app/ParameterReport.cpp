@@ -6,11 +6,6 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "platform/RichTextHtml.h"
 
-QString ReportFooterLine()
-{
-    return QStringLiteral("Corvanel Drive Commissioning Software, Standard Edition - Tervane");
-}
-
 std::vector<ReportRow> Initialize_Print_Overview(const Drive_Prm_Array& drive)
 {
     std::vector<ReportRow> rows;

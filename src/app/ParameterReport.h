@@ -22,9 +22,6 @@ struct ParameterReportSource
 inline constexpr const char* ParameterReportTemplate = "PRMREPORT_VEX";
 inline constexpr const char* ParameterReportFileName = "PLOX Project Parameters";
 
-// The line at the foot of every report page.
-QString ReportFooterLine();
-
 // The rows of the drive's printable parameters (accessible, loaded for display, shown): a heading
 // with the sub-group's name whenever the sub-group changes from the row before, then the
 // parameter's number and name, value with unit, and selection text.

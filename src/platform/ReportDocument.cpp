@@ -114,3 +114,8 @@ QStringList ReportDocument::objectNames() const
     add(colours_);
     return names;
 }
+
+QString ReportFooterLine()
+{
+    return QStringLiteral("Corvanel Drive Commissioning Software, Standard Edition - Tervane");
+}

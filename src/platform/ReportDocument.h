@@ -103,3 +103,6 @@ private:
     QStringList columns_;
     std::vector<ReportRow> rows_;
 };
+
+// The line at the foot of every report page, naming the program and its maker.
+QString ReportFooterLine();
