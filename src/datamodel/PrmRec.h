@@ -4,8 +4,6 @@
 #include "datamodel/SelectionPrm.h"
 
 #include <QChar>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -56,10 +54,6 @@ struct PRM_Data
     bool In_Groups = false;
     bool Editable = false;
     bool Refresh = false; // the grid row must be redrawn; owner flag of every scriptable attribute
-    // The controls the edit dialogs made for this parameter (they belong to the dialog).
-    QPointer<QObject> Label_Control;
-    QPointer<QObject> Value_Control;
-    QPointer<QObject> Extra_Control;
 };
 
 struct PRM_Rec : PRM_Data
