@@ -18,10 +18,13 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <modbus/modbus.h>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,7 @@ private:
 struct OurRun
 {
     double secondsPerRequest = 0;
+    double medianSeconds = 0; // of one request: the typical read, without the odd stall of a busy machine
     double silencePerRequest = 0;
     bool ok = false;
 };
@@ -78,9 +82,17 @@ OurRun runOurs(const QString& path, int baudIndex, int reads)
     QElapsedTimer timer;
     timer.start();
     int good = 0;
-    for (int i = 0; i < reads; ++i)
+    std::vector<qint64> ends;
+    ends.reserve(static_cast<size_t>(reads));
+    for (int i = 0; i < reads; ++i) {
         good += master.ReadDriveRegister(s, 0x20, value, QString(), 0) == LinkResult::Ok && value == 0x1234;
+        ends.push_back(timer.nsecsElapsed());
+    }
     run.secondsPerRequest = static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads;
+    std::vector<qint64> each(ends.size());
+    std::adjacent_difference(ends.begin(), ends.end(), each.begin());
+    std::nth_element(each.begin(), each.begin() + static_cast<long>(each.size() / 2), each.end());
+    run.medianSeconds = static_cast<double>(each[each.size() / 2]) * 1e-9;
     const auto silence = std::max<std::chrono::microseconds>(master.InterFrameGap(),
                                                              std::chrono::milliseconds(s.Transmission_Delay));
     run.silencePerRequest = static_cast<double>(silence.count()) * 1e-6;
@@ -166,6 +178,7 @@ void PacedReads(benchmark::State& state)
         state.SetIterationTime(ours.secondsPerRequest * Reads);
         state.counters["baud"] = baud;
         state.counters["ms_per_read"] = ours.secondsPerRequest * 1e3;
+        state.counters["median_ms_per_read"] = ours.medianSeconds * 1e3;
         state.counters["floor_ms_per_read"] = floor * 1e3;
         state.counters["ratio_to_floor"] = ours.secondsPerRequest / floor;
     }

@@ -208,7 +208,12 @@ def figures(res):
             name = f"PacedReads/{arg}"
             ours = res.counter("link_bench", name, "ms_per_read")
             floor = res.counter("link_bench", name, "floor_ms_per_read")
-            return (f"{ours:.3f} ms/read", f"{floor:.3f} ms/read wire floor", ours / floor)
+            try:  # the typical read beside the mean, which the odd stall of a busy machine drives up
+                median = res.counter("link_bench", name, "median_ms_per_read")
+                typical = f" (median {median:.3f}, {median / floor:.3f} x floor)"
+            except Missing:
+                typical = ""
+            return (f"{ours:.3f} ms/read{typical}", f"{floor:.3f} ms/read wire floor", ours / floor)
 
         return compute
 
