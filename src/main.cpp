@@ -287,17 +287,20 @@ int main(int argc, char* argv[])
         }
         if (task != 5)
             return;
-        TrendRecorderServices trend{project.Drive_Net,
-                                    project.Current_Drive,
-                                    project.Project_Active,
-                                    project.Trend_Recorder_Running,
-                                    &registers,
-                                    &master,
-                                    prompter,
-                                    AppSettingsBackend(),
-                                    TempFolder,
-                                    [&](const QString& t) { help.GetHelp(t); },
-                                    [] { SystemBeep(); }};
+        TrendRecorderServices trend{
+            project.Drive_Net,
+            project.Current_Drive,
+            project.Project_Active,
+            project.Trend_Recorder_Running,
+            &registers,
+            &master,
+            prompter,
+            AppSettingsBackend(),
+            TempFolder,
+            [&](const QString& t) { help.GetHelp(t); },
+            [] { SystemBeep(); },
+            &Series_List,
+            ReportOutputServices{&prompter, &mail, ExeFolder, TempFolder, {}, {}, {}}};
         TrendRecorderWindow recorder(trend, &window);
         recorder.No_Project_Active = !project.Project_Active;
         recorder.exec();

@@ -282,6 +282,14 @@ def figures(res):
 
     yield row("Parameter report of 2000 parameters to PDF", report, at_most(1.25))
 
+    def trend_report():
+        ours = res.ms("trend_report_bench", "TrendReportToPdf/points:50000")
+        ref = res.ms("trend_report_bench", "TrendReportToPdf/points:0")
+        kib = res.counter("trend_report_bench", "TrendReportToPdf/points:50000", "pdf_kib")
+        return (f"{ours:.0f} ms (PDF {kib:.0f} KiB)", f"{ref:.0f} ms (same report, empty chart)", ours / ref)
+
+    yield row("Trend report with a 6 x 50000-point chart to PDF", trend_report, at_most(3))
+
     # Measurements without a goal of their own.
     def plain_ms(program, name, what):
         def compute():

@@ -23,7 +23,8 @@ bool DriveMonitorReader::valid(int monitor) const
 
 bool DriveMonitorReader::online() const
 {
-    return record().CommSettings.Drive_Online;
+    // A port lost since going online (the line hung up) cannot serve a run.
+    return record().CommSettings.Drive_Online && master_.Port_Open;
 }
 
 std::optional<monitor_info> DriveMonitorReader::read(int monitor, bool bitMode)

@@ -1,5 +1,9 @@
 #include "monitoring/MonitoringReports.h"
 
+#include "datamodel/DriveNetwork.h"
+#include "datamodel/DriveRecord.h"
+#include "datamodel/SeriesCatalogue.h"
+#include "monitoring/ShownDrive.h"
 #include "platform/RichTextHtml.h"
 
 #include <algorithm>
@@ -58,6 +62,22 @@ constexpr ReportColour Red{255, 0, 0};
 constexpr ReportColour White{255, 255, 255};
 
 } // namespace
+
+ReportProjectIdentity ProjectReportIdentity(const Drive_network& network, const Drive_Prm_Array& drive,
+                                            const RecordList<Drive_Series_Rec>* seriesList)
+{
+    ReportProjectIdentity identity;
+    if (seriesList) {
+        const ShownDrive shown = ShownDriveOf(drive, *seriesList);
+        identity.seriesName = shown.series;
+        identity.modelText = shown.model;
+        identity.versionText = shown.version;
+    }
+    identity.projectName = network.Project_Name;
+    identity.userName = network.User_Name;
+    identity.information = network.Project_Info;
+    return identity;
+}
 
 bool TrendReportUsesFile(const TrendReportSnapshot& snapshot)
 {

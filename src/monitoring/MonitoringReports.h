@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datamodel/OneBasedList.h"
 #include "monitoring/TrendLineParser.h"
 #include "platform/ReportDocument.h"
 
@@ -31,6 +32,15 @@ struct ReportProjectIdentity
     QString userName;
     QString information; // the project's information as stored (RTF or plain text)
 };
+
+struct Drive_network;
+struct Drive_Prm_Array;
+struct Drive_Series_Rec;
+
+// The project's names and information with the drive's series, model and version texts from the
+// catalogue (empty where the catalogue does not know them).
+ReportProjectIdentity ProjectReportIdentity(const Drive_network& network, const Drive_Prm_Array& drive,
+                                            const RecordList<Drive_Series_Rec>* seriesList);
 
 // One channel of the trend recorder as its labels show it, live and in playback.
 struct TrendReportChannel

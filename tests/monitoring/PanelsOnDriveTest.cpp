@@ -157,6 +157,7 @@ TEST_F(PanelsOnDrive, AHangupEndsTheRun)
     ASSERT_TRUE(waitForEnd(core));
     EXPECT_FALSE(running);
     EXPECT_FALSE(master.Port_Open);
+    EXPECT_FALSE(reader.online()); // the panels show the drive offline and start no run
     EXPECT_LE(sim.requests().size(), 10u);
     EXPECT_EQ(view.zeroed, 1);
 }

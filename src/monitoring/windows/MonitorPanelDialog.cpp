@@ -56,6 +56,7 @@ MonitorPanelDialog::MonitorPanelDialog(Project& project, MonitorReader& reader, 
     connect(&core_.loop(), &PollingLoop::loopStarted, this, [this] {
         start_->setEnabled(false);
         stop_->setEnabled(true);
+        StatusBarTimer();
     });
     resize(1002, 681);
 }
@@ -342,6 +343,7 @@ void MonitorPanelDialog::onRunEnded()
     setChoosersEnabled(true);
     start_->setEnabled(record() != nullptr);
     stop_->setEnabled(false);
+    StatusBarTimer();
 }
 
 void MonitorPanelDialog::DemoModeClick()

@@ -91,6 +91,7 @@ StatusPanelDialog::StatusPanelDialog(Project& project, MonitorReader& reader, Pr
     connect(&core_.loop(), &PollingLoop::loopStarted, this, [this] {
         start_->setEnabled(false);
         stop_->setEnabled(true);
+        StatusBarTimer();
     });
     resize(1002, 574);
 }
@@ -474,6 +475,7 @@ void StatusPanelDialog::onRunEnded()
     setChoosersEnabled(true);
     start_->setEnabled(record() != nullptr);
     stop_->setEnabled(false);
+    StatusBarTimer();
 }
 
 void StatusPanelDialog::BitBtn2Click()

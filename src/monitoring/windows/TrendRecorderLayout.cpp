@@ -88,6 +88,8 @@ QWidget* TrendRecorderWindow::buildRibbon()
     DemoMode->setCheckable(true);
     Trigger1 = ribbonButton(QStringLiteral("Trigger1"), QStringLiteral("Triggering"));
     QToolButton* trenderPage = ribbonButton(QStringLiteral("dxBarLargeButton14"), QStringLiteral("Trender"));
+    Preview = ribbonButton(QStringLiteral("Preview"), QStringLiteral("Preview"));
+    Print1 = ribbonButton(QStringLiteral("Print1"), QStringLiteral("&Print"));
     QToolButton* exportPage = ribbonButton(QStringLiteral("Export1"), QStringLiteral("Export"));
     QToolButton* mailPage = ribbonButton(QStringLiteral("EMail1"), QStringLiteral("E-mail"));
     QToolButton* playbackPage =
@@ -106,8 +108,8 @@ QWidget* TrendRecorderWindow::buildRibbon()
     row->addWidget(SaveRecord1);
     row->addWidget(DemoMode);
     row->addWidget(separator(trender));
-    for (QWidget* w : std::initializer_list<QWidget*>{trenderPage, Trigger1, exportPage, mailPage,
-                                                      playbackPage, scalingPage})
+    for (QWidget* w : std::initializer_list<QWidget*>{trenderPage, Trigger1, Preview, Print1, exportPage,
+                                                      mailPage, playbackPage, scalingPage})
         row->addWidget(w);
     row->addStretch(1);
     row->addWidget(help);
@@ -157,6 +159,8 @@ QWidget* TrendRecorderWindow::buildRibbon()
     connect(help, &QToolButton::clicked, this, &TrendRecorderWindow::HELPClick);
     connect(trenderPage, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(0); });
     connect(Trigger1, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(1); });
+    connect(Preview, &QToolButton::clicked, this, &TrendRecorderWindow::PreviewClick);
+    connect(Print1, &QToolButton::clicked, this, &TrendRecorderWindow::Print1Click);
     connect(exportPage, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(2); });
     connect(mailPage, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(2); });
     connect(playbackPage, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(3); });
@@ -314,12 +318,24 @@ QWidget* TrendRecorderWindow::buildTriggerPage()
 
 QWidget* TrendRecorderWindow::buildExportPage()
 {
-    auto* page = new QWidget(MainPageControl);
-    auto* layout = new QHBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Print, export or e-mail the trend report."), page));
-    layout->addStretch(1);
-    layout->addWidget(backButton(page, MainPageControl), 0, Qt::AlignBottom);
-    return page;
+    ReportOutputServices out = s_.reports;
+    if (!out.prompter)
+        out.prompter = &s_.prompter;
+    if (out.tempFolder.isEmpty())
+        out.tempFolder = s_.tempFolder;
+    ExportPage = new ReportExportPage(
+        std::move(out),
+        {QStringLiteral("Select format to export trends."), QString::fromLatin1(TrendReportFileName),
+         QStringLiteral("Trender"), QString()},
+        [this]() -> std::optional<ReportDocument> {
+            return TrendReportBeforePrint(reportSnapshot(), chartPicture());
+        },
+        MainPageControl);
+    ExportPage->setObjectName(QStringLiteral("ExportPage"));
+    ExportPage->backButton()->setObjectName(QStringLiteral("BitBtn2"));
+    connect(ExportPage, &ReportExportPage::backRequested, this,
+            [this] { MainPageControl->setCurrentIndex(0); });
+    return ExportPage;
 }
 
 QWidget* TrendRecorderWindow::buildPlaybackPage()

@@ -13,6 +13,7 @@
 #include "monitoring/windows/ColorSwatch.h"
 #include "monitoring/windows/SampleRateDialog.h"
 #include "monitoring/windows/SignalColorsDialog.h"
+#include "monitoring/windows/TrendChartPicture.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
 #include "platform/BusyGuard.h"
@@ -1074,4 +1075,46 @@ void TrendRecorderWindow::CustRateClick()
         if (sampler_)
             sampler_->setRecordDivider(Record_Divider);
     }
+}
+
+TrendReportSnapshot TrendRecorderWindow::reportSnapshot() const
+{
+    TrendReportSnapshot s;
+    s.projectActive = s_.projectActive;
+    s.playbackMode = playback_.Playback_Mode;
+    s.demoMode = Demo_Mode;
+    if (s_.projectActive) {
+        s.project = ProjectReportIdentity(s_.network, record(), s_.seriesList);
+        s.driveOnline = record().CommSettings.Drive_Online;
+    }
+    s.file = playback_.identity;
+    s.fileInformation = playback_.projectInfo;
+    s.playbackFileName = playback_.Playback_File_Name;
+    for (size_t i = 0; i < s.channels.size(); ++i) {
+        TrendReportChannel& c = s.channels[i];
+        c.signal = Signal[i]->currentText();
+        c.value = SC[i]->text();
+        c.scale = SIGSCALE[i]->text();
+        c.playbackSignal = PB_SIGNAL[i]->text();
+        c.playbackValue = PB_VALUE_UNIT[i]->text();
+        c.playbackScale = PB_SCALE[i]->text();
+        const QColor colour = SIGCOLOR[i]->color();
+        c.colour = {colour.red(), colour.green(), colour.blue()};
+    }
+    return s;
+}
+
+ReportPicture TrendRecorderWindow::chartPicture() const
+{
+    return TrendChartPicture(OSC1);
+}
+
+void TrendRecorderWindow::PreviewClick()
+{
+    ExportPage->PreviewClick();
+}
+
+void TrendRecorderWindow::Print1Click()
+{
+    ExportPage->PrintClick();
 }

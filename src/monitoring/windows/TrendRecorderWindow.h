@@ -2,6 +2,7 @@
 
 #include "datamodel/SettingsSection.h"
 #include "datamodel/SignalList.h"
+#include "monitoring/MonitoringReports.h"
 #include "monitoring/TrendControls.h"
 #include "monitoring/TrendPlayback.h"
 #include "monitoring/TrendRecording.h"
@@ -9,6 +10,7 @@
 #include "monitoring/TrendSave.h"
 #include "monitoring/TrendScaling.h"
 #include "monitoring/TrendSettings.h"
+#include "monitoring/windows/ReportExportPage.h"
 #include "monitoring/windows/TrendColors.h"
 
 #include <QDateTime>
@@ -36,6 +38,7 @@ class TrendSourceDialog;
 class TrendLoadingWindow;
 struct Drive_network;
 struct Drive_Prm_Array;
+struct Drive_Series_Rec;
 
 // What the trend recorder works with, handed in by whoever shows it.
 struct TrendRecorderServices
@@ -51,6 +54,10 @@ struct TrendRecorderServices
     QString tempFolder;
     std::function<void(const QString& topic)> help;
     std::function<void()> beep;
+    // The drive catalogue, for the report's model and version texts; null leaves them empty.
+    const RecordList<Drive_Series_Rec>* seriesList = nullptr;
+    // Where the trend report goes; the prompter and the temporary folder default to the above.
+    ReportOutputServices reports{};
 };
 
 // The trend recorder: samples up to six monitors of the drive onto a strip chart, gated by a level
@@ -123,6 +130,15 @@ public:
     void Show_Playback_Signal_Labels();
     void playbackCommand(int button); // Rewind .. Fast Forward, 0..5
     void PLAYBACKBARChange();
+
+    // The trend report: preview, print, the formats and the e-mail of page 2.
+    void PreviewClick();
+    void Print1Click();
+    ReportExportPage* reportPage() const { return ExportPage; }
+    // What the window shows now, for the report.
+    TrendReportSnapshot reportSnapshot() const;
+    // The chart as the report's picture, drawn only when a layout places it.
+    ReportPicture chartPicture() const;
 
     TrendRecording& recording() { return recording_; }
     const TrendPlayback& playback() const { return playback_; }
@@ -236,6 +252,9 @@ private:
     QToolButton* DemoMode = nullptr;
     QToolButton* Trigger1 = nullptr;
     QToolButton* CloseButton = nullptr;
+    QToolButton* Preview = nullptr;
+    QToolButton* Print1 = nullptr;
+    ReportExportPage* ExportPage = nullptr;
     std::array<QToolButton*, 10> playbackButtons_{}; // Rewind .. Cursor
     QTimer* Timer1 = nullptr;
     QTimer* StatusBar = nullptr;

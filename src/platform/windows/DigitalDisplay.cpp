@@ -41,7 +41,7 @@ void DigitalDisplay::setUnitsText(const QString& text)
 
 void DigitalDisplay::setStale(bool stale)
 {
-    stale_ = stale && hasValue_;
+    stale_ = stale;
     update();
 }
 
@@ -102,7 +102,9 @@ void DigitalDisplay::paintEvent(QPaintEvent* event)
         }
         p.setPen(ink);
         p.setFont(displayFont());
-        p.drawText(contentsRect().adjusted(4, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, text());
+        // A display that never got a reading still shows that its reads fail.
+        const QString shown = hasValue_ || !stale_ ? text() : QStringLiteral("---") + units_;
+        p.drawText(contentsRect().adjusted(4, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, shown);
     }
     QFrame::paintEvent(event);
 }

@@ -5,8 +5,9 @@
 #include <QString>
 
 // A right-aligned numeric display: a value with a fixed number of decimals and a units text.
-// It can be blank (no value), and stale: the value shown is the last one read and a newer read
-// failed, shown faded and in italics. Reports take value, precision and units from it.
+// It can be blank (no value), and stale: a newer read failed, so the value shown is the last one
+// read (or dashes when there was none), faded and in italics. Reports take value, precision and
+// units from it.
 class DigitalDisplay : public QFrame
 {
     Q_OBJECT

@@ -53,7 +53,8 @@ TEST(DigitalDisplay, ShowsValueWithItsPrecisionAndUnitsAndGoesStaleOnlyWithAValu
     EXPECT_FALSE(display.hasValue());
     EXPECT_EQ(display.text(), QString());
     display.setStale(true);
-    EXPECT_FALSE(display.isStale()); // nothing shown, so nothing can be stale
+    EXPECT_TRUE(display.isStale()); // never read: marked, yet no value for a report
+    EXPECT_EQ(display.text(), QString());
 
     display.setPrecision(2);
     display.setUnitsText(QStringLiteral(" A"));
