@@ -37,6 +37,10 @@
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/DriveSetupDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
+#include "monitoring/DriveMonitorReader.h"
+#include "monitoring/MeterScaling.h"
+#include "monitoring/windows/MonitorPanelDialog.h"
+#include "monitoring/windows/StatusPanelDialog.h"
 #include "monitoring/windows/TrendRecorderWindow.h"
 #include "platform/DocumentOpener.h"
 #include "platform/Help.h"
@@ -279,7 +283,26 @@ int main(int argc, char* argv[])
             preferences.Auto_Update_Check = updates.Check_On_Startup();
         }
     });
+    // The monitor and status panels live for the run, so that they keep the signals chosen.
+    DriveMonitorReader monitorReader(registers, master, project);
+    MeterScaling meterScaling;
+    SettingsSection scaleSettings;
+    MonitorPanelDialog monitorPanel(project, monitorReader, prompter, meterScaling, scaleSettings,
+                                    Series_List, &window);
+    monitorPanel.help = [&](const QString& t) { help.GetHelp(t); };
+    StatusPanelDialog statusPanel(project, monitorReader, prompter, Series_List, &window);
+    statusPanel.help = [&](const QString& t) { help.GetHelp(t); };
     QObject::connect(&window, &MainWindow::taskRequested, &window, [&](int task) {
+        if (task == 6 || task == 7) {
+            QDialog& panel =
+                task == 6 ? static_cast<QDialog&>(monitorPanel) : static_cast<QDialog&>(statusPanel);
+            if (task == 6)
+                monitorPanel.No_Project_Active = !project.Project_Active;
+            else
+                statusPanel.No_Project_Active = !project.Project_Active;
+            panel.exec();
+            return;
+        }
         if (task == 4) { // the parameter report's preview
             window.showParameterOverview();
             report->Preview_reportClick();
@@ -305,7 +328,8 @@ int main(int argc, char* argv[])
         recorder.No_Project_Active = !project.Project_Active;
         recorder.exec();
     });
-    for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender"})
+    for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender",
+                                  "MonitorPanel", "FaultStatus"})
         window.action(QString::fromLatin1(available))->setEnabled(true);
 
     QObject::connect(&instance, &SingleInstance::received, &window, &MainWindow::queueHandOver);

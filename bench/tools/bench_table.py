@@ -282,6 +282,26 @@ def figures(res):
 
     yield row("Parameter report of 2000 parameters to PDF", report, at_most(1.25))
 
+    # The parameter grid.
+    def grid_rebuild():
+        ours = res.ms("parameter_grid_bench", "BM_GridRebuildAndFilter")
+        ref = res.ms("parameter_grid_bench", "BM_PlainThreeInfoTexts")
+        return (f"{ours:.2f} ms", f"{ref:.2f} ms (three info texts per parameter into a vector)", ours / ref)
+
+    def grid_search():
+        ours = res.ms("parameter_grid_bench", "BM_GridSearch")
+        ref = res.ms("parameter_grid_bench", "BM_PlainContains")
+        return (f"{ours:.3f} ms", f"{ref:.3f} ms (case-insensitive contains over the search texts)", ours / ref)
+
+    def grid_refresh():
+        ours = res.ms("parameter_grid_bench", "BM_GridRefreshTenRows")
+        ref = res.ms("parameter_grid_bench", "BM_GridRebuildAndFilter")
+        return (f"{ours:.3f} ms", f"{ref:.2f} ms (full rebuild and filter)", ours / ref)
+
+    yield row("Grid rebuild and filter, 2000 parameters", grid_rebuild, at_most(1.3))
+    yield row("Grid search text over 2000 rows", grid_search, at_most(3))
+    yield row("Grid refresh of 10 flagged rows", grid_refresh, at_most(0.05))
+
     def trend_report():
         ours = res.ms("trend_report_bench", "TrendReportToPdf/points:50000")
         ref = res.ms("trend_report_bench", "TrendReportToPdf/points:0")
