@@ -1,6 +1,7 @@
 #include "monitoring/TrendTimeBase.h"
 #include "monitoring/windows/ColorSwatch.h"
 #include "monitoring/windows/TrendRecorderWindow.h"
+#include "platform/windows/Lamp.h"
 #include "platform/windows/StripChart.h"
 
 #include <QCheckBox>
@@ -44,15 +45,10 @@ QPushButton* backButton(QWidget* page, QTabWidget* pages)
     return button;
 }
 
-QLabel* lamp(const QString& name, QWidget* parent)
+Lamp* lamp(const QString& name, const QColor& on, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Lamp(on, parent);
     l->setObjectName(name);
-    l->setFixedSize(14, 14);
-    l->setAutoFillBackground(true);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setProperty("on", false);
     return l;
 }
 
@@ -288,7 +284,7 @@ QWidget* TrendRecorderWindow::buildTriggerPage()
     Singleshot = new QCheckBox(QStringLiteral("&Single shot"), page);
     Singleshot->setObjectName(QStringLiteral("Singleshot"));
     Singleshot->setToolTip(QStringLiteral("Check for single trigger"));
-    TRGLED = lamp(QStringLiteral("TRGLED"), page);
+    TRGLED = lamp(QStringLiteral("TRGLED"), QColor(255, 200, 0), page);
     auto* channelLabel = new QLabel(QStringLiteral("Trigger &channel:"), page);
     channelLabel->setBuddy(Triggerchannel);
     auto* edgeLabel = new QLabel(QStringLiteral("&Edge:"), page);
@@ -369,7 +365,7 @@ QWidget* TrendRecorderWindow::buildPlaybackPage()
     rateRow->addWidget(SampleBox, 1);
     rateRow->addWidget(CustRate);
     form->addRow(rateLabel, rateRow);
-    RECORDLED = lamp(QStringLiteral("RECORDLED"), page);
+    RECORDLED = lamp(QStringLiteral("RECORDLED"), QColor(230, 0, 0), page);
     POSREADOUT = named(QStringLiteral("POSREADOUT"), QStringLiteral("0"), page);
     POSREADOUT->hide();
     auto* recRow = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "datamodel/MonitorRange.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "monitoring/DriveTrendReader.h"
+#include "monitoring/PollingLoop.h"
 #include "monitoring/SystemPassSeams.h"
 #include "monitoring/TrendNumbers.h"
 #include "monitoring/TrendStart.h"
@@ -16,8 +17,8 @@
 #include "monitoring/windows/TrendChartPicture.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
-#include "platform/BusyGuard.h"
 #include "platform/Prompter.h"
+#include "platform/windows/Lamp.h"
 #include "platform/windows/StripChart.h"
 
 #include <QApplication>
@@ -45,10 +46,9 @@ const char* const ModeHints[] = {
     "CURSOR MODE: Click right mouse button to hide cursor",
 };
 
-void setLamp(QLabel* lamp, bool on)
+void setLamp(Lamp* lamp, bool on)
 {
-    lamp->setProperty("on", on);
-    lamp->setBackgroundRole(on ? QPalette::Highlight : QPalette::Base);
+    lamp->setOn(on);
 }
 
 } // namespace
@@ -189,13 +189,14 @@ TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget
     StatusBar->setInterval(500);
     Elapsedtime = new QTimer(this);
     Elapsedtime->setInterval(1000);
-    TrendTimer = new QTimer(this);
-    TrendTimer->setInterval(10);
-    TrendTimer->setSingleShot(true);
+    loop_ = new PollingLoop(s_.recorderRunning, this);
+    loop_->timer().setObjectName(QStringLiteral("TrendTimer"));
+    // The sampler waits itself after a pass that sent nothing; the loop ends when it asks.
+    loop_->linkLost = [this] { return sampler_ && sampler_->stopRequested(); };
+    connect(loop_, &PollingLoop::finished, this, &TrendRecorderWindow::runEnded);
     connect(Timer1, &QTimer::timeout, this, &TrendRecorderWindow::Timer1Timer);
     connect(StatusBar, &QTimer::timeout, this, &TrendRecorderWindow::StatusBarTimer);
     connect(Elapsedtime, &QTimer::timeout, this, &TrendRecorderWindow::ElapsedtimeTimer);
-    connect(TrendTimer, &QTimer::timeout, this, &TrendRecorderWindow::TrendTimerTimer);
     StatusBar->start();
 
     connect(OSC1, &StripChart::cursorChanged, this, &TrendRecorderWindow::OSC1CursorChange);
@@ -437,7 +438,7 @@ void TrendRecorderWindow::setTraceColor(int channel, const QColor& color, bool s
 bool TrendRecorderWindow::Initialize_Trender()
 {
     MainPageControl->setCurrentIndex(0);
-    if (s_.recorderRunning || loopActive_)
+    if (s_.recorderRunning || loop_->active())
         return false;
     playback_.Playback_Mode = false;
     OSC1->setXTimeSpec(Qt::LocalTime);
@@ -510,39 +511,40 @@ bool TrendRecorderWindow::Initialize_Trender()
     else
         reader_ = std::make_unique<OfflineReader>(record());
     sampler_ = std::make_unique<TrendSampler>(*reader_, *clock_, *sink_, *writer_, *random_);
+    // The run holds the busy guard and the running flag from here until the loop has returned.
+    if (!loop_->begin()) {
+        sampler_.reset();
+        for (QComboBox* c : Signal)
+            c->setEnabled(!recording_.Recording_Active);
+        Trigger1->setEnabled(true);
+        return false;
+    }
     sampler_->start(run);
-    // The window's flag says a run is on from here; the loop itself starts from the timer.
-    s_.recorderRunning = true;
     return true;
+}
+
+bool TrendRecorderWindow::loopActive() const
+{
+    return loop_->active();
 }
 
 void TrendRecorderWindow::START1Click()
 {
-    if (s_.recorderRunning || loopActive_)
+    if (s_.recorderRunning || loop_->active())
         return;
     if (!Initialize_Trender())
         return;
     Ena_disable_controls_normal_trending();
-    TrendTimer->start();
+    OSC1->setHintsEnabled(false);
+    loop_->startLoop([this] {
+        sampler_->runPass();
+        return 1; // a pass that sent nothing has already waited
+    });
 }
 
-void TrendRecorderWindow::TrendTimerTimer()
+void TrendRecorderWindow::runEnded()
 {
-    TrendTimer->stop();
-    if (!sampler_)
-        return;
-    BusyGuard guard;
-    if (!guard.acquired()) {
-        sampler_.reset();
-        s_.recorderRunning = false;
-        StopBClick();
-        return;
-    }
-    loopActive_ = true;
-    OSC1->setHintsEnabled(false);
-    sampler_->run();
     OSC1->setHintsEnabled(true);
-    loopActive_ = false;
     Trigger_Armed = false;
     sampler_.reset();
     StopBClick();
@@ -552,13 +554,14 @@ void TrendRecorderWindow::TrendTimerTimer()
 
 void TrendRecorderWindow::StopBClick()
 {
-    if (loopActive_) {
-        // The loop ends after the pass in progress and then comes back here.
-        sampler_->requestStop();
+    if (loop_->active()) {
+        // The loop ends after the pass in progress and then comes back through runEnded.
+        loop_->requestStop();
+        if (sampler_)
+            sampler_->requestStop();
         return;
     }
     sampler_.reset();
-    TrendTimer->stop();
     s_.recorderRunning = false;
     Ena_disable_controls_normal_trending();
     turn_off_playback_mode();
@@ -568,8 +571,8 @@ void TrendRecorderWindow::StopBClick()
 void TrendRecorderWindow::turn_off_trend_mode()
 {
     if (s_.recorderRunning) {
-        if (loopActive_) {
-            sampler_->requestStop();
+        if (loop_->active()) {
+            StopBClick();
             return;
         }
         s_.recorderRunning = false;
@@ -610,8 +613,8 @@ void TrendRecorderWindow::CloseBClick()
 {
     if (Timer1)
         Timer1->setInterval(250);
-    if (loopActive_)
-        sampler_->requestStop();
+    if (loop_->active())
+        StopBClick();
     else
         s_.recorderRunning = false;
     if (playback_.Auto_Playback)

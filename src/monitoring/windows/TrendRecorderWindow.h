@@ -20,8 +20,10 @@
 #include <memory>
 
 class ColorSwatch;
+class Lamp;
 class DriveRegisters;
 class ModbusMaster;
+class PollingLoop;
 class Prompter;
 class QCheckBox;
 class QComboBox;
@@ -84,7 +86,6 @@ public:
     void FormShow();
     bool Initialize_Trender();
     void START1Click();
-    void TrendTimerTimer();
     void StopBClick();
     void ClearBClick();
     void CloseBClick();
@@ -145,7 +146,7 @@ public:
     TrendSourceDialog* sourceDialog() const { return OSCTRANSFER; }
     bool demoMode() const { return Demo_Mode; }
     bool playbackMode() const { return playback_.Playback_Mode; }
-    bool loopActive() const { return loopActive_; }
+    bool loopActive() const;
     uint16_t recordDivider() const { return Record_Divider; }
     double timeSpanDays() const { return Time_Span; }
     StripChart* chart() const { return OSC1; }
@@ -175,6 +176,7 @@ private:
     QToolButton* ribbonButton(const QString& name, const QString& caption);
     void applyControlStates(const TrendControlStates& states);
     void FormClose();
+    void runEnded();
     void applySettings();
     TrendChartSettings currentSettings() const;
     void applyAxisFormat();
@@ -237,8 +239,8 @@ private:
     QLabel* Timedisplay = nullptr;
     QLabel* Datedisplay = nullptr;
     QLabel* Timelabel = nullptr;
-    QLabel* TRGLED = nullptr;
-    QLabel* RECORDLED = nullptr;
+    Lamp* TRGLED = nullptr;
+    Lamp* RECORDLED = nullptr;
     QWidget* PlaybackPanel = nullptr;
     QScrollBar* PLAYBACKBAR = nullptr;
     QScrollBar* Speedbar = nullptr;
@@ -259,7 +261,7 @@ private:
     QTimer* Timer1 = nullptr;
     QTimer* StatusBar = nullptr;
     QTimer* Elapsedtime = nullptr;
-    QTimer* TrendTimer = nullptr;
+    PollingLoop* loop_ = nullptr; // its one-shot is the TrendTimer
 
     // Window state.
     bool Demo_Mode = false;
@@ -279,7 +281,6 @@ private:
     bool triggerBlink_ = false;
     bool recordBlink_ = false;
     bool closingByUs_ = false;
-    bool loopActive_ = false;
     SignalMap signalMap_;
     // The drive the choosers were filled for: database file, series, version and model text.
     QStringList shownDrive_;

@@ -4,6 +4,7 @@
 #include "monitoring/windows/SignalColorsDialog.h"
 #include "monitoring/windows/TrendColors.h"
 #include "monitoring/windows/TrendSourceDialog.h"
+#include "platform/BusyGuard.h"
 #include "platform/SettingsBackend.h"
 #include "platform/windows/StripChart.h"
 #include "support/ScriptedPrompter.h"
@@ -222,6 +223,24 @@ TEST_F(TrendWindow, ADemoRunPlotsUntilStopAndReleasesOnlyWhenTheLoopHasReturned)
     EXPECT_TRUE(find<QLabel>("S1C")->text().endsWith(QStringLiteral(" Hz")));
     EXPECT_EQ(find<QLabel>("SIG3SCALE")->text(), QStringLiteral("100% = 600.00 Hz"));
     EXPECT_TRUE(find<QToolButton>("START1")->isEnabled());
+    window->CloseBClick();
+}
+
+TEST_F(TrendWindow, NoRunStartsWhileAnotherLongOperationRuns)
+{
+    window->show();
+    choose(1, 1);
+    window->DemoModeClick();
+    {
+        BusyGuard transfer; // a transfer or a scan holds the link
+        ASSERT_TRUE(transfer.acquired());
+        window->START1Click();
+        EXPECT_FALSE(running);
+        EXPECT_FALSE(window->loopActive());
+        EXPECT_TRUE(find<QComboBox>("Signal1")->isEnabled());
+    }
+    ASSERT_TRUE(runThenClick("STOP1", 100)) << "once it is over, Start works";
+    EXPECT_FALSE(running);
     window->CloseBClick();
 }
 
