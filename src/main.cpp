@@ -292,6 +292,9 @@ int main(int argc, char* argv[])
     monitorPanel.help = [&](const QString& t) { help.GetHelp(t); };
     StatusPanelDialog statusPanel(project, monitorReader, prompter, Series_List, &window);
     statusPanel.help = [&](const QString& t) { help.GetHelp(t); };
+    const ReportOutputServices panelReports{&prompter, &mail, ExeFolder, TempFolder, {}, {}, {}};
+    monitorPanel.setReportOutputs(panelReports);
+    statusPanel.setReportOutputs(panelReports);
     QObject::connect(&window, &MainWindow::taskRequested, &window, [&](int task) {
         if (task == 6 || task == 7) {
             QDialog& panel =

@@ -129,6 +129,8 @@ ReportDocument TrendReportBeforePrint(const TrendReportSnapshot& snapshot, const
 
 QString ReportDisplayText(const ReportDisplay& display)
 {
+    if (!display.hasValue)
+        return {}; // a blank display has no value to print, not zero
     // Always a point and no grouping, whatever the user's number format.
     const int decimals = std::clamp(display.precision, 0, 15);
     return QString::number(display.value, 'f', decimals) + QLatin1Char(' ') + display.units;

@@ -79,11 +79,13 @@ struct ReportDisplay
 {
     QString signal; // what its chooser shows
     double value = 0;
-    int precision = 0; // decimals shown
-    QString units;     // starts with a blank, like " A"
+    int precision = 0;    // decimals shown
+    QString units;        // starts with a blank, like " A"
+    bool hasValue = true; // false: the display is blank
 };
 
-// The display's value with "." and exactly its precision in decimals, a blank, then the units.
+// The display's value with "." and exactly its precision in decimals, a blank, then the units;
+// empty for a blank display.
 QString ReportDisplayText(const ReportDisplay& display);
 
 // What the monitor panel shows at the moment of the report (four displays).

@@ -268,6 +268,30 @@ TEST_F(MasterLink, AnotherStationIsAskedAtOnceAndRefusesALateReply)
     EXPECT_EQ(requestCount(), 3);
 }
 
+// The user's remedy for a slow drive: a Response Delay beyond the reply window lengthens it.
+TEST_F(MasterLink, AResponseDelayBeyondTheWindowLengthensIt)
+{
+    struct Case
+    {
+        int responseDelay;
+        int windowMs;
+        bool readsTheSlowDrive; // one that answers 400 ms late
+    };
+    for (const Case c : {Case{1, 250, false}, Case{250, 250, false}, Case{251, 251, false},
+                         Case{600, 600, true}, Case{2000, 2000, true}}) {
+        SCOPED_TRACE(c.responseDelay);
+        settings.Response_Delay = c.responseDelay;
+        EXPECT_EQ(master.ReplyWindow(settings).count(), c.windowMs);
+        if (c.windowMs == 251 || c.windowMs == 2000)
+            continue; // the window's length is all these add
+        connect({QStringLiteral("--fault"), QStringLiteral("kind=late,ms=400")});
+        uint16_t value = 0;
+        EXPECT_EQ(read(0x0020, value), c.readsTheSlowDrive ? LinkResult::Ok : LinkResult::Failed);
+        EXPECT_EQ(value, c.readsTheSlowDrive ? 0x1234 : 0);
+        master.CloseDrivePort();
+    }
+}
+
 // A line whose bytes never stop gets no request into them: the master waits for the quiet a failed
 // request needs while the noise stops within the traffic limit, and beyond it the port counts as
 // failing.

@@ -128,6 +128,8 @@ TEST(MonitorReportProvider, DisplayTextsIgnoreTheUsersNumberFormat)
         EXPECT_EQ(ReportDisplayText({QString(), c.value, c.precision, QLatin1String(c.units)}),
                   QLatin1String(c.text));
     }
+    // A blank display prints nothing rather than a zero it never showed.
+    EXPECT_EQ(ReportDisplayText({QString(), 0, 2, QStringLiteral(" A"), false}), QString());
     QLocale::setDefault(before);
 }
 

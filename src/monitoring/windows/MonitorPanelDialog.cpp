@@ -7,6 +7,8 @@
 #include "monitoring/MeterScaling.h"
 #include "monitoring/MonitorReader.h"
 #include "monitoring/windows/MeterScalingDialog.h"
+#include "monitoring/windows/ReportExportPage.h"
+#include "platform/Prompter.h"
 #include "platform/windows/DigitalDisplay.h"
 #include "platform/windows/Ribbon.h"
 #include "platform/windows/RoundGauge.h"
@@ -184,6 +186,12 @@ void MonitorPanelDialog::build()
     connect(stop_, &QAction::triggered, this, &MonitorPanelDialog::STOPBClick);
     connect(demo_, &QAction::triggered, this, &MonitorPanelDialog::DemoModeClick);
     connect(helpAction, &QAction::triggered, this, &MonitorPanelDialog::HELPClick);
+    connect(preview, &QAction::triggered, this, &MonitorPanelDialog::PreviewClick);
+    connect(print, &QAction::triggered, this, &MonitorPanelDialog::print1Click);
+    connect(exportAction, &QAction::triggered, this, &MonitorPanelDialog::Export1Click);
+    connect(mail, &QAction::triggered, this, &MonitorPanelDialog::Export1Click);
+    connect(menuPreview, &QAction::triggered, this, &MonitorPanelDialog::PreviewClick);
+    connect(menuPrint, &QAction::triggered, this, &MonitorPanelDialog::print1Click);
     connect(close, &QAction::triggered, this, &MonitorPanelDialog::ExitButtonClick);
     pages_->setCurrentIndex(0);
 }
@@ -444,4 +452,82 @@ void MonitorPanelDialog::zeroGauges()
 void MonitorPanelDialog::pump()
 {
     QCoreApplication::processEvents();
+}
+
+void MonitorPanelDialog::setReportOutputs(const ReportOutputServices& services)
+{
+    ReportOutputServices out = services;
+    if (!out.prompter)
+        out.prompter = &prompter_;
+    auto* page = new ReportExportPage(
+        out,
+        {tr("Select format to export monitor status."), QString::fromLatin1(MonitorReportFileName),
+         tr("Monitor"), tr("Click here to go to the trend screen")},
+        [this]() -> std::optional<ReportDocument> {
+            if (noActiveProject())
+                return std::nullopt;
+            return MonitorReportBeforePrint(reportSnapshot());
+        },
+        pages_);
+    page->setObjectName(QStringLiteral("Export / E-Mail"));
+    page->setAccessibleName(tr("Export / E-Mail"));
+    QWidget* placeholder = pages_->widget(1);
+    pages_->insertWidget(1, page);
+    if (placeholder && placeholder != reportPage_) {
+        pages_->removeWidget(placeholder);
+        placeholder->deleteLater();
+    } else if (reportPage_) {
+        pages_->removeWidget(reportPage_);
+        reportPage_->deleteLater();
+    }
+    reportPage_ = page;
+    connect(page, &ReportExportPage::backRequested, this, &MonitorPanelDialog::MonitorOverviewButtonClick);
+}
+
+bool MonitorPanelDialog::noActiveProject()
+{
+    if (project_.Project_Active)
+        return false;
+    prompter_.information(
+        QStringLiteral("There is currently no active project. To start a new project click on New Project"));
+    return true;
+}
+
+void MonitorPanelDialog::PreviewClick()
+{
+    if (!noActiveProject() && reportPage_)
+        reportPage_->PreviewClick();
+}
+
+void MonitorPanelDialog::print1Click()
+{
+    if (!noActiveProject() && reportPage_)
+        reportPage_->PrintClick();
+}
+
+void MonitorPanelDialog::Export1Click()
+{
+    if (!noActiveProject() && reportPage_)
+        pages_->setCurrentWidget(reportPage_);
+}
+
+void MonitorPanelDialog::MonitorOverviewButtonClick()
+{
+    pages_->setCurrentIndex(0);
+}
+
+MonitorReportSnapshot MonitorPanelDialog::reportSnapshot() const
+{
+    MonitorReportSnapshot s;
+    s.projectActive = project_.Project_Active;
+    s.demoMode = core_.Demo_Active;
+    s.driveOnline = online();
+    if (const Drive_Prm_Array* drive = record())
+        s.project = ProjectReportIdentity(project_.Drive_Net, *drive, &seriesList_);
+    for (size_t i = 0; i < displays_.size(); ++i) {
+        const DigitalDisplay* d = displays_[i];
+        s.displays.push_back(
+            {choosers_[i]->currentText(), d->value(), d->precision(), d->unitsText(), d->hasValue()});
+    }
+    return s;
 }

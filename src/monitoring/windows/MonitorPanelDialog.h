@@ -3,6 +3,7 @@
 #include "datamodel/OneBasedList.h"
 #include "datamodel/SignalList.h"
 #include "monitoring/MonitorPanelCore.h"
+#include "monitoring/MonitoringReports.h"
 #include "monitoring/ShownDrive.h"
 
 #include <QDialog>
@@ -16,6 +17,8 @@ class MonitorReader;
 class Project;
 class Prompter;
 class QAction;
+class ReportExportPage;
+struct ReportOutputServices;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -60,6 +63,16 @@ public:
     void StatusBarTimer();
     void HELPClick();
 
+    // Where the panel's report goes (layouts, mail, dialogs); until set, its commands do nothing.
+    void setReportOutputs(const ReportOutputServices& services);
+    // The report commands; each wants an open project.
+    void PreviewClick();
+    void print1Click();
+    void Export1Click();
+    void MonitorOverviewButtonClick();
+    MonitorReportSnapshot reportSnapshot() const;
+    ReportExportPage* reportPage() const { return reportPage_; }
+
     // The chooser, gauge and display of meter n (1..4).
     QComboBox* chooser(int meter) const;
     RoundGauge* gauge(int meter) const;
@@ -81,6 +94,7 @@ private:
     void pump() override;
 
     void build();
+    bool noActiveProject();
     void applyColours(int meter);
     void setChoosersEnabled(bool enabled);
     void onRunEnded();
@@ -104,6 +118,7 @@ private:
 
     Ribbon* ribbon_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    ReportExportPage* reportPage_ = nullptr;
     std::array<QComboBox*, 4> choosers_{};
     std::array<RoundGauge*, 4> gauges_{};
     std::array<DigitalDisplay*, 4> displays_{};

@@ -5,6 +5,9 @@
 #include "datamodel/FileErrors.h"
 #include "datamodel/Project.h"
 #include "monitoring/MonitorReader.h"
+#include "monitoring/windows/ReportExportPage.h"
+#include "monitoring/windows/ReportExportPage.h"
+#include "platform/Prompter.h"
 #include "platform/windows/DigitalDisplay.h"
 #include "platform/windows/Lamp.h"
 #include "platform/windows/Ribbon.h"
@@ -80,8 +83,8 @@ void setTextColour(QLabel* label, const QColor& colour)
 
 StatusPanelDialog::StatusPanelDialog(Project& project, MonitorReader& reader, Prompter& prompter,
                                      const RecordList<Drive_Series_Rec>& seriesList, QWidget* parent)
-    : QDialog(parent), reader_(reader), core_(reader, *this, prompter, project.Status_Panel_Running),
-      project_(project), seriesList_(seriesList)
+    : QDialog(parent), reader_(reader), prompter_(prompter),
+      core_(reader, *this, prompter, project.Status_Panel_Running), project_(project), seriesList_(seriesList)
 {
     setObjectName(QStringLiteral("TStatusForm"));
     setWindowTitle(tr("Status Panel"));
@@ -131,8 +134,9 @@ void StatusPanelDialog::build()
         report->addAction(a);
     const int helpTab = ribbon_->addTab(tr("Help"), QStringLiteral("HelpTab"));
     ribbon_->addGroup(helpTab, tr("Help"), QStringLiteral("HelpGroup"))->addAction(helpAction);
-    ribbon_->applicationMenu()->addActions({makeAction(tr("Preview"), QStringLiteral("MenuPreview")),
-                                            makeAction(tr("Print"), QStringLiteral("MenuPrint"))});
+    QAction* menuPreview = makeAction(tr("Preview"), QStringLiteral("MenuPreview"));
+    QAction* menuPrint = makeAction(tr("Print"), QStringLiteral("MenuPrint"));
+    ribbon_->applicationMenu()->addActions({menuPreview, menuPrint});
     ribbon_->applicationMenu()->addSeparator();
     ribbon_->applicationMenu()->addAction(close);
     column->addWidget(ribbon_);
@@ -170,6 +174,12 @@ void StatusPanelDialog::build()
     connect(start_, &QAction::triggered, this, &StatusPanelDialog::START1Click);
     connect(stop_, &QAction::triggered, this, &StatusPanelDialog::STOPBClick);
     connect(helpAction, &QAction::triggered, this, &StatusPanelDialog::HELPClick);
+    connect(preview, &QAction::triggered, this, &StatusPanelDialog::PreviewClick);
+    connect(print, &QAction::triggered, this, &StatusPanelDialog::print1Click);
+    connect(exportAction, &QAction::triggered, this, &StatusPanelDialog::Export1Click);
+    connect(mail, &QAction::triggered, this, &StatusPanelDialog::Export1Click);
+    connect(menuPreview, &QAction::triggered, this, &StatusPanelDialog::PreviewClick);
+    connect(menuPrint, &QAction::triggered, this, &StatusPanelDialog::print1Click);
     connect(close, &QAction::triggered, this, &StatusPanelDialog::ExitButtonClick);
     pages_->setCurrentIndex(0);
 }
@@ -563,4 +573,87 @@ void StatusPanelDialog::showUpdating(bool on)
 void StatusPanelDialog::pump()
 {
     QCoreApplication::processEvents();
+}
+
+void StatusPanelDialog::setReportOutputs(const ReportOutputServices& services)
+{
+    ReportOutputServices out = services;
+    if (!out.prompter)
+        out.prompter = &prompter_;
+    auto* page = new ReportExportPage(
+        out,
+        {tr("Select format to export monitor status."), QString::fromLatin1(StatusReportFileName),
+         tr("Status Panel"), tr("Click here to go to the trend screen")},
+        [this]() -> std::optional<ReportDocument> {
+            if (noActiveProject())
+                return std::nullopt;
+            return StatusReportBeforePrint(reportSnapshot());
+        },
+        pages_);
+    page->setObjectName(QStringLiteral("Export / E-Mail"));
+    page->setAccessibleName(tr("Export / E-Mail"));
+    QWidget* placeholder = pages_->widget(1);
+    pages_->insertWidget(1, page);
+    if (placeholder && placeholder != reportPage_) {
+        pages_->removeWidget(placeholder);
+        placeholder->deleteLater();
+    } else if (reportPage_) {
+        pages_->removeWidget(reportPage_);
+        reportPage_->deleteLater();
+    }
+    reportPage_ = page;
+    connect(page, &ReportExportPage::backRequested, this, &StatusPanelDialog::MonitorOverviewButtonClick);
+}
+
+bool StatusPanelDialog::noActiveProject()
+{
+    if (project_.Project_Active)
+        return false;
+    prompter_.information(
+        QStringLiteral("There is currently no active project. To start a new project click on New Project"));
+    return true;
+}
+
+void StatusPanelDialog::PreviewClick()
+{
+    if (!noActiveProject() && reportPage_)
+        reportPage_->PreviewClick();
+}
+
+void StatusPanelDialog::print1Click()
+{
+    if (!noActiveProject() && reportPage_)
+        reportPage_->PrintClick();
+}
+
+void StatusPanelDialog::Export1Click()
+{
+    if (!noActiveProject() && reportPage_)
+        pages_->setCurrentWidget(reportPage_);
+}
+
+void StatusPanelDialog::MonitorOverviewButtonClick()
+{
+    pages_->setCurrentIndex(0);
+}
+
+StatusReportSnapshot StatusPanelDialog::reportSnapshot() const
+{
+    StatusReportSnapshot s;
+    s.projectActive = project_.Project_Active;
+    s.driveOnline = online();
+    if (const Drive_Prm_Array* drive = record())
+        s.project = ProjectReportIdentity(project_.Drive_Net, *drive, &seriesList_);
+    for (size_t i = 0; i < displays_.size(); ++i) {
+        const DigitalDisplay* d = displays_[i];
+        s.displays.push_back(
+            {choosers_[i]->currentText(), d->value(), d->precision(), d->unitsText(), d->hasValue()});
+    }
+    for (size_t i = 0; i < s.lamps.size(); ++i)
+        s.lamps[i] = mainLamps_[i]->isOn();
+    for (size_t k = 0; k < ioLamps_.size() && k < ioLabels_.size(); ++k)
+        s.ioRows.push_back({ioLabels_[k]->text(), ioLamps_[k]->isOn()});
+    for (const auto& row : faultLabels_)
+        s.faults.push_back({row[0]->text(), row[1]->text(), row[2]->text()});
+    return s;
 }

@@ -2,6 +2,7 @@
 
 #include "datamodel/OneBasedList.h"
 #include "datamodel/SignalList.h"
+#include "monitoring/MonitoringReports.h"
 #include "monitoring/ShownDrive.h"
 #include "monitoring/StatusPanelCore.h"
 
@@ -17,6 +18,8 @@ class MonitorReader;
 class Project;
 class Prompter;
 class QAction;
+class ReportExportPage;
+struct ReportOutputServices;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -54,6 +57,16 @@ public:
     void StatusBarTimer();
     void HELPClick();
 
+    // Where the panel's report goes (layouts, mail, dialogs); until set, its commands do nothing.
+    void setReportOutputs(const ReportOutputServices& services);
+    // The report commands; each wants an open project.
+    void PreviewClick();
+    void print1Click();
+    void Export1Click();
+    void MonitorOverviewButtonClick();
+    StatusReportSnapshot reportSnapshot() const;
+    ReportExportPage* reportPage() const { return reportPage_; }
+
     QComboBox* chooser(int signal) const;
     DigitalDisplay* display(int signal) const;
     // Main lamps 0..4: RUN, REV, READY, FAULT, DATASET.
@@ -83,6 +96,7 @@ private:
     void pump() override;
 
     void build();
+    bool noActiveProject();
     QWidget* buildStatusSheet();
     QWidget* buildFaultSheet();
     void create_io_active_record();
@@ -94,6 +108,7 @@ private:
     bool online() const;
 
     MonitorReader& reader_;
+    Prompter& prompter_;
     StatusPanelCore core_;
     // The current drive, or nullptr without an open project.
     Drive_Prm_Array* record() const;
@@ -106,6 +121,7 @@ private:
 
     Ribbon* ribbon_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    ReportExportPage* reportPage_ = nullptr;
     QTabWidget* sheets_ = nullptr;
     std::array<Lamp*, 5> mainLamps_{};
     std::array<QComboBox*, 8> choosers_{};

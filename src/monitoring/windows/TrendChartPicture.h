@@ -4,7 +4,7 @@
 
 class StripChart;
 
-// The chart as a report picture at its on-screen proportions. It is recorded as drawing commands
-// the first time a layout draws it, so PDF and print stay vector and a layout without the chart
-// costs nothing; later draws of the same report replay that recording.
+// The chart as a report picture at its on-screen proportions, drawn the first time a layout
+// places it (a layout without the chart costs nothing) at the output's detail, and reused by
+// later draws of the same report.
 ReportPicture TrendChartPicture(StripChart* chart);
