@@ -206,6 +206,7 @@ QWidget* TrendRecorderWindow::buildTrenderPage()
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(4, 1);
+    grid->setRowStretch(7, 1); // spare height goes below the rows, not between them
 
     auto* side = new QFormLayout;
     TimeBase = new QComboBox(page);
