@@ -31,7 +31,7 @@ namespace {
 class NoDialog : public CommErrorReporter
 {
 public:
-    int ShowCommError(const QString&, int, int, const QString&) override { return Abort; }
+    Answer ShowCommError(const QString&, Mode, int, const QString&) override { return Abort; }
 };
 
 // The simulated drive on a fresh pseudo-terminal.

@@ -36,7 +36,12 @@ fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCORVANEL_BUILD_FUZZ=ON -DCORVANEL_SANITIZE=ON -DCORVANEL_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
+# The database fuzz target is seeded with databases that the program's builder makes.
+build_targets=("${targets[@]}")
+for target in "${targets[@]}"; do
+  if [ "$target" = drive_database_fuzz ]; then build_targets+=(corvanel_dbbuild); fi
+done
+cmake --build "$build_dir" --parallel "$(nproc)" --target "${build_targets[@]}"
 
 # The seeds a target starts from, besides its stored seeds and the corpus of earlier runs.
 fixture_seeds() {
@@ -44,6 +49,16 @@ fixture_seeds() {
   case "$target" in
     project_file_fuzz)
       cp tests/fixtures/*.PLOXProj "$into"/
+      ;;
+    drive_database_fuzz)
+      # The fixture databases and the standard database, built from their SQL by the program's own
+      # builder.
+      for fixture in tests/fixtures/*.sql; do
+        "$build_dir/tools/corvanel_dbbuild" "$into/$(basename "$fixture" .sql).PLOXDATA" data/schema.sql \
+          "$fixture" >/dev/null 2>&1 || true
+      done
+      "$build_dir/tools/corvanel_dbbuild" "$into/PLOX_STD.PLOXDATA" data/schema.sql data/standard/*.sql \
+        >/dev/null 2>&1 || true
       ;;
     reply_check_fuzz)
       # mode, register (2 bytes), station, then the received bytes: the reference frames.

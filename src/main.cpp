@@ -146,7 +146,6 @@ int main(int argc, char* argv[])
     ScanDatabaseFiles();
 
     DatabaseProgressWindow ddb;
-    DDB = &ddb;
     SetDDBProgress(&ddb);
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
@@ -159,7 +158,6 @@ int main(int argc, char* argv[])
     AutoUpdateSettings update;
     ProgramSetup(preferences, update).FormCreate();
     BindLinkPreferences(preferences);
-    Ignore_Comm_Errors = preferences.Ignore_Comm_Errors;
 
     Project project;
     openProject = &project;
@@ -174,7 +172,7 @@ int main(int argc, char* argv[])
     };
     DataTransferDialog transferStatus(nullptr, &prompter);
     ScanResultsDialog scanResults;
-    DriveSetupDialog setup(project, master, changes, &prompter);
+    DriveSetupDialog setup(project, master, changes, prompter);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
@@ -229,7 +227,6 @@ int main(int argc, char* argv[])
     services.showPreferences = [&] {
         PreferencesDialog dialog(preferences, update, prompter);
         dialog.exec();
-        Ignore_Comm_Errors = preferences.Ignore_Comm_Errors;
     };
     services.databaseCurrent = Database_Current;
     services.databaseSelectionText = [&] {

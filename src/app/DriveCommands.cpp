@@ -14,18 +14,18 @@ DriveCommands::DriveCommands(Project& project, ProjectCommands& projects, Projec
       prompter_(prompter), preferences_(preferences)
 {}
 
-int DriveCommands::DriveSelection()
+DriveSetupResult DriveCommands::DriveSelection()
 {
     if (!project_.Project_Active) {
         projects_.start_new_project_no_startup();
-        return -1;
+        return DriveSetupResult::Cancelled;
     }
-    int result = -1;
+    DriveSetupResult result = DriveSetupResult::Cancelled;
     bool rebuilt = false;
     {
         const CommandLock lock(project_);
         result = frame_.changeDriveSetup(false);
-        if (result == 1) {
+        if (result == DriveSetupResult::RebuildNeeded) {
             frame_.pumpEvents();
             frame_.showWelcomePage();
             frame_.pumpEvents();
@@ -33,7 +33,7 @@ int DriveCommands::DriveSelection()
                 project_.notifyDriveRecordRebuilt(project_.Current_Drive);
                 rebuilt = true;
             }
-        } else if (result == 2) {
+        } else if (result == DriveSetupResult::Kept) {
             // Model, control method or initialization mode may have changed with their scripts.
             view_.clear_drive_setting_overview();
             frame_.pumpEvents();
@@ -86,7 +86,7 @@ void DriveCommands::readWithoutProject()
             read = true;
         } else {
             switch (frame_.changeDriveSetup(false)) {
-            case 1:
+            case DriveSetupResult::RebuildNeeded:
                 frame_.showWelcomePage();
                 frame_.pumpEvents();
                 if (!storage_.prepareDriveData())

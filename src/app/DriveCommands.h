@@ -1,6 +1,8 @@
 #pragma once
 
-class Preferences;
+#include "drivelink/DriveSetupChange.h"
+
+struct Preferences;
 class Project;
 class Prompter;
 class ProjectCommands;
@@ -46,7 +48,7 @@ public:
                   const Preferences& preferences);
 
     // The setup window for the current drive; -1 cancelled, 1 rebuilt, 2 no rebuild needed.
-    int DriveSelection();
+    DriveSetupResult DriveSelection();
     void ReadAllParametersClick();
     void WriteAllParametersClick();
     void CompareParametersClick();

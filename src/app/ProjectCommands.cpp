@@ -175,7 +175,7 @@ bool ProjectCommands::setUpNewProject(bool withInformation, bool loadSetup)
     if (loadSetup)
         view_.loadDriveSetup();
     switch (view_.changeDriveSetup(false)) {
-    case 1:
+    case DriveSetupResult::RebuildNeeded:
         view_.showWelcomePage();
         view_.pumpEvents();
         if (!storage_.prepareDriveData())

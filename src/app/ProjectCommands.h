@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/RecentProjects.h"
+#include "drivelink/DriveSetupChange.h"
 
 #include <QString>
 
-class Preferences;
+struct Preferences;
 class Project;
 class Prompter;
 class SettingsSection;
@@ -23,7 +24,7 @@ public:
     virtual bool editProjectInformation() = 0;
     // The drive and communications setup of the current drive: -1 cancelled, 1 the series or
     // software version changed (the record must be rebuilt), 2 no rebuild needed.
-    virtual int changeDriveSetup(bool silent) = 0;
+    virtual DriveSetupResult changeDriveSetup(bool silent) = 0;
     // Fills the setup window from the current drive record.
     virtual void loadDriveSetup() = 0;
     // The start-up task chooser: -1 for none, 2 to 7 for a task.

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The link settings of one drive. A plain value: it is copied whole between the setup window and a
-// drive record, so a drive record's copy carries the online flag with it.
+// How one drive is reached. Copied as a whole between the setup window and a drive record, so a
+// copy of a record knows whether its drive was online.
 struct CommSettings
 {
     int Medium = -1;            // 0 serial, 1 Modbus/TCP, 2 USB; -1 never set up

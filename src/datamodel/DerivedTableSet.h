@@ -30,9 +30,9 @@ public:
     QString BaseTable(const QString& kind) const { return series_ + QLatin1Char('_') + kind; }
     QString DerivedTable(const QString& kind) const { return prefix_ + QLatin1Char('_') + kind; }
 
-    // Appends the version and its bases to the chain, oldest first. A base that is not in the list
-    // ends the chain there; an unknown version adds nothing. False, with the chain left empty, when
-    // the bases run in a circle or beyond MaxChain versions.
+    // Fills the chain with the version and each base it rests on, oldest first. The chain stops at
+    // a base missing from the list and stays empty for a version missing from it. A chain that
+    // loops or grows past MaxChain versions is refused: false, and nothing in the chain.
     bool BuildVersionChain(int version, const std::vector<VersionLink>& versions);
     const OneBasedList<int>& Version_Chain() const { return chain_; }
     int Version_Chain_Count() const { return chain_.count(); }

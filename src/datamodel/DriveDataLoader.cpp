@@ -27,7 +27,7 @@ QString table(const QString& kind)
 
 bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, LoadReport& report)
 {
-    // The original engine ordered text ignoring case; the groups and the grid rely on that order.
+    // Text is ordered ignoring case; the groups and the grid rely on that order.
     SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE")
                                    .arg(table(QStringLiteral("Parameter"))));
     if (!rows.ok())

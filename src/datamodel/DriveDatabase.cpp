@@ -158,11 +158,6 @@ int ScanDatabaseFiles()
     return Database_Count();
 }
 
-DatabaseOpenResult OpenDriveDatabase()
-{
-    return OpenDriveDatabase(AppPrompter());
-}
-
 DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
 {
     CloseDriveDatabase();
@@ -220,10 +215,6 @@ void CloseDriveDatabase()
     activePath.clear();
 }
 
-bool ExecuteSql(const QString& sql, const QVariantList& values)
-{
-    return ExecuteSql(sql, values, AppPrompter());
-}
 
 bool ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompter)
 {

@@ -39,13 +39,11 @@ enum class DatabaseOpenResult
 // Validates the listed files, chooses the active one from "PRG"/"ACTIVE_DB", connects to it and
 // reads the series catalogue and the units.
 DatabaseOpenResult OpenDriveDatabase(Prompter& prompter);
-DatabaseOpenResult OpenDriveDatabase();
 void CloseDriveDatabase();
 
 // Runs one statement that returns no rows on the active database. Empty text: false, silently.
 // Not connected or failing: "Database unavailable!" and false.
 bool ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompter);
-bool ExecuteSql(const QString& sql, const QVariantList& values = {});
 
 // The progress bar of the current phase (on DDBProgress()).
 void SetProgressMax(int count);

@@ -48,8 +48,8 @@ bool IsAnyDriveModified(const Drive_network& net);
 void ClearDriveModified(Drive_network& net);
 void ClearProjectModified(Drive_network& net);
 
-// The committed value of an attribute for the project file writer: 0 VAL, 1 DEF, 2 DISP,
-// 3 DISPTYPE, 4 MAX, 5 MIN, 6 PREVAL, 7 SELECTID, 8 UNITID. 0 for a bad drive, index or code.
+// What the project file writer stores for an attribute code (see PRM_Rec::AttributeByCode): its
+// committed value, or 0 when drive, index or code name nothing.
 int GetAttributeByCode(const Drive_network& net, int drive, int parameterIndex, int code);
 // The parameter's Constant for code 0; an empty text otherwise.
 QString GetConstantByCode(const Drive_network& net, int drive, int parameterIndex, int code);

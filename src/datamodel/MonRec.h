@@ -27,7 +27,7 @@ struct MON_Rec
     QString UnitName;
     TScriptableDouble UnitCoef;
     int PrmUnitID = 0; // the range parameters' unit
-    int GroupID = 0;   // 1..7 monitor signals, 2 fault history, 3..4 I/O signals
+    int GroupID = 0;   // signals in 1..7; 2 holds the fault history, 3 and 4 the I/O states
     TScriptableInteger UnitDigit;
     int EditType = 0;
     int DispType = 0;

@@ -26,6 +26,6 @@ struct monitor_info
 // monitor's bit.
 monitor_info GetMonitorInfo(const MON_Rec& m, bool bitMode);
 
-// The drive's fault whose AlarmID equals the monitor's Raw_Value; AlarmID -1 and name and code "-"
-// when there is none.
+// Looks the monitor's raw value up among the drive's faults by AlarmID. Unknown values give a
+// placeholder fault: AlarmID -1, name "-" and code "-".
 ALARM_Rec FindMonitorAlarm(const Drive_Prm_Array& record, const MON_Rec& m);

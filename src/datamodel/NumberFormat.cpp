@@ -2,8 +2,6 @@
 
 #include <QLocale>
 
-NumberFormat Program_Number_Format;
-
 NumberFormat ChooseNumberFormat(QChar decimal, QChar thousands)
 {
     if (decimal == thousands)
@@ -11,16 +9,16 @@ NumberFormat ChooseNumberFormat(QChar decimal, QChar thousands)
     return NumberFormat{decimal, thousands};
 }
 
-void InitNumberFormat()
+NumberFormat SystemNumberFormat()
 {
     const QLocale system = QLocale::system();
     const QString dec = system.decimalPoint();
     const QString group = system.groupSeparator();
-    Program_Number_Format = ChooseNumberFormat(dec.isEmpty() ? QLatin1Char('.') : dec.at(0),
-                                               group.isEmpty() ? QChar() : group.at(0));
+    return ChooseNumberFormat(dec.isEmpty() ? QLatin1Char('.') : dec.at(0),
+                              group.isEmpty() ? QChar() : group.at(0));
 }
 
-QString FormatLocalNumber(double value, int decimals, bool grouped)
+QString FormatLocalNumber(const NumberFormat& format, double value, int decimals, bool grouped)
 {
     // Formatted in the C locale, then the separators are swapped in.
     QLocale c = QLocale::c();
@@ -30,20 +28,20 @@ QString FormatLocalNumber(double value, int decimals, bool grouped)
         if (ch == QLatin1Char('.'))
             ch = QChar(0xFFFF);
         else if (ch == QLatin1Char(','))
-            ch = Program_Number_Format.Thousands;
+            ch = format.Thousands;
     }
-    text.replace(QChar(0xFFFF), Program_Number_Format.Decimal);
+    text.replace(QChar(0xFFFF), format.Decimal);
     return text;
 }
 
-double ParseLocalNumber(const QString& text, bool* ok)
+double ParseLocalNumber(const NumberFormat& format, const QString& text, bool* ok)
 {
     QString plain;
     plain.reserve(text.size());
     for (QChar ch : text.trimmed()) {
-        if (ch == Program_Number_Format.Decimal)
+        if (ch == format.Decimal)
             plain += QLatin1Char('.');
-        else if (ch == Program_Number_Format.Thousands && !Program_Number_Format.Thousands.isNull())
+        else if (ch == format.Thousands && !format.Thousands.isNull())
             continue;
         else
             plain += ch;

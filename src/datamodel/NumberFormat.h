@@ -13,11 +13,10 @@ struct NumberFormat
 // The regional separators, unless they are the same character: then "." and ",".
 NumberFormat ChooseNumberFormat(QChar decimal, QChar thousands);
 
-// The program's number format, set by InitNumberFormat from the system locale.
-extern NumberFormat Program_Number_Format;
-void InitNumberFormat();
+// The separators of the system's locale, as ChooseNumberFormat settles them.
+NumberFormat SystemNumberFormat();
 
-// A number with the given decimals in the program's format (grouped when asked).
-QString FormatLocalNumber(double value, int decimals, bool grouped = false);
-// Reads a number written in the program's format (grouping allowed); ok false when it is not one.
-double ParseLocalNumber(const QString& text, bool* ok);
+// A number with the given decimals in the format (grouped when asked).
+QString FormatLocalNumber(const NumberFormat& format, double value, int decimals, bool grouped = false);
+// Reads a number written in the format (grouping allowed); ok false when it is not one.
+double ParseLocalNumber(const NumberFormat& format, const QString& text, bool* ok);

@@ -6,10 +6,10 @@
 
 struct Drive_Prm_Array;
 
-// Access texts hold one character per control method (position = control method number): '0' not
-// available, '1'..'9' and 'A'..'F' the access level needed.
+// An access text has a character for each control method, at the method's number: '0' hides the
+// parameter in that method, '1'..'9' and 'A'..'F' name the access level that shows it.
 
-// The character at a 1-based position; '0' when the text is shorter or the position below 1.
+// The character for a control method number; '0' for a number the text does not reach.
 QChar GetControlDispChar(int position, const QString& text);
 // The character at the position is '1'..'9' or 'A'..'F'.
 bool IsAvailableInControlMethod(int position, const QString& text);
@@ -19,8 +19,8 @@ bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex);
 // The drive's access level as the parameter grid filters with it; a null character when the drive
 // has no access-level parameter.
 QChar GetAccessLevelChar(const Drive_Prm_Array& record);
-// The active control method's position in the control-method parameter's selection list; 1 when
-// the drive has no control-method parameter, -1 when its value is not in its list.
+// Where the control method in use stands in its parameter's list of choices (from 1). A drive
+// without that parameter counts as method 1; a value missing from the list gives -1.
 int GetControlMethodNumber(const Drive_Prm_Array& record);
 
 // The committed value of the access-level parameter equals the series' factory access value.

@@ -48,8 +48,8 @@ enum ApplyChangeFlag
     ApplyMarkChange = 4,   // mark the change in the Changed flags
 };
 
-// Gives the parameter a new value together with everything its dependency script derives from it,
-// and commits the whole change or leaves the record exactly as it was. True when the change stands.
+// Sets the value and lets the parameter's script adjust what depends on it; then either all of it
+// is committed or the record is put back untouched. True when the change was kept.
 bool ApplyParameterChange(Drive_Prm_Array& record, int parameterIndex, int newValue, int flags,
                           const QString& statusText);
 

@@ -10,10 +10,10 @@ struct Drive_Prm_Array;
 // Looks a sub-group's name up by its letter-and-digit code; false when the lookup failed.
 using CategoryLookup = std::function<bool(const QString& code, QString& name)>;
 
-// Builds the group tree of a loaded drive record in two passes over its parameters: the root
-// ("Parameter Groups " + the series' display name), one group per category in the order first
-// met, "Modified Parameters" (29999), then a sub-group per letter-and-digit code under the
-// category whose name begins with its letter; and sets every parameter's tree indexes.
+// Makes the tree of groups for a loaded record, walking its parameters twice. First come the root
+// ("Parameter Groups " + the series' display name), the categories as they first appear and
+// "Modified Parameters" (29999); below the categories hang sub-groups, one for each letter-digit
+// prefix, under the category starting with that letter. Each parameter learns its tree indexes.
 // False when a sub-group name could not be looked up.
 bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const CategoryLookup& lookup,
                           LoadReport& report);

@@ -31,9 +31,9 @@ enum ParameterInfoMode
     InfoDefault = 4,       // DEF
 };
 
-// Builds the display texts of a value; which selects the half of every scriptable attribute read
-// (1 committed, 0 working). Any other mode describes the value 0.
-// A user-parameter reference is resolved against the parameter's own drive record.
+// The texts a window shows for one value of the parameter. which = 1 reads committed attributes,
+// 0 the working ones; an unknown mode shows the value 0. A reference to a user parameter is looked
+// up in the record passed, the parameter's own drive.
 parameter_info GetParameterInfo(const Drive_Prm_Array& record, const PRM_Rec& p, int mode, int value,
                                 int which);
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// Per-parameter lookups into the derived tables of the drive series and software version last
-// prepared: the ChangeParamVal rows that the scripts' REF commands read, and the ParamSelect rows
-// of a selection list. The drive database implements them; tests put a fake in its place.
+// Row lookups for one parameter in the tables built for the record prepared last: ChangeParamVal
+// (read by REF in scripts) and ParamSelect (a parameter's choices). The drive database answers
+// them in the program; tests answer them with a fake.
 
 // One ChangeParamVal row handed to the script engine. A presence flag is set to 1 when its column
 // holds a value and is otherwise left as the caller gave it.

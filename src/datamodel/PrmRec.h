@@ -4,8 +4,6 @@
 #include "datamodel/SelectionPrm.h"
 
 #include <QChar>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -56,10 +54,6 @@ struct PRM_Data
     bool In_Groups = false;
     bool Editable = false;
     bool Refresh = false; // the grid row must be redrawn; owner flag of every scriptable attribute
-    // The controls the edit dialogs made for this parameter (they belong to the dialog).
-    QPointer<QObject> Label_Control;
-    QPointer<QObject> Value_Control;
-    QPointer<QObject> Extra_Control;
 };
 
 struct PRM_Rec : PRM_Data
@@ -94,8 +88,8 @@ struct PRM_Rec : PRM_Data
         f(PREVAL);
     }
 
-    // The attribute the project file stores under a code: 0 VAL, 1 DEF, 2 DISP, 3 DISPTYPE, 4 MAX,
-    // 5 MIN, 6 PREVAL, 7 SELECTID, 8 UNITID; nullptr for any other code.
+    // Codes of the attributes a project file keeps: VAL 0, DEF 1, DISP 2, DISPTYPE 3, MAX 4, MIN 5,
+    // PREVAL 6, SELECTID 7, UNITID 8. Other codes give nullptr.
     TScriptableInteger* AttributeByCode(int code);
     const TScriptableInteger* AttributeByCode(int code) const
     {

@@ -8,9 +8,9 @@
 // start-up) and handed by reference to whatever reads or changes it. Windows connect to its signals
 // instead of being called from the core.
 //
-// The fields keep their documented names; code that changes them announces the change with the
-// matching notify function (or one of the setters), once per change or transfer, never once per
-// parameter.
+// The fields keep the names the rest of the code knows them by; code that changes them announces
+// the change with the matching notify function (or one of the setters), once per change or
+// transfer, never once per parameter.
 class Project : public QObject
 {
     Q_OBJECT

@@ -5,8 +5,8 @@
 
 // The line and word rules of dependency scripts.
 //
-// A line runs up to the first CR LF (the whole text when there is none); what follows it is trimmed
-// of blanks and control characters. Only the blank separates words: "A+B" is one word. A word that
+// A line ends at the first CR LF, or takes the whole text without one; the rest is stripped of
+// blanks and control characters at both ends. Only the blank separates words: "A+B" is one word. A word that
 // starts with "(" runs to the matching ")" (nested parentheses counted) and is handed back without
 // its outer parentheses; an unmatched "(" gives an empty word and swallows the rest of the text.
 

@@ -143,7 +143,8 @@ void LoadSeriesLists(Prompter& prompter, Progress& progress);
 void LoadUnits(Prompter& prompter, Progress& progress);
 void FreeUnits();
 
-// 1-based indexes; 0 when none, or when the series index is outside 1..Series_Count.
+// Positions from 1 in the catalogue's lists. 0 means not found, also for a series number outside
+// the catalogue.
 int FindSeriesByName(const QString& name);
 int FindVersion(int series, int version);
 int FindModel(int series, int kVAval);

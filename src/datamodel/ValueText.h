@@ -9,7 +9,7 @@ QString FormatFixed(double value, int decimals);
 
 // Two upper-case hexadecimal digits of the low byte.
 QString FormatHexByte(int value);
-// Four upper-case hexadecimal digits of the low 16 bits, high byte first.
+// The lower 16 bits as four hexadecimal digits in capitals, most significant first.
 QString FormatHexWord(int value);
 // A byte for a value whose range ends at 255 or below, else a word.
 QString FormatHexForRange(int value, int maximum);

@@ -1,7 +1,5 @@
 #include "datamodel/Variables.h"
 
-#include "datamodel/NumberFormat.h"
-
 QString ExeFolder;
 QString TempFolder;
 
@@ -10,5 +8,4 @@ void InitialiseVariables()
     const ProgramFolders folders = LocateProgramFolders();
     ExeFolder = folders.ExeFolder;
     TempFolder = folders.TempFolder;
-    InitNumberFormat();
 }

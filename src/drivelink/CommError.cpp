@@ -2,8 +2,6 @@
 
 #include "datamodel/FileErrors.h"
 
-bool Ignore_Comm_Errors = false;
-
 namespace CommErrorText {
 
 QString Cause(int causeKind)
@@ -25,12 +23,13 @@ QString PortUnavailableMessage()
 
 } // namespace CommErrorText
 
-bool CommErrorAnsweredByPreference(const QString& message, int mode)
+bool CommErrorAnsweredByPreference(const QString& message, CommErrorReporter::Mode mode,
+                                   bool ignoreCommErrors)
 {
     QString logged = message;
     for (QChar& c : logged)
         if (c == QLatin1Char('\b') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
     LogEvent(QStringLiteral("Communication Error: ") + logged);
-    return mode == CommErrorReporter::ErrorMode && Ignore_Comm_Errors;
+    return mode == CommErrorReporter::ErrorMode && ignoreCommErrors;
 }

@@ -12,6 +12,11 @@ void Install(Accessors accessors)
     installed = std::move(accessors);
 }
 
+bool Ignore_Comm_Errors()
+{
+    return installed.ignoreCommErrors && installed.ignoreCommErrors();
+}
+
 bool Default_To_Latest_Software()
 {
     return installed.defaultToLatestSoftware ? installed.defaultToLatestSoftware() : localLatest;

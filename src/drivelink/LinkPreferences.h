@@ -11,6 +11,7 @@ struct Accessors
     std::function<bool()> defaultToLatestSoftware;
     std::function<bool()> showScanInfoDialog;
     std::function<void(bool)> setShowScanInfoDialog;
+    std::function<bool()> ignoreCommErrors;
 };
 
 // Empty accessors give the link's own flags back.
@@ -21,6 +22,8 @@ bool Default_To_Latest_Software();
 // The "Drive Scanning Results" dialog shows after an identification (on by default).
 bool Show_Scan_Info_Dialog();
 void Set_Show_Scan_Info_Dialog(bool on);
+// The error dialog answers communication errors with "ignored" without showing (off by default).
+bool Ignore_Comm_Errors();
 
 // The link's own flags, used while no accessors are installed.
 void SetLocalFlags(bool defaultToLatestSoftware, bool showScanInfoDialog);

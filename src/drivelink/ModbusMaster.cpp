@@ -109,7 +109,7 @@ bool ModbusMaster::CloseDrivePort()
     return true;
 }
 
-int ModbusMaster::ShowCommErrorKind()
+CommErrorReporter::Answer ModbusMaster::ShowCommErrorKind()
 {
     return errors_.ShowCommError(QString(), CommErrorReporter::NoticeMode, Comm_Error_Kind, QString());
 }
@@ -191,7 +191,7 @@ bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settin
     return true;
 }
 
-int ModbusMaster::onPortFailure(const QString& reason, const QString& log)
+CommErrorReporter::Answer ModbusMaster::onPortFailure(const QString& reason, const QString& log)
 {
     Port_Open = false;
     Setup_Settings.Drive_Online = false;
@@ -200,7 +200,8 @@ int ModbusMaster::onPortFailure(const QString& reason, const QString& log)
     return CommErrorReporter::Abort;
 }
 
-int ModbusMaster::onFailure(const ReplyVerdict& verdict, uint8_t station, const QString& log, int retries)
+CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, uint8_t station,
+                                                  const QString& log, int retries)
 {
     ++Failure_Count;
     // An exception reply answers the request; anything else leaves it owed, and the quiet that
@@ -290,9 +291,10 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
     }
 }
 
-int ModbusMaster::CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
-                                  uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
-                                  const QString& deviceName, int retries)
+ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
+                                                       const QByteArray& request, uint8_t station,
+                                                       uint8_t function, uint8_t count, uint16_t reg,
+                                                       uint16_t data, const QString& deviceName, int retries)
 {
     ReplyExpectation x;
     x.request = request;
@@ -315,12 +317,13 @@ int ModbusMaster::CheckDriveReply(const CommSettings& settings, const QByteArray
     }
     if (v.state == ReplyVerdict::Valid) {
         valueAt_ = v.valueAt;
-        return 1;
+        return ReplyCheck::Valid;
     }
     const QString log = ExchangeLogRequest(x) + (reply_.isEmpty() ? QString() : ExchangeLogReply(reply_));
     if (v.causeKind == CommErrorReporter::PortUnavailable)
-        return onPortFailure(link_.errorString(), log);
-    return onFailure(v, station, log, retries);
+        return static_cast<ReplyCheck>(onPortFailure(link_.errorString(), log));
+    // The dialog's answers carry the values of the matching results.
+    return static_cast<ReplyCheck>(onFailure(v, station, log, retries));
 }
 
 LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray& frame, uint8_t function,
@@ -336,11 +339,11 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
         if (!SendFrame(frame, settings))
             return LinkResult::Failed;
         switch (CheckDriveReply(settings, frame, station, function, count, reg, data, deviceName, retries)) {
-        case 1:
+        case ReplyCheck::Valid:
             return LinkResult::Ok;
-        case CommErrorReporter::Retry:
+        case ReplyCheck::SendAgain:
             continue;
-        case CommErrorReporter::Ignore:
+        case ReplyCheck::Ignored:
             return LinkResult::Ignored;
         default: // Abort, or ignored by preference: no value was read, so the request failed
             return LinkResult::Failed;

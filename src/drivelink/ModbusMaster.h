@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datamodel/CommSettings.h"
+#include "drivelink/CommError.h"
 #include "drivelink/ReplyCheck.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 
-class CommErrorReporter;
 class SerialLink;
 
 // How a register request ended. Ignored: the user chose Ignore in the error dialog, so the request
@@ -54,17 +54,25 @@ public:
 
     bool OpenDrivePort();
     bool CloseDrivePort();
-    int ShowCommErrorKind();
+    CommErrorReporter::Answer ShowCommErrorKind();
 
     // Waits the silence the line needs (longer for a station still owed a reply) and sends the
     // frame. False when the port is not open, refused the frame, or never fell silent (the port
     // error is then shown once).
     bool SendFrame(const QByteArray& frame, const CommSettings& settings);
-    // Collects and judges what answers the frame just sent. Result: 1 the reply is good; otherwise
-    // the answer that decides what follows (Retry 0, Ignore 2, Abort 3, IgnoredByPreference 5).
-    int CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
-                        uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
-                        const QString& deviceName, int retries);
+    // What CheckDriveReply found, with the values the error dialog's answers have.
+    enum class ReplyCheck : int
+    {
+        SendAgain = 0,
+        Valid = 1,
+        Ignored = 2, // the user chose to go on without the reply
+        GiveUp = 3,
+        IgnoredByPreference = 5,
+    };
+    // Collects and judges what answers the frame just sent.
+    ReplyCheck CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
+                               uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
+                               const QString& deviceName, int retries);
 
     // One function 03 request. On Ok value is the register; on Ignored it is the value passed in;
     // on Failed 0.
@@ -101,8 +109,9 @@ private:
 
     void collect();
     bool waitForSilence(std::chrono::microseconds silence, std::chrono::microseconds heardQuiet);
-    int onFailure(const ReplyVerdict& verdict, uint8_t station, const QString& log, int retries);
-    int onPortFailure(const QString& reason, const QString& log);
+    CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, uint8_t station, const QString& log,
+                                        int retries);
+    CommErrorReporter::Answer onPortFailure(const QString& reason, const QString& log);
     ReplyVerdict awaitReply(const ReplyExpectation& expected);
     ReplyVerdict confirmWrite(const ReplyExpectation& expected);
     LinkResult request(const CommSettings& settings, const QByteArray& frame, uint8_t function, uint16_t reg,

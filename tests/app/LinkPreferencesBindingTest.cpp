@@ -1,7 +1,6 @@
 #include "app/LinkPreferencesBinding.h"
 
 #include "app/Preferences.h"
-#include "drivelink/CommError.h"
 #include "drivelink/LinkPreferences.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,10 @@ TEST(LinkPreferencesBinding, TheLinkReadsAndWritesTheProgramsPreferences)
     prefs.Ignore_Comm_Errors = true;
     BindLinkPreferences(prefs);
     EXPECT_TRUE(LinkPreferences::Default_To_Latest_Software());
-    EXPECT_TRUE(Ignore_Comm_Errors);
+    EXPECT_TRUE(LinkPreferences::Ignore_Comm_Errors());
     LinkPreferences::Set_Show_Scan_Info_Dialog(false);
     EXPECT_FALSE(prefs.Show_Scan_Info_Dialog);
     EXPECT_FALSE(LinkPreferences::Show_Scan_Info_Dialog());
     LinkPreferences::Install({});
-    Ignore_Comm_Errors = false;
+    EXPECT_FALSE(LinkPreferences::Ignore_Comm_Errors());
 }

@@ -32,7 +32,10 @@ public:
         }
         return infoOk;
     }
-    int changeDriveSetup(bool silent) override { return log(silent ? "setup silent" : "setup"), setupResult; }
+    DriveSetupResult changeDriveSetup(bool silent) override
+    {
+        return log(silent ? "setup silent" : "setup"), setupResult;
+    }
     void loadDriveSetup() override { log("load setup"); }
     int chooseStartupTask() override { return log("chooser"), task; }
     void startTask(int t) override { log("task " + std::to_string(t)); }
@@ -48,7 +51,7 @@ public:
     QString openChoice, saveChoice, typedName;
     std::vector<QString> proposals;
     bool infoOk = true;
-    int setupResult = 1;
+    DriveSetupResult setupResult = DriveSetupResult::RebuildNeeded;
     int task = -1;
 };
 
@@ -193,16 +196,16 @@ TEST_F(ProjectLife, ANewProjectIsMadeOnlyWhenEveryStepSucceeds)
     {
         const char* name;
         bool infoOk;
-        int setup;
+        DriveSetupResult setup;
         bool prepareOk;
         bool active;
     };
     const Case cases[] = {
-        {"information cancelled", false, 1, true, false},
-        {"setup cancelled", true, -1, true, false},
-        {"unchanged empty selection", true, 2, true, false},
-        {"the record could not be built", true, 1, false, false},
-        {"made", true, 1, true, true},
+        {"information cancelled", false, DriveSetupResult::RebuildNeeded, true, false},
+        {"setup cancelled", true, DriveSetupResult::Cancelled, true, false},
+        {"unchanged empty selection", true, DriveSetupResult::Kept, true, false},
+        {"the record could not be built", true, DriveSetupResult::RebuildNeeded, false, false},
+        {"made", true, DriveSetupResult::RebuildNeeded, true, true},
     };
     prefs.Show_Startup_Selection = false;
     for (const Case& c : cases) {

@@ -82,17 +82,15 @@ TEST(NumberFormat, SameSeparatorsFallBackToPointAndComma)
 
 TEST(NumberFormat, FormatsAndParsesWithTheProgramSeparators)
 {
-    const NumberFormat saved = Program_Number_Format;
-    Program_Number_Format = ChooseNumberFormat(u',', u'.');
-    EXPECT_EQ(FormatLocalNumber(1234.5, 2), QStringLiteral("1234,50"));
-    EXPECT_EQ(FormatLocalNumber(1234567.25, 1, true), QStringLiteral("1.234.567,3"));
-    EXPECT_EQ(FormatLocalNumber(-0.125, 0), QStringLiteral("-0"));
+    const NumberFormat comma = ChooseNumberFormat(u',', u'.');
+    EXPECT_EQ(FormatLocalNumber(comma, 1234.5, 2), QStringLiteral("1234,50"));
+    EXPECT_EQ(FormatLocalNumber(comma, 1234567.25, 1, true), QStringLiteral("1.234.567,3"));
+    EXPECT_EQ(FormatLocalNumber(comma, -0.125, 0), QStringLiteral("-0"));
     bool ok = false;
-    EXPECT_DOUBLE_EQ(ParseLocalNumber(QStringLiteral("1.234,75"), &ok), 1234.75);
+    EXPECT_DOUBLE_EQ(ParseLocalNumber(comma, QStringLiteral("1.234,75"), &ok), 1234.75);
     EXPECT_TRUE(ok);
-    ParseLocalNumber(QStringLiteral("12a"), &ok);
+    ParseLocalNumber(comma, QStringLiteral("12a"), &ok);
     EXPECT_FALSE(ok);
-    Program_Number_Format = saved;
 }
 
 TEST(Variables, StartUpSetsFoldersAndFlags)

@@ -133,8 +133,8 @@ TEST_F(DriveSimDatabase, TheFirstSeriesByDisplayOrderByDefault)
     EXPECT_EQ(read(0x0013, v, 1), LinkResult::Failed); // BX has no control-method register
 }
 
-// The fixture database on the documented schema: the simulator reads what the program reads.
-TEST_F(DriveSimDatabase, ServesADatabaseOfTheDocumentedSchema)
+// The fixture database on the program's schema: the simulator reads what the program reads.
+TEST_F(DriveSimDatabase, ServesADatabaseOfTheProgramsSchema)
 {
     database = folder.file(QStringLiteral("PLOX_STD.PLOXDATA"));
     ASSERT_TRUE(BuildFixtureDatabase(database, {QStringLiteral("standard.sql")}).ok);

@@ -14,12 +14,12 @@ public:
     struct Shown
     {
         QString message;
-        int mode;
+        Mode mode;
         int causeKind;
         QString log;
     };
 
-    int ShowCommError(const QString& message, int mode, int causeKind, const QString& log) override
+    Answer ShowCommError(const QString& message, Mode mode, int causeKind, const QString& log) override
     {
         shown.push_back({message, mode, causeKind, log});
         if (mode == NoticeMode)
@@ -28,17 +28,17 @@ public:
             ADD_FAILURE() << "unexpected error dialog: " << message.toStdString();
             return Abort;
         }
-        const int a = answers.front();
+        const Answer a = answers.front();
         answers.pop_front();
         return a;
     }
 
-    ScriptedCommErrors& answer(int a)
+    ScriptedCommErrors& answer(Answer a)
     {
         answers.push_back(a);
         return *this;
     }
 
     std::vector<Shown> shown;
-    std::deque<int> answers;
+    std::deque<Answer> answers;
 };

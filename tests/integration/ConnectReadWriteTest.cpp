@@ -67,7 +67,7 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     };
     DataTransferDialog status;
     ScanResultsDialog results;
-    DriveSetupDialog setup(project, master, changes);
+    DriveSetupDialog setup(project, master, changes, prompter);
     ParameterTransfers transfers(project, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.
@@ -92,7 +92,7 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
         if (setup.isVisible())
             setup.CancelButton->click();
     });
-    ASSERT_EQ(setup.Change_drive_setup(1, false), 1);
+    ASSERT_EQ(setup.Change_drive_setup(1, false), DriveSetupResult::RebuildNeeded);
     Drive_Prm_Array& d = project.record(1);
     ASSERT_TRUE(d.CommSettings.Drive_Online);
     ASSERT_TRUE(changes.PrepareDriveData(1));

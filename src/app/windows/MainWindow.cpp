@@ -614,9 +614,9 @@ bool MainWindow::editProjectInformation()
     return s_.editProjectInformation ? s_.editProjectInformation() : false;
 }
 
-int MainWindow::changeDriveSetup(bool silent)
+DriveSetupResult MainWindow::changeDriveSetup(bool silent)
 {
-    return s_.changeDriveSetup ? s_.changeDriveSetup(silent) : -1;
+    return s_.changeDriveSetup ? s_.changeDriveSetup(silent) : DriveSetupResult::Cancelled;
 }
 
 void MainWindow::loadDriveSetup()

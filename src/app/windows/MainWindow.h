@@ -16,7 +16,7 @@
 class AboutDialog;
 class DocumentOpener;
 class LinkLabel;
-class Preferences;
+struct Preferences;
 class Project;
 class Prompter;
 class QAction;
@@ -49,7 +49,7 @@ public:
         DriveLink& link;
         QString programFolder;
         // The drive and communications setup window's operations on the current drive.
-        std::function<int(bool silent)> changeDriveSetup = {};
+        std::function<DriveSetupResult(bool silent)> changeDriveSetup = {};
         std::function<void()> loadDriveSetup = {};
         std::function<bool()> usbDeviceFound = {};
         // The project information dialog on the project's strings; true on OK.
@@ -117,7 +117,7 @@ public:
     QString chooseProjectToOpen() override;
     QString chooseProjectToSave(const QString& proposal) override;
     bool editProjectInformation() override;
-    int changeDriveSetup(bool silent) override;
+    DriveSetupResult changeDriveSetup(bool silent) override;
     void loadDriveSetup() override;
     int chooseStartupTask() override;
     void startTask(int task) override;

@@ -162,9 +162,6 @@ bool ParameterEditorDialog::fillPage(Drive_Prm_Array& record)
         else
             c.combo->setEnabled(listKind ? p.Editable : true);
     }
-    p.Label_Control = c.label;
-    p.Value_Control = c.edit ? static_cast<QObject*>(c.edit) : c.combo;
-    p.Extra_Control = c.ext;
     Get_Field_Data(n);
     if (c.combo) {
         connect(c.combo, &QComboBox::currentIndexChanged, this, [this] { controlChanged(); });

@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-DatabaseProgressWindow* DDB = nullptr;
-
 namespace {
 
 constexpr Qt::WindowFlags WindowFlags =
@@ -44,8 +42,6 @@ DatabaseProgressWindow::DatabaseProgressWindow(QWidget* popupParent) : QDialog(p
 
 DatabaseProgressWindow::~DatabaseProgressWindow()
 {
-    if (DDB == this)
-        DDB = nullptr;
     CloseDriveDatabase();
     FreeUnits();
 }

@@ -38,6 +38,3 @@ public:
 private:
     void centreOverParent();
 };
-
-// The one status window of the program (created by the start-up before every other window).
-extern DatabaseProgressWindow* DDB;

@@ -8,9 +8,9 @@
 
 class DatabaseProgressWindow;
 
-// The drive database window as the progress window of dependency processing. Its popup parent is
-// the main window, or the single-parameter edit dialog while that dialog is visible, so the window
-// stays over the dialog the change came from.
+// Shows script progress on the database window. It pops up over the main window, or over the
+// single-parameter editor while that is open, so it stays in front of the window that started the
+// change.
 class DependencyStatusWindow : public StatusWindow
 {
 public:

@@ -8,8 +8,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-RelatedParametersDialog* frmScriptEngineChanges = nullptr;
-
 RelatedParametersDialog::RelatedParametersDialog(QWidget* parent)
     : QDialog(parent), grid_(new QTableWidget(this)), text_(new QLabel(this)), accept_(new QPushButton(this)),
       cancel_(new QPushButton(this))

@@ -45,6 +45,3 @@ private:
     QPushButton* accept_;
     QPushButton* cancel_;
 };
-
-// The program's instance, created at start-up.
-extern RelatedParametersDialog* frmScriptEngineChanges;

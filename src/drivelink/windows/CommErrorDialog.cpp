@@ -1,5 +1,7 @@
 #include "drivelink/windows/CommErrorDialog.h"
 
+#include "drivelink/LinkPreferences.h"
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -138,10 +140,11 @@ void CommErrorDialog::reject()
     QDialog::reject();
 }
 
-int CommErrorDialog::ShowCommError(const QString& message, int mode, int causeKind, const QString& log)
+CommErrorReporter::Answer CommErrorDialog::ShowCommError(const QString& message, Mode mode, int causeKind,
+                                                         const QString& log)
 {
     Ignore_Chosen = false;
-    if (CommErrorAnsweredByPreference(message, mode))
+    if (CommErrorAnsweredByPreference(message, mode, LinkPreferences::Ignore_Comm_Errors()))
         return IgnoredByPreference;
     prepare(message, mode, causeKind, log);
     exec();
@@ -150,7 +153,7 @@ int CommErrorDialog::ShowCommError(const QString& message, int mode, int causeKi
     return Retry_Chosen ? CommErrorReporter::Retry : CommErrorReporter::Abort;
 }
 
-void CommErrorDialog::prepare(const QString& message, int mode, int causeKind, const QString& log)
+void CommErrorDialog::prepare(const QString& message, Mode mode, int causeKind, const QString& log)
 {
     const bool notice = mode != ErrorMode;
     RetryB->setVisible(!notice);

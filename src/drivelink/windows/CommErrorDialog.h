@@ -18,7 +18,7 @@ class CommErrorDialog : public QDialog, public CommErrorReporter
 public:
     explicit CommErrorDialog(QWidget* parent = nullptr);
 
-    int ShowCommError(const QString& message, int mode, int causeKind, const QString& log) override;
+    Answer ShowCommError(const QString& message, Mode mode, int causeKind, const QString& log) override;
 
     bool Retry_Chosen = false;
     bool Ignore_Chosen = false;
@@ -27,7 +27,7 @@ public:
 
     // Fills the dialog for a showing without showing it: the buttons of the mode, the message, the
     // cause and the log.
-    void prepare(const QString& message, int mode, int causeKind, const QString& log);
+    void prepare(const QString& message, Mode mode, int causeKind, const QString& log);
 
     // Any close other than Retry or Ignore (Abort, Escape, the window frame) is an abort.
     void reject() override;

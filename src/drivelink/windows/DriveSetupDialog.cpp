@@ -5,6 +5,7 @@
 #include "datamodel/ValueText.h"
 #include "datamodel/Variables.h"
 #include "drivelink/DriveIdentityChanges.h"
+#include "drivelink/DriveSetupChange.h"
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/ModbusMaster.h"
 #include "platform/BusyGuard.h"
@@ -86,11 +87,11 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 } // namespace
 
 DriveSetupDialog::DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                                   Prompter* prompter, QWidget* parent)
+                                   Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       project_(project), master_(master), changes_(changes), prompter_(prompter),
-      identifier_(master, prompter ? *prompter : AppPrompter())
+      identifier_(master, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));
@@ -109,14 +110,14 @@ DriveSetupDialog::DriveSetupDialog(Project& project, ModbusMaster& master, Drive
     IPADDR->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
     connect(Comm_Address_Selection, &QLineEdit::editingFinished, this, [this] {
-        setField(Comm_Address_Selection, Comm_Address_Selection->text(), CheckStationField, this->prompter());
+        setField(Comm_Address_Selection, Comm_Address_Selection->text(), CheckStationField, prompter_);
     });
     for (QLineEdit* f : {Response_Delay_Comm, Response_Delay_Ethernet})
         connect(f, &QLineEdit::editingFinished, this,
-                [this, f] { setField(f, f->text(), CheckResponseDelayField, this->prompter()); });
+                [this, f] { setField(f, f->text(), CheckResponseDelayField, prompter_); });
     for (QLineEdit* f : {Transmission_Delay_Comm, Transmission_Delay_Ethernet})
         connect(f, &QLineEdit::editingFinished, this,
-                [this, f] { setField(f, f->text(), CheckTransmissionDelayField, this->prompter()); });
+                [this, f] { setField(f, f->text(), CheckTransmissionDelayField, prompter_); });
 
     connect(DriveSeries_Combo, &QComboBox::currentIndexChanged, this,
             &DriveSetupDialog::DriveSeries_ComboPropertiesChange);
@@ -161,11 +162,6 @@ DriveSetupDialog::~DriveSetupDialog()
 {
     formFromControls();
     SaveCommSettings(Form, REGIST);
-}
-
-Prompter& DriveSetupDialog::prompter() const
-{
-    return prompter_ ? *prompter_ : AppPrompter();
 }
 
 int DriveSetupDialog::position(const QComboBox* list) const
@@ -323,7 +319,7 @@ void DriveSetupDialog::DriveSeries_ComboPropertiesChange()
 void DriveSetupDialog::LoadDriveSetup(int drive)
 {
     if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive)) {
-        prompter().error(QStringLiteral("ERROR : Invalid reference drive network!"));
+        prompter_.error(QStringLiteral("ERROR : Invalid reference drive network!"));
         return;
     }
     Fill_Guard = true;
@@ -377,7 +373,7 @@ void DriveSetupDialog::LoadDriveSetup(int drive)
 void DriveSetupDialog::StoreDriveSetup(int drive)
 {
     if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive)) {
-        prompter().error(QStringLiteral("ERROR : Invalid reference drive network!"));
+        prompter_.error(QStringLiteral("ERROR : Invalid reference drive network!"));
         return;
     }
     storeFormSettings();
@@ -407,56 +403,26 @@ bool DriveSetupDialog::ScanDriveSerialSetup(bool showProgress)
     return found;
 }
 
-int DriveSetupDialog::Change_drive_setup(int drive, bool silent)
+DriveSetupResult DriveSetupDialog::Change_drive_setup(int drive, bool silent)
 {
     if (!silent) {
         exec();
         if (Setup_Result != 1)
-            return -1;
+            return DriveSetupResult::Cancelled;
     }
     if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive))
-        return -1;
-    Drive_Prm_Array& d = project_.record(drive);
-    const int series = position(DriveSeries_Combo) + 1;
-    const int version = position(SoftwareVersion_Combo) + 1;
-    const int model = position(ModelRating_Combo) + 1;
-    const int control = position(ControlMethod_Combo) + 1;
-    const int init = position(Initialization_Combo) + 1;
-    if (series != d.Series_Index || version != d.Version_Index) {
-        d.Series_Index = series;
-        d.Version_Index = version;
-        d.Model_Index = model;
-        d.Control_Method_Index = control;
-        d.Init_Mode_Index = init;
-        StoreDriveSetup(drive);
-        return 1;
-    }
-    if (model == d.Model_Index && init == d.Init_Mode_Index && control == d.Control_Method_Index) {
-        StoreDriveSetup(drive);
-        return 2;
-    }
-    switch (prompter().ask(Prompter::Kind::Confirmation, MismatchQuestion,
-                           Prompter::Yes | Prompter::No | Prompter::Cancel)) {
-    case Prompter::Yes: {
-        // A list without a selection changes nothing; a failed change is reported, and the record is
-        // not rebuilt, which would reset every value to the database defaults.
-        bool changed = init <= 0 || changes_.ChangeInitMode(drive, init);
-        changed = changed && (control <= 0 || changes_.ChangeControlMethod(drive, control));
-        changed = changed && (model <= 0 || changes_.ChangeDriveModel(drive, model));
-        StoreDriveSetup(drive);
-        if (!changed)
-            prompter().error(ChangeFailed);
-        return 2;
-    }
-    case Prompter::No:
-        StoreDriveSetup(drive);
-        return 2;
-    default:
+        return DriveSetupResult::Cancelled;
+    const ChosenDrive chosen{position(DriveSeries_Combo) + 1, position(SoftwareVersion_Combo) + 1,
+                             position(ModelRating_Combo) + 1, position(ControlMethod_Combo) + 1,
+                             position(Initialization_Combo) + 1};
+    storeFormSettings();
+    const DriveSetupResult result =
+        DriveSetupChange(project_, changes_, prompter_).Apply(drive, chosen, master_.Setup_Settings);
+    if (result == DriveSetupResult::Cancelled) {
         Online_checkbox->setChecked(false);
-        d.CommSettings.Drive_Online = false;
-        StoreDriveSetup(drive);
-        return -1;
+        master_.Setup_Settings.Drive_Online = false;
     }
+    return result;
 }
 
 void DriveSetupDialog::ScanUsbDevices()

@@ -4,6 +4,7 @@
 #include "datamodel/SettingsSection.h"
 #include "drivelink/CommSettingsForm.h"
 #include "drivelink/DriveIdentification.h"
+#include "drivelink/DriveSetupChange.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -25,16 +26,16 @@ class QTabWidget;
 class QTimer;
 class LinkLabel;
 
-// "Drive and Communications Setup": the drive of the project (series, software version, rating,
-// control method and region) and the link settings; tests the link, scans for the connected drive,
-// and then works offline or goes online. It opens the port of the Modbus master it is given.
+// "Drive and Communications Setup". The user picks the project's drive (series, software version,
+// rating, control method, region) and how it is reached, may test the line or scan for the drive,
+// and leaves offline or online. The port it opens belongs to the Modbus master handed in.
 class DriveSetupDialog : public QDialog, public DriveSelectionView
 {
     Q_OBJECT
 
 public:
     DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                     Prompter* prompter = nullptr, QWidget* parent = nullptr);
+                     Prompter& prompter, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -50,7 +51,8 @@ public:
     // The drive database window as the scan's progress window; none: no progress.
     Progress* scanProgress = nullptr;
 
-    int Change_drive_setup(int drive, bool silent);
+    // Modal unless silent; the choice then goes to DriveSetupChange for the record.
+    DriveSetupResult Change_drive_setup(int drive, bool silent);
     void LoadDriveSetup(int drive);
     void StoreDriveSetup(int drive);
     bool DriveGoOnline();
@@ -97,14 +99,7 @@ public:
     void enableButtons(bool enable) override;
     void storeFormSettings() override;
 
-    static inline const QString MismatchQuestion = QStringLiteral(
-        "The program drive setup currently does not match the setup of the drive connected, would "
-        "you like to change the program setup to match the drive?\r\rNote: Parameters related to the "
-        "drive setup will automatically be changed.");
-    static inline const QString ChangeFailed =
-        QStringLiteral("The program drive setup could not be changed to match the drive connected.");
-
-    // Controls, named as the window documents them.
+    // Controls; their names are also their object names.
     QTabWidget* MainPage;
     QStackedWidget* CommunicationPage;
     QLabel* DriveImage;
@@ -165,13 +160,12 @@ private:
     void updateComsetupLabel();
     void setVersionDefault();
     int position(const QComboBox* list) const;
-    Prompter& prompter() const;
     void discardOpenedPort();
 
     Project& project_;
     ModbusMaster& master_;
     DriveIdentityChanges& changes_;
-    Prompter* prompter_;
+    Prompter& prompter_;
     DriveIdentifier identifier_;
     QTimer* usbWatch_;
     QStringList knownPorts_;

@@ -1,5 +1,7 @@
 #include "drivelink/windows/CommErrorDialog.h"
 
+#include "drivelink/LinkPreferences.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,8 +27,8 @@ protected:
     template <typename T> T* child(const char* name) { return form.findChild<T*>(QString::fromLatin1(name)); }
 
     // Runs `act` while the dialog shows, then shows it with the arguments.
-    int showAnd(std::function<void()> act, int mode = CommErrorReporter::ErrorMode, int kind = 1,
-                const QString& message = TimeoutMessage, const QString& log = TimeoutLog)
+    int showAnd(std::function<void()> act, CommErrorReporter::Mode mode = CommErrorReporter::ErrorMode,
+                int kind = 1, const QString& message = TimeoutMessage, const QString& log = TimeoutLog)
     {
         bool ran = false;
         QTimer::singleShot(0, &form, [&] {
@@ -43,7 +45,7 @@ protected:
         return answer;
     }
 
-    void TearDown() override { Ignore_Comm_Errors = false; }
+    void TearDown() override { LinkPreferences::Install({}); }
 
     CommErrorDialog form;
 };
@@ -141,7 +143,7 @@ TEST_F(ErrorDialog, NoticeModeForAPortThatCannotBeOpened)
 
 TEST_F(ErrorDialog, ThePreferenceAnswersTheErrorModeOnly)
 {
-    Ignore_Comm_Errors = true;
+    LinkPreferences::Install({{}, {}, {}, [] { return true; }});
     EXPECT_EQ(form.ShowCommError(TimeoutMessage, CommErrorReporter::ErrorMode, 1, TimeoutLog),
               CommErrorReporter::IgnoredByPreference);
     EXPECT_FALSE(form.isVisible());

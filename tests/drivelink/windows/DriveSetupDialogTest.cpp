@@ -34,7 +34,7 @@ protected:
         Series_List[1].Init_Modes[1].DefaultValue = -1;
         Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
         SetAppPrompter(&prompter);
-        window = std::make_unique<DriveSetupDialog>(project, master, changes, &prompter);
+        window = std::make_unique<DriveSetupDialog>(project, master, changes, prompter);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
@@ -46,7 +46,7 @@ protected:
     }
 
     // Shows the window modally and runs act while it is open; the result of Change_drive_setup.
-    int showAnd(const std::function<void()>& act)
+    DriveSetupResult showAnd(const std::function<void()>& act)
     {
         bool ran = false;
         QTimer::singleShot(0, window.get(), [&] {
@@ -55,7 +55,7 @@ protected:
             if (window->isVisible())
                 window->CancelButton->click();
         });
-        const int result = window->Change_drive_setup(1, false);
+        const DriveSetupResult result = window->Change_drive_setup(1, false);
         EXPECT_TRUE(ran);
         return result;
     }
@@ -128,12 +128,12 @@ TEST_F(SetupWindow, ConnectScansTheDriveAndGoesOnline)
     connect(axDrive(0x1234, 101, 7, 2, 1));
     record().Series_Index = 0;
     record().CommSettings = CommSettings{};
-    const int result = showAnd([&] {
+    const DriveSetupResult result = showAnd([&] {
         pointAtDrive();
         window->ScanDrive->click();
         EXPECT_FALSE(window->isVisible());
     });
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, DriveSetupResult::RebuildNeeded);
     EXPECT_EQ(window->Setup_Result, 1);
     EXPECT_EQ((std::vector<int>{record().Series_Index, record().Version_Index, record().Model_Index,
                                 record().Control_Method_Index, record().Init_Mode_Index}),
@@ -148,13 +148,13 @@ TEST_F(SetupWindow, ConnectWithoutADriveKeepsTheWindowOpen)
 {
     connect(QStringLiteral("0x0001 0 ro\n"));
     prompter.answer(Prompter::Ok);
-    const int result = showAnd([&] {
+    const DriveSetupResult result = showAnd([&] {
         pointAtDrive();
         window->ScanDrive->click();
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->ScanDrive->isEnabled());
     });
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, DriveSetupResult::Cancelled);
     EXPECT_EQ(prompter.texts(), (std::vector<QString>{IdentificationText::NoSeries}));
     // Cancel closed the port that the scan opened with the discarded settings.
     EXPECT_FALSE(master.Port_Open);
@@ -165,7 +165,7 @@ TEST_F(SetupWindow, WorkOfflineClosesThePortAndTakesTheSelection)
 {
     connect(axDrive());
     prompter.answer(Prompter::No);
-    const int result = showAnd([&] {
+    const DriveSetupResult result = showAnd([&] {
         pointAtDrive();
         window->TestCom->click();
         EXPECT_EQ(window->Communication_test_bar->value(), 100);
@@ -178,8 +178,8 @@ TEST_F(SetupWindow, WorkOfflineClosesThePortAndTakesTheSelection)
     EXPECT_FALSE(record().CommSettings.Drive_Online);
     EXPECT_EQ(requests(), S(10, "r 0100"));
     // Series and version as before, rating different: asked, and No keeps the record's rating.
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{DriveSetupDialog::MismatchQuestion}));
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{DriveSetupChange::MismatchQuestion}));
+    EXPECT_EQ(result, DriveSetupResult::Kept);
     EXPECT_EQ(record().Model_Index, 1);
 }
 
@@ -189,18 +189,24 @@ TEST_F(SetupWindow, ChangeDriveSetupAnswers)
     {
         Prompter::Button answer;
         bool changeOk;
-        int result;
+        DriveSetupResult result;
         int model;
         S calls;
         std::vector<QString> texts;
         bool online;
     };
-    const QString q = DriveSetupDialog::MismatchQuestion;
+    const QString q = DriveSetupChange::MismatchQuestion;
     const std::vector<Case> cases = {
-        {Prompter::Yes, true, 2, 1, {"init 1 2", "control 1 2", "model 1 2"}, {q}, true},
-        {Prompter::Yes, false, 2, 1, {"init 1 2", "control 1 2"}, {q, DriveSetupDialog::ChangeFailed}, true},
-        {Prompter::No, true, 2, 1, {}, {q}, true},
-        {Prompter::Cancel, true, -1, 1, {}, {q}, false},
+        {Prompter::Yes, true, DriveSetupResult::Kept, 1, {"init 1 2", "control 1 2", "model 1 2"}, {q}, true},
+        {Prompter::Yes,
+         false,
+         DriveSetupResult::Kept,
+         1,
+         {"init 1 2", "control 1 2"},
+         {q, DriveSetupChange::ChangeFailed},
+         true},
+        {Prompter::No, true, DriveSetupResult::Kept, 1, {}, {q}, true},
+        {Prompter::Cancel, true, DriveSetupResult::Cancelled, 1, {}, {q}, false},
     };
     for (const Case& c : cases) {
         changes.calls.clear();
@@ -224,7 +230,7 @@ TEST_F(SetupWindow, ChangeDriveSetupAnswers)
     // Nothing differs: stored without a question.
     prompter.boxes.clear();
     window->LoadDriveSetup(1);
-    EXPECT_EQ(window->Change_drive_setup(1, true), 2);
+    EXPECT_EQ(window->Change_drive_setup(1, true), DriveSetupResult::Kept);
     EXPECT_TRUE(prompter.boxes.empty());
 }
 
@@ -293,7 +299,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(project, master, changes, &prompter);
+        DriveSetupDialog dialog(project, master, changes, prompter);
         dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
         dialog.LoadDriveSetup(1);
         look::settle(dialog);

@@ -21,7 +21,7 @@ const QString LongMessage = QStringLiteral("Timeout: No message received from th
 const QString Log = QStringLiteral("-> Addr: 1F,FC: 03,REG: 0020,#: 02,Data: 0000\r<- Addr: 1F,FC: 03,#: 02,"
                                    "Data: 1234 ABCD 5678 9ABC DEF0 1234 5678 9ABC\r");
 
-void fillErrorDialog(CommErrorDialog& dialog, int mode, int kind)
+void fillErrorDialog(CommErrorDialog& dialog, CommErrorReporter::Mode mode, int kind)
 {
     dialog.prepare(LongMessage, mode, kind, Log);
 }
@@ -48,7 +48,7 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
         }
         {
             CommErrorDialog dialog;
-            fillErrorDialog(dialog, -1, 6);
+            fillErrorDialog(dialog, CommErrorReporter::NoticeMode, 6);
             look::settle(dialog);
             EXPECT_EQ(look::clippedControls(dialog), QStringList());
             look::shoot(dialog, QStringLiteral("CommErrorDialog-port") + size);
