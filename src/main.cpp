@@ -9,6 +9,7 @@
 #include "app/ProjectReportHost.h"
 #include "app/UpdateRestart.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/ParameterOverviewPage.h"
 #include "app/windows/ParameterReportPanel.h"
 #include "app/windows/PreferencesDialog.h"
 #include "app/windows/ProgramApplication.h"
@@ -83,6 +84,20 @@ QString WriteRecoveryFile(const Project& project)
     } silent;
     return WriteProjectFile(project.Drive_Net, file, silent) ? file : QString();
 }
+
+// The main window's overview hooks, answered by the parameter page.
+class OverviewHooks : public DriveCommandsView
+{
+public:
+    explicit OverviewHooks(ParameterOverviewPage& page) : page_(page) {}
+    void clear_drive_setting_overview() override { page_.clear_drive_setting_overview(); }
+    void show_drive_setting_overview() override { page_.show_drive_setting_overview(); }
+    void refreshOverview() override { page_.refreshOverview(); }
+    void selectFirstGroup() override { page_.selectFirstGroup(); }
+
+private:
+    ParameterOverviewPage& page_;
+};
 
 // The program's side of "Restart Now": the save question, then an orderly end.
 class WindowRestart : public UpdateRestartHost
@@ -183,11 +198,25 @@ int main(int argc, char* argv[])
                                                   &ParameterReportPanel::ChooseExportFile,
                                                   &ParameterReportPanel::ShowPreview,
                                                   &ParameterReportPanel::PrintWithDialog};
-    auto* parameterPage = new QWidget;
-    auto* report = new ParameterReportPanel(reportServices, parameterPage);
-    auto* pageLayout = new QVBoxLayout(parameterPage);
-    pageLayout->addWidget(report);
-    pageLayout->addStretch();
+    auto* report = new ParameterReportPanel(reportServices);
+    MainWindow* mainWindow = nullptr; // made below; the page's commands reach it through this
+    ParameterOverviewPage::Services pageServices{project, prompter, preferences, report};
+    pageServices.writeParameterList = [&](const std::vector<int>& list) {
+        return transfers.WriteParameterList(project.Current_Drive, 0, list,
+                                            static_cast<int>(list.size()) - 1);
+    };
+    pageServices.writeSingleParameter = [&](int parameter, uint16_t value) {
+        return transfers.WriteSingleParameter(project.Current_Drive, parameter, 0, value);
+    };
+    pageServices.readAllParameters = [&] { mainWindow->drives().ReadAllParametersClick(); };
+    pageServices.showParametersPage = [&] { mainWindow->showPage(MainWindow::ParametersPage); };
+    pageServices.showOperationsPage = [&] { mainWindow->showPage(MainWindow::OperationsPage); };
+    pageServices.showWelcomePage = [&] { mainWindow->showPage(MainWindow::WelcomePageIndex); };
+    pageServices.help = [&](const QString& t) { help.GetHelp(t); };
+    auto* parameterPage = new ParameterOverviewPage(pageServices);
+    OverviewHooks overviewHooks(*parameterPage);
+    QObject::connect(&reportHost, &ProjectReportHost::editParameterRequested, parameterPage,
+                     &ParameterOverviewPage::Edit_ParameterClick);
 
     MainWindow::Services services{project, prompter, settings, preferences, opener, storage, link, ExeFolder};
     services.changeDriveSetup = [&](bool silent) {
@@ -229,6 +258,8 @@ int main(int argc, char* argv[])
     services.pdfViewerInstalled = &PdfViewerInstalled;
     services.help = [&](const QString& topic) { help.GetHelp(topic); };
     services.parameterPage = parameterPage;
+    services.overview = &overviewHooks;
+    services.parameterOverview = [parameterPage] { parameterPage->ParameterOverviewClick(); };
     services.clearEmailForm = [report] { report->clear_email_form(); };
 
     services.hideProgressWindow = [&] { ddb.hide(); };
@@ -253,6 +284,7 @@ int main(int argc, char* argv[])
     };
 
     MainWindow window(services);
+    mainWindow = &window;
     restart.close = [&] { return window.projects().Check_Project_Active_Save(); };
     QObject::connect(&updates, &ProgramUpdate::updateAvailable, &window, &MainWindow::setUpdateAvailable);
     ddb.setPopupParent(&window);
@@ -278,6 +310,10 @@ int main(int argc, char* argv[])
         }
     });
     QObject::connect(&window, &MainWindow::commandRequested, &window, [&](const QString& command) {
+        if (command == QLatin1String("FindParameters"))
+            parameterPage->FindParametersClick();
+        else if (command == QLatin1String("InitializeDrive"))
+            parameterPage->InitializeClick();
         if (command == QLatin1String("CheckForUpdate")) {
             updates.ShowUpdateDialog();
             preferences.Auto_Update_Check = updates.Check_On_Startup();

@@ -657,7 +657,10 @@ void MainWindow::showWelcomePage()
 
 void MainWindow::showParameterOverview()
 {
-    showPage(ParametersPage);
+    if (s_.parameterOverview)
+        s_.parameterOverview();
+    else
+        showPage(ParametersPage);
 }
 
 void MainWindow::afterReadAll()
@@ -680,7 +683,26 @@ void MainWindow::pumpEvents()
     QCoreApplication::processEvents();
 }
 
-void MainWindow::clear_drive_setting_overview() {}
-void MainWindow::show_drive_setting_overview() {}
-void MainWindow::refreshOverview() {}
-void MainWindow::selectFirstGroup() {}
+void MainWindow::clear_drive_setting_overview()
+{
+    if (s_.overview)
+        s_.overview->clear_drive_setting_overview();
+}
+
+void MainWindow::show_drive_setting_overview()
+{
+    if (s_.overview)
+        s_.overview->show_drive_setting_overview();
+}
+
+void MainWindow::refreshOverview()
+{
+    if (s_.overview)
+        s_.overview->refreshOverview();
+}
+
+void MainWindow::selectFirstGroup()
+{
+    if (s_.overview)
+        s_.overview->selectFirstGroup();
+}

@@ -68,6 +68,10 @@ public:
         std::function<void(const QString& topic)> help = {};
         // The page that holds the parameter grid and the report tabs (made by the program).
         QWidget* parameterPage = nullptr;
+        // The parameter overview on that page: the drive column, the rows, the first group; and
+        // "Parameter Overview" itself (the page's own command, which shows the page).
+        DriveCommandsView* overview = nullptr;
+        std::function<void()> parameterOverview = {};
         std::function<void()> clearEmailForm = {};
         // The automatic update: set up when the window first shows, then the start-up check (the
         // first-start page, then a silent check that reports through setUpdateAvailable).

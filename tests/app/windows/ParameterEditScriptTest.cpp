@@ -94,7 +94,8 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), stale), 0);
     for (int i : sent) {
         EXPECT_EQ(d.Parameters[i].Compare_Value, d.Parameters[i].VAL.Committed) << i;
-        if (i != edited)
+        if (i != edited) {
             EXPECT_NE(d.Parameters[i].VAL.Committed, before[static_cast<size_t>(i - 1)]) << i;
+        }
     }
 }

@@ -329,8 +329,9 @@ TEST(ParameterEditDialogs, ButtonsFollowTheLinkAndThePreference)
         dialog.show();
         EXPECT_EQ(dialog.writeButton()->isVisible(), c.write);
         EXPECT_EQ(dialog.saveButton()->isVisible(), c.save);
-        if (c.write)
+        if (c.write) {
             EXPECT_EQ(dialog.writeButton()->x(), c.writeLeft);
+        }
         dialog.hide();
     }
 }
