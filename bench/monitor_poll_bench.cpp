@@ -40,7 +40,7 @@ constexpr int BaudIndex = 3;
 class NoDialog : public CommErrorReporter
 {
 public:
-    int ShowCommError(const QString& message, int, int, const QString&) override
+    Answer ShowCommError(const QString& message, Mode, int, const QString&) override
     {
         std::cerr << "link: " << message.toStdString() << '\n';
         return Abort;

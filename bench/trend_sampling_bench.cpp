@@ -31,7 +31,7 @@ constexpr int Passes = 200;
 class NoDialog : public CommErrorReporter
 {
 public:
-    int ShowCommError(const QString&, int, int, const QString&) override { return Abort; }
+    Answer ShowCommError(const QString&, Mode, int, const QString&) override { return Abort; }
 };
 
 class Loud : public Prompter
