@@ -215,7 +215,6 @@ void CloseDriveDatabase()
     activePath.clear();
 }
 
-
 bool ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompter)
 {
     if (!Database_Current) {

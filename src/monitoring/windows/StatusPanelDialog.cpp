@@ -6,7 +6,6 @@
 #include "datamodel/Project.h"
 #include "monitoring/MonitorReader.h"
 #include "monitoring/windows/ReportExportPage.h"
-#include "monitoring/windows/ReportExportPage.h"
 #include "platform/Prompter.h"
 #include "platform/windows/DigitalDisplay.h"
 #include "platform/windows/Lamp.h"
