@@ -246,9 +246,9 @@ void StripChart::setXDateTimeFormat(const QString& format)
     changed();
 }
 
-void StripChart::setXTimeSpec(Qt::TimeSpec spec)
+void StripChart::setXTimeSpec(Qt::TimeSpec zone)
 {
-    timeSpec_ = spec;
+    timeSpec_ = zone;
     setXDateTimeFormat(dateTimeFormat_);
 }
 

@@ -87,7 +87,7 @@ public:
     QString xDateTimeFormat() const;
     // Whether the axis labels show times as local time (the default) or as given (UTC), for times
     // that were recorded as a wall clock's reading.
-    void setXTimeSpec(Qt::TimeSpec spec);
+    void setXTimeSpec(Qt::TimeSpec zone);
     Qt::TimeSpec xTimeSpec() const { return timeSpec_; }
 
     void setYRange(double minimum, double maximum);
