@@ -5,6 +5,7 @@
 #include "datamodel/ParameterLookups.h"
 #include "datamodel/ScriptEngine.h"
 
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
