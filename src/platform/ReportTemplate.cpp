@@ -172,6 +172,12 @@ std::optional<ReportTemplate> ReportTemplate::load(const QString& path, QString*
     return parse(file.readAll(), QDir::toNativeSeparators(path), error);
 }
 
+namespace {
+
+constexpr size_t MaxLayoutNesting = 200;
+
+} // namespace
+
 std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, const QString& fileName,
                                                     QString* error)
 {
@@ -183,6 +189,12 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, con
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // A layout is a page of a few levels; a deeper one is refused before it can exhaust
+            // the stack of the functions that walk the tree.
+            if (stack.size() > MaxLayoutNesting) {
+                xml.raiseError(QStringLiteral("elements nested more than %1 deep").arg(MaxLayoutNesting));
+                break;
+            }
             Node& parent = *stack.back();
             parent.children.emplace_back();
             Node& n = parent.children.back();
@@ -313,7 +325,10 @@ private:
         const bool isBody = n.name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0;
         if (isHead)
             out_ += QLatin1String("<meta charset=\"utf-8\">");
-        if (isBody && output_ == ReportTemplate::Output::OneFile)
+        // A page block holds page content only: a body inside one does not bring the page blocks
+        // along again (that would never end).
+        const bool framesPage = isBody && output_ == ReportTemplate::Output::OneFile && !inPageBlock;
+        if (framesPage)
             pageBlock(tree_.header);
 
         const QString* rich = n.id.isEmpty() ? nullptr : doc_.richBlock(n.id);
@@ -327,16 +342,17 @@ private:
         else
             nodes(n.children);
 
-        if (isBody && output_ == ReportTemplate::Output::OneFile)
+        if (framesPage)
             pageBlock(tree_.footer);
         out_ += QLatin1String("</") + n.name + QLatin1Char('>');
     }
 
     void pageBlock(const std::vector<Node>& block)
     {
+        const bool outer = inPageBlock;
         inPageBlock = true;
         nodes(block);
-        inPageBlock = false;
+        inPageBlock = outer;
     }
 
     void image(const QString& name, const ReportPicture& picture)

@@ -222,3 +222,29 @@ TEST(ReportTemplate, UnusableFilesNameTheFileAndTheReason)
     const QString ok = oneFile("<html><body><p>a&nbsp;b&deg;&amp;</p></body></html>", ReportDocument());
     EXPECT_TRUE(ok.contains(QStringLiteral("a\u00a0b\u00b0&amp;"))) << ok.toStdString();
 }
+
+// Layouts a fuzzer made: a body inside a page block, and elements nested without end. Each is
+// filled or refused at once, never by running out of stack.
+TEST(ReportTemplate, StrangeNestingEndsWithAReportOrAMessage)
+{
+    const QString filled = oneFile("<html><body><p>main</p><div data-page=\"footer\"><html><body><p>foot</p>"
+                                   "</body></html></div></body></html>",
+                                   ReportDocument());
+    EXPECT_TRUE(filled.contains(QStringLiteral("main")));
+    EXPECT_EQ(filled.count(QStringLiteral("foot")), 1) << filled.toStdString();
+
+    for (int depth : {198, 199}) { // with html and body: 200 levels, and one more
+        QByteArray deep = "<html><body>";
+        for (int i = 0; i < depth; ++i)
+            deep += "<div>";
+        for (int i = 0; i < depth; ++i)
+            deep += "</div>";
+        deep += "</body></html>";
+        QString error;
+        const bool accepted = ReportTemplate::parse(deep, QStringLiteral("deep.html"), &error).has_value();
+        EXPECT_EQ(accepted, depth + 2 <= 200) << depth;
+        if (!accepted) {
+            EXPECT_TRUE(error.contains(QStringLiteral("nested more than 200"))) << error.toStdString();
+        }
+    }
+}
