@@ -18,6 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -210,6 +211,23 @@ void ReportExportPage::CreateMailClick()
         QStringLiteral("to=") + to_->text(), QStringLiteral("subject=") + subject_->text(),
         QStringLiteral("body=") + body_->toPlainText(), QStringLiteral("attachment0=") + attachment};
     SendMapiMail(*s_.mail, *s_.prompter, lines, [restore](MailHandOver) { restore(); });
+}
+
+ReportExportPage* ReportExportPage::Install(QStackedWidget* pages, int index, ReportOutputServices services,
+                                            Prompter& windowPrompter, Texts texts, DocumentSource document)
+{
+    if (!services.prompter)
+        services.prompter = &windowPrompter;
+    auto* page = new ReportExportPage(std::move(services), std::move(texts), std::move(document), pages);
+    page->setObjectName(QStringLiteral("Export / E-Mail"));
+    page->setAccessibleName(tr("Export / E-Mail"));
+    QWidget* replaced = pages->widget(index);
+    pages->insertWidget(index, page);
+    if (replaced) {
+        pages->removeWidget(replaced);
+        replaced->deleteLater();
+    }
+    return page;
 }
 
 QString ReportExportPage::ChooseExportFile(QWidget* parent, const QString& proposedPath, ReportFormat format)

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 
 // Where a monitoring window's report goes: the layout folder, the mail, and the desktop's save
 // dialog, preview and print dialog (tests replace those three).
@@ -33,6 +34,10 @@ struct ReportOutputServices
 // The "Export / E-Mail" page of a monitoring window and the report commands behind it: preview,
 // print, the eight formats and an e-mail with the report as a PDF. The report is made anew for
 // every command from the window's document and the layout read from the program folder.
+// What a panel's report commands say when no project is open.
+inline const QString PanelNoProjectText =
+    QStringLiteral("There is currently no active project. To start a new project click on New Project");
+
 class ReportExportPage : public QWidget
 {
     Q_OBJECT
@@ -51,6 +56,11 @@ public:
     ReportExportPage(ReportOutputServices services, Texts texts, DocumentSource document,
                      QWidget* parent = nullptr);
     ~ReportExportPage() override;
+
+    // Makes the page and puts it at position index of a window's pages, in place of what stood
+    // there (a placeholder or the page made before); the prompter defaults to the window's.
+    static ReportExportPage* Install(QStackedWidget* pages, int index, ReportOutputServices services,
+                                     Prompter& windowPrompter, Texts texts, DocumentSource document);
 
     static QString ChooseExportFile(QWidget* parent, const QString& proposedPath, ReportFormat format);
     static void ShowPreview(QWidget* parent, const PreparedReport& report);

@@ -576,40 +576,24 @@ void StatusPanelDialog::pump()
 
 void StatusPanelDialog::setReportOutputs(const ReportOutputServices& services)
 {
-    ReportOutputServices out = services;
-    if (!out.prompter)
-        out.prompter = &prompter_;
-    auto* page = new ReportExportPage(
-        out,
-        {tr("Select format to export monitor status."), QString::fromLatin1(StatusReportFileName),
-         tr("Status Panel"), tr("Click here to go to the trend screen")},
-        [this]() -> std::optional<ReportDocument> {
-            if (noActiveProject())
-                return std::nullopt;
-            return StatusReportBeforePrint(reportSnapshot());
-        },
-        pages_);
-    page->setObjectName(QStringLiteral("Export / E-Mail"));
-    page->setAccessibleName(tr("Export / E-Mail"));
-    QWidget* placeholder = pages_->widget(1);
-    pages_->insertWidget(1, page);
-    if (placeholder && placeholder != reportPage_) {
-        pages_->removeWidget(placeholder);
-        placeholder->deleteLater();
-    } else if (reportPage_) {
-        pages_->removeWidget(reportPage_);
-        reportPage_->deleteLater();
-    }
-    reportPage_ = page;
-    connect(page, &ReportExportPage::backRequested, this, &StatusPanelDialog::MonitorOverviewButtonClick);
+    reportPage_ = ReportExportPage::Install(pages_, 1, services, prompter_,
+                                            {tr("Select format to export monitor status."),
+                                             QString::fromLatin1(StatusReportFileName), tr("Status Panel"),
+                                             tr("Click here to go to the trend screen")},
+                                            [this]() -> std::optional<ReportDocument> {
+                                                if (noActiveProject())
+                                                    return std::nullopt;
+                                                return StatusReportBeforePrint(reportSnapshot());
+                                            });
+    connect(reportPage_, &ReportExportPage::backRequested, this,
+            &StatusPanelDialog::MonitorOverviewButtonClick);
 }
 
 bool StatusPanelDialog::noActiveProject()
 {
     if (project_.Project_Active)
         return false;
-    prompter_.information(
-        QStringLiteral("There is currently no active project. To start a new project click on New Project"));
+    prompter_.information(PanelNoProjectText);
     return true;
 }
 
