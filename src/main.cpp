@@ -18,14 +18,13 @@
 #include "app/windows/RevisionHistoryDialog.h"
 #include "app/windows/SetupWindowLink.h"
 #include "app/windows/SplashWindow.h"
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/ParameterChange.h"
 #include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
-#include "datamodel/Variables.h"
+#include "datamodel/ProgramFolders.h"
 #include "datamodel/windows/DatabaseProgressWindow.h"
 #include "datamodel/windows/DependencyStatusWindow.h"
 #include "datamodel/windows/RelatedParametersDialog.h"
@@ -66,7 +65,7 @@
 namespace {
 
 // Keeps a modified project in the user's data folder, never over its own file; the path, or "".
-QString WriteRecoveryFile(const Project& project)
+QString WriteRecoveryFile(const Project& project, const SeriesCatalogue& catalogue)
 {
     if (!project.Project_Active ||
         !(project.Drive_Net.Project_Modified || IsAnyDriveModified(project.Drive_Net)))
@@ -82,7 +81,7 @@ QString WriteRecoveryFile(const Project& project)
     public:
         Button ask(Kind, const QString&, Buttons, const QString&) override { return NoButton; }
     } silent;
-    return WriteProjectFile(project.Drive_Net, file, silent) ? file : QString();
+    return WriteProjectFile(project.Drive_Net, catalogue, file, silent) ? file : QString();
 }
 
 // The main window's overview hooks, answered by the parameter page.
@@ -120,8 +119,10 @@ int main(int argc, char* argv[])
     // From here on an exception that reaches the event loop ends the program after a box; a
     // modified project is kept in a recovery file first.
     const Project* openProject = nullptr;
-    app.setExceptionHandler([&openProject](const QString& message) {
-        const QString recovery = openProject ? WriteRecoveryFile(*openProject) : QString();
+    const SeriesCatalogue* openCatalogue = nullptr;
+    app.setExceptionHandler([&openProject, &openCatalogue](const QString& message) {
+        const QString recovery =
+            openProject && openCatalogue ? WriteRecoveryFile(*openProject, *openCatalogue) : QString();
         QMessageBox::critical(nullptr, QStringLiteral("Tervane Corvanel"),
                               AppExceptionText(message, recovery));
         std::_Exit(EXIT_FAILURE);
@@ -141,52 +142,56 @@ int main(int argc, char* argv[])
     ProgramUpdate::RecoverInterruptedInstall(updateData);
 
     MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
-    SetAppPrompter(&prompter);
-    InitialiseVariables();
-    ScanDatabaseFiles();
+    const ProgramFolders folders = LocateProgramFolders();
+    const QString& ExeFolder = folders.ExeFolder;
+    const QString& TempFolder = folders.TempFolder;
+    DriveDatabase database(folders, prompter);
+    database.ScanDatabaseFiles();
 
     DatabaseProgressWindow ddb;
-    SetDDBProgress(&ddb);
+    database.SetDDBProgress(&ddb);
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
     QCoreApplication::processEvents();
-    if (OpenDriveDatabase(prompter) == DatabaseOpenResult::EndApplication)
+    if (database.OpenDriveDatabase(prompter, AppSettingsBackend()) == DatabaseOpenResult::EndApplication)
         return 0;
     splash->repaint();
 
     Preferences preferences;
     AutoUpdateSettings update;
-    ProgramSetup(preferences, update).FormCreate();
+    ProgramSetup(preferences, update, database.Database_List).FormCreate();
     BindLinkPreferences(preferences);
 
     Project project;
     openProject = &project;
+    openCatalogue = &database.Catalogue;
     QtSerialLink serial;
     CommErrorDialog errors;
     ModbusMaster master(serial, errors);
-    DatabaseIdentityChanges changes(project, prompter);
+    DatabaseIdentityChanges changes(project, database, prompter);
     DriveRegisters registers(master, project.Drive_Net);
-    registers.deviceName = [](const Drive_Prm_Array& d) {
-        const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
+    const SeriesCatalogue& catalogue = database.Catalogue;
+    registers.deviceName = [&catalogue](const Drive_Prm_Array& d) {
+        const Drive_Series_Rec* s = catalogue.Series_List.find(d.Series_Index);
         return s ? s->Display_Name : QString();
     };
-    DataTransferDialog transferStatus(nullptr, &prompter);
+    DataTransferDialog transferStatus(nullptr, prompter);
     ScanResultsDialog scanResults;
-    DriveSetupDialog setup(project, master, changes, prompter);
+    DriveSetupDialog setup(project, database, master, changes, prompter);
     setup.scanProgress = &ddb;
-    ParameterTransfers transfers(project, master, registers, transferStatus, prompter, changes);
+    ParameterTransfers transfers(project, database, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
     transfers.identificationProgress = &ddb;
     RelatedParametersDialog related;
-    ScriptChanges.Dialog = &related;
+    database.ScriptChanges.Dialog = &related;
 
-    ProgramProjectStorage storage(project, prompter, ddb, changes, transfers);
+    ProgramProjectStorage storage(project, database, prompter, ddb, changes, transfers);
     SetupWindowLink link(project, setup, transfers);
     DesktopDocumentOpener opener;
     const Help help(ExeFolder, opener, prompter);
     SettingsSection settings;
     XdgEmailSender mail;
-    ProjectReportHost reportHost(project, Series_List);
+    ProjectReportHost reportHost(project, catalogue.Series_List);
     // E-mail attachments of the last run were read by the mail program by now.
     RemoveMailAttachmentFolders(TempFolder);
 
@@ -200,7 +205,7 @@ int main(int argc, char* argv[])
                                                   &ParameterReportPanel::PrintWithDialog};
     auto* report = new ParameterReportPanel(reportServices);
     MainWindow* mainWindow = nullptr; // made below; the page's commands reach it through this
-    ParameterOverviewPage::Services pageServices{project, prompter, preferences, report};
+    ParameterOverviewPage::Services pageServices{project, database, prompter, preferences, report};
     pageServices.writeParameterList = [&](const std::vector<int>& list) {
         return transfers.WriteParameterList(project.Current_Drive, 0, list,
                                             static_cast<int>(list.size()) - 1);
@@ -225,31 +230,29 @@ int main(int argc, char* argv[])
     services.loadDriveSetup = [&] { setup.LoadDriveSetup(project.Current_Drive); };
     services.usbDeviceFound = [&] { return setup.USB_Device_Found; };
     services.showPreferences = [&] {
-        PreferencesDialog dialog(preferences, update, prompter);
+        PreferencesDialog dialog(preferences, update, database.Database_List, prompter);
         dialog.exec();
     };
-    services.databaseCurrent = Database_Current;
+    services.databaseCurrent = database.Database_Current;
     services.databaseSelectionText = [&] {
-        return PreferencesDialog(preferences, update, prompter).DatabaseSelectionText();
+        return PreferencesDialog(preferences, update, database.Database_List, prompter).DatabaseSelectionText();
     };
-    services.databaseLines = [] {
+    services.databaseLines = [&database] {
         QStringList lines;
-        for (int i = 1; i <= Database_List.count(); ++i)
-            if (Database_List[i].Valid)
-                lines << Database_List[i].DBDisplayName + QStringLiteral(": V") +
-                             Database_List[i].Revision_Number;
+        for (const Database_Record& r : database.Database_List)
+            if (r.Valid)
+                lines << r.DBDisplayName + QStringLiteral(": V") + r.Revision_Number;
         return lines;
     };
-    services.seriesDocuments = [] {
+    services.seriesDocuments = [&catalogue] {
         std::vector<SeriesDocuments> all;
-        for (int i = 1; i <= Series_List.count(); ++i)
-            all.push_back({Series_List[i].Display_Name, Series_List[i].Quick_Start_Guide,
-                           Series_List[i].Technical_Manual});
+        for (const Drive_Series_Rec& s : catalogue.Series_List)
+            all.push_back({s.Display_Name, s.Quick_Start_Guide, s.Technical_Manual});
         return all;
     };
     services.driveTexts = [&]() -> std::pair<QString, QString> {
         const Drive_Prm_Array& d = project.currentRecord();
-        const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
+        const Drive_Series_Rec* s = catalogue.Series_List.find(d.Series_Index);
         if (!s)
             return {};
         const Inverter_Model_Rec* m = s->Models.find(d.Model_Index);
@@ -266,7 +269,7 @@ int main(int argc, char* argv[])
     WindowRestart restart;
     restart.lockFile = instance.lockPath(); // the installer waits until this program has ended
     ProgramUpdate updates(update, prompter, restart, nullptr, ExeFolder, updateData);
-    services.setUpUpdate = [&] { updates.initialize(Database_List, Active_Database); };
+    services.setUpUpdate = [&] { updates.initialize(database.Database_List, database.Active_Database); };
     services.startUpdateCheck = [&] {
         preferences.Auto_Update_Check = updates.Check_On_Startup();
         updates.startupCheck();
@@ -289,7 +292,7 @@ int main(int argc, char* argv[])
     QObject::connect(&updates, &ProgramUpdate::updateAvailable, &window, &MainWindow::setUpdateAvailable);
     ddb.setPopupParent(&window);
     DependencyStatusWindow dependencyStatus(ddb, &window);
-    ScriptChanges.Window = &dependencyStatus;
+    database.ScriptChanges.Window = &dependencyStatus;
     QObject::connect(&setup, &DriveSetupDialog::helpRequested, &window,
                      [&](const QString& t) { help.GetHelp(t); });
     QObject::connect(&window, &MainWindow::commandRequested, &window, [&](const QString& command) {
@@ -324,9 +327,9 @@ int main(int argc, char* argv[])
     MeterScaling meterScaling;
     SettingsSection scaleSettings;
     MonitorPanelDialog monitorPanel(project, monitorReader, prompter, meterScaling, scaleSettings,
-                                    Series_List, &window);
+                                    catalogue.Series_List, &window);
     monitorPanel.help = [&](const QString& t) { help.GetHelp(t); };
-    StatusPanelDialog statusPanel(project, monitorReader, prompter, Series_List, &window);
+    StatusPanelDialog statusPanel(project, monitorReader, prompter, catalogue.Series_List, &window);
     statusPanel.help = [&](const QString& t) { help.GetHelp(t); };
     const ReportOutputServices panelReports{&prompter, &mail, ExeFolder, TempFolder, {}, {}, {}};
     monitorPanel.setReportOutputs(panelReports);
@@ -361,7 +364,7 @@ int main(int argc, char* argv[])
             TempFolder,
             [&](const QString& t) { help.GetHelp(t); },
             [] { SystemBeep(); },
-            &Series_List,
+            &catalogue.Series_List,
             ReportOutputServices{&prompter, &mail, ExeFolder, TempFolder, {}, {}, {}}};
         TrendRecorderWindow recorder(trend, &window);
         recorder.No_Project_Active = !project.Project_Active;
@@ -382,6 +385,6 @@ int main(int argc, char* argv[])
     app.exec();
     ddb.setPopupParent(nullptr); // the window goes first and must not take the status window with it
     master.CloseDrivePort();
-    CloseDriveDatabase();
+    database.CloseDriveDatabase();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/ProjectCommands.h"
 
+class DriveDatabase;
 class DriveIdentityChanges;
 class ParameterTransfers;
 class Progress;
@@ -13,7 +14,7 @@ class Prompter;
 class ProgramProjectStorage : public ProjectStorage
 {
 public:
-    ProgramProjectStorage(Project& project, Prompter& prompter, Progress& progress,
+    ProgramProjectStorage(Project& project, DriveDatabase& database, Prompter& prompter, Progress& progress,
                           DriveIdentityChanges& changes, ParameterTransfers& transfers);
 
     bool loadProjectFile(const QString& fileName) override;
@@ -23,6 +24,7 @@ public:
 
 private:
     Project& project_;
+    DriveDatabase& database_;
     Prompter& prompter_;
     Progress& progress_;
     DriveIdentityChanges& changes_;

@@ -9,13 +9,16 @@ namespace {
 const QString& S = PreferencesSection;
 }
 
-ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update) : prefs_(prefs), update_(update)
+ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update,
+                           const RecordList<Database_Record>& databases)
+    : prefs_(prefs), update_(update), databases_(databases)
 {
     reg_.Path = PreferencesKey;
 }
 
-ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update, SettingsBackend& backend)
-    : prefs_(prefs), update_(update), reg_(backend)
+ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update,
+                           const RecordList<Database_Record>& databases, SettingsBackend& backend)
+    : prefs_(prefs), update_(update), databases_(databases), reg_(backend)
 {
     reg_.Path = PreferencesKey;
 }
@@ -42,16 +45,16 @@ std::optional<int> ProgramSetup::ScanNodesFromText(const QString& text)
     return static_cast<int>(std::clamp<qlonglong>(n, MinScanNodes, MaxScanNodes));
 }
 
-std::vector<const Database_Record*> ProgramSetup::SelectableDatabases()
+std::vector<const Database_Record*> ProgramSetup::SelectableDatabases() const
 {
     std::vector<const Database_Record*> result;
-    for (const Database_Record& r : Database_List)
+    for (const Database_Record& r : databases_)
         if (r.Valid)
             result.push_back(&r);
     return result;
 }
 
-const Database_Record* ProgramSetup::DatabaseToShow(const QString& fileName)
+const Database_Record* ProgramSetup::DatabaseToShow(const QString& fileName) const
 {
     const auto databases = SelectableDatabases();
     for (const Database_Record* r : databases)
@@ -60,7 +63,7 @@ const Database_Record* ProgramSetup::DatabaseToShow(const QString& fileName)
     return databases.empty() ? nullptr : databases.front();
 }
 
-const Database_Record* ProgramSetup::DatabaseByIndex(int index)
+const Database_Record* ProgramSetup::DatabaseByIndex(int index) const
 {
     for (const Database_Record* r : SelectableDatabases())
         if (r->Index == index)
@@ -78,7 +81,7 @@ void ProgramSetup::reloadFields(bool withL28)
     // The update's own flag is the one truth of the start-up check.
     prefs_.Auto_Update_Check = update_.Check_On_Startup;
     prefs_.PW = reg_.ReadString(S, QStringLiteral("PW"), QString());
-    const QString firstDatabase = Database_List.count() > 0 ? Database_List[1].File_Name : QString();
+    const QString firstDatabase = databases_.count() > 0 ? databases_[1].File_Name : QString();
     prefs_.ACTIVE_DB = reg_.ReadString(S, QStringLiteral("ACTIVE_DB"), firstDatabase);
 }
 

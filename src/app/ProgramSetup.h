@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Preferences.h"
+#include "datamodel/DatabaseRecord.h"
 #include "datamodel/SettingsSection.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 
 class AutoUpdateSettings;
 class SettingsBackend;
-struct Database_Record;
 
 // What the preferences window shows and the user changes.
 struct PreferencesPage
@@ -26,8 +26,11 @@ struct PreferencesPage
 class ProgramSetup
 {
 public:
-    ProgramSetup(Preferences& prefs, AutoUpdateSettings& update); // on the program's settings backend
-    ProgramSetup(Preferences& prefs, AutoUpdateSettings& update, SettingsBackend& backend);
+    // databases: the drive database files found at start-up.
+    ProgramSetup(Preferences& prefs, AutoUpdateSettings& update,
+                 const RecordList<Database_Record>& databases); // on the program's settings backend
+    ProgramSetup(Preferences& prefs, AutoUpdateSettings& update, const RecordList<Database_Record>& databases,
+                 SettingsBackend& backend);
 
     // Start-up: every field from the store; factory mode off, also in the store.
     void FormCreate();
@@ -37,12 +40,12 @@ public:
     void Accept(const PreferencesPage& page);
 
     // The valid database files, in the order of the database list.
-    static std::vector<const Database_Record*> SelectableDatabases();
+    std::vector<const Database_Record*> SelectableDatabases() const;
     // The valid database whose File_Name equals the name ignoring case; otherwise the first valid
     // one; nullptr when there is none.
-    static const Database_Record* DatabaseToShow(const QString& fileName);
+    const Database_Record* DatabaseToShow(const QString& fileName) const;
     // The valid database with that Index; nullptr when none.
-    static const Database_Record* DatabaseByIndex(int index);
+    const Database_Record* DatabaseByIndex(int index) const;
 
     static constexpr int MinScanNodes = 1;
     static constexpr int MaxScanNodes = 254;
@@ -57,5 +60,6 @@ private:
 
     Preferences& prefs_;
     AutoUpdateSettings& update_;
+    const RecordList<Database_Record>& databases_;
     SettingsSection reg_;
 };

@@ -36,9 +36,3 @@ bool DerivedTableSet::BuildVersionChain(int version, const std::vector<VersionLi
         chain_.append(*it);
     return true;
 }
-
-DerivedTableSet& DriveTables()
-{
-    static DerivedTableSet tables;
-    return tables;
-}

@@ -44,6 +44,3 @@ private:
     QString prefix_;
     OneBasedList<int> chain_{MaxChain};
 };
-
-// The names and chain of the series and version last prepared (held by the database window).
-DerivedTableSet& DriveTables();

@@ -1,6 +1,5 @@
 #include "datamodel/DriveDataLoader.h"
 
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveIdentityScripts.h"
@@ -20,56 +19,59 @@ namespace {
 
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
-QString table(const QString& kind)
+QString table(const DriveDatabase& database, const QString& kind)
 {
-    return SqliteDatabase::quoted(DriveTables().DerivedTable(kind));
+    return SqliteDatabase::quoted(database.DriveTables.DerivedTable(kind));
 }
 
-bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, LoadReport& report)
+bool loadParameters(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services, LoadReport& report)
 {
+    SqliteDatabase& db = database.MAINDB();
     // Text is ordered ignoring case; the groups and the grid rely on that order.
     SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE")
-                                   .arg(table(QStringLiteral("Parameter"))));
+                                   .arg(table(database, QStringLiteral("Parameter"))));
     if (!rows.ok())
         return false;
-    StartLoadPhase(rows.count());
-    const PrefetchedSelectionLists lists(db, DriveTables().DerivedTable(QStringLiteral("ParamSelect")));
+    database.StartLoadPhase(rows.count());
+    const PrefetchedSelectionLists lists(database, database.DriveTables.DerivedTable(QStringLiteral("ParamSelect")));
     while (rows.next()) {
         if (d.Parameters.isFull())
             report.OverCapacity(QStringLiteral("parameters"), Drive_Prm_Array::MaxParameters);
         else if (!ReadParameterRow(d, rows, services, report))
             report.SkippedRow(QStringLiteral("parameter rows"));
-        StepProgress();
+        database.StepProgress();
     }
     return true;
 }
 
-bool loadMonitors(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
+bool loadMonitors(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& report)
 {
+    SqliteDatabase& db = database.MAINDB();
     SqliteRows rows =
         db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE, \"MonitorID\"")
-                     .arg(table(QStringLiteral("Monitor"))));
+                     .arg(table(database, QStringLiteral("Monitor"))));
     if (!rows.ok())
         return false;
-    StartLoadPhase(rows.count());
+    database.StartLoadPhase(rows.count());
     const ConstantIndex constants = IndexConstants(d);
     while (rows.next()) {
         if (d.Monitors.isFull())
             report.OverCapacity(QStringLiteral("monitors"), Drive_Prm_Array::MaxMonitors);
         else
             ReadMonitorRow(d, rows, constants);
-        StepProgress();
+        database.StepProgress();
     }
     return true;
 }
 
-bool loadAlarms(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
+bool loadAlarms(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& report)
 {
+    SqliteDatabase& db = database.MAINDB();
     SqliteRows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"").arg(table(QStringLiteral("Alarm"))));
+        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"").arg(table(database, QStringLiteral("Alarm"))));
     if (!rows.ok())
         return false;
-    StartLoadPhase(rows.count());
+    database.StartLoadPhase(rows.count());
     while (rows.next()) {
         if (ALARM_Rec* a = d.Alarms.add()) {
             a->AlarmID = rows.integer(QStringLiteral("AlarmID"));
@@ -78,20 +80,12 @@ bool loadAlarms(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
         } else {
             report.OverCapacity(QStringLiteral("faults"), Drive_Prm_Array::MaxAlarms);
         }
-        StepProgress();
+        database.StepProgress();
     }
     return true;
 }
 
 } // namespace
-
-void StartLoadPhase(int count)
-{
-    Progress_Total = count;
-    Progress_Counter = 0;
-    SetProgressMax(Progress_Total);
-    StepProgress();
-}
 
 bool FreeDriveData(Drive_Prm_Array& d)
 {
@@ -102,48 +96,51 @@ bool FreeDriveData(Drive_Prm_Array& d)
     return true;
 }
 
-bool LoadDriveData(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, Prompter& prompter)
+bool LoadDriveData(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services, Prompter& prompter)
 {
-    if (!Series_List.inRange(d.Series_Index))
+    const Drive_Series_Rec* series = database.Catalogue.Series_List.find(d.Series_Index);
+    if (!series)
         return false;
-    const Drive_Series_Rec& s = Series_List[d.Series_Index];
-    Progress& progress = DDBProgress();
+    const Drive_Series_Rec& s = *series;
+    SqliteDatabase& db = database.MAINDB();
+    Progress& progress = database.DDBProgress();
 
-    d.Database_File = Active_Database;
-    d.Database_Name = Active_Database_Name;
+    d.Database_File = database.Active_Database;
+    d.Database_Name = database.Active_Database_Name;
     FreeDriveData(d);
     ResetDriveRecord(d);
+    d.Factory_Access_Value = s.Wizard;
     progress.setStatusText(QStringLiteral("Please wait initializing program for use with the ") +
                            s.Display_Name + QStringLiteral("..."));
 
     LoadReport report;
-    if (!loadParameters(d, db, services, report)) {
+    if (!loadParameters(d, database, services, report)) {
         prompter.information(DatabaseUnavailable);
         return false;
     }
 
-    const CategoryLookup lookup = [&db, &s](const QString& code, QString& name) {
-        return GetCategoryName(db, s.InverterID, DriveTables().Version(), code, name);
+    const CategoryLookup lookup = [&db, &s, &database](const QString& code, QString& name) {
+        return GetCategoryName(db, s.InverterID, database.DriveTables.Version(), code, name);
     };
-    if (!BuildParameterGroups(d, s.Display_Name, lookup, report)) {
+    if (!BuildParameterGroups(d, s.Display_Name, lookup, report, database)) {
         prompter.information(DatabaseUnavailable);
         return false;
     }
 
     progress.setStatusText(QStringLiteral("Please wait initializing ") + s.Display_Name +
                            QStringLiteral(" user monitor data..."));
-    const bool monitorsRead = loadMonitors(d, db, report);
+    const bool monitorsRead = loadMonitors(d, database, report);
     if (monitorsRead)
         progress.setStatusText(QStringLiteral("Please wait initializing ") + s.Display_Name +
                                QStringLiteral(" fault and alarm data..."));
-    if (!monitorsRead || !loadAlarms(d, db, report)) {
+    if (!monitorsRead || !loadAlarms(d, database, report)) {
         prompter.information(DatabaseUnavailable);
         return false;
     }
     progress.pump();
     report.Show(prompter);
 
-    if (!RunDependencyPhases(d, services))
+    if (!RunDependencyPhases(d, database.Catalogue, services, progress))
         return false;
 
     for (PRM_Rec& p : d.Parameters) {

@@ -1,9 +1,8 @@
 #include "datamodel/DriveDatabase.h"
 
-#include "datamodel/DatabaseRecord.h"
-#include "datamodel/SeriesCatalogue.h"
+#include "datamodel/DriveRecordServices.h"
+#include "datamodel/FileNames.h"
 #include "datamodel/SettingsSection.h"
-#include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
@@ -19,20 +18,15 @@ const QString UnableToOpen = QStringLiteral("Unable to open database, please rei
 const QString DataUnavailable = QStringLiteral("Data unavailable, please reinstall this application!");
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
-SqliteDatabase mainDb;
-QString activePath;
-SilentProgress silentProgress;
-Progress* ddbProgress = nullptr;
-
 // The columns of REV that validation copies; a file whose REV lacks one fails.
 const char* const RevColumns[] = {"Revision_Number", "Description",   "UpdateFileMain",
                                   "UpdateFileDB",    "DBDisplayName", "UpdateInfoFile"};
 
 // Reads the first REV row of a file into its entry; false when the file is no drive database.
-bool ValidateDatabaseFile(Database_Record& entry)
+bool ValidateDatabaseFile(const QString& folder, Database_Record& entry)
 {
     SqliteDatabase db; // closed again whatever happens
-    if (!db.open(QDir(ExeFolder).filePath(entry.File_Name), SqliteDatabase::Mode::ReadOnly))
+    if (!db.open(QDir(folder).filePath(entry.File_Name), SqliteDatabase::Mode::ReadOnly))
         return false;
     SqliteRows rev = db.query(QStringLiteral("SELECT * FROM \"REV\" ORDER BY rowid LIMIT 1"));
     if (!rev.ok() || !rev.next())
@@ -77,12 +71,18 @@ QString PerUserDatabaseCopy(const QString& source, const QString& revision)
     return copy;
 }
 
-namespace {
+DriveDatabase::DriveDatabase(ProgramFolders folders, Prompter& prompter)
+    : folders_(std::move(folders)), prompter_(&prompter),
+      recordServices_(std::make_unique<StandardDriveRecordServices>(*this))
+{
+}
+
+DriveDatabase::~DriveDatabase() = default;
 
 // Connects MAINDB to the active file, or to its per-user copy when the file cannot be written.
-bool ConnectActiveDatabase(const QString& revision)
+bool DriveDatabase::ConnectActiveDatabase(const QString& revision)
 {
-    const QString path = QDir(ExeFolder).filePath(Active_Database);
+    const QString path = QDir(folders_.ExeFolder).filePath(Active_Database);
     const QFileInfo info(path);
     if (!info.exists())
         return false;
@@ -93,35 +93,26 @@ bool ConnectActiveDatabase(const QString& revision)
         if (target.isEmpty())
             return false;
     }
-    if (!mainDb.open(target, SqliteDatabase::Mode::ReadWrite))
+    if (!db_.open(target, SqliteDatabase::Mode::ReadWrite))
         return false;
-    activePath = target;
+    activePath_ = target;
     return true;
 }
 
-} // namespace
-
-SqliteDatabase& MAINDB()
+QString DriveDatabase::ActiveDatabasePath() const
 {
-    return mainDb;
+    return db_.isOpen() ? activePath_ : QString();
 }
 
-Progress& DDBProgress()
+ParameterDatabase* DriveDatabase::SetParameterDatabase(ParameterDatabase* lookups)
 {
-    return ddbProgress ? *ddbProgress : silentProgress;
+    ParameterDatabase* before = installedLookups_;
+    installedLookups_ = lookups;
+    scripts_.SetDatabase(Lookups());
+    return before;
 }
 
-void SetDDBProgress(Progress* progress)
-{
-    ddbProgress = progress;
-}
-
-QString ActiveDatabasePath()
-{
-    return mainDb.isOpen() ? activePath : QString();
-}
-
-void AddDatabaseRecord(int position, const QString& fileName)
+void DriveDatabase::AddDatabaseRecord(int position, const QString& fileName)
 {
     Database_Record* entry = nullptr;
     if (position == Database_List.count() + 1)
@@ -134,14 +125,14 @@ void AddDatabaseRecord(int position, const QString& fileName)
     entry->File_Name = fileName;
 }
 
-int ScanDatabaseFiles()
+int DriveDatabase::ScanDatabaseFiles()
 {
     Database_List.clear();
     const QString standard = QString::fromLatin1(StandardDatabaseFile);
     // The listing order is arbitrary; by name ignoring letter case the list is the same everywhere.
     // Name filters ignore letter case, so "x.ploxdata" is found as well as "X.PLOXDATA".
     const QStringList files =
-        QDir(ExeFolder).entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
+        QDir(folders_.ExeFolder).entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     const auto isStandard = [&](const QString& name) {
         return name.compare(standard, Qt::CaseInsensitive) == 0;
@@ -158,7 +149,7 @@ int ScanDatabaseFiles()
     return Database_Count();
 }
 
-DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
+DatabaseOpenResult DriveDatabase::OpenDriveDatabase(Prompter& prompter, SettingsBackend& settings)
 {
     CloseDriveDatabase();
     if (Database_Count() <= 0) {
@@ -167,14 +158,14 @@ DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
     }
 
     for (int i = Database_Count(); i >= 1; --i)
-        if (!ValidateDatabaseFile(Database_List[i]))
+        if (!ValidateDatabaseFile(folders_.ExeFolder, Database_List[i]))
             Database_List.removeAt(i);
     if (Database_Count() == 0) {
         prompter.warning(DataUnavailable);
         return DatabaseOpenResult::EndApplication;
     }
 
-    SettingsSection reg;
+    SettingsSection reg(settings);
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     const QString prg = QStringLiteral("PRG");
     const QString activeDb = QStringLiteral("ACTIVE_DB");
@@ -195,27 +186,27 @@ DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
         return DatabaseOpenResult::EndApplication;
     }
     // Without the series table the database is out of date; the main window says so.
-    if (!mainDb.hasTable(QStringLiteral("Inverters")))
+    if (!db_.hasTable(QStringLiteral("Inverters")))
         return DatabaseOpenResult::Opened;
     Database_Current = true;
-    if (!mainDb.hasTable(QStringLiteral("REV")))
+    if (!db_.hasTable(QStringLiteral("REV")))
         return DatabaseOpenResult::Opened;
 
     Progress& progress = DDBProgress();
-    LoadSeries(prompter, progress);
-    LoadSeriesLists(prompter, progress);
-    LoadUnits(prompter, progress);
+    LoadSeries(db_, Catalogue, prompter, progress);
+    LoadSeriesLists(db_, Catalogue, prompter, progress);
+    LoadUnits(db_, Catalogue, prompter, progress);
     return DatabaseOpenResult::Opened;
 }
 
-void CloseDriveDatabase()
+void DriveDatabase::CloseDriveDatabase()
 {
     Database_Current = false;
-    mainDb.close();
-    activePath.clear();
+    db_.close();
+    activePath_.clear();
 }
 
-bool ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompter)
+bool DriveDatabase::ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompter)
 {
     if (!Database_Current) {
         prompter.information(DatabaseUnavailable);
@@ -223,27 +214,35 @@ bool ExecuteSql(const QString& sql, const QVariantList& values, Prompter& prompt
     }
     if (sql.trimmed().isEmpty())
         return false;
-    if (!mainDb.execute(sql, values)) {
+    if (!db_.execute(sql, values)) {
         prompter.information(DatabaseUnavailable);
         return false;
     }
     return true;
 }
 
-void SetProgressMax(int count)
+void DriveDatabase::SetProgressMax(int count)
 {
     Progress& progress = DDBProgress();
     progress.setPosition(0);
     progress.setMaximum(count);
 }
 
-void SetProgressPosition(int position)
+void DriveDatabase::SetProgressPosition(int position)
 {
     DDBProgress().setPosition(position);
 }
 
-void StepProgress()
+void DriveDatabase::StepProgress()
 {
     ++Progress_Counter;
     SetProgressPosition(Progress_Counter);
+}
+
+void DriveDatabase::StartLoadPhase(int count)
+{
+    Progress_Total = count;
+    Progress_Counter = 0;
+    SetProgressMax(Progress_Total);
+    StepProgress();
 }

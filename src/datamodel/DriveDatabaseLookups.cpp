@@ -6,26 +6,14 @@
 
 namespace {
 
-QString tablePrefix;
-
-QString Table(const QString& kind)
-{
-    return SqliteDatabase::quoted(tablePrefix + kind);
-}
-
 const QString ChangeParamValFilter =
     QStringLiteral(" WHERE \"ID\" = ? AND \"SetVal\" = ? AND \"GrpVal\" = ?");
 
 } // namespace
 
-void SetLookupTablePrefix(const QString& prefix)
+QString DriveDatabaseLookups::Table(const QString& kind) const
 {
-    tablePrefix = prefix;
-}
-
-QString LookupTablePrefix()
-{
-    return tablePrefix;
+    return SqliteDatabase::quoted(database_.LookupTablePrefix + kind);
 }
 
 bool DriveDatabaseLookups::Failed(const QString& error)
@@ -36,7 +24,7 @@ bool DriveDatabaseLookups::Failed(const QString& error)
 
 bool DriveDatabaseLookups::CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count)
 {
-    SqliteRows rows = MAINDB().query(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM ") +
+    SqliteRows rows = database_.MAINDB().query(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM ") +
                                          Table(QStringLiteral("_ChangeParamVal")) + ChangeParamValFilter,
                                      {id, setVal, grpVal});
     if (!rows.ok() || !rows.next())
@@ -50,7 +38,7 @@ bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal
                                                   ChangeParamValRow* rows)
 {
     SqliteRows result =
-        MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
+        database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
                            ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
                        {id, setVal, grpVal});
     if (!result.ok())
@@ -79,7 +67,7 @@ bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal
 bool DriveDatabaseLookups::ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows)
 {
     SqliteRows result =
-        MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ParamSelect")) +
+        database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ParamSelect")) +
                            QStringLiteral(" WHERE \"SelectID\" = ? ORDER BY rowid"),
                        {selectId});
     if (!result.ok())

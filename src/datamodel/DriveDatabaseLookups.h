@@ -4,18 +4,14 @@
 
 #include <QString>
 
-// The lookups on the active drive database (MAINDB), in the derived tables of the series and
-// software version last prepared.
+class DriveDatabase;
 
-// The derived-table prefix of the prepared series and version (SeriesName + "_" + Version). The
-// preparation sets it only when it succeeds, so a failed preparation for another series leaves the
-// lookups of the current drive record working. Empty until then.
-void SetLookupTablePrefix(const QString& prefix);
-QString LookupTablePrefix();
-
+// The lookups on a drive database's connection, in the derived tables its LookupTablePrefix names
+// (those of the series and software version last prepared).
 class DriveDatabaseLookups : public ParameterDatabase
 {
 public:
+    explicit DriveDatabaseLookups(DriveDatabase& database) : database_(database) {}
     bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count) override;
     bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
                                 ChangeParamValRow* rows) override;
@@ -24,5 +20,7 @@ public:
 
 private:
     bool Failed(const QString& error);
+    QString Table(const QString& kind) const;
+    DriveDatabase& database_;
     QString lastError_;
 };

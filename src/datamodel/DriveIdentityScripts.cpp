@@ -1,6 +1,5 @@
 #include "datamodel/DriveIdentityScripts.h"
 
-#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/SeriesCatalogue.h"
@@ -60,9 +59,9 @@ const Identity Model{
     QStringLiteral("Please wait processing KVA selection dependencies..."),
     [](const Drive_Series_Rec& s, int i) { return entryValue(s.Models, i, &Inverter_Model_Rec::kVAval); }};
 
-const Drive_Series_Rec* seriesOf(const Drive_Prm_Array& d)
+const Drive_Series_Rec* seriesOf(const SeriesCatalogue& catalogue, const Drive_Prm_Array& d)
 {
-    return Series_List.find(d.Series_Index);
+    return catalogue.Series_List.find(d.Series_Index);
 }
 
 // Initialises the identity's parameter with the entry's value and runs its script.
@@ -74,9 +73,10 @@ bool apply(Drive_Prm_Array& d, const Drive_Series_Rec& s, const Identity& id, in
     return services.ApplyParameterChange(d, parameter, d.Parameters[parameter].VAL.Committed, steps, status);
 }
 
-bool change(Drive_Prm_Array& d, int index, const Identity& id, DriveRecordServices& services)
+bool change(Drive_Prm_Array& d, int index, const Identity& id, const SeriesCatalogue& catalogue,
+            DriveRecordServices& services)
 {
-    const Drive_Series_Rec* s = seriesOf(d);
+    const Drive_Series_Rec* s = seriesOf(catalogue, d);
     const std::optional<int> value = s ? id.value(*s, index) : std::nullopt;
     if (!value)
         return false; // no list entry is read at index 0 or beyond the list
@@ -105,9 +105,10 @@ bool change(Drive_Prm_Array& d, int index, const Identity& id, DriveRecordServic
 
 } // namespace
 
-bool RunDependencyPhases(Drive_Prm_Array& d, DriveRecordServices& services)
+bool RunDependencyPhases(Drive_Prm_Array& d, const SeriesCatalogue& catalogue, DriveRecordServices& services,
+                         Progress& progress)
 {
-    const Drive_Series_Rec* s = seriesOf(d);
+    const Drive_Series_Rec* s = seriesOf(catalogue, d);
     if (!s)
         return false;
     for (const Identity* id : {&InitMode, &ControlMethod, &Model}) {
@@ -121,23 +122,23 @@ bool RunDependencyPhases(Drive_Prm_Array& d, DriveRecordServices& services)
         if (id == &InitMode) {
             if (applied)
                 d.Parameters[parameter].DEF.Initialise(*value);
-            DDBProgress().pump();
+            progress.pump();
         }
     }
     return true;
 }
 
-bool ChangeInitMode(Drive_Prm_Array& d, int index, DriveRecordServices& services)
+bool ChangeInitMode(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services)
 {
-    return change(d, index, InitMode, services);
+    return change(d, index, InitMode, catalogue, services);
 }
 
-bool ChangeControlMethod(Drive_Prm_Array& d, int index, DriveRecordServices& services)
+bool ChangeControlMethod(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services)
 {
-    return change(d, index, ControlMethod, services);
+    return change(d, index, ControlMethod, catalogue, services);
 }
 
-bool ChangeDriveModel(Drive_Prm_Array& d, int index, DriveRecordServices& services)
+bool ChangeDriveModel(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services)
 {
-    return change(d, index, Model, services);
+    return change(d, index, Model, catalogue, services);
 }

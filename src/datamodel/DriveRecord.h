@@ -29,6 +29,8 @@ struct Drive_Prm_Array
 
     QString Database_File;
     QString Database_Name;
+    // The factory access value (Wizard) of the record's series, taken when the record is loaded.
+    int Factory_Access_Value = 0;
     bool Drive_Modified = false; // a value was changed through SetParameterValue
     int Selected_Group = 0;
     int Current_Parameter = -1;

@@ -1,37 +1,29 @@
 #include "datamodel/DriveRecordServices.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/ParameterChange.h"
-#include "datamodel/ParameterLookups.h"
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/SelectionListLoader.h"
 #include "datamodel/UserParameterList.h"
 
-namespace {
-
-class Standard : public DriveRecordServices
+bool StandardDriveRecordServices::ApplyParameterUnit(Drive_Prm_Array& d, int index, int which)
 {
-public:
-    bool ApplyParameterUnit(Drive_Prm_Array& d, int index, int which) override
-    {
-        return ::ApplyParameterUnit(d, index, which);
-    }
-    bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter) override
-    {
-        return ::LoadSelectionList(d, index, which, ActiveParameterDatabase(), prompter);
-    }
-    void RebuildUserParameterList(Drive_Prm_Array& d) override { ::RebuildUserParameterList(d); }
-    bool ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue, int progressSteps,
-                              const QString& statusText) override
-    {
-        ScriptChanges.Progress_Steps = progressSteps;
-        return ::ApplyParameterChange(d, index, newValue, ApplyShowProgress, statusText);
-    }
-};
+    return ::ApplyParameterUnit(database_.Catalogue.Unit_List, d, index, which);
+}
 
-} // namespace
-
-DriveRecordServices& StandardDriveRecordServices()
+bool StandardDriveRecordServices::LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter)
 {
-    static Standard services;
-    return services;
+    return ::LoadSelectionList(d, index, which, database_.Lookups(), prompter);
+}
+
+void StandardDriveRecordServices::RebuildUserParameterList(Drive_Prm_Array& d)
+{
+    ::RebuildUserParameterList(d);
+}
+
+bool StandardDriveRecordServices::ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue,
+                                                       int progressSteps, const QString& statusText)
+{
+    database_.ScriptChanges.Progress_Steps = progressSteps;
+    return ::ApplyParameterChange(database_, d, index, newValue, ApplyShowProgress, statusText);
 }

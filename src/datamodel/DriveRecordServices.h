@@ -7,7 +7,8 @@ struct Drive_Prm_Array;
 
 // The value services that building and re-identifying a drive record call: units, selection
 // lists, the user-parameter list and applying a change with its dependency script. The program
-// uses StandardDriveRecordServices(); tests hand in fakes to see the loader apart from scripts.
+// uses a drive database's own (StandardDriveRecordServices); tests hand in fakes to see the loader
+// apart from scripts.
 class DriveRecordServices
 {
 public:
@@ -25,4 +26,19 @@ public:
                                       const QString& statusText) = 0;
 };
 
-DriveRecordServices& StandardDriveRecordServices();
+class DriveDatabase;
+
+// The services on a drive database: its units, its lookups and its dependency processing.
+class StandardDriveRecordServices : public DriveRecordServices
+{
+public:
+    explicit StandardDriveRecordServices(DriveDatabase& database) : database_(database) {}
+    bool ApplyParameterUnit(Drive_Prm_Array& d, int index, int which) override;
+    bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter) override;
+    void RebuildUserParameterList(Drive_Prm_Array& d) override;
+    bool ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue, int progressSteps,
+                              const QString& statusText) override;
+
+private:
+    DriveDatabase& database_;
+};

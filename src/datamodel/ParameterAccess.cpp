@@ -53,8 +53,7 @@ bool IsAtFactoryAccessValue(const Drive_Prm_Array& record)
     const PRM_Rec* access = specialParameter(record, 2);
     if (!access)
         return false;
-    const Drive_Series_Rec* series = Series_List.find(record.Series_Index);
-    return series && access->VAL.Committed == series->Wizard;
+    return record.Series_Index > 0 && access->VAL.Committed == record.Factory_Access_Value;
 }
 
 bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex)

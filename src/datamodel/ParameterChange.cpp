@@ -1,5 +1,6 @@
 #include "datamodel/ParameterChange.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/ParameterUnit.h"
@@ -10,8 +11,6 @@
 #include "platform/Prompter.h"
 
 #include <optional>
-
-ScriptChangeState ScriptChanges;
 
 namespace {
 
@@ -61,7 +60,7 @@ void endScriptChanges(Drive_Prm_Array& record, bool commit, bool mark)
 
 } // namespace
 
-void ScriptProgressStep(const QString& /*text*/)
+void ScriptProgressStep(ScriptChangeState& ScriptChanges)
 {
     if (ScriptChanges.Progress_Step >= ScriptChanges.Progress_Steps)
         return;
@@ -74,18 +73,19 @@ void ScriptProgressStep(const QString& /*text*/)
         window->setStatusText(QStringLiteral("Please wait processing dependencies..."));
 }
 
-int BuildChangeList(Drive_Prm_Array& record)
+int BuildChangeList(DriveDatabase& database, Drive_Prm_Array& record)
 {
+    ScriptChangeState& ScriptChanges = database.ScriptChanges;
     ScriptChanges.Rows.clear();
     for (int i = 1; i <= record.Parameter_Count(); ++i) {
         PRM_Rec& p = record.Parameters[i];
         if (!p.Script_Changed)
             continue;
         if (p.UNITID.Differs())
-            ApplyParameterUnit(record, i, 0);
+            ApplyParameterUnit(database.Catalogue.Unit_List, record, i, 0);
         // The loader refuses a SELECTID below 1 and leaves the list alone; any other refusal is
         // the database's.
-        if (p.SELECTID.Differs() && p.SELECTID.Working >= 1 && !LoadSelectionList(record, i, 0))
+        if (p.SELECTID.Differs() && p.SELECTID.Working >= 1 && !LoadSelectionList(record, i, 0, database.Lookups(), database.prompter()))
             return -1;
         if (!p.VAL.Differs() || !p.In_Groups)
             continue;
@@ -97,9 +97,10 @@ int BuildChangeList(Drive_Prm_Array& record)
     return static_cast<int>(ScriptChanges.Rows.size());
 }
 
-bool ApplyParameterChange(Drive_Prm_Array& record, int parameterIndex, int newValue, int flags,
-                          const QString& statusText)
+bool ApplyParameterChange(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int newValue,
+                          int flags, const QString& statusText)
 {
+    ScriptChangeState& ScriptChanges = database.ScriptChanges;
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
         return false;
@@ -129,7 +130,9 @@ bool ApplyParameterChange(Drive_Prm_Array& record, int parameterIndex, int newVa
     ScriptChanges.Progress_Step = 0;
 
     const int scriptResult =
-        ExecuteScript(record.Parameters, record.Parameter_Count(), ScriptProgressStep, parameterIndex);
+        database.Scripts().ExecuteScript(record.Parameters, record.Parameter_Count(),
+                                         [&ScriptChanges](const QString&) { ScriptProgressStep(ScriptChanges); },
+                                         parameterIndex);
 
     Progress& progress = window ? static_cast<Progress&>(*window) : silent;
     progress.setPosition(0);
@@ -150,10 +153,10 @@ bool ApplyParameterChange(Drive_Prm_Array& record, int parameterIndex, int newVa
         return false;
     }
 
-    const int rows = BuildChangeList(record);
+    const int rows = BuildChangeList(database, record);
     if (rows < 0) {
         rollBack();
-        AppPrompter().information(QStringLiteral("Database unavailable!"));
+        database.prompter().information(QStringLiteral("Database unavailable!"));
         return false;
     }
     bool accepted = true;

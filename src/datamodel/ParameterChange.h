@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+class DriveDatabase;
 class StatusWindow;
 struct Drive_Prm_Array;
 
@@ -38,7 +39,6 @@ struct ScriptChangeState
     ChangeConfirmer* Dialog = nullptr; // none: changes are taken without asking
     StatusWindow* Window = nullptr;    // the drive database window; none: no progress is shown
 };
-extern ScriptChangeState ScriptChanges;
 
 // Flags of ApplyParameterChange.
 enum ApplyChangeFlag
@@ -50,13 +50,14 @@ enum ApplyChangeFlag
 
 // Sets the value and lets the parameter's script adjust what depends on it; then either all of it
 // is committed or the record is put back untouched. True when the change was kept.
-bool ApplyParameterChange(Drive_Prm_Array& record, int parameterIndex, int newValue, int flags,
-                          const QString& statusText);
+// The script runs on the database's interpreter; messages go to its prompter.
+bool ApplyParameterChange(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int newValue,
+                          int flags, const QString& statusText);
 
 // Refreshes the units and selection lists the script's changes call for and lists the shown
-// parameters whose value the script changed in ScriptChanges.Rows. The number of rows; -1 when a
+// parameters whose value the script changed in the database's ScriptChanges.Rows. The number of rows; -1 when a
 // selection list could not be reloaded from the database.
-int BuildChangeList(Drive_Prm_Array& record);
+int BuildChangeList(DriveDatabase& database, Drive_Prm_Array& record);
 
 // The progress callback handed to the interpreter: one step per script text started.
-void ScriptProgressStep(const QString& text);
+void ScriptProgressStep(ScriptChangeState& changes);

@@ -30,13 +30,13 @@ struct SubGroupCode
     int parent; // GroupID of that group's parent
 };
 
-void startPhase(const QString& status, int count)
+void startPhase(DriveDatabase& progress, const QString& status, int count)
 {
-    DDBProgress().setStatusText(status);
-    StartLoadPhase(count);
+    progress.DDBProgress().setStatusText(status);
+    progress.StartLoadPhase(count);
 }
 
-std::vector<Category> collectCategories(const Drive_Prm_Array& d, LoadReport& report)
+std::vector<Category> collectCategories(const Drive_Prm_Array& d, LoadReport& report, DriveDatabase& progress)
 {
     std::vector<Category> categories;
     int previousCategory = -1;
@@ -56,7 +56,7 @@ std::vector<Category> collectCategories(const Drive_Prm_Array& d, LoadReport& re
                     report.OverCapacity(QStringLiteral("parameter categories"), MaxCategories);
             }
         }
-        StepProgress();
+        progress.StepProgress();
     }
     return categories;
 }
@@ -84,10 +84,10 @@ int categoryGroupFor(const Drive_Prm_Array& d, int categoryGroups, QChar letter)
 } // namespace
 
 bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const CategoryLookup& lookup,
-                          LoadReport& report)
+                          LoadReport& report, DriveDatabase& progress)
 {
-    startPhase(QStringLiteral("Building parameter groups, phase 1 of 2..."), d.Parameter_Count());
-    const std::vector<Category> categories = collectCategories(d, report);
+    startPhase(progress, QStringLiteral("Building parameter groups, phase 1 of 2..."), d.Parameter_Count());
+    const std::vector<Category> categories = collectCategories(d, report, progress);
 
     d.Groups.clear();
     Parameter_Group_Item* root = d.Groups.add();
@@ -112,8 +112,8 @@ bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const 
         g->Parent_GroupID = 1;
     }
 
-    startPhase(QStringLiteral("Building parameter groups, phase 2 of 2..."), d.Parameter_Count());
-    DDBProgress().pump(); // the label is repainted
+    startPhase(progress, QStringLiteral("Building parameter groups, phase 2 of 2..."), d.Parameter_Count());
+    progress.DDBProgress().pump(); // the label is repainted
     std::vector<SubGroupCode> codes;
     QString previousCode;
     bool anyPrevious = false;
@@ -160,7 +160,7 @@ bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const 
         }
         p.TreeSubGroupIndex = p.In_Groups ? currentGroup : -1;
         p.TreeGroupIndex = p.In_Groups ? currentParent : -1;
-        StepProgress();
+        progress.StepProgress();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class DriveDatabase;
 class LoadReport;
 class SqliteDatabase;
 struct Drive_Prm_Array;
@@ -14,9 +15,9 @@ using CategoryLookup = std::function<bool(const QString& code, QString& name)>;
 // ("Parameter Groups " + the series' display name), the categories as they first appear and
 // "Modified Parameters" (29999); below the categories hang sub-groups, one for each letter-digit
 // prefix, under the category starting with that letter. Each parameter learns its tree indexes.
-// False when a sub-group name could not be looked up.
+// False when a sub-group name could not be looked up. Progress shows on the database's.
 bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const CategoryLookup& lookup,
-                          LoadReport& report);
+                          LoadReport& report, DriveDatabase& progress);
 
 // The name of a sub-group from StrCategory_Main: the one row of the series with that code, else
 // the first row of the series, version and code, else the code itself. False on a query error.

@@ -45,12 +45,3 @@ public:
     // The text of the last failure.
     virtual QString LastError() const = 0;
 };
-
-// The lookups in use: the drive database's unless a test installed another.
-ParameterDatabase& ActiveParameterDatabase();
-// Installs a replacement; nullptr returns to the drive database.
-void SetParameterDatabase(ParameterDatabase* database);
-
-// The lookups of the active database.
-bool CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count);
-bool ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity, ChangeParamValRow* rows);

@@ -5,9 +5,9 @@
 
 namespace {
 
-const UnitData* findUnit(int unitId)
+const UnitData* findUnit(const RecordList<UnitData>& units, int unitId)
 {
-    for (const UnitData& u : Unit_List)
+    for (const UnitData& u : units)
         if (u.UnitID == unitId)
             return &u;
     return nullptr;
@@ -15,9 +15,9 @@ const UnitData* findUnit(int unitId)
 
 } // namespace
 
-bool FindUnitData(int unitId, QString* unitName, QString* unitText, double* unitCoef, int* unitDigit)
+bool FindUnitData(const RecordList<UnitData>& units, int unitId, QString* unitName, QString* unitText, double* unitCoef, int* unitDigit)
 {
-    const UnitData* unit = findUnit(unitId);
+    const UnitData* unit = findUnit(units, unitId);
     if (!unit)
         return false;
     if (unitName)
@@ -31,12 +31,12 @@ bool FindUnitData(int unitId, QString* unitName, QString* unitText, double* unit
     return true;
 }
 
-bool ApplyParameterUnit(Drive_Prm_Array& record, int parameterIndex, int which)
+bool ApplyParameterUnit(const RecordList<UnitData>& units, Drive_Prm_Array& record, int parameterIndex, int which)
 {
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
         return false;
-    const UnitData* unit = findUnit(p->UNITID.Get(which));
+    const UnitData* unit = findUnit(units, p->UNITID.Get(which));
     if (!unit)
         return false;
     p->UnitName.Set(which, unit->UnitName);

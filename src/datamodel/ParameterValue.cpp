@@ -1,5 +1,6 @@
 #include "datamodel/ParameterValue.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/DropDownList.h"
 #include "datamodel/ParameterChange.h"
@@ -25,7 +26,7 @@ int signedForSize(int value, int size)
 }
 
 // The drive identity follows its special parameters.
-void followSpecialParameter(Drive_Prm_Array& record, int fixedId)
+void followSpecialParameter(const SeriesCatalogue& catalogue, Drive_Prm_Array& record, int fixedId)
 {
     const PRM_Rec* special = record.Parameters.find(record.SpecialParameter(fixedId));
     if (!special)
@@ -33,19 +34,19 @@ void followSpecialParameter(Drive_Prm_Array& record, int fixedId)
     const int value = special->VAL.Committed;
     switch (fixedId) {
     case 7:
-        if (const int model = FindModel(record.Series_Index, value); model > 0)
+        if (const int model = catalogue.FindModel(record.Series_Index, value); model > 0)
             record.Model_Index = model;
         break;
     case 2:
         RebuildUserParameterList(record);
         break;
     case 1:
-        if (const int method = FindControlMethod(record.Series_Index, value); method > 0)
+        if (const int method = catalogue.FindControlMethod(record.Series_Index, value); method > 0)
             record.Control_Method_Index = method;
         RebuildUserParameterList(record);
         break;
     case 6:
-        if (const int mode = FindInitMode(record.Series_Index, value); mode > 0)
+        if (const int mode = catalogue.FindInitMode(record.Series_Index, value); mode > 0)
             record.Init_Mode_Index = mode;
         break;
     default:
@@ -62,7 +63,7 @@ int ValueFromDrive(const PRM_Rec& p, int value)
     return value;
 }
 
-int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bool confirm)
+int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int value, bool confirm)
 {
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
@@ -87,27 +88,27 @@ int SetParameterValue(Drive_Prm_Array& record, int parameterIndex, int value, bo
     const int before = p->VAL.Committed;
     const QString status =
         QStringLiteral("Please wait processing ") + p->Constant + QStringLiteral(" dependencies...");
-    if (!ApplyParameterChange(record, parameterIndex, value, flags, status))
+    if (!ApplyParameterChange(database, record, parameterIndex, value, flags, status))
         return SetRefused;
     // Set on a committed change and never cleared here: only the project commands clear it, so a
     // later change cannot lose the save question.
     if (p->VAL.Changed && p->VAL.Committed != before)
         record.Drive_Modified = true;
-    followSpecialParameter(record, p->fixed_id);
+    followSpecialParameter(database.Catalogue, record, p->fixed_id);
     return SetOk;
 }
 
-int SetParameterValueScaled(Drive_Prm_Array& record, int parameterIndex, bool confirm, double value)
+int SetParameterValueScaled(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm, double value)
 {
     const PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
         return SetBadIndex;
     const double coef = p->UnitCoef.Committed;
-    return SetParameterValue(record, parameterIndex, RoundHalfAway(coef != 0 ? value / coef : value),
+    return SetParameterValue(database, record, parameterIndex, RoundHalfAway(coef != 0 ? value / coef : value),
                              confirm);
 }
 
-int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool confirm,
+int SetParameterFromSelection(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm,
                               const DropDownList& list)
 {
     const PRM_Rec* p = record.Parameters.find(parameterIndex);
@@ -118,10 +119,10 @@ int SetParameterFromSelection(Drive_Prm_Array& record, int parameterIndex, bool 
     const DropDownItem* item = list.selectedItem();
     if (!item || list.Selected + 1 > p->Selection.Entry_Count.Committed)
         return SetAboveMax;
-    return SetParameterValue(record, parameterIndex, item->Value, confirm);
+    return SetParameterValue(database, record, parameterIndex, item->Value, confirm);
 }
 
-int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool confirm,
+int SetParameterFromUserList(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm,
                              const DropDownList& list)
 {
     if (!record.Parameters.find(parameterIndex))
@@ -133,7 +134,7 @@ int SetParameterFromUserList(Drive_Prm_Array& record, int parameterIndex, bool c
     const int entry = list.Selected + 1;
     if (entry > record.User_Parameter_Count())
         return SetAboveMax;
-    return SetParameterValue(record, parameterIndex, record.User_Parameter_Address[entry], confirm);
+    return SetParameterValue(database, record, parameterIndex, record.User_Parameter_Address[entry], confirm);
 }
 
 int ParseParameterValue(const Drive_Prm_Array& record, const PRM_Rec& p, QString& text,

@@ -1,11 +1,11 @@
 #include "datamodel/PrefetchedSelectionLists.h"
 
-#include "datamodel/SqliteDatabase.h"
+#include "datamodel/DriveDatabase.h"
 
-PrefetchedSelectionLists::PrefetchedSelectionLists(SqliteDatabase& db, const QString& paramSelectTable)
-    : replaced_(ActiveParameterDatabase())
+PrefetchedSelectionLists::PrefetchedSelectionLists(DriveDatabase& database, const QString& paramSelectTable)
+    : database_(database), replaced_(database.Lookups())
 {
-    SqliteRows rows = db.query(QStringLiteral("SELECT \"SelectID\", \"Val\", \"ActionType\", \"SelectName\", "
+    SqliteRows rows = database.MAINDB().query(QStringLiteral("SELECT \"SelectID\", \"Val\", \"ActionType\", \"SelectName\", "
                                               "\"ControlDisp\" FROM %1 ORDER BY rowid")
                                    .arg(SqliteDatabase::quoted(paramSelectTable)));
     read_ = rows.ok();
@@ -17,12 +17,12 @@ PrefetchedSelectionLists::PrefetchedSelectionLists(SqliteDatabase& db, const QSt
     while (rows.next())
         lists_[rows.integer(selectId)].push_back(
             {rows.text(val), rows.integer(actionType), rows.text(selectName), rows.text(controlDisp)});
-    SetParameterDatabase(this);
+    installedBefore_ = database.SetParameterDatabase(this);
 }
 
 PrefetchedSelectionLists::~PrefetchedSelectionLists()
 {
-    SetParameterDatabase(&replaced_);
+    database_.SetParameterDatabase(installedBefore_);
 }
 
 bool PrefetchedSelectionLists::CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count)

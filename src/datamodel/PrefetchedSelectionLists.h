@@ -5,15 +5,15 @@
 #include <QHash>
 #include <vector>
 
-class SqliteDatabase;
+class DriveDatabase;
 
 // The selection lists of a whole derived ParamSelect table, read with one query, for the loader
 // that reads up to 2000 lists one after the other. Lists it could not read, and the ChangeParamVal
-// lookups, are answered by the lookups it replaces. While it lives it is the active lookups.
+// lookups, are answered by the lookups it replaces. While it lives it is the database's lookups.
 class PrefetchedSelectionLists : public ParameterDatabase
 {
 public:
-    PrefetchedSelectionLists(SqliteDatabase& db, const QString& paramSelectTable);
+    PrefetchedSelectionLists(DriveDatabase& database, const QString& paramSelectTable);
     ~PrefetchedSelectionLists() override;
     PrefetchedSelectionLists(const PrefetchedSelectionLists&) = delete;
     PrefetchedSelectionLists& operator=(const PrefetchedSelectionLists&) = delete;
@@ -25,7 +25,9 @@ public:
     QString LastError() const override { return replaced_.LastError(); }
 
 private:
+    DriveDatabase& database_;
     ParameterDatabase& replaced_;
+    ParameterDatabase* installedBefore_;
     bool read_ = false;
     QHash<int, std::vector<ParamSelectRow>> lists_; // rows of each SelectID in the table's order
 };

@@ -1,4 +1,3 @@
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDataLoader.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
@@ -11,7 +10,7 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
 #include "datamodel/UserParameterList.h"
-#include "datamodel/Variables.h"
+#include "datamodel/FileErrors.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
@@ -73,8 +72,9 @@ struct Drive_Info_Record
 class ProjectFileReader
 {
 public:
-    ProjectFileReader(Project& project, int pass, Prompter& prompter, Progress& progress)
-        : project_(project), pass_(pass), prompter_(prompter), progress_(progress)
+    ProjectFileReader(Project& project, DriveDatabase& database, int pass, Prompter& prompter, Progress& progress)
+        : project_(project), database_(database), catalogue_(database.Catalogue), pass_(pass),
+          prompter_(prompter), progress_(progress)
     {}
 
     bool read(const QString& fileName);
@@ -115,6 +115,8 @@ private:
     bool finish();
 
     Project& project_;
+    DriveDatabase& database_;
+    const SeriesCatalogue& catalogue_;
     int pass_;
     Prompter& prompter_;
     Progress& progress_;
@@ -202,9 +204,9 @@ bool ProjectFileReader::header(ProjectSection section)
     case ProjectSection::ProjectInfo:
         file_.Info_Text.clear();
         closeInfoFile();
-        if (TempFolder.isEmpty()) // no private working folder: never fall back to a shared place
+        if (database_.Folders().TempFolder.isEmpty()) // no private working folder: never a shared one
             return fileError();
-        infoFile_.setFileName(TempFolder + QLatin1Char('/') + InfoTempFile);
+        infoFile_.setFileName(database_.Folders().TempFolder + QLatin1Char('/') + InfoTempFile);
         if (!infoFile_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fileError();
         return true;
@@ -245,16 +247,16 @@ bool ProjectFileReader::valueLine(const QString& line)
         return true;
     case ProjectSection::DbName:
         drive_.DbName = line;
-        if (drive_.DbName != Active_Database) {
+        if (drive_.DbName != database_.Active_Database) {
             closeInfoFile();
             return wrongDatabase();
         }
         return true;
     case ProjectSection::DriveSeries:
         if (!drive_.Series_Found) {
-            if (const int s = FindSeriesByName(line); s > 0) {
+            if (const int s = catalogue_.FindSeriesByName(line); s > 0) {
                 drive_.Series_Index = s;
-                drive_.Series_Name = Series_List[s].SeriesName;
+                drive_.Series_Name = catalogue_.Series_List[s].SeriesName;
                 drive_.Series_Found = true;
             }
         }
@@ -302,25 +304,25 @@ bool ProjectFileReader::identityLine(const QString& line)
     if (!drive_.Series_Found)
         return true;
     const int s = drive_.Series_Index;
-    const Drive_Series_Rec& series = Series_List[s];
+    const Drive_Series_Rec& series = catalogue_.Series_List[s];
     int index = 0;
     bool found = false;
     switch (section_) {
     case ProjectSection::SoftwareVersion:
-        index = FindVersion(s, value);
+        index = catalogue_.FindVersion(s, value);
         found = index > 0;
         break;
     case ProjectSection::DriveModel:
-        index = FindModel(s, value);
+        index = catalogue_.FindModel(s, value);
         found = index > 0;
         break;
     case ProjectSection::ControlMethod:
-        index = FindControlMethod(s, value);
+        index = catalogue_.FindControlMethod(s, value);
         // -1 stands for the empty list of a series without control methods.
         found = index > 0 || (value == -1 && series.Control_Method_Count() == 0);
         break;
     default:
-        index = FindInitMode(s, value);
+        index = catalogue_.FindInitMode(s, value);
         found = index > 0 || (value == -1 && series.Init_Mode_Count() == 0);
         break;
     }
@@ -357,9 +359,9 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
             continue;
         attribute.Initialise(data.Tag[i]);
         if (&attribute == &p.SELECTID)
-            LoadSelectionList(d, index, 1);
+            LoadSelectionList(d, index, 1, database_.Lookups(), prompter_);
         else if (&attribute == &p.UNITID)
-            ApplyParameterUnit(d, index, 1);
+            ApplyParameterUnit(catalogue_.Unit_List, d, index, 1);
     }
     p.VAL.Initialise(data.Value);
     return true;
@@ -384,7 +386,7 @@ bool ProjectFileReader::finish()
     }
 
     project_.setProjectActive(false);
-    if (drive_.DbName != Active_Database)
+    if (drive_.DbName != database_.Active_Database)
         return wrongDatabase();
     Drive_Prm_Array& d = project_.record(1);
     d.Series_Index = drive_.Series_Index;
@@ -393,7 +395,7 @@ bool ProjectFileReader::finish()
     d.Control_Method_Index = drive_.Control_Method_Index;
     d.Init_Mode_Index = drive_.Init_Mode_Index;
     progress_.pump();
-    const bool prepared = PrepareDriveData(d, true, MAINDB(), prompter_);
+    const bool prepared = PrepareDriveData(d, true, database_, prompter_);
     if (prepared) {
         Drive_network& net = project_.Drive_Net;
         net.Project_Name = file_.Project_Name;
@@ -452,9 +454,9 @@ QString QuotedText(const QString& text)
     return text.left(keep) + ellipsis;
 }
 
-bool ReadProjectFile(Project& project, const QString& fileName, int pass, Prompter& prompter,
-                     Progress& progress)
+bool ReadProjectFile(Project& project, DriveDatabase& database, const QString& fileName, int pass,
+                     Prompter& prompter, Progress& progress)
 {
-    ProjectFileReader reader(project, pass, prompter, progress);
+    ProjectFileReader reader(project, database, pass, prompter, progress);
     return reader.read(fileName);
 }

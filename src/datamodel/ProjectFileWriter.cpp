@@ -23,10 +23,10 @@ struct IdentityValues
     int InitMode = -1;
 };
 
-IdentityValues identityOf(const Drive_Prm_Array& d)
+IdentityValues identityOf(const SeriesCatalogue& catalogue, const Drive_Prm_Array& d)
 {
     IdentityValues v;
-    const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
+    const Drive_Series_Rec* s = catalogue.Series_List.find(d.Series_Index);
     if (!s)
         return v;
     v.Series = s->SeriesName;
@@ -60,7 +60,8 @@ private:
 
 } // namespace
 
-QByteArray FormatProjectFile(const Drive_network& project, const QString& dateText)
+QByteArray FormatProjectFile(const Drive_network& project, const SeriesCatalogue& catalogue,
+                             const QString& dateText)
 {
     using namespace ProjectFileFormat;
     Lines out;
@@ -75,7 +76,7 @@ QByteArray FormatProjectFile(const Drive_network& project, const QString& dateTe
 
     for (int drive = 1; drive <= project.Drive_Count && drive <= Drive_network::MaxDrives; ++drive) {
         const Drive_Prm_Array& d = project.Drive_Prm_Array_Array[drive];
-        const IdentityValues id = identityOf(d);
+        const IdentityValues id = identityOf(catalogue, d);
         out << DeviceStart;
         out.empty() << DbInfo;
         out.empty() << d.Database_Name;
@@ -111,10 +112,11 @@ QByteArray FormatProjectFile(const Drive_network& project, const QString& dateTe
     return out.text().toUtf8();
 }
 
-bool WriteProjectFile(const Drive_network& project, const QString& fileName, Prompter& prompter)
+bool WriteProjectFile(const Drive_network& project, const SeriesCatalogue& catalogue, const QString& fileName,
+                      Prompter& prompter)
 {
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    const QByteArray bytes = FormatProjectFile(project, date);
+    const QByteArray bytes = FormatProjectFile(project, catalogue, date);
     if (!WriteFileAtomically(fileName, bytes)) {
         CheckFileError(1, prompter);
         return false;

@@ -1,9 +1,7 @@
-#include "datamodel/DerivedTableSet.h"
-#include "datamodel/DriveDatabaseLookups.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/ProjectFileFormat.h"
-#include "datamodel/Variables.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -17,9 +15,8 @@ namespace {
 class KeptInfoFile
 {
 public:
-    KeptInfoFile()
-        : path_(TempFolder.isEmpty() ? QString()
-                                     : TempFolder + QLatin1Char('/') + ProjectFileFormat::InfoTempFile)
+    explicit KeptInfoFile(const QString& folder)
+        : path_(folder.isEmpty() ? QString() : folder + QLatin1Char('/') + ProjectFileFormat::InfoTempFile)
     {
         QFile f(path_);
         if (!path_.isEmpty() && f.open(QIODevice::ReadOnly))
@@ -43,23 +40,24 @@ private:
 
 } // namespace
 
-bool LoadProjectFile(Project& project, const QString& fileName, Prompter& prompter, Progress& progress)
+bool LoadProjectFile(Project& project, DriveDatabase& database, const QString& fileName, Prompter& prompter,
+                     Progress& progress)
 {
     // The reader works on a copy that takes the project's place; the project itself, with its
     // records at their addresses, waits aside and comes back untouched when the file is refused.
     Drive_network kept = project.Drive_Net;
     std::swap(kept, project.Drive_Net);
     const bool active = project.Project_Active;
-    const QString lookupPrefix = LookupTablePrefix();
-    const DerivedTableSet tables = DriveTables();
-    const KeptInfoFile infoFile;
+    const QString lookupPrefix = database.LookupTablePrefix;
+    const DerivedTableSet tables = database.DriveTables;
+    const KeptInfoFile infoFile(database.Folders().TempFolder);
 
     bool read = false;
     {
         // Windows hear of the load once it stands, not of each pass.
         const QSignalBlocker quiet(project);
-        read = ReadProjectFile(project, fileName, 0, prompter, progress) &&
-               ReadProjectFile(project, fileName, 1, prompter, progress);
+        read = ReadProjectFile(project, database, fileName, 0, prompter, progress) &&
+               ReadProjectFile(project, database, fileName, 1, prompter, progress);
     }
     if (read) {
         if (active)
@@ -71,8 +69,8 @@ bool LoadProjectFile(Project& project, const QString& fileName, Prompter& prompt
 
     project.Drive_Net = std::move(kept);
     project.Project_Active = active;
-    SetLookupTablePrefix(lookupPrefix);
-    DriveTables() = tables;
+    database.LookupTablePrefix = lookupPrefix;
+    database.DriveTables = tables;
     infoFile.restore();
     return false;
 }

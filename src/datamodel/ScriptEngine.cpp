@@ -37,7 +37,6 @@ int ScriptEngine::ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCo
         return ScriptOk;
     table_.Take(parameters, count);
     progress_ = progress;
-    runDatabase_ = database_ ? database_ : &ActiveParameterDatabase();
     depth_ = -1;
     callDepth_ = 0;
     callLimitReached_ = false;
@@ -314,15 +313,15 @@ ScriptEngine::Outcome ScriptEngine::Ref(QStringView args, bool setValue, bool de
 
     // A failed query counts as no rows.
     int16_t count = 0;
-    if (!runDatabase_->CountChangeParamValRows(id, setVal, group, count)) {
-        qCDebug(lcScriptEngine) << "change rows unavailable:" << runDatabase_->LastError();
+    if (!database_->CountChangeParamValRows(id, setVal, group, count)) {
+        qCDebug(lcScriptEngine) << "change rows unavailable:" << database_->LastError();
         return {};
     }
     if (count <= 0)
         return {};
     std::vector<ChangeParamValRow> rows(static_cast<size_t>(count));
-    if (!runDatabase_->ReadChangeParamValRows(id, setVal, group, count, rows.data())) {
-        qCDebug(lcScriptEngine) << "change rows unavailable:" << runDatabase_->LastError();
+    if (!database_->ReadChangeParamValRows(id, setVal, group, count, rows.data())) {
+        qCDebug(lcScriptEngine) << "change rows unavailable:" << database_->LastError();
         return {};
     }
     for (const ChangeParamValRow& row : rows) {
@@ -420,16 +419,4 @@ int32_t ScriptEngine::RegisterValue(QStringView name)
 {
     const ScriptRegisters::Register* r = registers_.Find(name);
     return r ? r->Value : 0;
-}
-
-ScriptEngine& TheScriptEngine()
-{
-    static ScriptEngine engine;
-    return engine;
-}
-
-int ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCount, const ScriptProgress& progress,
-                  int parameterIndex)
-{
-    return TheScriptEngine().ExecuteScript(parameters, parameterCount, progress, parameterIndex);
 }

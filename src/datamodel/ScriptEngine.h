@@ -40,8 +40,9 @@ public:
     // limits; past this budget the run fails as a CALL cycle does.
     static constexpr int StartLimit = 10000;
 
-    // database: where REF commands read their rows; nullptr uses the active one at each run.
-    explicit ScriptEngine(ParameterDatabase* database = nullptr) : database_(database) {}
+    // database: where REF commands read their rows.
+    explicit ScriptEngine(ParameterDatabase& database) : database_(&database) {}
+    void SetDatabase(ParameterDatabase& database) { database_ = &database; }
 
     // Runs the script of parameter parameterIndex against parameters 1..parameterCount. 0 when the
     // script ran without error, has no script, or the index is not one of those parameters.
@@ -86,7 +87,6 @@ private:
     int32_t RegisterValue(QStringView name) override;
 
     ParameterDatabase* database_;
-    ParameterDatabase* runDatabase_ = nullptr;
     ScriptParameterIndex table_;
     ScriptRegisters registers_;
     ScriptProgress progress_;
@@ -96,9 +96,3 @@ private:
     int started_ = 0; // script texts started in this run
 };
 
-// The program's interpreter (its registers live as long as the program).
-ScriptEngine& TheScriptEngine();
-
-// Runs a parameter's script on the program's interpreter.
-int ExecuteScript(RecordList<PRM_Rec>& parameters, int parameterCount, const ScriptProgress& progress,
-                  int parameterIndex);

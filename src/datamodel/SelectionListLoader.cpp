@@ -94,8 +94,3 @@ bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDataba
                 .arg(p->Constant, badVal, hex ? QStringLiteral("hexadecimal") : QStringLiteral("decimal")));
     return true;
 }
-
-bool LoadSelectionList(Drive_Prm_Array& d, int index, int which)
-{
-    return LoadSelectionList(d, index, which, ActiveParameterDatabase(), AppPrompter());
-}

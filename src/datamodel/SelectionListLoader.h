@@ -15,4 +15,3 @@ struct Drive_Prm_Array;
 // at most 300 entries.
 bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, ParameterDatabase& database,
                        Prompter& prompter);
-bool LoadSelectionList(Drive_Prm_Array& d, int index, int which);

@@ -1,14 +1,10 @@
 #include "datamodel/SeriesCatalogue.h"
 
-#include "datamodel/DatabaseRecord.h"
-#include "datamodel/DriveDatabase.h"
+#include "datamodel/SqliteDatabase.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
 #include <initializer_list>
-
-RecordList<Drive_Series_Rec> Series_List{100};
-RecordList<UnitData> Unit_List{500};
 
 const char* const SeriesTableKinds[12] = {
     "_Alarm",          "_ChangeParamVal", "_Func",        "_InvForm",  "_Monitor", "_MultiStepInfo",
@@ -108,9 +104,9 @@ bool HasSeriesTables(const QStringList& tables, const QString& seriesName)
     return true;
 }
 
-SqliteRows ReadTable(const QString& table)
+SqliteRows ReadTable(SqliteDatabase& db, const QString& table)
 {
-    return MAINDB().query(QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoted(table) +
+    return db.query(QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoted(table) +
                           QStringLiteral(" ORDER BY rowid"));
 }
 
@@ -122,12 +118,12 @@ struct SeriesTables
 
 // Reads the series' model and version tables and the shared control-method and initialization-mode
 // tables; false when one of them cannot be read.
-bool OpenSeriesTables(const QString& seriesName, SeriesTables& t)
+bool OpenSeriesTables(SqliteDatabase& db, const QString& seriesName, SeriesTables& t)
 {
-    t.models = ReadTable(seriesName + QStringLiteral("_InvForm"));
-    t.versions = ReadTable(seriesName + QStringLiteral("_Version"));
-    t.controlMethods = ReadTable(QStringLiteral("InvControlInit"));
-    t.initModes = ReadTable(QStringLiteral("InvLocalInit"));
+    t.models = ReadTable(db, seriesName + QStringLiteral("_InvForm"));
+    t.versions = ReadTable(db, seriesName + QStringLiteral("_Version"));
+    t.controlMethods = ReadTable(db, QStringLiteral("InvControlInit"));
+    t.initModes = ReadTable(db, QStringLiteral("InvLocalInit"));
     return t.models.ok() && t.versions.ok() && t.controlMethods.ok() && t.initModes.ok();
 }
 
@@ -209,9 +205,10 @@ void ClearSeriesLists(Drive_Series_Rec& s)
 
 // Index into a series' list by a value, scanning from entry 1; 0 for no match or no such series.
 template <typename Rec>
-int FindInSeries(int series, RecordList<Rec> Drive_Series_Rec::*list, int Rec::*field, int value)
+int FindInSeries(const RecordList<Drive_Series_Rec>& seriesList, int series,
+                 RecordList<Rec> Drive_Series_Rec::*list, int Rec::*field, int value)
 {
-    const Drive_Series_Rec* s = Series_List.find(series);
+    const Drive_Series_Rec* s = seriesList.find(series);
     if (!s)
         return 0;
     const RecordList<Rec>& entries = s->*list;
@@ -223,13 +220,12 @@ int FindInSeries(int series, RecordList<Rec> Drive_Series_Rec::*list, int Rec::*
 
 } // namespace
 
-void LoadSeries(Prompter& prompter, Progress& progress)
+void LoadSeries(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress)
 {
+    RecordList<Drive_Series_Rec>& Series_List = catalogue.Series_List;
     Series_List.clear();
-    if (!Database_Current)
-        return;
-    const QStringList tables = MAINDB().userTables();
-    SqliteRows rows = ReadTable(QStringLiteral("Inverters"));
+    const QStringList tables = db.userTables();
+    SqliteRows rows = ReadTable(db, QStringLiteral("Inverters"));
     if (!rows.ok())
         return;
     bool capacityReported = false;
@@ -258,11 +254,11 @@ void LoadSeries(Prompter& prompter, Progress& progress)
         s->Display_Name = s->SeriesName;
         progress.pump();
     }
-    if (Series_Count() >= 1)
-        SortSeriesByDispOrder(Series_Count());
+    if (catalogue.Series_Count() >= 1)
+        catalogue.SortSeriesByDispOrder(catalogue.Series_Count());
 }
 
-void SortSeriesByDispOrder(int count)
+void SeriesCatalogue::SortSeriesByDispOrder(int count)
 {
     count = std::min(count, Series_Count());
     for (int i = 1; i <= count; ++i) {
@@ -276,16 +272,16 @@ void SortSeriesByDispOrder(int count)
     }
 }
 
-void LoadSeriesLists(Prompter& prompter, Progress& progress)
+void LoadSeriesLists(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress)
 {
-    if (Series_Count() <= 0) {
+    if (catalogue.Series_Count() <= 0) {
         prompter.information(QStringLiteral("No Drive Series Found!"));
         return;
     }
-    for (Drive_Series_Rec& s : Series_List) {
+    for (Drive_Series_Rec& s : catalogue.Series_List) {
         ClearSeriesLists(s);
         SeriesTables tables;
-        if (!OpenSeriesTables(s.SeriesName, tables))
+        if (!OpenSeriesTables(db, s.SeriesName, tables))
             continue;
         // A series whose rows cannot be read keeps empty lists; the others still load.
         if (!SeriesTablesReadable(tables)) {
@@ -297,17 +293,17 @@ void LoadSeriesLists(Prompter& prompter, Progress& progress)
     }
 }
 
-void LoadUnits(Prompter& prompter, Progress& progress)
+void LoadUnits(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress)
 {
-    FreeUnits();
-    SqliteRows rows = MAINDB().query(QStringLiteral("SELECT * FROM \"UNITS\" ORDER BY \"UnitID\""));
+    catalogue.FreeUnits();
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM \"UNITS\" ORDER BY \"UnitID\""));
     if (!rows.ok() || (rows.count() > 0 && !HasColumns(rows, {"UnitID", "UnitNameID", "UnitName", "Unit",
                                                               "UnitCoef", "UnitDigit"}))) {
         prompter.information(QStringLiteral("Error : Units Table"));
         return;
     }
     while (rows.next()) {
-        if (UnitData* u = Unit_List.add()) {
+        if (UnitData* u = catalogue.Unit_List.add()) {
             u->UnitID = rows.integer(QStringLiteral("UnitID"));
             u->UnitNameID = rows.integer(QStringLiteral("UnitNameID"));
             u->UnitName = rows.text(QStringLiteral("UnitName"));
@@ -319,12 +315,7 @@ void LoadUnits(Prompter& prompter, Progress& progress)
     }
 }
 
-void FreeUnits()
-{
-    Unit_List.clear();
-}
-
-int FindSeriesByName(const QString& name)
+int SeriesCatalogue::FindSeriesByName(const QString& name) const
 {
     for (int i = 1; i <= Series_Count(); ++i)
         if (Series_List[i].SeriesName.compare(name, Qt::CaseInsensitive) == 0)
@@ -332,23 +323,23 @@ int FindSeriesByName(const QString& name)
     return 0;
 }
 
-int FindVersion(int series, int version)
+int SeriesCatalogue::FindVersion(int series, int version) const
 {
-    return FindInSeries(series, &Drive_Series_Rec::Versions, &Inverter_Flash_Version_Rec::Version, version);
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Versions, &Inverter_Flash_Version_Rec::Version, version);
 }
 
-int FindModel(int series, int kVAval)
+int SeriesCatalogue::FindModel(int series, int kVAval) const
 {
-    return FindInSeries(series, &Drive_Series_Rec::Models, &Inverter_Model_Rec::kVAval, kVAval);
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Models, &Inverter_Model_Rec::kVAval, kVAval);
 }
 
-int FindControlMethod(int series, int dataValue)
+int SeriesCatalogue::FindControlMethod(int series, int dataValue) const
 {
-    return FindInSeries(series, &Drive_Series_Rec::Control_Methods, &Inverter_Control_Method_Rec::DataValue,
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Control_Methods, &Inverter_Control_Method_Rec::DataValue,
                         dataValue);
 }
 
-int FindInitMode(int series, int verMin)
+int SeriesCatalogue::FindInitMode(int series, int verMin) const
 {
-    return FindInSeries(series, &Drive_Series_Rec::Init_Modes, &Inverter_Initmode_Rec::VerMin, verMin);
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Init_Modes, &Inverter_Initmode_Rec::VerMin, verMin);
 }

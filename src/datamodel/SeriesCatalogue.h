@@ -6,6 +6,7 @@
 
 class Prompter;
 class Progress;
+class SqliteDatabase;
 
 // One software version of a series.
 struct Inverter_Flash_Version_Rec
@@ -118,35 +119,38 @@ struct UnitData
     int UnitDigit = 0;
 };
 
-// The catalogue of the active database, read once at start-up.
-extern RecordList<Drive_Series_Rec> Series_List; // at most 100
-inline int Series_Count()
-{
-    return Series_List.count();
-}
-extern RecordList<UnitData> Unit_List; // at most 500
-inline int Unit_Count()
-{
-    return Unit_List.count();
-}
-
 // The twelve per-series tables, by the suffix after SeriesName; a series needs all of them.
 extern const char* const SeriesTableKinds[12];
 
-// Reads "Inverters" into Series_List and sorts it (only while Database_Current).
-void LoadSeries(Prompter& prompter, Progress& progress);
-// Selection sort by DispOrder in which a DispOrder of 0 is never taken as the smaller one.
-void SortSeriesByDispOrder(int count);
-// Reads every series' versions, models, control methods and initialization modes.
-void LoadSeriesLists(Prompter& prompter, Progress& progress);
-// Reads the units ordered by UnitID into Unit_List.
-void LoadUnits(Prompter& prompter, Progress& progress);
-void FreeUnits();
+// The drive series and units of a drive database, read once when it is opened.
+struct SeriesCatalogue
+{
+    RecordList<Drive_Series_Rec> Series_List{100};
+    RecordList<UnitData> Unit_List{500};
+    int Series_Count() const { return Series_List.count(); }
+    int Unit_Count() const { return Unit_List.count(); }
 
-// Positions from 1 in the catalogue's lists. 0 means not found, also for a series number outside
-// the catalogue.
-int FindSeriesByName(const QString& name);
-int FindVersion(int series, int version);
-int FindModel(int series, int kVAval);
-int FindControlMethod(int series, int dataValue);
-int FindInitMode(int series, int verMin);
+    // Positions from 1 in the catalogue's lists. 0 means not found, also for a series number
+    // outside the catalogue.
+    int FindSeriesByName(const QString& name) const;
+    int FindVersion(int series, int version) const;
+    int FindModel(int series, int kVAval) const;
+    int FindControlMethod(int series, int dataValue) const;
+    int FindInitMode(int series, int verMin) const;
+
+    // Selection sort by DispOrder in which a DispOrder of 0 is never taken as the smaller one.
+    void SortSeriesByDispOrder(int count);
+    void FreeUnits() { Unit_List.clear(); }
+    void clear()
+    {
+        Series_List.clear();
+        Unit_List.clear();
+    }
+};
+
+// Reads "Inverters" of the database into the catalogue's Series_List and sorts it.
+void LoadSeries(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress);
+// Reads every series' versions, models, control methods and initialization modes.
+void LoadSeriesLists(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress);
+// Reads the units ordered by UnitID into Unit_List.
+void LoadUnits(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress);

@@ -16,8 +16,8 @@ namespace {
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 }
 
-TableDerivation::TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Prompter& prompter)
-    : db_(db), names_(names), prompter_(prompter)
+TableDerivation::TableDerivation(DriveDatabase& database, const DerivedTableSet& names, Prompter& prompter)
+    : database_(database), db_(database.MAINDB()), names_(names), prompter_(prompter)
 {}
 
 bool TableDerivation::DerivedTablesExist()
@@ -52,7 +52,7 @@ bool TableDerivation::Derive()
     int step = 1;
     for (const DerivedKind& kind : DerivedKinds()) {
         if (kind.step != step) {
-            StepProgress();
+            database_.StepProgress();
             step = kind.step;
         }
         if (!deriveKind(kind)) {
@@ -61,7 +61,7 @@ bool TableDerivation::Derive()
             return false; // the transaction rolls back
         }
     }
-    StepProgress();
+    database_.StepProgress();
     if (!transaction.commit()) {
         prompter_.information(DatabaseUnavailable);
         return false;
@@ -110,7 +110,7 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
     bool touched = false;
     QVariantList chain{names_.InverterID()};
     for (int version : names_.Version_Chain()) {
-        StepProgress();
+        database_.StepProgress();
         chain << version;
         const QVariantList chainValues{names_.InverterID(), version};
         const bool changes = present.count({1, version}) > 0 && !change.isEmpty();
@@ -127,7 +127,7 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
             if (!removed)
                 return false;
         }
-        DDBProgress().pump();
+        database_.DDBProgress().pump();
     }
 
     if (touched && !kind.fills.empty() &&
@@ -153,7 +153,7 @@ bool TableDerivation::removeRowByRow(const DerivedKind& kind, const QString& tab
             keys << rows.value(k);
         if (!run(remove, keys))
             return false;
-        DDBProgress().pump();
+        database_.DDBProgress().pump();
     }
     return true;
 }

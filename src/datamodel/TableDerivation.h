@@ -5,11 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+class DriveDatabase;
 class Prompter;
 class SqliteDatabase;
 
 // Builds the nineteen derived tables of the series and version named by a DerivedTableSet whose
-// version chain is built, inside the drive database file.
+// version chain is built, inside the drive database file; progress shows on the database's.
 //
 // All or nothing: the tables are built in one transaction, and the first statement that fails
 // rolls every one of them back and is reported once, so a half-built set is never mistaken for a
@@ -17,7 +18,7 @@ class SqliteDatabase;
 class TableDerivation
 {
 public:
-    TableDerivation(SqliteDatabase& db, const DerivedTableSet& names, Prompter& prompter);
+    TableDerivation(DriveDatabase& database, const DerivedTableSet& names, Prompter& prompter);
 
     // True when all nineteen derived tables exist (names compared ignoring letter case).
     bool DerivedTablesExist();
@@ -32,6 +33,7 @@ private:
     bool removeRowByRow(const DerivedKind& kind, const QString& table, const QVariantList& chainValues);
     bool run(const QString& sql, const QVariantList& values = {});
 
+    DriveDatabase& database_;
     SqliteDatabase& db_;
     const DerivedTableSet& names_;
     Prompter& prompter_;

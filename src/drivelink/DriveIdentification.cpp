@@ -55,15 +55,18 @@ bool reportMissing(const Marks& m, Prompter& prompter)
     return true;
 }
 
+// One of the catalogue's lookups of a list entry by the value a drive reports.
+using SeriesLookup = int (SeriesCatalogue::*)(int, int) const;
+
 // The progress window of a scan over the series list; nothing when none is asked for.
 class ScanProgress
 {
 public:
-    explicit ScanProgress(Progress* progress) : progress_(progress)
+    ScanProgress(Progress* progress, int seriesCount) : progress_(progress)
     {
         if (!progress_)
             return;
-        progress_->setMaximum(Series_Count());
+        progress_->setMaximum(seriesCount);
         progress_->setStatusText(IdentificationText::ProgressText);
         progress_->show();
     }
@@ -88,8 +91,8 @@ private:
 
 } // namespace
 
-DriveIdentifier::DriveIdentifier(ModbusMaster& master, Prompter& prompter)
-    : master_(master), prompter_(prompter)
+DriveIdentifier::DriveIdentifier(ModbusMaster& master, const SeriesCatalogue& catalogue, Prompter& prompter)
+    : master_(master), catalogue_(catalogue), prompter_(prompter)
 {}
 
 bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, DriveIdentity& found,
@@ -100,10 +103,10 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
     Marks marks;
     bool matched = false;
     {
-        ScanProgress scanProgress(progress);
-        for (int s = 1; s <= Series_Count() && !matched; ++s) {
+        ScanProgress scanProgress(progress, catalogue_.Series_Count());
+        for (int s = 1; s <= catalogue_.Series_Count() && !matched; ++s) {
             scanProgress.at(s);
-            const Drive_Series_Rec& series = Series_List[s];
+            const Drive_Series_Rec& series = catalogue_.Series_List[s];
             found = DriveIdentity{};
             if (series.InvMemoAdr == 0)
                 continue;
@@ -114,28 +117,28 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
             marks = Marks{};
             marks.series = true;
             found.series = s;
-            auto lookUp = [&](int reg, int (*find)(int, int), bool& mark) {
+            auto lookUp = [&](int reg, SeriesLookup find, bool& mark) {
                 const std::optional<uint16_t> v = readOnce(master_, settings, reg, series.Display_Name);
-                const int index = v ? find(s, *v) : 0;
+                const int index = v ? (catalogue_.*find)(s, *v) : 0;
                 mark = index > 0;
                 return index;
             };
-            found.version = lookUp(series.softwareversion_address, FindVersion, marks.version);
+            found.version = lookUp(series.softwareversion_address, &SeriesCatalogue::FindVersion, marks.version);
             if (marks.version)
-                found.model = lookUp(series.Invmodel_address, FindModel, marks.model);
+                found.model = lookUp(series.Invmodel_address, &SeriesCatalogue::FindModel, marks.model);
             if (marks.model) {
                 if (series.ctrlmethod_address == 0) {
                     found.controlMethod = 1;
                     marks.controlMethod = true;
                 } else {
                     found.controlMethod =
-                        lookUp(series.ctrlmethod_address, FindControlMethod, marks.controlMethod);
+                        lookUp(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod, marks.controlMethod);
                 }
                 if (series.Initmode_address == 0) {
                     found.initMode = 0;
                     marks.initMode = true;
                 } else {
-                    found.initMode = lookUp(series.Initmode_address, FindInitMode, marks.initMode);
+                    found.initMode = lookUp(series.Initmode_address, &SeriesCatalogue::FindInitMode, marks.initMode);
                     if (!marks.initMode)
                         found.initMode = -1;
                 }
@@ -178,12 +181,12 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
     QString failure; // the communication failure that ended the scan
     bool reportAfterFailure = true;
     {
-        ScanProgress scanProgress(progress);
-        const int count = Series_Count();
+        ScanProgress scanProgress(progress, catalogue_.Series_Count());
+        const int count = catalogue_.Series_Count();
         for (int s = 1; s <= count && failure.isEmpty() && !marks.fullMatch(); ++s) {
             scanProgress.at(s);
             view.setTestBar(s * 100 / count);
-            const Drive_Series_Rec& series = Series_List[s];
+            const Drive_Series_Rec& series = catalogue_.Series_List[s];
             if (series.InvMemoAdr == 0)
                 continue;
             const std::optional<uint16_t> key = readOnce(master_, settings, series.InvMemoAdr, QString());
@@ -194,12 +197,12 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
             identity = DriveIdentity{s};
             view.selectSeries(s);
             // Reads one register of the series and selects its match; false when it did not answer.
-            auto scan = [&](int reg, int (*find)(int, int), void (DriveSelectionView::*select)(int),
+            auto scan = [&](int reg, SeriesLookup find, void (DriveSelectionView::*select)(int),
                             bool& mark, int& index) {
                 const std::optional<uint16_t> v = readOnce(master_, settings, reg, QString());
                 if (!v)
                     return false;
-                index = find(s, *v);
+                index = (catalogue_.*find)(s, *v);
                 mark = index > 0;
                 if (mark)
                     (view.*select)(index);
@@ -211,13 +214,13 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
                 mark = true;
                 index = value;
             };
-            if (!scan(series.softwareversion_address, FindVersion, &DriveSelectionView::selectVersion,
+            if (!scan(series.softwareversion_address, &SeriesCatalogue::FindVersion, &DriveSelectionView::selectVersion,
                       marks.version, identity.version)) {
                 failure = ScanVersionFailed;
-            } else if (!scan(series.Invmodel_address, FindModel, &DriveSelectionView::selectModel,
+            } else if (!scan(series.Invmodel_address, &SeriesCatalogue::FindModel, &DriveSelectionView::selectModel,
                              marks.model, identity.model)) {
                 failure = ScanModelFailed;
-            } else if (series.ctrlmethod_address != 0 && !scan(series.ctrlmethod_address, FindControlMethod,
+            } else if (series.ctrlmethod_address != 0 && !scan(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod,
                                                                &DriveSelectionView::selectControlMethod,
                                                                marks.controlMethod, identity.controlMethod)) {
                 failure = ScanControlMethodFailed;
@@ -227,7 +230,7 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
                                identity.controlMethod, 1);
                 if (series.Initmode_address == 0) {
                     fixedFirst(&DriveSelectionView::selectInitMode, marks.initMode, identity.initMode, 0);
-                } else if (!scan(series.Initmode_address, FindInitMode, &DriveSelectionView::selectInitMode,
+                } else if (!scan(series.Initmode_address, &SeriesCatalogue::FindInitMode, &DriveSelectionView::selectInitMode,
                                  marks.initMode, identity.initMode)) {
                     // A drive that stops answering is a link failure, not a drive this program lacks.
                     failure = ScanInitModeFailed;
@@ -256,7 +259,7 @@ void DriveIdentifier::TestCom(DriveSelectionView& view)
     if (!busy.acquired())
         return;
     if (openWindowPort(view)) {
-        const Drive_Series_Rec* series = Series_List.find(view.selectedSeries());
+        const Drive_Series_Rec* series = catalogue_.Series_List.find(view.selectedSeries());
         if (series && series->InvMemoAdr != 0) {
             const CommSettings settings = master_.Setup_Settings;
             for (int k = 1; k <= 10; ++k) {

@@ -5,6 +5,7 @@
 class ModbusMaster;
 class Progress;
 class Prompter;
+struct SeriesCatalogue;
 struct CommSettings;
 
 // What an identification found, as list indexes numbered from 1: version, model and control method
@@ -75,7 +76,7 @@ inline const QString ScanInitModeFailed = QStringLiteral(
 class DriveIdentifier
 {
 public:
-    DriveIdentifier(ModbusMaster& master, Prompter& prompter);
+    DriveIdentifier(ModbusMaster& master, const SeriesCatalogue& catalogue, Prompter& prompter);
 
     // Reads with the given settings on the open port. Stops at the first series whose version and
     // model match (true, after a message about a control method or initialization mode not found);
@@ -94,5 +95,6 @@ private:
     bool openWindowPort(DriveSelectionView& view);
 
     ModbusMaster& master_;
+    const SeriesCatalogue& catalogue_;
     Prompter& prompter_;
 };

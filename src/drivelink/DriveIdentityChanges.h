@@ -14,6 +14,7 @@ public:
     virtual bool ChangeDriveModel(int row, int index) = 0;
 };
 
+class DriveDatabase;
 class Project;
 class Prompter;
 
@@ -21,7 +22,7 @@ class Prompter;
 class DatabaseIdentityChanges : public DriveIdentityChanges
 {
 public:
-    DatabaseIdentityChanges(Project& project, Prompter& prompter);
+    DatabaseIdentityChanges(Project& project, DriveDatabase& database, Prompter& prompter);
     bool PrepareDriveData(int row) override;
     bool ChangeInitMode(int row, int index) override;
     bool ChangeControlMethod(int row, int index) override;
@@ -29,5 +30,6 @@ public:
 
 private:
     Project& project_;
+    DriveDatabase& database_;
     Prompter& prompter_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 class BusyGuard;
+class DriveDatabase;
 class DriveIdentityChanges;
 class DriveRegisters;
 class Project;
@@ -15,6 +16,7 @@ class ModbusMaster;
 class Progress;
 class Prompter;
 class ScanResultsView;
+struct SeriesCatalogue;
 class TransferStatus;
 struct Drive_Prm_Array;
 struct Drive_Series_Rec;
@@ -54,13 +56,14 @@ QString WriteStopped(int written, int total);
 
 // The parameter transfers between a drive record and the connected drive. Each runs on the
 // user-interface thread under the busy guard, identifies the connected drive first with the
-// record's link settings, and shows its progress in the "Data Transfer" window. True when the
+// record's link settings (against the database's catalogue), and shows its progress in the "Data Transfer" window. True when the
 // transfer ran to its end.
 class ParameterTransfers
 {
 public:
-    ParameterTransfers(Project& project, ModbusMaster& master, DriveRegisters& registers,
-                       TransferStatus& status, Prompter& prompter, DriveIdentityChanges& changes);
+    ParameterTransfers(Project& project, DriveDatabase& database, ModbusMaster& master,
+                       DriveRegisters& registers, TransferStatus& status, Prompter& prompter,
+                       DriveIdentityChanges& changes);
 
     // The drive database window, the identification's progress window; none: no progress.
     Progress* identificationProgress = nullptr;
@@ -87,7 +90,7 @@ private:
     // window; false after "none" (its message) or a failed or aborted read.
     bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,
                       std::vector<int>& parameters, bool& anyIgnored);
-    static QString statusText(const QString& lead, const DriveIdentity& id);
+    QString statusText(const QString& lead, const DriveIdentity& id) const;
     bool openPortFor(int drive);
     bool readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored);
     enum class Rebase
@@ -105,6 +108,8 @@ private:
     bool commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries);
 
     Project& project_;
+    DriveDatabase& database_;
+    const SeriesCatalogue& catalogue_;
     ModbusMaster& master_;
     DriveRegisters& registers_;
     TransferStatus& status_;

@@ -1,4 +1,5 @@
 // Read all and compare: the drive's values into Drive_Value, then into the project or beside it.
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/ParameterValue.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
@@ -132,7 +133,7 @@ ParameterTransfers::Rebase ParameterTransfers::rebase(int drive, const DriveIden
             project_.notifyIdentityChanged(drive);
         return ok ? Rebase::Done : Rebase::Failed;
     }
-    const Drive_Series_Rec& s = Series_List[id.series];
+    const Drive_Series_Rec& s = catalogue_.Series_List[id.series];
     if (prompter_.ask(Prompter::Kind::Confirmation, TransferText::UpdateProjectQuestion(s.Display_Name),
                       Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
         return Rebase::Cancelled;
@@ -189,13 +190,13 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
         PRM_Rec& p = d.Parameters[index];
         if (p.VAL.Committed != p.Drive_Value)
             p.Refresh = true;
-        SetParameterValue(d, index, p.Drive_Value, false);
+        SetParameterValue(database_, d, index, p.Drive_Value, false);
     }
     // Again, for values whose range a later parameter's script changed.
     QStringList refused;
     for (int index : parameters) {
         PRM_Rec& p = d.Parameters[index];
-        const int result = SetParameterValue(d, index, p.Drive_Value, false);
+        const int result = SetParameterValue(database_, d, index, p.Drive_Value, false);
         if (result != SetOk)
             refused << p.Constant + QLatin1Char(' ') + p.ParamName + QStringLiteral(": ") +
                            QString::number(ValueFromDrive(p, p.Drive_Value)) + QStringLiteral(" (") +
@@ -223,7 +224,7 @@ bool ParameterTransfers::CompareParameters(int drive, int)
         project_.notifyCommandsEnabled(true);
         return false;
     }
-    ShowIdentifiedDrive(scanResults, *id);
+    ShowIdentifiedDrive(scanResults, catalogue_, *id);
     std::vector<int> parameters;
     bool anyIgnored = false;
     if (!readEligible(drive, *id, QStringLiteral("Comparing parameters against the "),

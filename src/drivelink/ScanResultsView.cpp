@@ -3,9 +3,9 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveIdentification.h"
 
-void ShowIdentifiedDrive(ScanResultsView* view, const DriveIdentity& identity)
+void ShowIdentifiedDrive(ScanResultsView* view, const SeriesCatalogue& catalogue, const DriveIdentity& identity)
 {
-    const Drive_Series_Rec* s = Series_List.find(identity.series);
+    const Drive_Series_Rec* s = catalogue.Series_List.find(identity.series);
     if (!view || !s)
         return;
     const Inverter_Flash_Version_Rec* v = s->Versions.find(identity.version);

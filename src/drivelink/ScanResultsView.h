@@ -3,6 +3,7 @@
 #include <QString>
 
 struct DriveIdentity;
+struct SeriesCatalogue;
 
 // The "Drive Scanning Results" dialog as the transfers see it.
 class ScanResultsView
@@ -15,4 +16,4 @@ public:
 };
 
 // Shows an identification's series display name, version text, model text and control method name.
-void ShowIdentifiedDrive(ScanResultsView* view, const DriveIdentity& identity);
+void ShowIdentifiedDrive(ScanResultsView* view, const SeriesCatalogue& catalogue, const DriveIdentity& identity);

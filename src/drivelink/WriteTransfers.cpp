@@ -121,7 +121,7 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
         refusedWhileRunning(drive, TransferText::RunningWriteAll))
         return false;
     const std::vector<int> parameters = WritableParameters(d);
-    const Drive_Series_Rec& s = Series_List[id->series];
+    const Drive_Series_Rec& s = catalogue_.Series_List[id->series];
     if (sameControlMethod &&
         prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
                       Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
@@ -145,7 +145,7 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
     const Drive_Prm_Array& d = project_.record(drive);
     if (d.Parameters[parameter].Changeflg == 0 && refusedWhileRunning(drive, TransferText::RunningWriteSome))
         return false;
-    const Drive_Series_Rec& s = Series_List[id->series];
+    const Drive_Series_Rec& s = catalogue_.Series_List[id->series];
     status_.StartTransferStatus(1, QStringLiteral("Writing parameter to the ") + s.SeriesName);
     if (!registers_.WriteParameterValue(drive, parameter, Retries, value) || status_.Abort_Requested()) {
         status_.HideTransferStatus();
@@ -182,5 +182,5 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
         prompter_.information(TransferText::NoParametersToWrite);
         return false;
     }
-    return writeSequence(drive, Series_List[id->series], parameters, statusText(WritingLead, *id));
+    return writeSequence(drive, catalogue_.Series_List[id->series], parameters, statusText(WritingLead, *id));
 }

@@ -45,7 +45,3 @@ public:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Prompter::Buttons)
-
-// The prompter used where no caller hands one in (set by the program's start-up, or by a test).
-Prompter& AppPrompter();
-void SetAppPrompter(Prompter* prompter);

@@ -1,6 +1,7 @@
 #include "app/windows/ParameterEditDialogs.h"
 
 #include "app/ParameterGrid.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/ParameterValue.h"
@@ -295,8 +296,8 @@ bool ParameterEditorDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-SingleParameterDialog::SingleParameterDialog(Services services, QWidget* parent)
-    : ParameterEditorDialog(false, parent), services_(std::move(services))
+SingleParameterDialog::SingleParameterDialog(DriveDatabase& database, Services services, QWidget* parent)
+    : ParameterEditorDialog(false, parent), database_(database), services_(std::move(services))
 {
     setObjectName(QStringLiteral("TGroupPRM2"));
     setWindowTitle(QStringLiteral("Single Parameter Overview"));
@@ -325,18 +326,18 @@ int SingleParameterDialog::Save_Field_Data(int parameterIndex)
     if (c->edit) {
         bool ok = false;
         const double value = number(c->edit->text(), &ok);
-        return ok ? SetParameterValueScaled(*record_, parameterIndex, true, value) : SetBelowMin;
+        return ok ? SetParameterValueScaled(database_, *record_, parameterIndex, true, value) : SetBelowMin;
     }
     c->list.Selected = c->combo->currentIndex();
     if (c->kind.control == ParameterEditKind::UserList)
-        return SetParameterFromUserList(*record_, parameterIndex, true, c->list);
+        return SetParameterFromUserList(database_, *record_, parameterIndex, true, c->list);
     if (c->kind.other && c->combo->isEditable()) {
         bool ok = false;
         const double value = number(c->combo->currentText(), &ok);
         if (ok)
-            return SetParameterValueScaled(*record_, parameterIndex, true, value);
+            return SetParameterValueScaled(database_, *record_, parameterIndex, true, value);
     }
-    return SetParameterFromSelection(*record_, parameterIndex, true, c->list);
+    return SetParameterFromSelection(database_, *record_, parameterIndex, true, c->list);
 }
 
 int SingleParameterDialog::SaveControls()

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct Drive_Prm_Array;
+class DriveDatabase;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -92,7 +93,8 @@ public:
         };
     };
 
-    explicit SingleParameterDialog(Services services, QWidget* parent = nullptr);
+    // Values are set through the database's dependency processing.
+    SingleParameterDialog(DriveDatabase& database, Services services, QWidget* parent = nullptr);
 
     bool Value_Saved = false;
     bool Value_Written = false;
@@ -114,6 +116,7 @@ private:
     // A refusal the user can mend in the dialog: range, list or number.
     static bool mendable(int result) { return result >= 1 && result <= 3; }
 
+    DriveDatabase& database_;
     Services services_;
     QPushButton* WriteToDrive = nullptr;
     QPushButton* SavePrmButton = nullptr;

@@ -184,7 +184,8 @@ ParameterOverviewPage::ParameterOverviewPage(Services services, QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(splitter);
 
-    editDialog_ = new SingleParameterDialog({[this] { return services_.preferences.Edit_Two_Buttons; },
+    editDialog_ = new SingleParameterDialog(services_.database,
+                                            {[this] { return services_.preferences.Edit_Two_Buttons; },
                                              [this](const std::vector<int>& list) {
                                                  return services_.writeParameterList
                                                             ? services_.writeParameterList(list)

@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SingleParameterDialog;
+class DriveDatabase;
 struct Drive_Prm_Array;
 struct Preferences;
 
@@ -35,6 +36,7 @@ public:
     struct Services
     {
         Project& project;
+        DriveDatabase& database;
         Prompter& prompter;
         const Preferences& preferences;
         // The report tabs (placed above the grid; may be none).

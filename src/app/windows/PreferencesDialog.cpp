@@ -39,11 +39,12 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, Prompter& prompter,
+PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update,
+                                     const RecordList<Database_Record>& databases, Prompter& prompter,
                                      QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update)
+      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update, databases)
 {
     setObjectName(QStringLiteral("PSetup"));
     setWindowTitle(QStringLiteral("Program Properties"));
@@ -185,7 +186,7 @@ void PreferencesDialog::FormCreate()
     setup_.FormCreate();
     scanNodes_->setText(QString::number(prefs_.NSC));
     const QSignalBlocker block(databases_);
-    for (const Database_Record* r : ProgramSetup::SelectableDatabases())
+    for (const Database_Record* r : setup_.SelectableDatabases())
         databases_->addItem(r->DBDisplayName, r->Index);
     selectDatabase(prefs_.ACTIVE_DB);
 }
@@ -215,7 +216,7 @@ void PreferencesDialog::FormShow()
 
 void PreferencesDialog::selectDatabase(const QString& fileName)
 {
-    const Database_Record* shown = ProgramSetup::DatabaseToShow(fileName);
+    const Database_Record* shown = setup_.DatabaseToShow(fileName);
     const int index = shown ? databases_->findData(shown->Index) : -1;
     {
         const QSignalBlocker block(databases_);
@@ -227,7 +228,7 @@ void PreferencesDialog::selectDatabase(const QString& fileName)
 void PreferencesDialog::showDatabase(int index)
 {
     const Database_Record* r =
-        index >= 0 ? ProgramSetup::DatabaseByIndex(databases_->itemData(index).toInt()) : nullptr;
+        index >= 0 ? setup_.DatabaseByIndex(databases_->itemData(index).toInt()) : nullptr;
     info_->setText(r ? r->Description : QString());
     version_->setText(r ? r->Revision_Number : QString());
 }

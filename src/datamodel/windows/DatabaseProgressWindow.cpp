@@ -1,8 +1,5 @@
 #include "datamodel/windows/DatabaseProgressWindow.h"
 
-#include "datamodel/DriveDatabase.h"
-#include "datamodel/SeriesCatalogue.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -38,12 +35,6 @@ DatabaseProgressWindow::DatabaseProgressWindow(QWidget* popupParent) : QDialog(p
     layout->addWidget(ProgressBar1);
     layout->addStretch();
     resize(QSize(394, 85).expandedTo(sizeHint()));
-}
-
-DatabaseProgressWindow::~DatabaseProgressWindow()
-{
-    CloseDriveDatabase();
-    FreeUnits();
 }
 
 void DatabaseProgressWindow::setPopupParent(QWidget* parent)

@@ -10,15 +10,13 @@ class QProgressBar;
 // The status window of every long step (database loading, table derivation, dependency
 // processing, drive scans): a status text over a progress bar. It has no close button and stays on
 // top; the caller shows and hides it and sets its popup parent (the main window, or the dialog the
-// step runs from). The program points the database steps at it with SetDDBProgress(). Destroying it
-// closes the drive database and frees the units, as at the end of the program.
+// step runs from). The program points the drive database's long steps at it with SetDDBProgress().
 class DatabaseProgressWindow : public QDialog, public Progress
 {
     Q_OBJECT
 
 public:
     explicit DatabaseProgressWindow(QWidget* popupParent = nullptr);
-    ~DatabaseProgressWindow() override;
 
     // The window it is shown over and centred on.
     void setPopupParent(QWidget* parent);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DataTransferDialog::DataTransferDialog(QWidget* owner, Prompter* prompter)
+DataTransferDialog::DataTransferDialog(QWidget* owner, Prompter& prompter)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       prompter_(prompter)
 {
@@ -37,11 +37,6 @@ DataTransferDialog::DataTransferDialog(QWidget* owner, Prompter* prompter)
     // Room for a status text of a usual length; a longer one wraps instead of being cut.
     Lbl_Status1->setWordWrap(true);
     Lbl_Status1->setMinimumWidth(Lbl_Status1->fontMetrics().averageCharWidth() * 56);
-}
-
-Prompter& DataTransferDialog::prompter() const
-{
-    return prompter_ ? *prompter_ : AppPrompter();
 }
 
 void DataTransferDialog::StartTransferStatus(int total, const QString& text)

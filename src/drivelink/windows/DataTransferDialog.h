@@ -18,7 +18,7 @@ class DataTransferDialog : public QDialog, public TransferStatus
     Q_OBJECT
 
 public:
-    explicit DataTransferDialog(QWidget* owner = nullptr, Prompter* prompter = nullptr);
+    explicit DataTransferDialog(QWidget* owner, Prompter& prompter);
 
     int Step_Total = 100;
     bool Transfer_Active = false;
@@ -44,8 +44,8 @@ protected:
 
 private:
     bool confirmAbort();
-    Prompter& prompter() const;
+    Prompter& prompter() const { return prompter_; }
 
-    Prompter* prompter_;
+    Prompter& prompter_;
     bool abortRequested_ = false;
 };

@@ -1,9 +1,9 @@
 #include "drivelink/windows/DriveSetupDialog.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/ValueText.h"
-#include "datamodel/Variables.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveSetupChange.h"
 #include "drivelink/LinkPreferences.h"
@@ -36,11 +36,6 @@ enum CommPage
     UsbPage = 1,
     EthernetPage = 2
 };
-
-const Drive_Series_Rec* seriesAt(int index)
-{
-    return Series_List.find(index);
-}
 
 // Fills a list with the texts of the series' entries.
 template <typename Rec>
@@ -86,12 +81,12 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 
 } // namespace
 
-DriveSetupDialog::DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                                   Prompter& prompter, QWidget* parent)
+DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
+                                   DriveIdentityChanges& changes, Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       project_(project), master_(master), changes_(changes), prompter_(prompter),
-      identifier_(master, prompter)
+      database_(database), identifier_(master, database.Catalogue, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));
@@ -233,15 +228,20 @@ void DriveSetupDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+const Drive_Series_Rec* DriveSetupDialog::seriesAt(int index) const
+{
+    return database_.Catalogue.Series_List.find(index);
+}
+
 bool DriveSetupDialog::Initialize_Drive_Series()
 {
     const bool guard = Fill_Guard;
     Fill_Guard = true;
     DriveSeries_Combo->clear();
-    for (const Drive_Series_Rec& s : Series_List)
+    for (const Drive_Series_Rec& s : database_.Catalogue.Series_List)
         DriveSeries_Combo->addItem(s.Display_Name);
     Fill_Guard = guard;
-    return Series_Count() > 0;
+    return database_.Catalogue.Series_Count() > 0;
 }
 
 bool DriveSetupDialog::Update_Software_Version_Series()
@@ -294,7 +294,8 @@ void DriveSetupDialog::Update_Drive_Image()
     const Drive_Series_Rec* s = seriesAt(selectedSeries());
     QPixmap picture;
     const QString file =
-        s && !s->Drive_Image_Link.isEmpty() ? ExeFolder + QLatin1Char('/') + s->Drive_Image_Link : QString();
+        s && !s->Drive_Image_Link.isEmpty() ? database_.Folders().ExeFolder + QLatin1Char('/') + s->Drive_Image_Link
+                                             : QString();
     const bool shown = !file.isEmpty() && QFileInfo(file).isFile() && picture.load(file);
     if (shown)
         DriveImage->setPixmap(picture);
@@ -326,7 +327,7 @@ void DriveSetupDialog::LoadDriveSetup(int drive)
     const Drive_Prm_Array& d = project_.record(drive);
     if (d.Series_Index > 0) {
         if (position(DriveSeries_Combo) + 1 != d.Series_Index ||
-            DriveSeries_Combo->count() != Series_Count()) {
+            DriveSeries_Combo->count() != database_.Catalogue.Series_Count()) {
             Initialize_Drive_Series();
             DriveSeries_Combo->setCurrentIndex(d.Series_Index - 1);
             setVersionDefault();

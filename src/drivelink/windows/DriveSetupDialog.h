@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QStringList>
 
+class DriveDatabase;
+struct Drive_Series_Rec;
 class DriveIdentityChanges;
 class ModbusMaster;
 class Project;
@@ -34,8 +36,8 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
     Q_OBJECT
 
 public:
-    DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                     Prompter& prompter, QWidget* parent = nullptr);
+    DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
+                     DriveIdentityChanges& changes, Prompter& prompter, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -152,6 +154,8 @@ protected:
     void reject() override;
 
 private:
+    // The series at a position of the catalogue; nullptr outside it.
+    const Drive_Series_Rec* seriesAt(int index) const;
     void buildLayout();
     QWidget* buildDriveSelectionPage();
     QWidget* buildCommunicationPage();
@@ -166,6 +170,7 @@ private:
     ModbusMaster& master_;
     DriveIdentityChanges& changes_;
     Prompter& prompter_;
+    const DriveDatabase& database_;
     DriveIdentifier identifier_;
     QTimer* usbWatch_;
     QStringList knownPorts_;

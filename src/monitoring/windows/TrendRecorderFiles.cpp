@@ -51,7 +51,7 @@ TrendRecordingInfo TrendRecorderWindow::recordingInfo() const
     const Drive_Prm_Array& d = record();
     info.projectName = s_.network.Project_Name;
     info.userName = s_.network.User_Name;
-    if (const Drive_Series_Rec* series = Series_List.find(d.Series_Index)) {
+    if (const Drive_Series_Rec* series = s_.seriesList ? s_.seriesList->find(d.Series_Index) : nullptr) {
         info.seriesName = series->SeriesName;
         if (const Inverter_Flash_Version_Rec* v = series->Versions.find(d.Version_Index))
             info.versionText = v->Version_Text;

@@ -264,7 +264,7 @@ void TrendRecorderWindow::rememberShownDrive()
 {
     const Drive_Prm_Array& d = record();
     QString series, version, model;
-    if (const Drive_Series_Rec* s = Series_List.find(d.Series_Index)) {
+    if (const Drive_Series_Rec* s = s_.seriesList ? s_.seriesList->find(d.Series_Index) : nullptr) {
         series = s->SeriesName;
         if (const Inverter_Flash_Version_Rec* v = s->Versions.find(d.Version_Index))
             version = v->Version_Text;

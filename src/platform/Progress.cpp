@@ -1,0 +1,9 @@
+#include "platform/Progress.h"
+
+#include <QCoreApplication>
+
+void SilentProgress::pump()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
