@@ -14,8 +14,8 @@
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/TableDerivation.h"
-#include "datamodel/Variables.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,7 +38,6 @@ class GeneratedDatabase
 public:
     GeneratedDatabase()
     {
-        ExeFolder = dir_.path();
         pristine_ = dir_.filePath(QStringLiteral("pristine.db"));
         QString error;
         if (!writeLargeDatabase(pristine_, LargeDatabaseSize{}, &error)) {
@@ -47,20 +46,20 @@ public:
         }
         Reset();
         Drive_Prm_Array& d = DriveOne();
-        d.Series_Index = FindSeriesByName(QStringLiteral("LG"));
-        d.Version_Index = FindVersion(d.Series_Index, 102);
+        d.Series_Index = database.Catalogue.FindSeriesByName(QStringLiteral("LG"));
+        d.Version_Index = database.Catalogue.FindVersion(d.Series_Index, 102);
         d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
     }
 
     // The active file is the generated database without derived tables again.
     void Reset()
     {
-        CloseDriveDatabase();
+        database.CloseDriveDatabase();
         const QString active = dir_.filePath(QStringLiteral("PLOX_STD.PLOXDATA"));
         QFile::remove(active);
         QFile::copy(pristine_, active);
-        ScanDatabaseFiles();
-        OpenDriveDatabase(quiet_);
+        database.ScanDatabaseFiles();
+        database.OpenDriveDatabase(quiet_, settings_);
     }
 
 private:
@@ -76,6 +75,10 @@ private:
     QTemporaryDir dir_;
     QString pristine_;
     Quiet quiet_;
+    MemorySettingsBackend settings_;
+
+public:
+    DriveDatabase database{ProgramFolders{dir_.path(), {}}, quiet_};
 };
 
 GeneratedDatabase& Generated()
@@ -88,7 +91,7 @@ GeneratedDatabase& Generated()
 DerivedTableSet NamesOfTheDrive()
 {
     const Drive_Prm_Array& d = DriveOne();
-    const Drive_Series_Rec& s = Series_List[d.Series_Index];
+    const Drive_Series_Rec& s = Generated().database.Catalogue.Series_List[d.Series_Index];
     std::vector<VersionLink> links;
     for (const Inverter_Flash_Version_Rec& v : s.Versions)
         links.push_back({v.Version, v.BaseVer});
@@ -116,7 +119,7 @@ template <typename Build> void OnFreshDatabase(benchmark::State& state, Build bu
 void BM_FirstDerivation(benchmark::State& state)
 {
     OnFreshDatabase(state, [](const DerivedTableSet& names) {
-        return TableDerivation(MAINDB(), names, AppPrompter()).Derive();
+        return TableDerivation(Generated().database, names, Generated().database.prompter()).Derive();
     });
 }
 BENCHMARK(BM_FirstDerivation)->Unit(benchmark::kMillisecond);
@@ -125,11 +128,12 @@ BENCHMARK(BM_FirstDerivation)->Unit(benchmark::kMillisecond);
 void BM_PlainCopyOfTheBaseTables(benchmark::State& state)
 {
     OnFreshDatabase(state, [](const DerivedTableSet& names) {
-        SqliteTransaction transaction(MAINDB());
+        SqliteTransaction transaction(Generated().database.MAINDB());
         bool ok = true;
         for (const DerivedKind& k : DerivedKinds()) {
             const QString source = k.copiedFromShared ? k.kind : names.BaseTable(k.kind);
-            ok = ok && MAINDB()
+            ok = ok && Generated()
+                           .database.MAINDB()
                            .execute(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2")
                                         .arg(SqliteDatabase::quoted(names.DerivedTable(k.kind)),
                                              SqliteDatabase::quoted(source)))
@@ -146,15 +150,15 @@ class WithoutPhases : public DriveRecordServices
 public:
     bool ApplyParameterUnit(Drive_Prm_Array& d, int index, int which) override
     {
-        return StandardDriveRecordServices().ApplyParameterUnit(d, index, which);
+        return Generated().database.RecordServices().ApplyParameterUnit(d, index, which);
     }
     bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter) override
     {
-        return StandardDriveRecordServices().LoadSelectionList(d, index, which, prompter);
+        return Generated().database.RecordServices().LoadSelectionList(d, index, which, prompter);
     }
     void RebuildUserParameterList(Drive_Prm_Array& d) override
     {
-        StandardDriveRecordServices().RebuildUserParameterList(d);
+        Generated().database.RecordServices().RebuildUserParameterList(d);
     }
     bool ApplyParameterChange(Drive_Prm_Array&, int, int, int, const QString&) override { return true; }
 };
@@ -162,7 +166,8 @@ public:
 void PrepareOnce()
 {
     Generated();
-    static bool prepared = PrepareDriveData(DriveOne(), false, MAINDB(), AppPrompter());
+    static bool prepared =
+        PrepareDriveData(DriveOne(), false, Generated().database, Generated().database.prompter());
     if (!prepared)
         std::cerr << "preparation failed\n";
 }
@@ -172,7 +177,7 @@ void BM_LoadWithoutDependencyPhases(benchmark::State& state)
     PrepareOnce();
     WithoutPhases services;
     for (auto _ : state)
-        if (!LoadDriveData(DriveOne(), MAINDB(), services, AppPrompter()))
+        if (!LoadDriveData(DriveOne(), Generated().database, services, Generated().database.prompter()))
             state.SkipWithError("load failed");
     state.counters["parameters"] = DriveOne().Parameter_Count();
 }
@@ -182,7 +187,8 @@ void BM_LoadWithDependencyPhases(benchmark::State& state)
 {
     PrepareOnce();
     for (auto _ : state)
-        if (!LoadDriveData(DriveOne(), MAINDB(), StandardDriveRecordServices(), AppPrompter()))
+        if (!LoadDriveData(DriveOne(), Generated().database, Generated().database.RecordServices(),
+                           Generated().database.prompter()))
             state.SkipWithError("load failed");
 }
 BENCHMARK(BM_LoadWithDependencyPhases)->Unit(benchmark::kMillisecond);
@@ -194,9 +200,9 @@ void BM_PlainSelectOfTheThreeTables(benchmark::State& state)
     for (auto _ : state) {
         long long cells = 0;
         for (const char* kind : {"Parameter", "Monitor", "Alarm"}) {
-            SqliteRows rows =
-                MAINDB().query(QStringLiteral("SELECT * FROM ") +
-                               SqliteDatabase::quoted(DriveTables().DerivedTable(QLatin1String(kind))));
+            SqliteRows rows = Generated().database.MAINDB().query(
+                QStringLiteral("SELECT * FROM ") +
+                SqliteDatabase::quoted(Generated().database.DriveTables.DerivedTable(QLatin1String(kind))));
             while (rows.next())
                 cells += rows.columns().size();
         }

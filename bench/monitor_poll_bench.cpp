@@ -13,7 +13,6 @@
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SignalList.h"
-#include "datamodel/Variables.h"
 #include "drivelink/CommError.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
@@ -25,6 +24,7 @@
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/StatusPanelCore.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,12 +108,10 @@ class PacedDrive
 public:
     PacedDrive()
     {
-        ExeFolder = dir_.path();
         database_ = dir_.filePath(QStringLiteral("PLOX_STD.PLOXDATA"));
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/PLOX_STD.PLOXDATA"), database_);
-        SetAppPrompter(&quiet_);
-        ScanDatabaseFiles();
-        if (OpenDriveDatabase(quiet_) != DatabaseOpenResult::Opened) {
+        drives_.ScanDatabaseFiles();
+        if (drives_.OpenDriveDatabase(quiet_, settings_) != DatabaseOpenResult::Opened) {
             error = "the standard database did not open";
             return;
         }
@@ -142,8 +140,7 @@ public:
     ~PacedDrive()
     {
         master.CloseDrivePort();
-        CloseDriveDatabase();
-        SetAppPrompter(nullptr);
+        drives_.CloseDriveDatabase();
     }
 
     Drive_Prm_Array& record() { return project.record(1); }
@@ -182,8 +179,10 @@ public:
     DriveMonitorReader reader{registers, master, project};
 
 private:
-    DatabaseIdentityChanges changes_{project, quiet_};
     QTemporaryDir dir_;
+    MemorySettingsBackend settings_;
+    DriveDatabase drives_{ProgramFolders{dir_.path(), {}}, quiet_};
+    DatabaseIdentityChanges changes_{project, drives_, quiet_};
     QString database_;
     std::unique_ptr<SimulatedDrive> sim_;
 };

@@ -1,12 +1,27 @@
 // Applying the values of a read-all to a full drive record (2000 parameters, every fourth with a
 // dependency script that changes its neighbour), and building the grid texts of every parameter.
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/ParameterInfo.h"
 #include "datamodel/ParameterValue.h"
 #include "datamodel/Project.h"
+#include "platform/Prompter.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// The values are set through an unopened drive database (the scripts read no table).
+DriveDatabase& Session()
+{
+    class Silent : public Prompter
+    {
+    public:
+        Button ask(Kind, const QString&, Buttons, const QString&) override { return Ok; }
+    };
+    static Silent silent;
+    static DriveDatabase database(ProgramFolders{}, silent);
+    return database;
+}
 
 Drive_Prm_Array& PrepareDrive()
 {
@@ -51,7 +66,7 @@ void BM_ApplyReadValues(benchmark::State& state)
     for (auto _ : state) {
         ++round;
         for (int i = 1; i <= d.Parameter_Count(); ++i)
-            benchmark::DoNotOptimize(SetParameterValue(d, i, (i * 7 + round) % 2000, false));
+            benchmark::DoNotOptimize(SetParameterValue(Session(), d, i, (i * 7 + round) % 2000, false));
     }
     state.SetItemsProcessed(state.iterations() * d.Parameter_Count());
 }

@@ -12,9 +12,9 @@
 #include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/SeriesCatalogue.h"
-#include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -39,32 +39,32 @@ struct SavedProject
 {
     SavedProject()
     {
-        ExeFolder = dir.path();
         QString error;
         if (!writeLargeDatabase(dir.filePath(QStringLiteral("PLOX_STD.PLOXDATA")), LargeDatabaseSize{},
                                 &error)) {
             std::cerr << "generator: " << error.toStdString() << '\n';
             std::exit(1);
         }
-        ScanDatabaseFiles();
-        OpenDriveDatabase(prompter);
-        SetAppPrompter(&prompter);
+        database.ScanDatabaseFiles();
+        database.OpenDriveDatabase(prompter, settings);
         Drive_Prm_Array& d = project.record(1);
-        d.Series_Index = FindSeriesByName(QStringLiteral("LG"));
-        d.Version_Index = FindVersion(d.Series_Index, 102);
+        d.Series_Index = database.Catalogue.FindSeriesByName(QStringLiteral("LG"));
+        d.Version_Index = database.Catalogue.FindVersion(d.Series_Index, 102);
         d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
-        if (!PrepareDriveData(d, false, MAINDB(), prompter)) {
+        if (!PrepareDriveData(d, false, database, prompter)) {
             std::cerr << "the drive record did not load\n";
             std::exit(1);
         }
         path = dir.filePath(QStringLiteral("large.PLOXProj"));
-        if (!WriteProjectFile(project.Drive_Net, path, prompter))
+        if (!WriteProjectFile(project.Drive_Net, database.Catalogue, path, prompter))
             std::exit(1);
         lines = d.Parameter_Count();
     }
     Project project;
     QTemporaryDir dir;
     Loud prompter;
+    MemorySettingsBackend settings;
+    DriveDatabase database{ProgramFolders{dir.path(), {}}, prompter};
     SilentProgress progress;
     QString path;
     int lines = 0;
@@ -87,7 +87,8 @@ void BM_WriteProject(benchmark::State& state)
     SavedProject& p = TheProject();
     const QString out = p.dir.filePath(QStringLiteral("out.PLOXProj"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteProjectFile(p.project.Drive_Net, out, p.prompter));
+        benchmark::DoNotOptimize(
+            WriteProjectFile(p.project.Drive_Net, p.database.Catalogue, out, p.prompter));
     Lines(state);
 }
 
@@ -95,7 +96,7 @@ void BM_ReadProjectPass1(benchmark::State& state)
 {
     SavedProject& p = TheProject();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.path, 1, p.prompter, p.progress));
+        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.database, p.path, 1, p.prompter, p.progress));
     Lines(state);
 }
 
@@ -103,7 +104,7 @@ void BM_ReadProjectPass0(benchmark::State& state)
 {
     SavedProject& p = TheProject();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.path, 0, p.prompter, p.progress));
+        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.database, p.path, 0, p.prompter, p.progress));
     Lines(state);
 }
 
@@ -128,7 +129,7 @@ void BM_ReadProjectPass0OwnShare(benchmark::State& state)
     for (auto _ : state) {
         handOver.pumps = 0;
         handOver.timer.start();
-        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.path, 0, p.prompter, handOver));
+        benchmark::DoNotOptimize(ReadProjectFile(p.project, p.database, p.path, 0, p.prompter, handOver));
         if (handOver.pumps != 1) {
             state.SkipWithError("the reader's hand-over to the loader could not be told");
             break;
@@ -144,7 +145,7 @@ void BM_PrepareDriveData(benchmark::State& state)
 {
     SavedProject& p = TheProject();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PrepareDriveData(p.project.record(1), false, MAINDB(), p.prompter));
+        benchmark::DoNotOptimize(PrepareDriveData(p.project.record(1), false, p.database, p.prompter));
 }
 
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);

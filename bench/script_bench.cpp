@@ -84,7 +84,7 @@ void BM_ScriptLines(benchmark::State& state)
     holder.DependScript = Script();
     holder.Has_Script = true;
     MemoryChangeRows rows;
-    ScriptEngine engine(&rows);
+    ScriptEngine engine(rows);
     if (engine.ExecuteScript(d.Parameters, d.Parameter_Count(), {}, 1) != ScriptOk) {
         state.SkipWithError("the script failed");
         return;

@@ -9,7 +9,6 @@
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
-#include "datamodel/Variables.h"
 #include "drivelink/CommError.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
@@ -19,6 +18,7 @@
 #include "drivelink/TransferStatus.h"
 #include "drivelink/WireTiming.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,20 +85,20 @@ void ReadAllPaced(benchmark::State& state)
     constexpr int BaudIndex = 3;
     const int baud = ModbusMaster::BaudRate(BaudIndex);
     QTemporaryDir dir;
-    ExeFolder = dir.path();
     const QString database = dir.filePath(QStringLiteral("PLOX_STD.PLOXDATA"));
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/PLOX_STD.PLOXDATA"), database);
     Quiet quiet;
-    SetAppPrompter(&quiet);
-    ScanDatabaseFiles();
-    if (OpenDriveDatabase(quiet) != DatabaseOpenResult::Opened) {
+    MemorySettingsBackend settings;
+    DriveDatabase drives(ProgramFolders{dir.path(), {}}, quiet);
+    drives.ScanDatabaseFiles();
+    if (drives.OpenDriveDatabase(quiet, settings) != DatabaseOpenResult::Opened) {
         state.SkipWithError("the standard database did not open");
         return;
     }
     Simulator sim(database, baud, dir.filePath(QStringLiteral("requests.log")));
 
     Project project;
-    DatabaseIdentityChanges changes(project, quiet);
+    DatabaseIdentityChanges changes(project, drives, quiet);
     Drive_Prm_Array& d = project.record(1);
     d.Series_Index = d.Version_Index = d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
     if (!changes.PrepareDriveData(1)) {
@@ -119,7 +119,7 @@ void ReadAllPaced(benchmark::State& state)
     master.openSettleTime = std::chrono::milliseconds(0);
     DriveRegisters registers(master, project.Drive_Net);
     NoStatus status;
-    ParameterTransfers transfers(project, master, registers, status, quiet, changes);
+    ParameterTransfers transfers(project, drives, master, registers, status, quiet, changes);
     master.Setup_Settings = s;
     master.OpenDrivePort();
 
@@ -140,8 +140,7 @@ void ReadAllPaced(benchmark::State& state)
         state.counters["ratio_to_floor"] = seconds / (requests * floorPerRead);
     }
     master.CloseDrivePort();
-    CloseDriveDatabase();
-    SetAppPrompter(nullptr);
+    drives.CloseDriveDatabase();
 }
 BENCHMARK(ReadAllPaced)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

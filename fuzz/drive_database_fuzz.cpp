@@ -3,13 +3,12 @@
 // names the derived tables are built and the drive record is loaded with its dependency scripts.
 // Every outcome is fine except a crash, a hang or undefined behaviour; a file the program refuses
 // is refused with a message (the prompter takes it).
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
-#include "datamodel/Variables.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +40,8 @@ constexpr int MaxVersions = 2;
 
 SilentPrompter prompter;
 QTemporaryDir* folder = nullptr;
+MemorySettingsBackend* settings = nullptr;
+DriveDatabase* database = nullptr;
 
 } // namespace
 
@@ -48,15 +49,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
     folder = new QTemporaryDir;
-    InitialiseVariables();
-    ExeFolder = folder->path();
-    SetAppPrompter(&prompter);
+    settings = new MemorySettingsBackend;
+    database = new DriveDatabase(ProgramFolders{folder->path(), GetTempFolder()}, prompter);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CloseDriveDatabase();
+    database->CloseDriveDatabase();
     const QString path = QDir(folder->path()).filePath(QString::fromLatin1(StandardDatabaseFile));
     QFile::remove(path);
     QFile f(path);
@@ -65,21 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     f.close();
 
-    ScanDatabaseFiles();
-    if (OpenDriveDatabase(prompter) != DatabaseOpenResult::Opened || !Database_Current)
+    database->ScanDatabaseFiles();
+    if (database->OpenDriveDatabase(prompter, *settings) != DatabaseOpenResult::Opened ||
+        !database->Database_Current)
         return 0;
     Project project;
     Drive_Prm_Array& d = project.record(1);
-    for (int series = 1; series <= std::min(Series_Count(), MaxSeries); ++series) {
-        const Drive_Series_Rec& s = Series_List[series];
+    for (int series = 1; series <= std::min(database->Catalogue.Series_Count(), MaxSeries); ++series) {
+        const Drive_Series_Rec& s = database->Catalogue.Series_List[series];
         for (int version = 1; version <= std::min(s.Version_Count(), MaxVersions); ++version) {
             d.Series_Index = series;
             d.Version_Index = version;
             d.Model_Index = d.Control_Method_Index = 1;
             d.Init_Mode_Index = s.Init_Mode_Count() > 0 ? 1 : 0;
-            PrepareDriveData(d, false, MAINDB(), prompter);
+            PrepareDriveData(d, false, *database, prompter);
         }
     }
-    CloseDriveDatabase();
+    database->CloseDriveDatabase();
     return 0;
 }

@@ -1,14 +1,13 @@
 // Feeds arbitrary bytes to the project file reader, both passes, against the fixture drive
 // database. Every outcome is fine except a crash, a hang or undefined behaviour.
 #include "datamodel/DatabaseBuilder.h"
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
-#include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,6 +36,7 @@ SilentPrompter prompter;
 SilentProgress progress;
 Project* project = nullptr;
 QTemporaryDir* folder = nullptr;
+DriveDatabase* database = nullptr;
 QString projectPath;
 
 } // namespace
@@ -45,19 +45,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
     folder = new QTemporaryDir;
-    InitialiseVariables();
     project = new Project;
-    ExeFolder = folder->path();
+    database = new DriveDatabase(ProgramFolders{folder->path(), GetTempFolder()}, prompter);
     const SqlOutcome built =
         BuildDriveDatabase(folder->filePath(QStringLiteral("PLOX_STD.PLOXDATA")),
                            sourceText("data/schema.sql"), {sourceText("tests/fixtures/standard.sql")});
     if (!built.ok)
         qFatal("fixture database: %s", qPrintable(built.error));
-    ScanDatabaseFiles();
-    OpenDriveDatabase(prompter);
-    if (!Database_Current)
+    static MemorySettingsBackend settings;
+    database->ScanDatabaseFiles();
+    database->OpenDriveDatabase(prompter, settings);
+    if (!database->Database_Current)
         qFatal("fixture database did not open");
-    SetAppPrompter(&prompter);
     projectPath = folder->filePath(QStringLiteral("fuzz.PLOXProj"));
     return 0;
 }
@@ -70,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     f.close();
     // Opened as the program opens a file: both passes, and the project put back when it is refused.
-    LoadProjectFile(*project, projectPath, prompter, progress);
+    LoadProjectFile(*project, *database, projectPath, prompter, progress);
     return 0;
 }

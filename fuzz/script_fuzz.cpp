@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     RowsForEveryQuery database;
-    ScriptEngine engine(&database);
+    ScriptEngine engine(database);
     engine.ExecuteScript(
         d.Parameters, d.Parameter_Count(), [](const QString&) {}, 1);
     // The registers outlive a run: a second run starts from what the first one left.

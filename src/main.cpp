@@ -20,11 +20,11 @@
 #include "app/windows/SplashWindow.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/ParameterChange.h"
+#include "datamodel/ProgramFolders.h"
 #include "datamodel/Project.h"
 #include "datamodel/ProjectFile.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
-#include "datamodel/ProgramFolders.h"
 #include "datamodel/windows/DatabaseProgressWindow.h"
 #include "datamodel/windows/DependencyStatusWindow.h"
 #include "datamodel/windows/RelatedParametersDialog.h"
@@ -235,7 +235,8 @@ int main(int argc, char* argv[])
     };
     services.databaseCurrent = database.Database_Current;
     services.databaseSelectionText = [&] {
-        return PreferencesDialog(preferences, update, database.Database_List, prompter).DatabaseSelectionText();
+        return PreferencesDialog(preferences, update, database.Database_List, prompter)
+            .DatabaseSelectionText();
     };
     services.databaseLines = [&database] {
         QStringList lines;

@@ -9,7 +9,8 @@
 ProgramProjectStorage::ProgramProjectStorage(Project& project, DriveDatabase& database, Prompter& prompter,
                                              Progress& progress, DriveIdentityChanges& changes,
                                              ParameterTransfers& transfers)
-    : project_(project), database_(database), prompter_(prompter), progress_(progress), changes_(changes), transfers_(transfers)
+    : project_(project), database_(database), prompter_(prompter), progress_(progress), changes_(changes),
+      transfers_(transfers)
 {}
 
 bool ProgramProjectStorage::loadProjectFile(const QString& fileName)

@@ -24,7 +24,8 @@ QString table(const DriveDatabase& database, const QString& kind)
     return SqliteDatabase::quoted(database.DriveTables.DerivedTable(kind));
 }
 
-bool loadParameters(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services, LoadReport& report)
+bool loadParameters(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services,
+                    LoadReport& report)
 {
     SqliteDatabase& db = database.MAINDB();
     // Text is ordered ignoring case; the groups and the grid rely on that order.
@@ -33,7 +34,8 @@ bool loadParameters(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServ
     if (!rows.ok())
         return false;
     database.StartLoadPhase(rows.count());
-    const PrefetchedSelectionLists lists(database, database.DriveTables.DerivedTable(QStringLiteral("ParamSelect")));
+    const PrefetchedSelectionLists lists(database,
+                                         database.DriveTables.DerivedTable(QStringLiteral("ParamSelect")));
     while (rows.next()) {
         if (d.Parameters.isFull())
             report.OverCapacity(QStringLiteral("parameters"), Drive_Prm_Array::MaxParameters);
@@ -67,8 +69,8 @@ bool loadMonitors(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& repor
 bool loadAlarms(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& report)
 {
     SqliteDatabase& db = database.MAINDB();
-    SqliteRows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"").arg(table(database, QStringLiteral("Alarm"))));
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"")
+                                   .arg(table(database, QStringLiteral("Alarm"))));
     if (!rows.ok())
         return false;
     database.StartLoadPhase(rows.count());
@@ -96,7 +98,8 @@ bool FreeDriveData(Drive_Prm_Array& d)
     return true;
 }
 
-bool LoadDriveData(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services, Prompter& prompter)
+bool LoadDriveData(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services,
+                   Prompter& prompter)
 {
     const Drive_Series_Rec* series = database.Catalogue.Series_List.find(d.Series_Index);
     if (!series)

@@ -14,7 +14,8 @@ struct Drive_Prm_Array;
 //
 // Rows that cannot be read and rows beyond a capacity are skipped and reported once; an error in
 // the monitor, fault or category queries fails the load with "Database unavailable!".
-bool LoadDriveData(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services, Prompter& prompter);
+bool LoadDriveData(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services,
+                   Prompter& prompter);
 
 // Frees every record of the drive and sets the four counts to 0. Always true.
 bool FreeDriveData(Drive_Prm_Array& d);

@@ -74,8 +74,7 @@ QString PerUserDatabaseCopy(const QString& source, const QString& revision)
 DriveDatabase::DriveDatabase(ProgramFolders folders, Prompter& prompter)
     : folders_(std::move(folders)), prompter_(&prompter),
       recordServices_(std::make_unique<StandardDriveRecordServices>(*this))
-{
-}
+{}
 
 DriveDatabase::~DriveDatabase() = default;
 
@@ -132,8 +131,9 @@ int DriveDatabase::ScanDatabaseFiles()
     // The listing order is arbitrary; by name ignoring letter case the list is the same everywhere.
     // Name filters ignore letter case, so "x.ploxdata" is found as well as "X.PLOXDATA".
     const QStringList files =
-        QDir(folders_.ExeFolder).entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
-                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        QDir(folders_.ExeFolder)
+            .entryList(QStringList{QStringLiteral("*.") + QLatin1String(DatabaseExtension)},
+                       QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     const auto isStandard = [&](const QString& name) {
         return name.compare(standard, Qt::CaseInsensitive) == 0;
     };

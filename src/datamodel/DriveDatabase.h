@@ -92,8 +92,8 @@ public:
 
     // The database files found (at most 100; after opening only the valid ones).
     RecordList<Database_Record> Database_List{100};
-    QString Active_Database;      // File_Name of the active database
-    QString Active_Database_Name; // DBDisplayName of the active database
+    QString Active_Database;       // File_Name of the active database
+    QString Active_Database_Name;  // DBDisplayName of the active database
     bool Database_Current = false; // connected, and its series table is there
     SeriesCatalogue Catalogue;
     // The names and version chain of the series and version last prepared.

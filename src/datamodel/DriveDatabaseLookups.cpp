@@ -24,9 +24,10 @@ bool DriveDatabaseLookups::Failed(const QString& error)
 
 bool DriveDatabaseLookups::CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count)
 {
-    SqliteRows rows = database_.MAINDB().query(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM ") +
-                                         Table(QStringLiteral("_ChangeParamVal")) + ChangeParamValFilter,
-                                     {id, setVal, grpVal});
+    SqliteRows rows =
+        database_.MAINDB().query(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM ") +
+                                     Table(QStringLiteral("_ChangeParamVal")) + ChangeParamValFilter,
+                                 {id, setVal, grpVal});
     if (!rows.ok() || !rows.next())
         return Failed(rows.error());
     count = static_cast<int16_t>(std::clamp(rows.integer(QStringLiteral("N")), 0, 32767));
@@ -39,8 +40,8 @@ bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal
 {
     SqliteRows result =
         database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
-                           ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
-                       {id, setVal, grpVal});
+                                     ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
+                                 {id, setVal, grpVal});
     if (!result.ok())
         return Failed(result.error());
     const QString defVal = QStringLiteral("DefVal");
@@ -68,8 +69,8 @@ bool DriveDatabaseLookups::ReadParamSelectRows(int selectId, std::vector<ParamSe
 {
     SqliteRows result =
         database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ParamSelect")) +
-                           QStringLiteral(" WHERE \"SelectID\" = ? ORDER BY rowid"),
-                       {selectId});
+                                     QStringLiteral(" WHERE \"SelectID\" = ? ORDER BY rowid"),
+                                 {selectId});
     if (!result.ok())
         return Failed(result.error());
     rows.clear();

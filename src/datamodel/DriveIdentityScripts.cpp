@@ -128,17 +128,20 @@ bool RunDependencyPhases(Drive_Prm_Array& d, const SeriesCatalogue& catalogue, D
     return true;
 }
 
-bool ChangeInitMode(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services)
+bool ChangeInitMode(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue,
+                    DriveRecordServices& services)
 {
     return change(d, index, InitMode, catalogue, services);
 }
 
-bool ChangeControlMethod(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services)
+bool ChangeControlMethod(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue,
+                         DriveRecordServices& services)
 {
     return change(d, index, ControlMethod, catalogue, services);
 }
 
-bool ChangeDriveModel(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services)
+bool ChangeDriveModel(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue,
+                      DriveRecordServices& services)
 {
     return change(d, index, Model, catalogue, services);
 }

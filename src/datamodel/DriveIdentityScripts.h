@@ -14,9 +14,12 @@ struct SeriesCatalogue;
 bool RunDependencyPhases(Drive_Prm_Array& d, const SeriesCatalogue& catalogue, DriveRecordServices& services,
                          Progress& progress);
 
-// Give the drive the entry of its series' list (in the catalogue) at index and run that parameter's script. True at
-// once for the index the drive already has; false for a drive without the parameter, a bad index
-// or a failing script. A failure leaves the index and the values as they were.
-bool ChangeInitMode(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services);
-bool ChangeControlMethod(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services);
-bool ChangeDriveModel(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue, DriveRecordServices& services);
+// Give the drive the entry of its series' list (in the catalogue) at index and run that parameter's script.
+// True at once for the index the drive already has; false for a drive without the parameter, a bad index or a
+// failing script. A failure leaves the index and the values as they were.
+bool ChangeInitMode(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue,
+                    DriveRecordServices& services);
+bool ChangeControlMethod(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue,
+                         DriveRecordServices& services);
+bool ChangeDriveModel(Drive_Prm_Array& d, int index, const SeriesCatalogue& catalogue,
+                      DriveRecordServices& services);

@@ -11,7 +11,8 @@ bool StandardDriveRecordServices::ApplyParameterUnit(Drive_Prm_Array& d, int ind
     return ::ApplyParameterUnit(database_.Catalogue.Unit_List, d, index, which);
 }
 
-bool StandardDriveRecordServices::LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter)
+bool StandardDriveRecordServices::LoadSelectionList(Drive_Prm_Array& d, int index, int which,
+                                                    Prompter& prompter)
 {
     return ::LoadSelectionList(d, index, which, database_.Lookups(), prompter);
 }

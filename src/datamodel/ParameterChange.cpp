@@ -85,7 +85,8 @@ int BuildChangeList(DriveDatabase& database, Drive_Prm_Array& record)
             ApplyParameterUnit(database.Catalogue.Unit_List, record, i, 0);
         // The loader refuses a SELECTID below 1 and leaves the list alone; any other refusal is
         // the database's.
-        if (p.SELECTID.Differs() && p.SELECTID.Working >= 1 && !LoadSelectionList(record, i, 0, database.Lookups(), database.prompter()))
+        if (p.SELECTID.Differs() && p.SELECTID.Working >= 1 &&
+            !LoadSelectionList(record, i, 0, database.Lookups(), database.prompter()))
             return -1;
         if (!p.VAL.Differs() || !p.In_Groups)
             continue;
@@ -129,10 +130,9 @@ bool ApplyParameterChange(DriveDatabase& database, Drive_Prm_Array& record, int 
     }
     ScriptChanges.Progress_Step = 0;
 
-    const int scriptResult =
-        database.Scripts().ExecuteScript(record.Parameters, record.Parameter_Count(),
-                                         [&ScriptChanges](const QString&) { ScriptProgressStep(ScriptChanges); },
-                                         parameterIndex);
+    const int scriptResult = database.Scripts().ExecuteScript(
+        record.Parameters, record.Parameter_Count(),
+        [&ScriptChanges](const QString&) { ScriptProgressStep(ScriptChanges); }, parameterIndex);
 
     Progress& progress = window ? static_cast<Progress&>(*window) : silent;
     progress.setPosition(0);

@@ -55,8 +55,8 @@ bool ApplyParameterChange(DriveDatabase& database, Drive_Prm_Array& record, int 
                           int flags, const QString& statusText);
 
 // Refreshes the units and selection lists the script's changes call for and lists the shown
-// parameters whose value the script changed in the database's ScriptChanges.Rows. The number of rows; -1 when a
-// selection list could not be reloaded from the database.
+// parameters whose value the script changed in the database's ScriptChanges.Rows. The number of rows; -1 when
+// a selection list could not be reloaded from the database.
 int BuildChangeList(DriveDatabase& database, Drive_Prm_Array& record);
 
 // The progress callback handed to the interpreter: one step per script text started.

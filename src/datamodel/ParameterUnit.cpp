@@ -15,7 +15,8 @@ const UnitData* findUnit(const RecordList<UnitData>& units, int unitId)
 
 } // namespace
 
-bool FindUnitData(const RecordList<UnitData>& units, int unitId, QString* unitName, QString* unitText, double* unitCoef, int* unitDigit)
+bool FindUnitData(const RecordList<UnitData>& units, int unitId, QString* unitName, QString* unitText,
+                  double* unitCoef, int* unitDigit)
 {
     const UnitData* unit = findUnit(units, unitId);
     if (!unit)
@@ -31,7 +32,8 @@ bool FindUnitData(const RecordList<UnitData>& units, int unitId, QString* unitNa
     return true;
 }
 
-bool ApplyParameterUnit(const RecordList<UnitData>& units, Drive_Prm_Array& record, int parameterIndex, int which)
+bool ApplyParameterUnit(const RecordList<UnitData>& units, Drive_Prm_Array& record, int parameterIndex,
+                        int which)
 {
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)

@@ -63,7 +63,8 @@ int ValueFromDrive(const PRM_Rec& p, int value)
     return value;
 }
 
-int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int value, bool confirm)
+int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int value,
+                      bool confirm)
 {
     PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
@@ -98,18 +99,19 @@ int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int para
     return SetOk;
 }
 
-int SetParameterValueScaled(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm, double value)
+int SetParameterValueScaled(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex,
+                            bool confirm, double value)
 {
     const PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
         return SetBadIndex;
     const double coef = p->UnitCoef.Committed;
-    return SetParameterValue(database, record, parameterIndex, RoundHalfAway(coef != 0 ? value / coef : value),
-                             confirm);
+    return SetParameterValue(database, record, parameterIndex,
+                             RoundHalfAway(coef != 0 ? value / coef : value), confirm);
 }
 
-int SetParameterFromSelection(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm,
-                              const DropDownList& list)
+int SetParameterFromSelection(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex,
+                              bool confirm, const DropDownList& list)
 {
     const PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p)
@@ -122,8 +124,8 @@ int SetParameterFromSelection(DriveDatabase& database, Drive_Prm_Array& record, 
     return SetParameterValue(database, record, parameterIndex, item->Value, confirm);
 }
 
-int SetParameterFromUserList(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm,
-                             const DropDownList& list)
+int SetParameterFromUserList(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex,
+                             bool confirm, const DropDownList& list)
 {
     if (!record.Parameters.find(parameterIndex))
         return SetBadIndex;

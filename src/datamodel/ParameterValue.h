@@ -26,15 +26,17 @@ int ValueFromDrive(const PRM_Rec& p, int value);
 
 // The validating set of a raw value, with the dependency script on the database and, when confirm
 // is set, the "Related Parameters" dialog.
-int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int value, bool confirm);
+int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, int value,
+                      bool confirm);
 // Sets an engineering value: divided by the committed UnitCoef (unless 0) and rounded.
-int SetParameterValueScaled(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm, double value);
+int SetParameterValueScaled(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex,
+                            bool confirm, double value);
 // Sets the value of the item chosen in the parameter's selection drop-down list.
-int SetParameterFromSelection(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm,
-                              const DropDownList& list);
+int SetParameterFromSelection(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex,
+                              bool confirm, const DropDownList& list);
 // Sets the register address of the user parameter chosen in the parameter's drop-down list.
-int SetParameterFromUserList(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex, bool confirm,
-                             const DropDownList& list);
+int SetParameterFromUserList(DriveDatabase& database, Drive_Prm_Array& record, int parameterIndex,
+                             bool confirm, const DropDownList& list);
 
 // Results of ParseParameterValue.
 enum ParseParameterResult

@@ -5,9 +5,10 @@
 PrefetchedSelectionLists::PrefetchedSelectionLists(DriveDatabase& database, const QString& paramSelectTable)
     : database_(database), replaced_(database.Lookups())
 {
-    SqliteRows rows = database.MAINDB().query(QStringLiteral("SELECT \"SelectID\", \"Val\", \"ActionType\", \"SelectName\", "
-                                              "\"ControlDisp\" FROM %1 ORDER BY rowid")
-                                   .arg(SqliteDatabase::quoted(paramSelectTable)));
+    SqliteRows rows = database.MAINDB().query(
+        QStringLiteral("SELECT \"SelectID\", \"Val\", \"ActionType\", \"SelectName\", "
+                       "\"ControlDisp\" FROM %1 ORDER BY rowid")
+            .arg(SqliteDatabase::quoted(paramSelectTable)));
     read_ = rows.ok();
     const QString selectId = QStringLiteral("SelectID");
     const QString val = QStringLiteral("Val");

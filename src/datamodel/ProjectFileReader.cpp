@@ -1,6 +1,7 @@
 #include "datamodel/DriveDataLoader.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveNetwork.h"
+#include "datamodel/FileErrors.h"
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
@@ -10,7 +11,6 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
 #include "datamodel/UserParameterList.h"
-#include "datamodel/FileErrors.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
@@ -72,7 +72,8 @@ struct Drive_Info_Record
 class ProjectFileReader
 {
 public:
-    ProjectFileReader(Project& project, DriveDatabase& database, int pass, Prompter& prompter, Progress& progress)
+    ProjectFileReader(Project& project, DriveDatabase& database, int pass, Prompter& prompter,
+                      Progress& progress)
         : project_(project), database_(database), catalogue_(database.Catalogue), pass_(pass),
           prompter_(prompter), progress_(progress)
     {}

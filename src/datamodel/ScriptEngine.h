@@ -95,4 +95,3 @@ private:
     bool callLimitReached_ = false;
     int started_ = 0; // script texts started in this run
 };
-

@@ -107,7 +107,7 @@ bool HasSeriesTables(const QStringList& tables, const QString& seriesName)
 SqliteRows ReadTable(SqliteDatabase& db, const QString& table)
 {
     return db.query(QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoted(table) +
-                          QStringLiteral(" ORDER BY rowid"));
+                    QStringLiteral(" ORDER BY rowid"));
 }
 
 // The four tables a series' lists come from, read whole.
@@ -325,7 +325,8 @@ int SeriesCatalogue::FindSeriesByName(const QString& name) const
 
 int SeriesCatalogue::FindVersion(int series, int version) const
 {
-    return FindInSeries(Series_List, series, &Drive_Series_Rec::Versions, &Inverter_Flash_Version_Rec::Version, version);
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Versions,
+                        &Inverter_Flash_Version_Rec::Version, version);
 }
 
 int SeriesCatalogue::FindModel(int series, int kVAval) const
@@ -335,11 +336,12 @@ int SeriesCatalogue::FindModel(int series, int kVAval) const
 
 int SeriesCatalogue::FindControlMethod(int series, int dataValue) const
 {
-    return FindInSeries(Series_List, series, &Drive_Series_Rec::Control_Methods, &Inverter_Control_Method_Rec::DataValue,
-                        dataValue);
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Control_Methods,
+                        &Inverter_Control_Method_Rec::DataValue, dataValue);
 }
 
 int SeriesCatalogue::FindInitMode(int series, int verMin) const
 {
-    return FindInSeries(Series_List, series, &Drive_Series_Rec::Init_Modes, &Inverter_Initmode_Rec::VerMin, verMin);
+    return FindInSeries(Series_List, series, &Drive_Series_Rec::Init_Modes, &Inverter_Initmode_Rec::VerMin,
+                        verMin);
 }

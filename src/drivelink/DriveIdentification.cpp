@@ -123,7 +123,8 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
                 mark = index > 0;
                 return index;
             };
-            found.version = lookUp(series.softwareversion_address, &SeriesCatalogue::FindVersion, marks.version);
+            found.version =
+                lookUp(series.softwareversion_address, &SeriesCatalogue::FindVersion, marks.version);
             if (marks.version)
                 found.model = lookUp(series.Invmodel_address, &SeriesCatalogue::FindModel, marks.model);
             if (marks.model) {
@@ -131,14 +132,15 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
                     found.controlMethod = 1;
                     marks.controlMethod = true;
                 } else {
-                    found.controlMethod =
-                        lookUp(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod, marks.controlMethod);
+                    found.controlMethod = lookUp(series.ctrlmethod_address,
+                                                 &SeriesCatalogue::FindControlMethod, marks.controlMethod);
                 }
                 if (series.Initmode_address == 0) {
                     found.initMode = 0;
                     marks.initMode = true;
                 } else {
-                    found.initMode = lookUp(series.Initmode_address, &SeriesCatalogue::FindInitMode, marks.initMode);
+                    found.initMode =
+                        lookUp(series.Initmode_address, &SeriesCatalogue::FindInitMode, marks.initMode);
                     if (!marks.initMode)
                         found.initMode = -1;
                 }
@@ -197,8 +199,8 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
             identity = DriveIdentity{s};
             view.selectSeries(s);
             // Reads one register of the series and selects its match; false when it did not answer.
-            auto scan = [&](int reg, SeriesLookup find, void (DriveSelectionView::*select)(int),
-                            bool& mark, int& index) {
+            auto scan = [&](int reg, SeriesLookup find, void (DriveSelectionView::*select)(int), bool& mark,
+                            int& index) {
                 const std::optional<uint16_t> v = readOnce(master_, settings, reg, QString());
                 if (!v)
                     return false;
@@ -214,15 +216,16 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
                 mark = true;
                 index = value;
             };
-            if (!scan(series.softwareversion_address, &SeriesCatalogue::FindVersion, &DriveSelectionView::selectVersion,
-                      marks.version, identity.version)) {
+            if (!scan(series.softwareversion_address, &SeriesCatalogue::FindVersion,
+                      &DriveSelectionView::selectVersion, marks.version, identity.version)) {
                 failure = ScanVersionFailed;
-            } else if (!scan(series.Invmodel_address, &SeriesCatalogue::FindModel, &DriveSelectionView::selectModel,
-                             marks.model, identity.model)) {
+            } else if (!scan(series.Invmodel_address, &SeriesCatalogue::FindModel,
+                             &DriveSelectionView::selectModel, marks.model, identity.model)) {
                 failure = ScanModelFailed;
-            } else if (series.ctrlmethod_address != 0 && !scan(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod,
-                                                               &DriveSelectionView::selectControlMethod,
-                                                               marks.controlMethod, identity.controlMethod)) {
+            } else if (series.ctrlmethod_address != 0 &&
+                       !scan(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod,
+                             &DriveSelectionView::selectControlMethod, marks.controlMethod,
+                             identity.controlMethod)) {
                 failure = ScanControlMethodFailed;
             } else {
                 if (series.ctrlmethod_address == 0)
@@ -230,8 +233,8 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
                                identity.controlMethod, 1);
                 if (series.Initmode_address == 0) {
                     fixedFirst(&DriveSelectionView::selectInitMode, marks.initMode, identity.initMode, 0);
-                } else if (!scan(series.Initmode_address, &SeriesCatalogue::FindInitMode, &DriveSelectionView::selectInitMode,
-                                 marks.initMode, identity.initMode)) {
+                } else if (!scan(series.Initmode_address, &SeriesCatalogue::FindInitMode,
+                                 &DriveSelectionView::selectInitMode, marks.initMode, identity.initMode)) {
                     // A drive that stops answering is a link failure, not a drive this program lacks.
                     failure = ScanInitModeFailed;
                     reportAfterFailure = false;

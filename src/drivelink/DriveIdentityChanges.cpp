@@ -6,7 +6,8 @@
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
 
-DatabaseIdentityChanges::DatabaseIdentityChanges(Project& project, DriveDatabase& database, Prompter& prompter)
+DatabaseIdentityChanges::DatabaseIdentityChanges(Project& project, DriveDatabase& database,
+                                                 Prompter& prompter)
     : project_(project), database_(database), prompter_(prompter)
 {}
 
@@ -17,13 +18,14 @@ bool DatabaseIdentityChanges::PrepareDriveData(int row)
 
 bool DatabaseIdentityChanges::ChangeInitMode(int row, int index)
 {
-    return IsValidDrive(row) && ::ChangeInitMode(project_.record(row), index, database_.Catalogue, database_.RecordServices());
+    return IsValidDrive(row) &&
+           ::ChangeInitMode(project_.record(row), index, database_.Catalogue, database_.RecordServices());
 }
 
 bool DatabaseIdentityChanges::ChangeControlMethod(int row, int index)
 {
-    return IsValidDrive(row) &&
-           ::ChangeControlMethod(project_.record(row), index, database_.Catalogue, database_.RecordServices());
+    return IsValidDrive(row) && ::ChangeControlMethod(project_.record(row), index, database_.Catalogue,
+                                                      database_.RecordServices());
 }
 
 bool DatabaseIdentityChanges::ChangeDriveModel(int row, int index)

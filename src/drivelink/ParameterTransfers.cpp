@@ -53,8 +53,9 @@ bool sameLine(const CommSettings& a, const CommSettings& b)
 ParameterTransfers::ParameterTransfers(Project& project, DriveDatabase& database, ModbusMaster& master,
                                        DriveRegisters& registers, TransferStatus& status, Prompter& prompter,
                                        DriveIdentityChanges& changes)
-    : project_(project), database_(database), catalogue_(database.Catalogue), master_(master), registers_(registers), status_(status), prompter_(prompter),
-      changes_(changes), identifier_(master, database.Catalogue, prompter)
+    : project_(project), database_(database), catalogue_(database.Catalogue), master_(master),
+      registers_(registers), status_(status), prompter_(prompter), changes_(changes),
+      identifier_(master, database.Catalogue, prompter)
 {}
 
 std::vector<int> ParameterTransfers::ReadableParameters(const Drive_Prm_Array& d)

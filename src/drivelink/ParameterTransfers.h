@@ -56,8 +56,8 @@ QString WriteStopped(int written, int total);
 
 // The parameter transfers between a drive record and the connected drive. Each runs on the
 // user-interface thread under the busy guard, identifies the connected drive first with the
-// record's link settings (against the database's catalogue), and shows its progress in the "Data Transfer" window. True when the
-// transfer ran to its end.
+// record's link settings (against the database's catalogue), and shows its progress in the "Data Transfer"
+// window. True when the transfer ran to its end.
 class ParameterTransfers
 {
 public:

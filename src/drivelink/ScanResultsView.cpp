@@ -3,7 +3,8 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveIdentification.h"
 
-void ShowIdentifiedDrive(ScanResultsView* view, const SeriesCatalogue& catalogue, const DriveIdentity& identity)
+void ShowIdentifiedDrive(ScanResultsView* view, const SeriesCatalogue& catalogue,
+                         const DriveIdentity& identity)
 {
     const Drive_Series_Rec* s = catalogue.Series_List.find(identity.series);
     if (!view || !s)

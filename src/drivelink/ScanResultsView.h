@@ -16,4 +16,5 @@ public:
 };
 
 // Shows an identification's series display name, version text, model text and control method name.
-void ShowIdentifiedDrive(ScanResultsView* view, const SeriesCatalogue& catalogue, const DriveIdentity& identity);
+void ShowIdentifiedDrive(ScanResultsView* view, const SeriesCatalogue& catalogue,
+                         const DriveIdentity& identity);

@@ -24,7 +24,7 @@ public:
     std::vector<Write> writes;
 };
 
-// A fresh settings store as the program's, three database files (the second one failed its
+// A fresh settings store as the program's, a list of three database files (the second one failed its
 // check) and the update settings on that store.
 class PreferencesTest : public ::testing::Test
 {
@@ -33,23 +33,17 @@ protected:
     {
         previousBackend_ = &AppSettingsBackend();
         SetAppSettingsBackend(&store);
-        savedDatabases_ = Database_List;
-        Database_List.clear();
         addDatabase(1, "PLOX_STD.PLOXDATA", "Standard Drives", "1.04", "All standard drive series", true);
         addDatabase(2, "BROKEN.PLOXDATA", "Broken", "0.1", "Failed its check", false);
         addDatabase(3, "CUSTOM.PLOXDATA", "Custom Drives", "2.00", "Special series", true);
         reg.Path = PreferencesKey;
     }
-    void TearDown() override
-    {
-        Database_List = savedDatabases_;
-        SetAppSettingsBackend(previousBackend_);
-    }
+    void TearDown() override { SetAppSettingsBackend(previousBackend_); }
 
-    static void addDatabase(int index, const char* file, const char* name, const char* revision,
-                            const char* description, bool valid)
+    void addDatabase(int index, const char* file, const char* name, const char* revision,
+                     const char* description, bool valid)
     {
-        Database_Record* r = Database_List.add();
+        Database_Record* r = databases.add();
         r->Index = index;
         r->File_Name = QString::fromLatin1(file);
         r->DBDisplayName = QString::fromLatin1(name);
@@ -71,8 +65,8 @@ protected:
     SettingsSection reg{store};
     AutoUpdateSettings update{store};
     Preferences prefs;
+    RecordList<Database_Record> databases{100};
 
 private:
     SettingsBackend* previousBackend_ = nullptr;
-    RecordList<Database_Record> savedDatabases_{100};
 };

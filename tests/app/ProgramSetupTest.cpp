@@ -14,7 +14,7 @@ const QString Notification =
 
 TEST_F(PreferencesTest, EmptyStoreGivesEveryDefault)
 {
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     prefs.Default_To_Latest_Software = false; // FormCreate must set every field, not rely on these
     prefs.L4 = false;
     prefs.NSC = 3;
@@ -74,7 +74,7 @@ TEST_F(PreferencesTest, StoredNodeCountIsKeptWithinRange)
                                                         {"$10", 16}, {"254", 254}, {"1", 1},     {"40", 40}};
     for (const auto& [text, nodes] : cases) {
         put(QStringLiteral("NSC"), text);
-        ProgramSetup setup(prefs, update, store);
+        ProgramSetup setup(prefs, update, databases, store);
         setup.FormCreate();
         EXPECT_EQ(prefs.NSC, nodes) << text.toStdString();
         prefs.NSC = 99;
@@ -87,7 +87,7 @@ TEST_F(PreferencesTest, FactoryModeIsOffAfterEveryStart)
 {
     put(QStringLiteral("L15"), QStringLiteral("1"));
     put(QStringLiteral("L7"), QStringLiteral("0"));
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     setup.FormCreate();
     EXPECT_FALSE(prefs.Factory_Mode_Access);
     EXPECT_EQ(stored(QStringLiteral("L15")), QStringLiteral("0"));
@@ -97,7 +97,7 @@ TEST_F(PreferencesTest, FactoryModeIsOffAfterEveryStart)
 
 TEST_F(PreferencesTest, ActiveDatabaseIsFoundIgnoringCaseAndFallsBackToTheFirst)
 {
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     const std::vector<std::pair<QString, int>> cases = {{"custom.ploxdata", 3},
                                                         {"Plox_Std.PloxData", 1},
                                                         {"GONE.PLOXDATA", 1},
@@ -113,8 +113,8 @@ TEST_F(PreferencesTest, ActiveDatabaseIsFoundIgnoringCaseAndFallsBackToTheFirst)
 
 TEST_F(PreferencesTest, WithoutDatabasesNothingIsChosenAndNothingWritten)
 {
-    Database_List.clear();
-    ProgramSetup setup(prefs, update, store);
+    databases.clear();
+    ProgramSetup setup(prefs, update, databases, store);
     setup.FormCreate();
     EXPECT_EQ(prefs.ACTIVE_DB, QString());
     PreferencesPage page = setup.FormShow();
@@ -125,7 +125,7 @@ TEST_F(PreferencesTest, WithoutDatabasesNothingIsChosenAndNothingWritten)
 
 TEST_F(PreferencesTest, AcceptWritesEveryValueInOrder)
 {
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     setup.FormCreate();
     PreferencesPage page = setup.FormShow();
     page.ticks[QStringLiteral("L9")] = true;
@@ -178,7 +178,7 @@ TEST_F(PreferencesTest, HiddenValuesRoundTripUnchanged)
         {"L26", "0"}, {"L28", "0"}, {"L51", "0"}, {"L53", "1"}, {"PW", "Top Secret"}, {"NSC", "42"}};
     for (const auto& [name, text] : hidden)
         put(name, text);
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     setup.FormCreate();
     EXPECT_TRUE(prefs.L28) << "L28 is loaded into its field only by Accept";
     EXPECT_TRUE(prefs.Ignore_Comm_Errors);
@@ -191,7 +191,7 @@ TEST_F(PreferencesTest, HiddenValuesRoundTripUnchanged)
 
 TEST_F(PreferencesTest, OpeningWritesBackTheLatestSoftwareFlagWhenTheStoreDiffers)
 {
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     setup.FormCreate();
     prefs.Default_To_Latest_Software = false; // as the drive setup window may leave it
     store.writes.clear();
@@ -206,7 +206,7 @@ TEST_F(PreferencesTest, OpeningWritesBackTheLatestSoftwareFlagWhenTheStoreDiffer
 TEST_F(PreferencesTest, UpdateCheckFollowsTheUpdateSettingNotTheStoredBox)
 {
     put(QStringLiteral("L50"), QStringLiteral("1"));
-    ProgramSetup setup(prefs, update, store);
+    ProgramSetup setup(prefs, update, databases, store);
     setup.FormCreate();
     EXPECT_FALSE(prefs.Auto_Update_Check);
     EXPECT_FALSE(setup.FormShow().ticks.at(QStringLiteral("L50")));

@@ -27,7 +27,7 @@ protected:
     {
         Select(1, series, version);
         return PrepareDriveData(
-            d(), true, MAINDB(),
+            d(), true, db(),
             [this](Drive_Prm_Array&) {
                 ++loads;
                 return true;
@@ -38,7 +38,7 @@ protected:
     int DerivedTableCount(const QString& prefix)
     {
         int n = 0;
-        const QStringList tables = MAINDB().userTables();
+        const QStringList tables = db().MAINDB().userTables();
         for (const DerivedKind& k : DerivedKinds())
             n += SqliteDatabase::containsTable(tables, prefix + QLatin1Char('_') + k.kind) ? 1 : 0;
         return n;
@@ -115,12 +115,12 @@ TEST_F(DerivedTables, ACyclicChainOrABadIndexBuildsNothing)
     for (int badVersion : {0, 99}) {
         Select(1, QStringLiteral("AX"), 100);
         d().Version_Index = badVersion;
-        EXPECT_FALSE(PrepareDriveData(d(), false, MAINDB(), load, prompter));
+        EXPECT_FALSE(PrepareDriveData(d(), false, db(), load, prompter));
     }
     for (int badSeries : {0, 99}) {
         Select(1, QStringLiteral("AX"), 100);
         d().Series_Index = badSeries;
-        EXPECT_FALSE(PrepareDriveData(d(), false, MAINDB(), load, prompter));
+        EXPECT_FALSE(PrepareDriveData(d(), false, db(), load, prompter));
     }
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(DerivedTableCount(QStringLiteral("AX_100")), 0);
@@ -228,9 +228,10 @@ TEST_F(DerivedTables, ExistingTablesAreUsedInAnyLetterCaseAndAPartialSetIsRebuil
     ASSERT_TRUE(OpenFixture());
     ASSERT_TRUE(Prepare(QStringLiteral("AX"), 102));
     // A marker shows whether a table was rebuilt; one table renamed to small letters still counts.
-    ASSERT_TRUE(MAINDB().execute(QStringLiteral("INSERT INTO \"AX_102_Func\" (\"FuncID\") VALUES (99)")).ok);
-    ASSERT_TRUE(MAINDB().execute(QStringLiteral("ALTER TABLE \"AX_102_Alarm\" RENAME TO \"tmp\"")).ok);
-    ASSERT_TRUE(MAINDB().execute(QStringLiteral("ALTER TABLE \"tmp\" RENAME TO \"ax_102_alarm\"")).ok);
+    ASSERT_TRUE(
+        db().MAINDB().execute(QStringLiteral("INSERT INTO \"AX_102_Func\" (\"FuncID\") VALUES (99)")).ok);
+    ASSERT_TRUE(db().MAINDB().execute(QStringLiteral("ALTER TABLE \"AX_102_Alarm\" RENAME TO \"tmp\"")).ok);
+    ASSERT_TRUE(db().MAINDB().execute(QStringLiteral("ALTER TABLE \"tmp\" RENAME TO \"ax_102_alarm\"")).ok);
 
     progress = RecordingProgress{};
     ASSERT_TRUE(Prepare(QStringLiteral("AX"), 102));
@@ -239,7 +240,7 @@ TEST_F(DerivedTables, ExistingTablesAreUsedInAnyLetterCaseAndAPartialSetIsRebuil
     EXPECT_TRUE(progress.maxima.empty()) << "nothing was derived";
     EXPECT_EQ(loads, 2);
 
-    ASSERT_TRUE(MAINDB().execute(QStringLiteral("DROP TABLE \"AX_102_MultiStepInfo\"")).ok);
+    ASSERT_TRUE(db().MAINDB().execute(QStringLiteral("DROP TABLE \"AX_102_MultiStepInfo\"")).ok);
     ASSERT_TRUE(Prepare(QStringLiteral("AX"), 102));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM \"AX_102_Func\" WHERE \"FuncID\" = 99")),
               std::vector<QString>{QStringLiteral("0")});
@@ -262,7 +263,7 @@ TEST_F(DerivedTables, AFailingStatementLeavesNoDerivedTableAndIsReportedOnce)
     EXPECT_FALSE(progress.visible);
 
     // A stale partial set from an earlier run is gone too, and the next attempt starts afresh.
-    ASSERT_TRUE(MAINDB().execute(QStringLiteral("CREATE TABLE \"AX_102_Parameter\" (x)")).ok);
+    ASSERT_TRUE(db().MAINDB().execute(QStringLiteral("CREATE TABLE \"AX_102_Parameter\" (x)")).ok);
     EXPECT_FALSE(Prepare(QStringLiteral("AX"), 102));
     EXPECT_EQ(DerivedTableCount(QStringLiteral("AX_102")), 0);
 }

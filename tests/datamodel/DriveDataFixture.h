@@ -16,11 +16,7 @@
 class DriveDataTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        SetDDBProgress(nullptr);
-        folder_.reset();
-    }
+    void TearDown() override { folder_.reset(); }
 
     // Builds and opens the database; false when it did not open.
     bool OpenFixture(const QString& extraSql = {})
@@ -30,12 +26,10 @@ protected:
         if (!folder_->addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")},
                                   extraSql))
             return false;
-        ScanDatabaseFiles();
-        ScriptedPrompter quiet;
-        quiet.allowUnqueuedOk = true;
-        OpenDriveDatabase(quiet);
-        SetDDBProgress(&progress);
-        return Database_Current;
+        const bool opened = folder_->Open();
+        db().SetDDBProgress(&progress);
+        db().SetPrompter(prompter);
+        return opened;
     }
 
     // Points a drive row at a series and software version of the catalogue.
@@ -43,18 +37,18 @@ protected:
                 int initMode = 1)
     {
         Drive_Prm_Array& d = project.record(row);
-        d.Series_Index = FindSeriesByName(series);
-        d.Version_Index = FindVersion(d.Series_Index, version);
+        d.Series_Index = db().Catalogue.FindSeriesByName(series);
+        d.Version_Index = db().Catalogue.FindVersion(d.Series_Index, version);
         d.Model_Index = model;
         d.Control_Method_Index = controlMethod;
         d.Init_Mode_Index = initMode;
     }
 
     // The rows of a query as one text per row ("a|b|c"), for compact expectations.
-    static std::vector<QString> Rows(const QString& sql)
+    std::vector<QString> Rows(const QString& sql)
     {
         std::vector<QString> out;
-        SqliteRows rows = MAINDB().query(sql);
+        SqliteRows rows = db().MAINDB().query(sql);
         EXPECT_TRUE(rows.ok()) << rows.error().toStdString();
         while (rows.next()) {
             QStringList cells;
@@ -79,6 +73,8 @@ protected:
     Drive_network& Drive_Net = project.Drive_Net;
     RecordingProgress progress;
     ScriptedPrompter prompter;
+    // The drive database of the folder opened last (OpenFixture first).
+    DriveDatabase& db() { return folder_->database; }
 
 private:
     std::unique_ptr<FixtureProgramFolder> folder_;

@@ -26,20 +26,23 @@ public:
         QString status;
     };
 
+    // The program's own services the recording ones pass to (set once the database is open).
+    DriveRecordServices* standard = nullptr;
+
     bool ApplyParameterUnit(Drive_Prm_Array& d, int index, int which) override
     {
-        return StandardDriveRecordServices().ApplyParameterUnit(d, index, which);
+        return standard->ApplyParameterUnit(d, index, which);
     }
     bool LoadSelectionList(Drive_Prm_Array& d, int index, int which, Prompter& prompter) override
     {
         if (failingLists.count(d.Parameters[index].SELECTID.Committed))
             return false;
-        return StandardDriveRecordServices().LoadSelectionList(d, index, which, prompter);
+        return standard->LoadSelectionList(d, index, which, prompter);
     }
     void RebuildUserParameterList(Drive_Prm_Array& d) override
     {
         ++rebuilds;
-        StandardDriveRecordServices().RebuildUserParameterList(d);
+        standard->RebuildUserParameterList(d);
     }
     bool ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue, int progressSteps,
                               const QString& statusText) override
@@ -67,9 +70,10 @@ protected:
     bool Load(const QString& series, int version, int model = 1, int controlMethod = 1, int initMode = 1)
     {
         Select(1, series, version, model, controlMethod, initMode);
+        services.standard = &db().RecordServices();
         return PrepareDriveData(
-            d(), false, MAINDB(),
-            [this](Drive_Prm_Array& r) { return LoadDriveData(r, MAINDB(), services, prompter); }, prompter);
+            d(), false, db(),
+            [this](Drive_Prm_Array& r) { return LoadDriveData(r, db(), services, prompter); }, prompter);
     }
 
     RecordingServices services;
@@ -98,7 +102,7 @@ QString GroupText(const Parameter_Group_Item& g)
 TEST_F(DriveDataLoader, ParametersInConstantOrderWithTheirFieldsSlotsAndGroupDecision)
 {
     ASSERT_TRUE(OpenFixture());
-    Database_List[1].DBDisplayName = QStringLiteral("Standard Drives");
+    db().Database_List[1].DBDisplayName = QStringLiteral("Standard Drives");
     ASSERT_TRUE(Load(QStringLiteral("AX"), 102));
     EXPECT_TRUE(prompter.boxes.empty());
     EXPECT_EQ(d().Database_File, QStringLiteral("PLOX_STD.PLOXDATA"));
@@ -346,10 +350,10 @@ TEST_F(DriveDataLoader, AFailingMonitorFaultOrCategoryQueryFailsTheLoad)
     ASSERT_TRUE(OpenFixture());
     ASSERT_TRUE(Load(QStringLiteral("AX"), 102));
     for (const char* table : {"AX_102_Alarm", "AX_102_Monitor", "StrCategory_Main"}) {
-        ASSERT_TRUE(MAINDB().execute(QStringLiteral("DROP TABLE ") + SqliteDatabase::quoted(table)).ok);
+        ASSERT_TRUE(db().MAINDB().execute(QStringLiteral("DROP TABLE ") + SqliteDatabase::quoted(table)).ok);
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
-        EXPECT_FALSE(LoadDriveData(d(), MAINDB(), services, prompter)) << table;
+        EXPECT_FALSE(LoadDriveData(d(), db(), services, prompter)) << table;
         EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Database unavailable!")});
     }
 }
@@ -373,7 +377,9 @@ PRM_Rec& GroupParameter(Drive_Prm_Array& d, const char* constant, int category, 
 TEST(ParameterGroups, CodesMetAgainJoinTheirSubGroupAndEmptyCategoryNamesNeverMatch)
 {
     RecordingProgress progress;
-    SetDDBProgress(&progress);
+    ScriptedPrompter prompter;
+    DriveDatabase database(ProgramFolders{}, prompter);
+    database.SetDDBProgress(&progress);
     Drive_Prm_Array d;
     GroupParameter(d, "A1-00", 1, "Application");
     GroupParameter(d, "a1-01", 1, "Application");
@@ -389,8 +395,7 @@ TEST(ParameterGroups, CodesMetAgainJoinTheirSubGroupAndEmptyCategoryNamesNeverMa
             name = QStringLiteral("Name ") + code;
             return true;
         },
-        report));
-    SetDDBProgress(nullptr);
+        report, database));
     // Groups: root, Application, "" (empty name), Modified, A1, a1, A2.
     EXPECT_EQ(d.Group_Count(), 7);
     EXPECT_EQ(looked, (std::vector<QString>{"A1", "a1", "A2"}));
@@ -406,7 +411,9 @@ TEST(ParameterGroups, CodesMetAgainJoinTheirSubGroupAndEmptyCategoryNamesNeverMa
 TEST(ParameterGroups, WithoutRoomForItsSubGroupAParameterIsShownInItsCategory)
 {
     RecordingProgress progress;
-    SetDDBProgress(&progress);
+    ScriptedPrompter prompter;
+    DriveDatabase database(ProgramFolders{}, prompter);
+    database.SetDDBProgress(&progress);
     Drive_Prm_Array d;
     // One category and 310 codes: the root, the category, "Modified Parameters" and 297 sub-groups
     // fill the list.
@@ -414,8 +421,7 @@ TEST(ParameterGroups, WithoutRoomForItsSubGroupAParameterIsShownInItsCategory)
         GroupParameter(d, "A1-00", 1, "Application").Group_Digit = QChar(0x100 + i);
     LoadReport report;
     ASSERT_TRUE(BuildParameterGroups(
-        d, QStringLiteral("T"), [](const QString&, QString&) { return true; }, report));
-    SetDDBProgress(nullptr);
+        d, QStringLiteral("T"), [](const QString&, QString&) { return true; }, report, database));
     EXPECT_EQ(d.Group_Count(), 300);
     EXPECT_EQ(d.Parameters[297].TreeSubGroupIndex, 300);
     EXPECT_EQ(d.Parameters[298].TreeSubGroupIndex, 2);
@@ -429,7 +435,7 @@ TEST_F(DriveDataLoader, WithTheProgramsScriptsThePhasesBringTheRecordInLine)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("AX"), 102, 2, 1, 2); // model kVAval 2, V/f, "Region B"
-    ASSERT_TRUE(PrepareDriveData(d(), true, MAINDB(), prompter));
+    ASSERT_TRUE(PrepareDriveData(d(), true, db(), prompter));
     EXPECT_FALSE(progress.visible);
     // Phase 1: "Region B" sets b1-01; phase 2: V/f hides C6-01; phase 3: model 2's ranges of E2-01.
     const PRM_Rec& b101 = d().Parameters[IndexOf(QStringLiteral("b1-01"))];
@@ -450,7 +456,7 @@ TEST_F(DriveDataLoader, WithTheProgramsScriptsThePhasesBringTheRecordInLine)
                 progress.statusTexts.end());
 
     // A change of model afterwards runs the same script for the new entry.
-    ASSERT_TRUE(ChangeDriveModel(d(), 1, StandardDriveRecordServices()));
+    ASSERT_TRUE(ChangeDriveModel(d(), 1, db().Catalogue, db().RecordServices()));
     EXPECT_EQ(d().Model_Index, 1);
     EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("E2-01"))].DEF.Committed, 19);
     EXPECT_EQ(d().Parameters[IndexOf(QStringLiteral("E2-01"))].MAX.Committed, 30);

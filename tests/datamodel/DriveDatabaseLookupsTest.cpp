@@ -30,13 +30,13 @@ protected:
         const SqlOutcome built =
             BuildFixtureDatabase(path, {QStringLiteral("standard.sql")}, QString::fromUtf8(DerivedTables));
         ASSERT_TRUE(built.ok) << built.error.toStdString();
-        ASSERT_TRUE(MAINDB().open(path, SqliteDatabase::Mode::ReadOnly).ok);
-        SetLookupTablePrefix(QStringLiteral("AX_10"));
+        ASSERT_TRUE(db().MAINDB().open(path, SqliteDatabase::Mode::ReadOnly).ok);
+        db().LookupTablePrefix = QStringLiteral("AX_10");
     }
     void TearDown() override
     {
-        MAINDB().close();
-        SetLookupTablePrefix(QString());
+        db().MAINDB().close();
+        db().LookupTablePrefix = QString();
     }
 
     PRM_Rec& Add(const char* constant, int id, int val, int min, int max)
@@ -51,24 +51,28 @@ protected:
         return *p;
     }
 
+    DriveDatabase& db() { return database; }
+
     TempFolder folder;
-    DriveDatabaseLookups lookups;
+    ScriptedPrompter prompter;
+    DriveDatabase database{ProgramFolders{folder.path(), {}}, prompter};
+    DriveDatabaseLookups lookups{database};
     Drive_Prm_Array d;
 };
 
 TEST_F(DriveDatabaseLookupsTest, CountsAndReadsUpToTheCapacityInTableOrder)
 {
     int16_t count = -1;
-    ASSERT_TRUE(CountChangeParamValRows(1, 2, 0, count));
+    ASSERT_TRUE(lookups.CountChangeParamValRows(1, 2, 0, count));
     EXPECT_EQ(count, 3);
-    ASSERT_TRUE(CountChangeParamValRows(1, 9, 0, count));
+    ASSERT_TRUE(lookups.CountChangeParamValRows(1, 9, 0, count));
     EXPECT_EQ(count, 0);
 
     // Flags of absent (NULL) columns keep what the caller put there.
     ChangeParamValRow rows[3];
     for (ChangeParamValRow& r : rows)
         r = {-1, -1, 7, -1, 7, -1, 7};
-    ASSERT_TRUE(ReadChangeParamValRows(1, 2, 0, 2, rows));
+    ASSERT_TRUE(lookups.ReadChangeParamValRows(1, 2, 0, 2, rows));
     EXPECT_EQ(rows[0].ParameterID, 11);
     EXPECT_EQ(rows[0].DefVal, 35);
     EXPECT_EQ(rows[0].DefVal_Present, 1);
@@ -88,7 +92,7 @@ TEST_F(DriveDatabaseLookupsTest, FailuresAreReportedNotHidden)
     int16_t count = 0;
     ChangeParamValRow row;
     std::vector<ParamSelectRow> selection;
-    SetLookupTablePrefix(QStringLiteral("AX_99"));
+    db().LookupTablePrefix = QStringLiteral("AX_99");
     EXPECT_FALSE(lookups.CountChangeParamValRows(1, 2, 0, count));
     EXPECT_TRUE(lookups.LastError().contains(QStringLiteral("AX_99_ChangeParamVal")))
         << lookups.LastError().toStdString();
@@ -96,11 +100,11 @@ TEST_F(DriveDatabaseLookupsTest, FailuresAreReportedNotHidden)
     EXPECT_FALSE(lookups.ReadParamSelectRows(1, selection));
 
     // A prefix is an identifier: quoted, never pasted into the statement.
-    SetLookupTablePrefix(QStringLiteral("Q\"X_1"));
+    db().LookupTablePrefix = QStringLiteral("Q\"X_1");
     ASSERT_TRUE(lookups.CountChangeParamValRows(1, 3, 0, count));
     EXPECT_EQ(count, 1);
 
-    MAINDB().close();
+    db().MAINDB().close();
     EXPECT_FALSE(lookups.CountChangeParamValRows(1, 3, 0, count));
 }
 
@@ -111,7 +115,7 @@ TEST_F(DriveDatabaseLookupsTest, SelectionListsFromTheDatabase)
     hex.DISPTYPE.Initialise(1005);
     PRM_Rec& any = Add("b1-01", 5, 0, 0, 9);
     any.SELECTID.Initialise(6);
-    ASSERT_TRUE(LoadSelectionList(d, 1, 1));
+    ASSERT_TRUE(LoadSelectionList(d, 1, 1, database.Lookups(), prompter));
     ASSERT_EQ(hex.Selection.Entry_Count.Committed, 4);
     const int values[] = {0, 10, 15, 26};
     for (int i = 1; i <= 4; ++i)
@@ -119,7 +123,7 @@ TEST_F(DriveDatabaseLookupsTest, SelectionListsFromTheDatabase)
     EXPECT_EQ(hex.Selection.Entry_ControlDisp(1).Committed, QStringLiteral("333"));
     EXPECT_FALSE(hex.Selection.Entry_Name(1).Committed.isEmpty());
 
-    ASSERT_TRUE(LoadSelectionList(d, 2, 1));
+    ASSERT_TRUE(LoadSelectionList(d, 2, 1, database.Lookups(), prompter));
     EXPECT_TRUE(any.Selection.Any_Value_Allowed);
     EXPECT_EQ(any.Selection.Entry_Count.Committed, 2);
 }
@@ -131,7 +135,7 @@ TEST_F(DriveDatabaseLookupsTest, ScriptRefReadsTheTable)
     Add("E2-01", 11, 5, 1, 9); // row 10 of the table names a parameter that is not loaded
     PRM_Rec& script = d.Parameters[1];
     script.Has_Script = true;
-    ScriptEngine engine; // on the drive database
+    ScriptEngine engine(database.Lookups()); // on the drive database
     for (const char* command : {"REF", "REFINIT"}) {
         SCOPED_TRACE(command);
         for (int i = 1; i <= d.Parameter_Count(); ++i)

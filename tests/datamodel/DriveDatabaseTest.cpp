@@ -3,7 +3,6 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
-#include "datamodel/Variables.h"
 #include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/RecordingProgress.h"
@@ -29,9 +28,6 @@ const QString Setup = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
 class TestSettings : public MemorySettingsBackend
 {
 public:
-    TestSettings() : saved_(&AppSettingsBackend()) { SetAppSettingsBackend(this); }
-    ~TestSettings() override { SetAppSettingsBackend(saved_); }
-
     std::optional<QString> value(const QString& key, const QString& name) override
     {
         if (onRead)
@@ -52,9 +48,6 @@ public:
     }
 
     std::function<void()> onRead;
-
-private:
-    SettingsBackend* saved_;
 };
 
 // Records the boxes; the boxes of this Part offer OK only.
@@ -63,10 +56,10 @@ struct OkPrompter : ScriptedPrompter
     OkPrompter() { allowUnqueuedOk = true; }
 };
 
-QStringList ListedFiles()
+QStringList ListedFiles(const DriveDatabase& database)
 {
     QStringList names;
-    for (const Database_Record& r : Database_List)
+    for (const Database_Record& r : database.Database_List)
         names << r.File_Name;
     return names;
 }
@@ -94,12 +87,12 @@ TEST(DriveDatabase, ScanPutsTheStandardFileFirstOnceAndSortsTheRest)
         for (const QString& f : c.files)
             folder.addFile(f, "x");
         QDir(folder.path()).mkdir(QStringLiteral("folder.PLOXDATA"));
-        EXPECT_EQ(ScanDatabaseFiles(), c.expected.size()) << c.files.join(' ').toStdString();
-        EXPECT_EQ(ListedFiles(), c.expected);
-        for (int i = 1; i <= Database_Count(); ++i) {
-            EXPECT_EQ(Database_List[i].Index, i);
-            EXPECT_FALSE(Database_List[i].Valid);
-            EXPECT_TRUE(Database_List[i].DBDisplayName.isEmpty());
+        EXPECT_EQ(folder.database.ScanDatabaseFiles(), c.expected.size()) << c.files.join(' ').toStdString();
+        EXPECT_EQ(ListedFiles(folder.database), c.expected);
+        for (int i = 1; i <= folder.database.Database_Count(); ++i) {
+            EXPECT_EQ(folder.database.Database_List[i].Index, i);
+            EXPECT_FALSE(folder.database.Database_List[i].Valid);
+            EXPECT_TRUE(folder.database.Database_List[i].DBDisplayName.isEmpty());
         }
     }
 }
@@ -110,11 +103,11 @@ TEST(DriveDatabase, ScanListsAtMostAHundredFiles)
     for (int i = 0; i < 105; ++i)
         folder.addFile(QStringLiteral("f%1.PLOXDATA").arg(i, 3, 10, QLatin1Char('0')), "x");
     folder.addFile(QStringLiteral("PLOX_STD.PLOXDATA"), "x");
-    EXPECT_EQ(ScanDatabaseFiles(), 100);
-    EXPECT_EQ(Database_List[1].File_Name, QStringLiteral("PLOX_STD.PLOXDATA"));
-    EXPECT_EQ(Database_List[100].File_Name, QStringLiteral("f098.PLOXDATA"));
+    EXPECT_EQ(folder.database.ScanDatabaseFiles(), 100);
+    EXPECT_EQ(folder.database.Database_List[1].File_Name, QStringLiteral("PLOX_STD.PLOXDATA"));
+    EXPECT_EQ(folder.database.Database_List[100].File_Name, QStringLiteral("f098.PLOXDATA"));
     // A new scan starts from an empty list.
-    EXPECT_EQ(ScanDatabaseFiles(), 100);
+    EXPECT_EQ(folder.database.ScanDatabaseFiles(), 100);
 }
 
 TEST(DriveDatabase, ValidationDropsFilesWithoutRevisionAndGarbage)
@@ -123,14 +116,14 @@ TEST(DriveDatabase, ValidationDropsFilesWithoutRevisionAndGarbage)
     ASSERT_TRUE(folder.ok());
     TestSettings settings;
     OkPrompter prompter;
-    ASSERT_EQ(ScanDatabaseFiles(), 4);
-    EXPECT_EQ(ListedFiles(),
+    ASSERT_EQ(folder.database.ScanDatabaseFiles(), 4);
+    EXPECT_EQ(ListedFiles(folder.database),
               (QStringList{"PLOX_STD.PLOXDATA", "BROKEN.PLOXDATA", "GARBAGE.PLOXDATA", "second.ploxdata"}));
 
-    EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::Opened);
     EXPECT_TRUE(prompter.boxes.empty());
-    ASSERT_EQ(Database_Count(), 2);
-    const Database_Record& standard = Database_List[1];
+    ASSERT_EQ(folder.database.Database_Count(), 2);
+    const Database_Record& standard = folder.database.Database_List[1];
     EXPECT_EQ(standard.File_Name, QStringLiteral("PLOX_STD.PLOXDATA"));
     EXPECT_TRUE(standard.Valid);
     EXPECT_EQ(standard.Revision_Number, QStringLiteral("1.00"));
@@ -139,17 +132,17 @@ TEST(DriveDatabase, ValidationDropsFilesWithoutRevisionAndGarbage)
     EXPECT_EQ(standard.UpdateFileMain, QStringLiteral("STD.INF"));
     EXPECT_EQ(standard.UpdateFileDB, QStringLiteral("PLOX_STD.PLOXDATA"));
     EXPECT_EQ(standard.UpdateInfoFile, QStringLiteral("STD_INFO.TXT"));
-    const Database_Record& second = Database_List[2];
+    const Database_Record& second = folder.database.Database_List[2];
     EXPECT_EQ(second.File_Name, QStringLiteral("second.ploxdata"));
     EXPECT_TRUE(second.Valid);
     EXPECT_EQ(second.Revision_Number, QStringLiteral("2.00"));
     EXPECT_EQ(second.DBDisplayName, QStringLiteral("Second Drives"));
     EXPECT_EQ(second.UpdateFileMain, QStringLiteral("SECOND.INF"));
 
-    EXPECT_TRUE(Database_Current);
-    EXPECT_EQ(Active_Database, QStringLiteral("PLOX_STD.PLOXDATA"));
-    EXPECT_EQ(Active_Database_Name, QStringLiteral("Standard Drives"));
-    EXPECT_EQ(ActiveDatabasePath(), folder.file(QStringLiteral("PLOX_STD.PLOXDATA")));
+    EXPECT_TRUE(folder.database.Database_Current);
+    EXPECT_EQ(folder.database.Active_Database, QStringLiteral("PLOX_STD.PLOXDATA"));
+    EXPECT_EQ(folder.database.Active_Database_Name, QStringLiteral("Standard Drives"));
+    EXPECT_EQ(folder.database.ActiveDatabasePath(), folder.file(QStringLiteral("PLOX_STD.PLOXDATA")));
 }
 
 TEST(DriveDatabase, ValidationNeedsTheRevisionColumnsAndARow)
@@ -163,11 +156,11 @@ TEST(DriveDatabase, ValidationNeedsTheRevisionColumnsAndARow)
                                           "INSERT INTO REV VALUES ('1', 'x');"),
                            false));
     ASSERT_TRUE(folder.addDatabase(QStringLiteral("b.PLOXDATA"), {}, QStringLiteral("DELETE FROM REV;")));
-    ScanDatabaseFiles();
-    EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+    folder.database.ScanDatabaseFiles();
+    EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
     EXPECT_EQ(prompter.texts(), std::vector<QString>{DataUnavailable});
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
-    EXPECT_EQ(Database_Count(), 0);
+    EXPECT_EQ(folder.database.Database_Count(), 0);
 }
 
 TEST(DriveDatabase, FatalPathsEndTheApplication)
@@ -176,8 +169,8 @@ TEST(DriveDatabase, FatalPathsEndTheApplication)
     {
         FixtureProgramFolder folder(FixtureProgramFolder::Files::None);
         OkPrompter prompter;
-        ScanDatabaseFiles();
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+        folder.database.ScanDatabaseFiles();
+        EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
         ASSERT_EQ(prompter.texts(), std::vector<QString>{UnableToOpen});
         EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
         EXPECT_EQ(prompter.boxes[0].buttons, Prompter::Buttons(Prompter::Ok));
@@ -187,22 +180,22 @@ TEST(DriveDatabase, FatalPathsEndTheApplication)
         folder.addDatabase(QStringLiteral("BROKEN.PLOXDATA"), {QStringLiteral("broken.sql")}, {}, false);
         folder.addFile(QStringLiteral("GARBAGE.PLOXDATA"), QByteArray(3000, '\x7f'));
         OkPrompter prompter;
-        ASSERT_EQ(ScanDatabaseFiles(), 2);
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+        ASSERT_EQ(folder.database.ScanDatabaseFiles(), 2);
+        EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
         EXPECT_EQ(prompter.texts(), std::vector<QString>{DataUnavailable});
-        EXPECT_FALSE(Database_Current);
+        EXPECT_FALSE(folder.database.Database_Current);
     }
     {
         // The active file goes away between its validation and the connection.
         FixtureProgramFolder folder(FixtureProgramFolder::Files::StandardOnly);
         OkPrompter prompter;
-        ScanDatabaseFiles();
+        folder.database.ScanDatabaseFiles();
         settings.onRead = [&] { QFile::remove(folder.file(QStringLiteral("PLOX_STD.PLOXDATA"))); };
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+        EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
         settings.onRead = nullptr;
         EXPECT_EQ(prompter.texts(), std::vector<QString>{UnableToOpen});
-        EXPECT_FALSE(Database_Current);
-        EXPECT_FALSE(MAINDB().isOpen());
+        EXPECT_FALSE(folder.database.Database_Current);
+        EXPECT_FALSE(folder.database.MAINDB().isOpen());
     }
 }
 
@@ -233,18 +226,18 @@ TEST(DriveDatabase, ActiveDatabaseChoice)
         if (c.stored)
             settings.setActiveDb(*c.stored);
         OkPrompter prompter;
-        ScanDatabaseFiles();
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened) << label;
-        EXPECT_EQ(Active_Database, c.active) << label;
-        EXPECT_EQ(Active_Database_Name, c.activeName) << label;
+        folder.database.ScanDatabaseFiles();
+        EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::Opened) << label;
+        EXPECT_EQ(folder.database.Active_Database, c.active) << label;
+        EXPECT_EQ(folder.database.Active_Database_Name, c.activeName) << label;
         EXPECT_EQ(settings.activeDb(), c.storedAfter) << label;
-        EXPECT_EQ(Database_Current, c.current) << label;
-        EXPECT_TRUE(MAINDB().isOpen()) << label;
+        EXPECT_EQ(folder.database.Database_Current, c.current) << label;
+        EXPECT_TRUE(folder.database.MAINDB().isOpen()) << label;
         // The out-of-date database (no series table) reads nothing and says nothing.
         EXPECT_TRUE(prompter.boxes.empty()) << label;
         if (!c.current) {
-            EXPECT_EQ(Series_Count(), 0) << label;
-            EXPECT_EQ(Unit_Count(), 0) << label;
+            EXPECT_EQ(folder.database.Catalogue.Series_Count(), 0) << label;
+            EXPECT_EQ(folder.database.Catalogue.Unit_Count(), 0) << label;
         }
     }
 }
@@ -255,56 +248,60 @@ TEST(DriveDatabase, ExecuteSql)
     TestSettings settings;
     {
         OkPrompter prompter;
-        EXPECT_FALSE(ExecuteSql(QStringLiteral("DELETE FROM UNITS"), {}, prompter));
-        EXPECT_FALSE(ExecuteSql(QString(), {}, prompter));
+        EXPECT_FALSE(folder.database.ExecuteSql(QStringLiteral("DELETE FROM UNITS"), {}, prompter));
+        EXPECT_FALSE(folder.database.ExecuteSql(QString(), {}, prompter));
         EXPECT_EQ(prompter.texts(), (std::vector<QString>{DatabaseUnavailable, DatabaseUnavailable}));
         EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Information);
     }
     OkPrompter opening;
-    ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(opening), DatabaseOpenResult::Opened);
-    ASSERT_TRUE(Database_Current);
+    folder.database.ScanDatabaseFiles();
+    ASSERT_EQ(folder.database.OpenDriveDatabase(opening, settings), DatabaseOpenResult::Opened);
+    ASSERT_TRUE(folder.database.Database_Current);
 
     OkPrompter prompter;
-    EXPECT_FALSE(ExecuteSql(QString(), {}, prompter));
-    EXPECT_FALSE(ExecuteSql(QStringLiteral("  \r\n"), {}, prompter));
+    EXPECT_FALSE(folder.database.ExecuteSql(QString(), {}, prompter));
+    EXPECT_FALSE(folder.database.ExecuteSql(QStringLiteral("  \r\n"), {}, prompter));
     EXPECT_TRUE(prompter.boxes.empty());
 
-    EXPECT_TRUE(ExecuteSql(QStringLiteral("UPDATE \"UNITS\" SET \"Unit\" = ? WHERE \"UnitID\" = ?"),
-                           {QStringLiteral("Hz'; --"), 1}, prompter));
+    EXPECT_TRUE(
+        folder.database.ExecuteSql(QStringLiteral("UPDATE \"UNITS\" SET \"Unit\" = ? WHERE \"UnitID\" = ?"),
+                                   {QStringLiteral("Hz'; --"), 1}, prompter));
     EXPECT_TRUE(prompter.boxes.empty());
-    SqliteRows rows = MAINDB().query(QStringLiteral("SELECT \"Unit\" FROM \"UNITS\" WHERE \"UnitID\" = 1"));
+    SqliteRows rows =
+        folder.database.MAINDB().query(QStringLiteral("SELECT \"Unit\" FROM \"UNITS\" WHERE \"UnitID\" = 1"));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.text(QStringLiteral("Unit")), QStringLiteral("Hz'; --"));
 
-    EXPECT_FALSE(ExecuteSql(QStringLiteral("DROP TABLE \"AX_1_Parameter\""), {}, prompter));
-    EXPECT_FALSE(ExecuteSql(QStringLiteral("SELECT * INTO t FROM UNITS"), {}, prompter));
+    EXPECT_FALSE(folder.database.ExecuteSql(QStringLiteral("DROP TABLE \"AX_1_Parameter\""), {}, prompter));
+    EXPECT_FALSE(folder.database.ExecuteSql(QStringLiteral("SELECT * INTO t FROM UNITS"), {}, prompter));
     EXPECT_EQ(prompter.texts(), (std::vector<QString>{DatabaseUnavailable, DatabaseUnavailable}));
 
-    CloseDriveDatabase();
-    EXPECT_FALSE(Database_Current);
-    EXPECT_FALSE(MAINDB().isOpen());
-    EXPECT_FALSE(ExecuteSql(QStringLiteral("DELETE FROM UNITS"), {}, prompter));
+    folder.database.CloseDriveDatabase();
+    EXPECT_FALSE(folder.database.Database_Current);
+    EXPECT_FALSE(folder.database.MAINDB().isOpen());
+    EXPECT_FALSE(folder.database.ExecuteSql(QStringLiteral("DELETE FROM UNITS"), {}, prompter));
     EXPECT_EQ(prompter.texts().size(), 3u);
-    CloseDriveDatabase(); // closing twice is harmless
+    folder.database.CloseDriveDatabase(); // closing twice is harmless
 }
 
 TEST(DriveDatabase, ProgressOperations)
 {
     RecordingProgress progress;
-    SetDDBProgress(&progress);
+    ScriptedPrompter prompter;
+    DriveDatabase database(ProgramFolders{}, prompter);
+    database.SetDDBProgress(&progress);
     progress.position = 7;
-    SetProgressMax(19);
+    database.SetProgressMax(19);
     EXPECT_EQ(progress.maximum, 19);
     EXPECT_EQ(progress.position, 0);
-    Progress_Counter = 0;
+    database.Progress_Counter = 0;
     for (int i = 0; i < 10; ++i)
-        StepProgress();
+        database.StepProgress();
     EXPECT_EQ(progress.position, 10);
-    EXPECT_EQ(Progress_Counter, 10);
-    SetProgressPosition(3);
+    EXPECT_EQ(database.Progress_Counter, 10);
+    database.SetProgressPosition(3);
     EXPECT_EQ(progress.position, 3);
-    SetDDBProgress(nullptr);
+    database.SetDDBProgress(nullptr);
 }
 
 TEST(DriveDatabase, PerUserCopyIsWritableAndReusedPerRevision)
@@ -348,16 +345,16 @@ TEST(DriveDatabase, ReadOnlyProgramFolderWorksOnTheCopy)
     if (!protection.active())
         GTEST_SKIP() << "the folder cannot be write-protected for this user";
     OkPrompter prompter;
-    ScanDatabaseFiles();
-    EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
-    const QString active = ActiveDatabasePath();
+    folder.database.ScanDatabaseFiles();
+    EXPECT_EQ(folder.database.OpenDriveDatabase(prompter, settings), DatabaseOpenResult::Opened);
+    const QString active = folder.database.ActiveDatabasePath();
     EXPECT_FALSE(active.isEmpty());
     EXPECT_NE(QFileInfo(active).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
-    EXPECT_TRUE(Database_Current);
-    EXPECT_EQ(Series_Count(), 2);
-    EXPECT_TRUE(ExecuteSql(
+    EXPECT_TRUE(folder.database.Database_Current);
+    EXPECT_EQ(folder.database.Catalogue.Series_Count(), 2);
+    EXPECT_TRUE(folder.database.ExecuteSql(
         QStringLiteral("CREATE TABLE \"AX_100_Parameter\" AS SELECT * FROM \"AX_Parameter\""), {}, prompter));
     EXPECT_TRUE(prompter.boxes.empty());
-    CloseDriveDatabase();
+    folder.database.CloseDriveDatabase();
     QFile::remove(active);
 }

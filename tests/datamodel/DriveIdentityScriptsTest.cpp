@@ -43,7 +43,7 @@ class DriveIdentityScripts : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Drive_Series_Rec& s = *Series_List.add();
+        Drive_Series_Rec& s = *catalogue.Series_List.add();
         s.SeriesName = QStringLiteral("AX");
         for (int v : {0, 1})
             s.Init_Modes.add()->VerMin = v;
@@ -65,11 +65,11 @@ protected:
         d().SetSpecialParameter(1, 2);
         d().SetSpecialParameter(7, 3);
     }
-    void TearDown() override { Series_List.clear(); }
     Drive_Prm_Array& d() { return project.record(1); }
-    static Drive_Series_Rec& s() { return Series_List[1]; }
+    Drive_Series_Rec& s() { return catalogue.Series_List[1]; }
 
     Project project;
+    SeriesCatalogue catalogue;
     ScriptedServices services;
 };
 
@@ -79,7 +79,7 @@ TEST_F(DriveIdentityScripts, AChangeAppliesTheEntryValueWithItsStepsAndText)
 {
     struct Case
     {
-        bool (*change)(Drive_Prm_Array&, int, DriveRecordServices&);
+        bool (*change)(Drive_Prm_Array&, int, const SeriesCatalogue&, DriveRecordServices&);
         int index;
         int Drive_Prm_Array::*field;
         int parameter;
@@ -96,7 +96,7 @@ TEST_F(DriveIdentityScripts, AChangeAppliesTheEntryValueWithItsStepsAndText)
     };
     for (const Case& c : cases) {
         services.seen.clear();
-        EXPECT_TRUE(c.change(d(), c.index, services));
+        EXPECT_TRUE(c.change(d(), c.index, catalogue, services));
         EXPECT_EQ(d().*c.field, c.index);
         ASSERT_EQ(services.seen.size(), 1u);
         EXPECT_EQ(services.seen[0].value, c.value);
@@ -110,24 +110,24 @@ TEST_F(DriveIdentityScripts, AChangeAppliesTheEntryValueWithItsStepsAndText)
     // The series' own counts replace the fixed ones.
     s().NOC_ModelKVAScript_Status = 500;
     services.seen.clear();
-    EXPECT_TRUE(ChangeDriveModel(d(), 2, services));
+    EXPECT_TRUE(ChangeDriveModel(d(), 2, catalogue, services));
     EXPECT_EQ(services.seen.at(0).steps, 500);
 }
 
 TEST_F(DriveIdentityScripts, SameIndexBadIndexOrMissingParameterRunNothing)
 {
-    EXPECT_TRUE(ChangeControlMethod(d(), 1, services));
+    EXPECT_TRUE(ChangeControlMethod(d(), 1, catalogue, services));
     EXPECT_TRUE(services.seen.empty());
     EXPECT_EQ(services.rebuilds, 0);
 
     for (int bad : {0, 4, -1}) {
-        EXPECT_FALSE(ChangeControlMethod(d(), bad, services)) << bad;
-        EXPECT_FALSE(ChangeInitMode(d(), bad, services)) << bad;
+        EXPECT_FALSE(ChangeControlMethod(d(), bad, catalogue, services)) << bad;
+        EXPECT_FALSE(ChangeInitMode(d(), bad, catalogue, services)) << bad;
     }
     EXPECT_EQ(d().Control_Method_Index, 1);
 
     d().SetSpecialParameter(7, -1); // no model parameter
-    EXPECT_FALSE(ChangeDriveModel(d(), 2, services));
+    EXPECT_FALSE(ChangeDriveModel(d(), 2, catalogue, services));
     EXPECT_EQ(d().Model_Index, 1);
     EXPECT_TRUE(services.seen.empty());
 }
@@ -135,7 +135,7 @@ TEST_F(DriveIdentityScripts, SameIndexBadIndexOrMissingParameterRunNothing)
 TEST_F(DriveIdentityScripts, AFailedScriptRestoresIndexAndValues)
 {
     services.result = false;
-    EXPECT_FALSE(ChangeControlMethod(d(), 2, services));
+    EXPECT_FALSE(ChangeControlMethod(d(), 2, catalogue, services));
     EXPECT_EQ(d().Control_Method_Index, 1);
     EXPECT_EQ(d().Parameters[2].VAL.Committed, 0);
     EXPECT_EQ(d().Parameters[2].VAL.Working, 0);

@@ -23,7 +23,7 @@ protected:
     void script(const QStringList& lines) { setScript(*edited, lines); }
     bool apply(int value, int flags)
     {
-        return ApplyParameterChange(record(), index, value, flags, QStringLiteral("status"));
+        return ApplyParameterChange(session, record(), index, value, flags, QStringLiteral("status"));
     }
     static constexpr int AllFlags = ApplyAskUser | ApplyShowProgress | ApplyMarkChange;
 
@@ -60,7 +60,7 @@ TEST_F(ParameterChangeTest, ChangesOfHiddenParametersOrRangesAreNotAsked)
     script({QStringLiteral("SET B1-01.VAL = 150"), QStringLiteral("SET B1-02.MIN = -5")});
     EXPECT_TRUE(apply(20, AllFlags));
     EXPECT_TRUE(dialog.shown.empty());
-    EXPECT_TRUE(ScriptChanges.Rows.empty());
+    EXPECT_TRUE(session.ScriptChanges.Rows.empty());
     EXPECT_EQ(related->VAL.Committed, 150);
     EXPECT_EQ(second->MIN.Committed, -5);
 }
@@ -118,22 +118,22 @@ TEST_F(ParameterChangeTest, ChangeMarksFollowTheCommittedValue)
     fresh.VAL.Initialise(5);
     setScript(fresh, {QStringLiteral("SET C1-01.VAL = 5")});
     ClearDriveModified(project.Drive_Net);
-    EXPECT_EQ(SetParameterValue(record(), indexOf(fresh), 6, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(fresh), 6, false), SetOk);
     EXPECT_EQ(fresh.VAL.Committed, 5);
     EXPECT_TRUE(fresh.PREVAL.Changed);
     EXPECT_FALSE(record().Drive_Modified);
 
     // Without the mark flag (loader phases) nothing is marked.
     PRM_Rec& loaded = addParameter(QStringLiteral("C1-02"));
-    EXPECT_TRUE(ApplyParameterChange(record(), indexOf(loaded), 9, ApplyShowProgress, {}));
+    EXPECT_TRUE(ApplyParameterChange(session, record(), indexOf(loaded), 9, ApplyShowProgress, {}));
     EXPECT_EQ(loaded.VAL.Committed, 9);
     EXPECT_FALSE(loaded.VAL.Changed);
 }
 
 TEST_F(ParameterChangeTest, NotLoadedIndex)
 {
-    EXPECT_FALSE(ApplyParameterChange(record(), 0, 1, AllFlags, {}));
-    EXPECT_FALSE(ApplyParameterChange(record(), 4, 1, AllFlags, {}));
+    EXPECT_FALSE(ApplyParameterChange(session, record(), 0, 1, AllFlags, {}));
+    EXPECT_FALSE(ApplyParameterChange(session, record(), 4, 1, AllFlags, {}));
     EXPECT_EQ(window.shows, 0);
 }
 
@@ -212,9 +212,6 @@ TEST_F(ParameterChangeSelectionTest, AcceptedChangeTakesTheNewList)
 
 TEST_F(ParameterChangeSelectionTest, DatabaseErrorRollsBackAndReportsOnce)
 {
-    ScriptedPrompter prompter;
-    prompter.allowUnqueuedOk = true;
-    AppPrompterGuard guard(prompter);
     database.fail = true;
     EXPECT_FALSE(apply(20, AllFlags));
     EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Database unavailable!")});
@@ -238,15 +235,16 @@ TEST_F(ParameterChangeTest, ProgressStepsOnTheStatusWindow)
     const Case cases[] = {{290, 5, 5}, {223, 223, 223}, {364, 400, 364}, {57, 80, 57}, {0, 3, 0}};
     for (const Case& c : cases) {
         window = FakeStatusWindow();
-        ScriptChanges.Progress_Steps = c.steps;
+        session.ScriptChanges.Progress_Steps = c.steps;
         QStringList lines;
         for (int i = 1; i < c.scriptTexts; ++i)
             lines << QStringLiteral("CALL B1-02");
         script(lines);
-        EXPECT_TRUE(ApplyParameterChange(record(), index, edited->VAL.Committed + 1, ApplyShowProgress,
+        EXPECT_TRUE(ApplyParameterChange(session, record(), index, edited->VAL.Committed + 1,
+                                         ApplyShowProgress,
                                          QStringLiteral("Please wait creating drive data...")));
         EXPECT_EQ(window.maximum, c.steps);
-        EXPECT_EQ(ScriptChanges.Progress_Step, c.lastPosition);
+        EXPECT_EQ(session.ScriptChanges.Progress_Step, c.lastPosition);
         ASSERT_GE(window.positions.size(), 1u);
         EXPECT_EQ(window.positions.back(), 0); // reset when the window is hidden
         if (c.lastPosition > 0) {
@@ -267,9 +265,9 @@ TEST_F(ParameterChangeTest, ProgressStepsOnTheStatusWindow)
 TEST_F(ParameterChangeTest, EditStatusTextAndAWindowAlreadyShown)
 {
     window.visible = true;
-    ScriptChanges.Progress_Steps = 10;
+    session.ScriptChanges.Progress_Steps = 10;
     script({});
-    EXPECT_EQ(SetParameterValue(record(), index, 11, true), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 11, true), SetOk);
     EXPECT_EQ(window.statusTexts,
               std::vector<QString>{QStringLiteral("Please wait processing A1-01 dependencies...")});
     EXPECT_EQ(window.shows, 0);
@@ -288,17 +286,17 @@ TEST_F(ParameterChangeTest, ProgressStepFillsAnEmptyStatusLabel)
 {
     window.visible = true;
     window.status.clear();
-    ScriptChanges.Progress_Steps = 3;
-    ScriptChanges.Progress_Step = 0;
-    ScriptProgressStep(QStringLiteral("ignored"));
+    session.ScriptChanges.Progress_Steps = 3;
+    session.ScriptChanges.Progress_Step = 0;
+    ScriptProgressStep(session.ScriptChanges);
     EXPECT_EQ(window.status, QStringLiteral("Please wait processing dependencies..."));
     EXPECT_EQ(window.position, 1);
     window.status = QStringLiteral("kept");
-    ScriptProgressStep({});
+    ScriptProgressStep(session.ScriptChanges);
     EXPECT_EQ(window.status, QStringLiteral("kept"));
     window.visible = false;
-    ScriptProgressStep({});
-    EXPECT_EQ(ScriptChanges.Progress_Step, 3);
+    ScriptProgressStep(session.ScriptChanges);
+    EXPECT_EQ(session.ScriptChanges.Progress_Step, 3);
     EXPECT_EQ(window.position, 2);
 }
 
@@ -313,7 +311,7 @@ TEST_F(ParameterChangeTest, DialogRunsWhileTheBusyGuardIsHeld)
             return true;
         }
     } probe;
-    ScriptChanges.Dialog = &probe;
+    session.ScriptChanges.Dialog = &probe;
     script({QStringLiteral("SET B1-01.VAL = 1")});
     EXPECT_TRUE(apply(20, AllFlags));
     EXPECT_TRUE(probe.busy);

@@ -22,7 +22,7 @@ TEST_F(ParameterUnitTest, WorkingHalfOrBothHalves)
 {
     p->UNITID.Initialise(5);
     p->UNITID.Set(0, 7);
-    EXPECT_TRUE(ApplyParameterUnit(record(), index, 0));
+    EXPECT_TRUE(ApplyParameterUnit(session.Catalogue.Unit_List, record(), index, 0));
     EXPECT_EQ(p->UnitName.Working, QStringLiteral("s"));
     EXPECT_EQ(p->Unit.Working, QStringLiteral("seconds"));
     EXPECT_DOUBLE_EQ(p->UnitCoef.Working, 0.1);
@@ -30,7 +30,8 @@ TEST_F(ParameterUnitTest, WorkingHalfOrBothHalves)
     EXPECT_EQ(p->UnitName.Committed, QString());
 
     p->Refresh = false;
-    EXPECT_TRUE(ApplyParameterUnit(record(), index, 1)); // the first unit with the id wins
+    EXPECT_TRUE(ApplyParameterUnit(session.Catalogue.Unit_List, record(), index,
+                                   1)); // the first unit with the id wins
     EXPECT_EQ(p->UnitName.Committed, QStringLiteral("Hz"));
     EXPECT_EQ(p->UnitName.Working, QStringLiteral("Hz"));
     EXPECT_DOUBLE_EQ(p->UnitCoef.Committed, 0.01);
@@ -41,16 +42,16 @@ TEST_F(ParameterUnitTest, UnknownUnitOrIndexChangesNothing)
 {
     p->UNITID.Initialise(99);
     p->UnitName.Initialise(QStringLiteral("old"));
-    EXPECT_FALSE(ApplyParameterUnit(record(), index, 1));
+    EXPECT_FALSE(ApplyParameterUnit(session.Catalogue.Unit_List, record(), index, 1));
     EXPECT_EQ(p->UnitName.Committed, QStringLiteral("old"));
-    EXPECT_FALSE(ApplyParameterUnit(record(), index + 1, 1));
+    EXPECT_FALSE(ApplyParameterUnit(session.Catalogue.Unit_List, record(), index + 1, 1));
 
     QString name, text;
     double coef = -1;
     int digits = -1;
-    EXPECT_FALSE(FindUnitData(99, &name, &text, &coef, &digits));
+    EXPECT_FALSE(FindUnitData(session.Catalogue.Unit_List, 99, &name, &text, &coef, &digits));
     EXPECT_DOUBLE_EQ(coef, -1);
-    EXPECT_TRUE(FindUnitData(7, &name, &text, &coef, &digits));
+    EXPECT_TRUE(FindUnitData(session.Catalogue.Unit_List, 7, &name, &text, &coef, &digits));
     EXPECT_EQ(name, QStringLiteral("s"));
     EXPECT_EQ(text, QStringLiteral("seconds"));
     EXPECT_DOUBLE_EQ(coef, 0.1);

@@ -65,7 +65,7 @@ TEST_F(SetParameterValueTest, ResultsAndStoredValue)
         }
         p->Selection.Entry_Count.Initialise(i);
         p->Selection.Any_Value_Allowed = c.anyValue;
-        EXPECT_EQ(SetParameterValue(record(), index, c.value, true), c.result) << c.what;
+        EXPECT_EQ(SetParameterValue(session, record(), index, c.value, true), c.result) << c.what;
         EXPECT_EQ(p->VAL.Committed, c.stored) << c.what;
         EXPECT_EQ(p->VAL.Working, c.stored) << c.what;
     }
@@ -73,12 +73,12 @@ TEST_F(SetParameterValueTest, ResultsAndStoredValue)
 
 TEST_F(SetParameterValueTest, BadIndex)
 {
-    EXPECT_EQ(SetParameterValue(record(), 0, 1, true), SetBadIndex);
-    EXPECT_EQ(SetParameterValue(record(), record().Parameter_Count() + 1, 1, true), SetBadIndex);
-    EXPECT_EQ(SetParameterValueScaled(record(), 2001, true, 1.0), SetBadIndex);
+    EXPECT_EQ(SetParameterValue(session, record(), 0, 1, true), SetBadIndex);
+    EXPECT_EQ(SetParameterValue(session, record(), record().Parameter_Count() + 1, 1, true), SetBadIndex);
+    EXPECT_EQ(SetParameterValueScaled(session, record(), 2001, true, 1.0), SetBadIndex);
     DropDownList list;
-    EXPECT_EQ(SetParameterFromSelection(record(), -1, true, list), SetBadIndex);
-    EXPECT_EQ(SetParameterFromUserList(record(), -1, true, list), SetBadIndex);
+    EXPECT_EQ(SetParameterFromSelection(session, record(), -1, true, list), SetBadIndex);
+    EXPECT_EQ(SetParameterFromUserList(session, record(), -1, true, list), SetBadIndex);
 }
 
 TEST_F(SetParameterValueTest, EqualValueDoesNothingButMarkTheRow)
@@ -90,8 +90,8 @@ TEST_F(SetParameterValueTest, EqualValueDoesNothingButMarkTheRow)
     p->MIN.Initialise(-100);
     p->VAL.Initialise(-5);
     p->Refresh = false;
-    EXPECT_EQ(SetParameterValue(record(), index, -5, true), SetOk);
-    EXPECT_EQ(SetParameterValue(record(), index, 65531, true), SetOk); // the same value as read
+    EXPECT_EQ(SetParameterValue(session, record(), index, -5, true), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 65531, true), SetOk); // the same value as read
     EXPECT_EQ(runs->VAL.Committed, 0);
     EXPECT_TRUE(p->Refresh);
     EXPECT_FALSE(record().Drive_Modified);
@@ -101,7 +101,7 @@ TEST_F(SetParameterValueTest, EqualValueDoesNothingButMarkTheRow)
 
 TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
 {
-    EXPECT_EQ(SetParameterValue(record(), index, 7, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 7, false), SetOk);
     EXPECT_EQ(runs->VAL.Committed, 1);
     EXPECT_TRUE(p->VAL.Changed);
     EXPECT_EQ(p->PREVAL.Committed, 0);
@@ -110,10 +110,10 @@ TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
     // A project save clears the flag; a later change sets it again, and a refused change never
     // clears it.
     ClearDriveModified(project.Drive_Net);
-    EXPECT_EQ(SetParameterValue(record(), index, 8, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 8, false), SetOk);
     EXPECT_TRUE(record().Drive_Modified);
     failScript();
-    EXPECT_EQ(SetParameterValue(record(), index, 9, false), SetRefused);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 9, false), SetRefused);
     EXPECT_TRUE(record().Drive_Modified);
     EXPECT_EQ(p->VAL.Committed, 8);
     EXPECT_EQ(p->PREVAL.Committed, 7);
@@ -122,21 +122,21 @@ TEST_F(SetParameterValueTest, AppliedChangeMarksTheDriveAndKeepsTheMark)
 TEST_F(SetParameterValueTest, ScriptFailureAndCancelledDialogRefuse)
 {
     failScript();
-    EXPECT_EQ(SetParameterValue(record(), index, 7, true), SetRefused);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 7, true), SetRefused);
     EXPECT_EQ(p->VAL.Committed, 0);
     EXPECT_FALSE(record().Drive_Modified);
 
     PRM_Rec& other = addParameter(QStringLiteral("A1-02"));
     setScript(*p, {QStringLiteral("SET A1-02.VAL = 5")});
     dialog.accept = false;
-    EXPECT_EQ(SetParameterValue(record(), index, 7, true), SetRefused);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 7, true), SetRefused);
     EXPECT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(p->VAL.Committed, 0);
     EXPECT_EQ(other.VAL.Working, 0);
     EXPECT_FALSE(record().Drive_Modified);
 
     // Without confirmation the dialog is not asked.
-    EXPECT_EQ(SetParameterValue(record(), index, 7, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), index, 7, false), SetOk);
     EXPECT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(other.VAL.Committed, 5);
 }
@@ -165,14 +165,14 @@ TEST_F(SetParameterValueTest, SpecialParametersMoveTheDriveIdentity)
     user.UserConst = 1;
     user.ControlDisp = QStringLiteral("01"); // only in the second control method
 
-    EXPECT_EQ(SetParameterValue(record(), indexOf(model), 20, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(model), 20, false), SetOk);
     EXPECT_EQ(record().Model_Index, 2);
-    EXPECT_EQ(SetParameterValue(record(), indexOf(model), 30, false), SetOk); // not in the catalogue
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(model), 30, false), SetOk); // not in the catalogue
     EXPECT_EQ(record().Model_Index, 2);
-    EXPECT_EQ(SetParameterValue(record(), indexOf(init), 5, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(init), 5, false), SetOk);
     EXPECT_EQ(record().Init_Mode_Index, 2);
 
-    EXPECT_EQ(SetParameterValue(record(), indexOf(method), 2, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(method), 2, false), SetOk);
     EXPECT_EQ(record().Control_Method_Index, 2);
     // The user-parameter list follows the new control method: B1-01 is now listed behind the
     // control-method parameter itself.
@@ -181,7 +181,7 @@ TEST_F(SetParameterValueTest, SpecialParametersMoveTheDriveIdentity)
     EXPECT_EQ(record().User_Parameter_Address[3], 0x201);
 
     // Access level 1 allows only '3': the list shrinks to its first entry.
-    EXPECT_EQ(SetParameterValue(record(), indexOf(access), 1, false), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(access), 1, false), SetOk);
     EXPECT_EQ(record().User_Parameter_Count(), 1);
 }
 
@@ -200,7 +200,7 @@ TEST_F(SetParameterValueTest, ScaledValueIsDividedAndRoundedHalfAway)
     p->MAX.Initialise(100000);
     for (const Case& c : cases) {
         p->UnitCoef.Initialise(c.coef);
-        EXPECT_EQ(SetParameterValueScaled(record(), index, true, c.value), SetOk) << c.value;
+        EXPECT_EQ(SetParameterValueScaled(session, record(), index, true, c.value), SetOk) << c.value;
         EXPECT_EQ(p->VAL.Committed, c.stored) << c.coef << " " << c.value;
     }
 }
@@ -212,13 +212,13 @@ TEST_F(SetParameterValueTest, FromDropDownLists)
     list.add(QStringLiteral("00:Zero"), 0);
     list.add(QStringLiteral("04:Four"), 4);
     list.add(QStringLiteral("stale"), 9);
-    EXPECT_EQ(SetParameterFromSelection(record(), index, false, list), SetBelowMin);
+    EXPECT_EQ(SetParameterFromSelection(session, record(), index, false, list), SetBelowMin);
     list.Selected = 2;
-    EXPECT_EQ(SetParameterFromSelection(record(), index, false, list), SetAboveMax);
+    EXPECT_EQ(SetParameterFromSelection(session, record(), index, false, list), SetAboveMax);
     list.Selected = 5;
-    EXPECT_EQ(SetParameterFromSelection(record(), index, false, list), SetAboveMax);
+    EXPECT_EQ(SetParameterFromSelection(session, record(), index, false, list), SetAboveMax);
     list.Selected = 1;
-    EXPECT_EQ(SetParameterFromSelection(record(), index, false, list), SetOk);
+    EXPECT_EQ(SetParameterFromSelection(session, record(), index, false, list), SetOk);
     EXPECT_EQ(p->VAL.Committed, 4);
 
     PRM_Rec& ref = addParameter(QStringLiteral("E1-01"));
@@ -228,14 +228,14 @@ TEST_F(SetParameterValueTest, FromDropDownLists)
     record().User_Parameter_Index.append(index);
     record().User_Parameter_Address.append(0x181);
     DropDownList users;
-    EXPECT_EQ(SetParameterFromUserList(record(), indexOf(ref), false, users), SetBelowMin);
+    EXPECT_EQ(SetParameterFromUserList(session, record(), indexOf(ref), false, users), SetBelowMin);
     users.Selected = 1;
-    EXPECT_EQ(SetParameterFromUserList(record(), indexOf(ref), false, users), SetOk);
+    EXPECT_EQ(SetParameterFromUserList(session, record(), indexOf(ref), false, users), SetOk);
     EXPECT_EQ(ref.VAL.Committed, 0x181);
     users.Selected = 2; // beyond the drive's list
-    EXPECT_EQ(SetParameterFromUserList(record(), indexOf(ref), false, users), SetAboveMax);
+    EXPECT_EQ(SetParameterFromUserList(session, record(), indexOf(ref), false, users), SetAboveMax);
     users.Selected = 0;
-    EXPECT_EQ(SetParameterFromUserList(record(), indexOf(ref), false, users), SetOk);
+    EXPECT_EQ(SetParameterFromUserList(session, record(), indexOf(ref), false, users), SetOk);
     EXPECT_EQ(ref.VAL.Committed, 0);
 }
 

@@ -7,7 +7,6 @@
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/SelectionListLoader.h"
-#include "datamodel/Variables.h"
 #include "support/TempFolder.h"
 #include "support/WriteProtection.h"
 
@@ -50,7 +49,7 @@ QStringList Snapshot(const Drive_Prm_Array& d)
 }
 
 // Everything of the loaded project that a refused file must leave as it was.
-QStringList ProjectState(const Project& project)
+QStringList ProjectState(const Project& project, DriveDatabase& database)
 {
     const Drive_network& Drive_Net = project.Drive_Net;
     const Drive_Prm_Array& r = project.record(1);
@@ -73,21 +72,15 @@ QStringList ProjectState(const Project& project)
                .arg(r.Drive_Modified)
                .arg(Drive_Net.Project_Modified)
                .arg(project.Project_Active)
-        << changed << users.join(QLatin1Char(' ')) << LookupTablePrefix() << DriveTables().Prefix()
-        << QString::fromUtf8(ReadBytes(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")));
+        << changed << users.join(QLatin1Char(' ')) << database.LookupTablePrefix
+        << database.DriveTables.Prefix()
+        << QString::fromUtf8(ReadBytes(database.Folders().TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")));
     return out;
 }
 
 class ProjectFile : public DriveDataTest
 {
 protected:
-    void SetUp() override { SetAppPrompter(&prompter); }
-    void TearDown() override
-    {
-        SetAppPrompter(nullptr);
-        DriveDataTest::TearDown();
-    }
-
     PRM_Rec& P(const QString& constant) { return d().Parameters[IndexOf(constant)]; }
 
     // The fixture's AX drive at version 102 with names and two lines of information.
@@ -96,7 +89,7 @@ protected:
         if (!OpenFixture())
             return false;
         Select(1, QStringLiteral("AX"), 102);
-        if (!PrepareDriveData(d(), false, MAINDB(), prompter))
+        if (!PrepareDriveData(d(), false, db(), prompter))
             return false;
         Drive_Net.Project_Name = QStringLiteral("Pump station 3");
         Drive_Net.User_Name = QStringLiteral("J. Meyer");
@@ -115,11 +108,11 @@ protected:
 
     bool Open(const QString& path)
     {
-        return ReadProjectFile(project, path, 0, prompter, progress) &&
-               ReadProjectFile(project, path, 1, prompter, progress);
+        return ReadProjectFile(project, db(), path, 0, prompter, progress) &&
+               ReadProjectFile(project, db(), path, 1, prompter, progress);
     }
 
-    class TempFolder files; // "class": Variables.h has a global of that name
+    TempFolder files;
 };
 
 } // namespace
@@ -127,7 +120,7 @@ protected:
 TEST_F(ProjectFile, WriterBytesMatchTheGoldenFile)
 {
     ASSERT_TRUE(LoadAx());
-    const QByteArray written = FormatProjectFile(Drive_Net, QStringLiteral("<date>"));
+    const QByteArray written = FormatProjectFile(Drive_Net, db().Catalogue, QStringLiteral("<date>"));
     const QByteArray golden = ReadSourceFile(QStringLiteral("tests/fixtures/golden.PLOXProj")).toUtf8();
     EXPECT_EQ(written, golden);
     EXPECT_TRUE(written.contains("\r\n[PARAMETERS]\r\n\r\nA1-00=0;DEF:0;DFL:1;"));
@@ -137,7 +130,7 @@ TEST_F(ProjectFile, OpeningAnnouncesTheRebuiltRecordThenItsValuesOnceEach)
 {
     ASSERT_TRUE(LoadAx());
     const QString path = files.file(QStringLiteral("signals.PLOXProj"));
-    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
     project.Project_Active = true;
     std::vector<QString> heard;
     QObject::connect(&project, &Project::projectClosed, [&] { heard.push_back(QStringLiteral("closed")); });
@@ -157,26 +150,26 @@ TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
     P(QStringLiteral("C1-01")).VAL.Initialise(7000);
     P(QStringLiteral("C1-01")).MAX.Initialise(6500);
     P(QStringLiteral("C1-01")).UNITID.Initialise(1);
-    ApplyParameterUnit(d(), IndexOf(QStringLiteral("C1-01")), 1);
+    ApplyParameterUnit(db().Catalogue.Unit_List, d(), IndexOf(QStringLiteral("C1-01")), 1);
     P(QStringLiteral("E2-01")).MIN.Initialise(-3);
     P(QStringLiteral("E2-01")).PREVAL.Initialise(12);
     P(QStringLiteral("C6-01")).DISP.Initialise(2);
     P(QStringLiteral("H1-01")).DISPTYPE.Initialise(5);
     P(QStringLiteral("b1-01")).SELECTID.Initialise(1);
-    LoadSelectionList(d(), IndexOf(QStringLiteral("b1-01")), 1);
+    LoadSelectionList(d(), IndexOf(QStringLiteral("b1-01")), 1, db().Lookups(), prompter);
     Drive_Net.Project_Name = QStringLiteral("[PARAMETERS]"); // looks like a header, is a name
     Drive_Net.User_Name = QStringLiteral("[PROJECT INFO]");
     Drive_Net.Project_Info = QStringLiteral("{\\rtf1 first\r\n[DEVICE START]\r\nlast}");
     const QStringList before = Snapshot(d());
     ASSERT_FALSE(before.isEmpty());
     const QString path = files.file(QStringLiteral("pump.PLOXProj"));
-    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
 
     ResetProject();
     ASSERT_TRUE(Open(path));
     EXPECT_EQ(Snapshot(d()), before);
     QString unitName;
-    ASSERT_TRUE(FindUnitData(1, &unitName, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(FindUnitData(db().Catalogue.Unit_List, 1, &unitName, nullptr, nullptr, nullptr));
     EXPECT_EQ(P(QStringLiteral("C1-01")).UnitName.Committed, unitName);
     EXPECT_FALSE(d().Drive_Modified);
     EXPECT_EQ(Drive_Net.Project_Name, QStringLiteral("[PARAMETERS]"));
@@ -185,12 +178,12 @@ TEST_F(ProjectFile, SavedProjectReopensWithEveryCommittedAttribute)
     EXPECT_EQ(Drive_Net.Drive_Count, 1);
     EXPECT_TRUE(prompter.boxes.empty());
     // The information dialog reads the text from the working file, one line per line.
-    EXPECT_EQ(ReadBytes(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")),
+    EXPECT_EQ(ReadBytes(db().Folders().TempFolder + QStringLiteral("/PQZTMP_INFO.RTF")),
               QByteArray("{\\rtf1 first\r\n[DEVICE START]\r\nlast}\r\n"));
 
     // Saving again gives the same file (but for the date line).
     const QString again = files.file(QStringLiteral("again.PLOXProj"));
-    ASSERT_TRUE(WriteProjectFile(Drive_Net, again, prompter));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, db().Catalogue, again, prompter));
     auto withoutDate = [](QByteArray b) {
         const qsizetype at = b.indexOf("DATE     : ");
         return b.remove(at, b.indexOf('\r', at) - at);
@@ -202,9 +195,9 @@ TEST_F(ProjectFile, ASeriesWithoutInitializationModesSavesAndReopens)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("BX"), 5, 1, 1, 0);
-    ASSERT_TRUE(PrepareDriveData(d(), false, MAINDB(), prompter));
+    ASSERT_TRUE(PrepareDriveData(d(), false, db(), prompter));
     const QString path = files.file(QStringLiteral("bx.PLOXProj"));
-    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
     EXPECT_TRUE(ReadBytes(path).contains("[INITIALIZATION MODE]\r\n\r\n-1\r\n"));
     const QStringList before = Snapshot(d());
     ResetProject();
@@ -216,7 +209,8 @@ TEST_F(ProjectFile, ASeriesWithoutInitializationModesSavesAndReopens)
 TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
 {
     ASSERT_TRUE(LoadAx());
-    const QString good = QString::fromUtf8(FormatProjectFile(Drive_Net, QStringLiteral("1.1.2026")));
+    const QString good =
+        QString::fromUtf8(FormatProjectFile(Drive_Net, db().Catalogue, QStringLiteral("1.1.2026")));
     const QStringList lines = good.split(QStringLiteral("\r\n"));
     const int deviceStart = static_cast<int>(lines.indexOf(QStringLiteral("[DEVICE START]"))) + 1;
     const int deviceEnd = static_cast<int>(lines.indexOf(QStringLiteral("[DEVICE END]"))) + 1;
@@ -272,7 +266,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         if (!LoadAx())
             return false;
         Select(1, QStringLiteral("AX"), 101);
-        if (!PrepareDriveData(d(), false, MAINDB(), prompter))
+        if (!PrepareDriveData(d(), false, db(), prompter))
             return false;
         Drive_Net.Drive_Count = 1;
         Drive_Net.Project_Name = QStringLiteral("Loaded project");
@@ -281,7 +275,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         P(QStringLiteral("C1-01")).VAL.Changed = true;
         d().Drive_Modified = true;
         project.Project_Active = true;
-        QFile info(TempFolder + QStringLiteral("/PQZTMP_INFO.RTF"));
+        QFile info(db().Folders().TempFolder + QStringLiteral("/PQZTMP_INFO.RTF"));
         return info.open(QIODevice::WriteOnly) && info.write("loaded information\r\n") > 0;
     };
     for (const Case& c : cases) {
@@ -291,8 +285,8 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
         ASSERT_TRUE(loadProject());
         prompter.boxes.clear();
         prompter.allowUnqueuedOk = true;
-        const bool pass0 = ReadProjectFile(project, path, 0, prompter, progress);
-        const bool pass1 = pass0 && ReadProjectFile(project, path, 1, prompter, progress);
+        const bool pass0 = ReadProjectFile(project, db(), path, 0, prompter, progress);
+        const bool pass1 = pass0 && ReadProjectFile(project, db(), path, 1, prompter, progress);
         if (c.failingPass < 0) {
             EXPECT_TRUE(pass0 && pass1);
             EXPECT_TRUE(prompter.boxes.empty());
@@ -305,12 +299,13 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedWithTheirMessage)
 
         // Opening it: the same message, and the loaded project exactly as it was.
         ASSERT_TRUE(loadProject());
-        const QStringList before = ProjectState(project);
+        const QStringList before = ProjectState(project, db());
         prompter.boxes.clear();
-        EXPECT_FALSE(LoadProjectFile(project, path, prompter, progress));
+        EXPECT_FALSE(LoadProjectFile(project, db(), path, prompter, progress));
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text, c.message);
-        EXPECT_EQ(ProjectState(project), before) << "a refused file leaves the loaded project as it was";
+        EXPECT_EQ(ProjectState(project, db()), before)
+            << "a refused file leaves the loaded project as it was";
     }
 }
 
@@ -347,7 +342,7 @@ TEST_F(ProjectFile, ReadsWindows1252AndMixedText)
     ASSERT_TRUE(LoadAx());
     Drive_Net.Project_Name = QStringLiteral("Kühlwasserpumpe");
     Drive_Net.User_Name = QStringLiteral("Jürgen Weiß");
-    const QByteArray utf8 = FormatProjectFile(Drive_Net, QStringLiteral("x"));
+    const QByteArray utf8 = FormatProjectFile(Drive_Net, db().Catalogue, QStringLiteral("x"));
     struct Case
     {
         const char* what;
@@ -379,7 +374,7 @@ TEST_F(ProjectFile, ReadsWindows1252AndMixedText)
 TEST_F(ProjectFile, QuotedNamesAreCutTo200Characters)
 {
     ASSERT_TRUE(LoadAx());
-    const QString good = QString::fromUtf8(FormatProjectFile(Drive_Net, QStringLiteral("x")));
+    const QString good = QString::fromUtf8(FormatProjectFile(Drive_Net, db().Catalogue, QStringLiteral("x")));
     const int firstParameter =
         static_cast<int>(good.split(QStringLiteral("\r\n")).indexOf(QStringLiteral("[PARAMETERS]"))) + 3;
     const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
@@ -406,7 +401,7 @@ TEST_F(ProjectFile, QuotedNamesAreCutTo200Characters)
                                                       QStringLiteral("\r\n") + c.name + QStringLiteral("=0;"))
                                              .toUtf8());
         prompter.boxes.clear();
-        EXPECT_FALSE(LoadProjectFile(project, path, prompter, progress));
+        EXPECT_FALSE(LoadProjectFile(project, db(), path, prompter, progress));
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text,
                   QStringLiteral("Parameter : %1 line #: %2 not found, file transfer aborted!")
@@ -422,7 +417,7 @@ TEST_F(ProjectFile, QuotedNamesAreCutTo200Characters)
                                  QStringLiteral("[DBINFO]\r\n\r\n") + QString(300, QLatin1Char('D')))
                         .toUtf8());
     prompter.boxes.clear();
-    EXPECT_FALSE(LoadProjectFile(project, path, prompter, progress));
+    EXPECT_FALSE(LoadProjectFile(project, db(), path, prompter, progress));
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("This file requires the ") +
                                                   QString(197, QLatin1Char('D')) +
@@ -443,7 +438,7 @@ TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)
         if (!protection.active())
             GTEST_SKIP() << "cannot make a folder unwritable here";
         prompter.answer(Prompter::Ok);
-        EXPECT_FALSE(WriteProjectFile(Drive_Net, path, prompter));
+        EXPECT_FALSE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("FILE ERROR!"));
     }
@@ -457,7 +452,7 @@ TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)
     small.rlim_cur = 256;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     prompter.answer(Prompter::Ok);
-    const bool written = WriteProjectFile(Drive_Net, path, prompter);
+    const bool written = WriteProjectFile(Drive_Net, db().Catalogue, path, prompter);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);

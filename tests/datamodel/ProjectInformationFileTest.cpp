@@ -2,7 +2,6 @@
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/ProjectFile.h"
-#include "datamodel/Variables.h"
 #include "platform/RichTextFixtures.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
@@ -13,7 +12,7 @@ namespace {
 class ProjectInformationFile : public DriveDataTest
 {
 protected:
-    class TempFolder files; // "class": Variables.h has a global of that name
+    TempFolder files;
 };
 
 // Information written by the RTF writer survives the project file, which keeps it as lines and
@@ -22,7 +21,7 @@ TEST_F(ProjectInformationFile, RichInformationReadsBackAsTheSameDocument)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("AX"), 102);
-    ASSERT_TRUE(PrepareDriveData(d(), false, MAINDB(), prompter));
+    ASSERT_TRUE(PrepareDriveData(d(), false, db(), prompter));
 
     RichTextRun red = BoldRun(TextRun(QStringLiteral("checked")));
     red.colour = RichColour{200, 0, 0};
@@ -39,10 +38,10 @@ TEST_F(ProjectInformationFile, RichInformationReadsBackAsTheSameDocument)
     Drive_Net.Project_Info = info;
 
     const QString path = files.file(QStringLiteral("info.PLOXProj"));
-    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
     ClearProjectData(Drive_Net);
-    ASSERT_TRUE(ReadProjectFile(project, path, 0, prompter, progress));
-    ASSERT_TRUE(ReadProjectFile(project, path, 1, prompter, progress));
+    ASSERT_TRUE(ReadProjectFile(project, db(), path, 0, prompter, progress));
+    ASSERT_TRUE(ReadProjectFile(project, db(), path, 1, prompter, progress));
 
     EXPECT_EQ(Drive_Net.Project_Info, info);
     const RtfReadResult back = ReadRtfText(Drive_Net.Project_Info);

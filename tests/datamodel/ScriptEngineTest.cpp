@@ -1,7 +1,9 @@
 #include "datamodel/ScriptEngine.h"
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "support/FakeParameterDatabase.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ const std::vector<ParameterRow> StandardParameters = {
 class ScriptEngineTest : public ::testing::Test
 {
 protected:
-    ScriptEngineTest() : engine(&database) { Build(StandardParameters); }
+    ScriptEngineTest() { Build(StandardParameters); }
 
     void Build(const std::vector<ParameterRow>& rows)
     {
@@ -104,7 +106,7 @@ protected:
 
     Drive_Prm_Array d;
     FakeParameterDatabase database;
-    ScriptEngine engine;
+    ScriptEngine engine{database};
     std::vector<QString> titles;
     ScriptProgress progress = [this](const QString& title) { titles.push_back(title); };
 };
@@ -601,13 +603,14 @@ TEST_F(ScriptEngineTest, DebugLinesGoToTheInterpreterCategory)
                                               QStringLiteral("*** executescript_stp")}));
 }
 
-TEST_F(ScriptEngineTest, ProgramInterpreterUsesTheInstalledLookups)
+TEST_F(ScriptEngineTest, TheDatabaseInterpreterFollowsTheLookupsSetOnIt)
 {
     database.changeRows[{1, 3, 2}] = {{301, 50, std::nullopt, std::nullopt}};
-    SetParameterDatabase(&database);
+    ScriptedPrompter prompter;
+    DriveDatabase session(ProgramFolders{}, prompter);
+    session.SetParameterDatabase(&database);
     SetScript("X1-00", "T|SET A1-01.VAL = 3|REF (1 2 A1-01)");
-    EXPECT_EQ(ExecuteScript(d.Parameters, d.Parameter_Count(), {}, 1), ScriptOk);
-    SetParameterDatabase(nullptr);
+    EXPECT_EQ(session.Scripts().ExecuteScript(d.Parameters, d.Parameter_Count(), {}, 1), ScriptOk);
     EXPECT_EQ(Working("C1-01.VAL"), 50);
 }
 

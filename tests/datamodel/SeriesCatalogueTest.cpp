@@ -23,10 +23,10 @@ public:
     {
         built_ = folder_.addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")},
                                      extraSql);
-        ScanDatabaseFiles();
-        result_ = OpenDriveDatabase(prompter);
+        result_ = folder_.Open(prompter);
     }
-    bool opened() const { return built_ && result_ == DatabaseOpenResult::Opened && Database_Current; }
+    bool opened() { return built_ && result_ == DatabaseOpenResult::Opened && db().Database_Current; }
+    DriveDatabase& db() { return folder_.database; }
 
     OkPrompter prompter;
 
@@ -36,10 +36,10 @@ private:
     DatabaseOpenResult result_ = DatabaseOpenResult::EndApplication;
 };
 
-QStringList SeriesNames()
+QStringList SeriesNames(const SeriesCatalogue& catalogue)
 {
     QStringList names;
-    for (const Drive_Series_Rec& s : Series_List)
+    for (const Drive_Series_Rec& s : catalogue.Series_List)
         names << s.SeriesName;
     return names;
 }
@@ -73,8 +73,8 @@ TEST(SeriesCatalogue, LoadsTheFixtureCatalogue)
     ASSERT_TRUE(c.opened());
     EXPECT_TRUE(c.prompter.boxes.empty());
     // CX lacks its Terminal table and the nameless row is skipped; BX (DispOrder 1) before AX (2).
-    ASSERT_EQ(SeriesNames(), (QStringList{"BX", "AX"}));
-    const Drive_Series_Rec& ax = Series_List[2];
+    ASSERT_EQ(SeriesNames(c.db().Catalogue), (QStringList{"BX", "AX"}));
+    const Drive_Series_Rec& ax = c.db().Catalogue.Series_List[2];
     EXPECT_EQ(ax.Index, 1);
     EXPECT_EQ(ax.InverterID, 10);
     EXPECT_EQ(ax.InvMemoKey, 4660);
@@ -122,7 +122,7 @@ TEST(SeriesCatalogue, LoadsTheFixtureCatalogue)
     EXPECT_EQ(ax.Init_Modes[2].VerMin, 1);
     EXPECT_EQ(ax.Init_Modes[2].InitName, QStringLiteral("Region B"));
 
-    const Drive_Series_Rec& bx = Series_List[1];
+    const Drive_Series_Rec& bx = c.db().Catalogue.Series_List[1];
     EXPECT_EQ(bx.Index, 2);
     EXPECT_EQ(bx.Display_Name, QStringLiteral("BX Compact"));
     EXPECT_EQ(bx.ctrlmethod_address, 0);
@@ -134,15 +134,15 @@ TEST(SeriesCatalogue, LoadsTheFixtureCatalogue)
     EXPECT_EQ(bx.Init_Mode_Count(), 0);
 
     // Units by UnitID, whatever their order in the table.
-    ASSERT_EQ(Unit_Count(), 7);
+    ASSERT_EQ(c.db().Catalogue.Unit_Count(), 7);
     for (int i = 1; i <= 7; ++i)
-        EXPECT_EQ(Unit_List[i].UnitID, i - 1);
-    EXPECT_EQ(Unit_List[2].Unit, QStringLiteral("Hz"));
-    EXPECT_EQ(Unit_List[2].UnitName, QStringLiteral("Hertz"));
-    EXPECT_DOUBLE_EQ(Unit_List[2].UnitCoef, 0.01);
-    EXPECT_EQ(Unit_List[2].UnitDigit, 2);
-    EXPECT_EQ(Unit_List[1].Unit, QString());
-    EXPECT_DOUBLE_EQ(Unit_List[1].UnitCoef, 1.0);
+        EXPECT_EQ(c.db().Catalogue.Unit_List[i].UnitID, i - 1);
+    EXPECT_EQ(c.db().Catalogue.Unit_List[2].Unit, QStringLiteral("Hz"));
+    EXPECT_EQ(c.db().Catalogue.Unit_List[2].UnitName, QStringLiteral("Hertz"));
+    EXPECT_DOUBLE_EQ(c.db().Catalogue.Unit_List[2].UnitCoef, 0.01);
+    EXPECT_EQ(c.db().Catalogue.Unit_List[2].UnitDigit, 2);
+    EXPECT_EQ(c.db().Catalogue.Unit_List[1].Unit, QString());
+    EXPECT_DOUBLE_EQ(c.db().Catalogue.Unit_List[1].UnitCoef, 1.0);
 }
 
 TEST(SeriesCatalogue, DisplayNameFollowsTheVersionRows)
@@ -151,12 +151,17 @@ TEST(SeriesCatalogue, DisplayNameFollowsTheVersionRows)
     Catalogue c(QStringLiteral("INSERT INTO \"AX_Version\" VALUES (10, 400, 400, '');"
                                "INSERT INTO \"BX_Version\" VALUES (20, 6, 0, '');"));
     ASSERT_TRUE(c.opened());
-    EXPECT_EQ(Series_List[FindSeriesByName(QStringLiteral("AX"))].Display_Name, QString());
-    EXPECT_EQ(Series_List[FindSeriesByName(QStringLiteral("BX"))].Display_Name, QStringLiteral("BX Compact"));
+    EXPECT_EQ(
+        c.db().Catalogue.Series_List[c.db().Catalogue.FindSeriesByName(QStringLiteral("AX"))].Display_Name,
+        QString());
+    EXPECT_EQ(
+        c.db().Catalogue.Series_List[c.db().Catalogue.FindSeriesByName(QStringLiteral("BX"))].Display_Name,
+        QStringLiteral("BX Compact"));
 }
 
 TEST(SeriesCatalogue, SortByDispOrder)
 {
+    SeriesCatalogue catalogue;
     struct Case
     {
         std::vector<int> orders;
@@ -172,40 +177,41 @@ TEST(SeriesCatalogue, SortByDispOrder)
         {{0, 2, 0, 1}, {0, 1, 0, 2}},
     };
     for (const Case& c : cases) {
-        Series_List.clear();
+        catalogue.Series_List.clear();
         for (size_t i = 0; i < c.orders.size(); ++i) {
-            Drive_Series_Rec* s = Series_List.add();
+            Drive_Series_Rec* s = catalogue.Series_List.add();
             s->DispOrder = c.orders[i];
             s->Index = static_cast<int>(i) + 1;
         }
-        SortSeriesByDispOrder(Series_Count());
+        catalogue.SortSeriesByDispOrder(catalogue.Series_Count());
         std::vector<int> got;
-        for (const Drive_Series_Rec& s : Series_List)
+        for (const Drive_Series_Rec& s : catalogue.Series_List)
             got.push_back(s.DispOrder);
         EXPECT_EQ(got, c.expected);
     }
     // Only the first count series take part.
-    Series_List.clear();
+    catalogue.Series_List.clear();
     for (int order : {3, 2, 1}) {
-        Series_List.add()->DispOrder = order;
+        catalogue.Series_List.add()->DispOrder = order;
     }
-    SortSeriesByDispOrder(2);
-    EXPECT_EQ(Series_List[1].DispOrder, 2);
-    EXPECT_EQ(Series_List[3].DispOrder, 1);
-    Series_List.clear();
+    catalogue.SortSeriesByDispOrder(2);
+    EXPECT_EQ(catalogue.Series_List[1].DispOrder, 2);
+    EXPECT_EQ(catalogue.Series_List[3].DispOrder, 1);
+    catalogue.Series_List.clear();
 }
 
 TEST(SeriesCatalogue, EqualDispOrdersKeepOrderOnlyAsFarAsTheExchangesAllow)
 {
-    Series_List.clear();
+    SeriesCatalogue catalogue;
+    catalogue.Series_List.clear();
     for (auto [name, order] : {std::pair{"P", 5}, {"Q", 5}, {"R", 1}}) {
-        Drive_Series_Rec* s = Series_List.add();
+        Drive_Series_Rec* s = catalogue.Series_List.add();
         s->SeriesName = QString::fromLatin1(name);
         s->DispOrder = order;
     }
-    SortSeriesByDispOrder(3);
-    EXPECT_EQ(SeriesNames(), (QStringList{"R", "Q", "P"}));
-    Series_List.clear();
+    catalogue.SortSeriesByDispOrder(3);
+    EXPECT_EQ(SeriesNames(catalogue), (QStringList{"R", "Q", "P"}));
+    catalogue.Series_List.clear();
 }
 
 TEST(SeriesCatalogue, Finders)
@@ -213,38 +219,39 @@ TEST(SeriesCatalogue, Finders)
     Catalogue c(
         QStringLiteral("INSERT INTO \"InvControlInit\" VALUES (10, 9, 2, 'Second Open Loop', 0, 0);"));
     ASSERT_TRUE(c.opened());
-    const int ax = FindSeriesByName(QStringLiteral("ax"));
+    const int ax = c.db().Catalogue.FindSeriesByName(QStringLiteral("ax"));
     ASSERT_EQ(ax, 2);
-    EXPECT_EQ(FindSeriesByName(QStringLiteral("BX")), 1);
-    EXPECT_EQ(FindSeriesByName(QStringLiteral("CX")), 0);
-    EXPECT_EQ(FindSeriesByName(QString()), 0);
+    EXPECT_EQ(c.db().Catalogue.FindSeriesByName(QStringLiteral("BX")), 1);
+    EXPECT_EQ(c.db().Catalogue.FindSeriesByName(QStringLiteral("CX")), 0);
+    EXPECT_EQ(c.db().Catalogue.FindSeriesByName(QString()), 0);
 
-    EXPECT_EQ(FindVersion(ax, 102), 3);
-    EXPECT_EQ(FindVersion(ax, 500), 0); // another series' version
-    EXPECT_EQ(FindModel(ax, 3), 3);
-    EXPECT_EQ(FindModel(ax, 4), 0);
-    EXPECT_EQ(FindControlMethod(ax, 2), 2); // the first of two with that value
-    EXPECT_EQ(FindControlMethod(ax, 9), 0);
-    EXPECT_EQ(FindInitMode(ax, 1), 2);
-    EXPECT_EQ(FindInitMode(1, 0), 0); // BX has no initialization modes
+    EXPECT_EQ(c.db().Catalogue.FindVersion(ax, 102), 3);
+    EXPECT_EQ(c.db().Catalogue.FindVersion(ax, 500), 0); // another series' version
+    EXPECT_EQ(c.db().Catalogue.FindModel(ax, 3), 3);
+    EXPECT_EQ(c.db().Catalogue.FindModel(ax, 4), 0);
+    EXPECT_EQ(c.db().Catalogue.FindControlMethod(ax, 2), 2); // the first of two with that value
+    EXPECT_EQ(c.db().Catalogue.FindControlMethod(ax, 9), 0);
+    EXPECT_EQ(c.db().Catalogue.FindInitMode(ax, 1), 2);
+    EXPECT_EQ(c.db().Catalogue.FindInitMode(1, 0), 0); // BX has no initialization modes
     for (int outside : {0, -1, 3, 101}) {
-        EXPECT_EQ(FindVersion(outside, 100), 0);
-        EXPECT_EQ(FindModel(outside, 1), 0);
-        EXPECT_EQ(FindControlMethod(outside, 0), 0);
-        EXPECT_EQ(FindInitMode(outside, 0), 0);
+        EXPECT_EQ(c.db().Catalogue.FindVersion(outside, 100), 0);
+        EXPECT_EQ(c.db().Catalogue.FindModel(outside, 1), 0);
+        EXPECT_EQ(c.db().Catalogue.FindControlMethod(outside, 0), 0);
+        EXPECT_EQ(c.db().Catalogue.FindInitMode(outside, 0), 0);
     }
 }
 
 TEST(SeriesCatalogue, FindSeriesByNameTakesTheFirstOfTwo)
 {
-    Series_List.clear();
+    SeriesCatalogue catalogue;
+    catalogue.Series_List.clear();
     for (auto [name, id] : {std::pair{"AX", 1}, {"ax", 2}}) {
-        Drive_Series_Rec* s = Series_List.add();
+        Drive_Series_Rec* s = catalogue.Series_List.add();
         s->SeriesName = QString::fromLatin1(name);
         s->InverterID = id;
     }
-    EXPECT_EQ(FindSeriesByName(QStringLiteral("Ax")), 1);
-    Series_List.clear();
+    EXPECT_EQ(catalogue.FindSeriesByName(QStringLiteral("Ax")), 1);
+    catalogue.Series_List.clear();
 }
 
 TEST(SeriesCatalogue, CapacityCaps)
@@ -266,16 +273,18 @@ TEST(SeriesCatalogue, CapacityCaps)
     Catalogue c(sql);
     ASSERT_TRUE(c.opened());
     EXPECT_TRUE(c.prompter.boxes.empty());
-    const Drive_Series_Rec& ax = Series_List[FindSeriesByName(QStringLiteral("AX"))];
+    const Drive_Series_Rec& ax =
+        c.db().Catalogue.Series_List[c.db().Catalogue.FindSeriesByName(QStringLiteral("AX"))];
     EXPECT_EQ(ax.Control_Method_Count(), 6);
     EXPECT_EQ(ax.Control_Methods[6].DataValue, 12);
-    const Drive_Series_Rec& bx = Series_List[FindSeriesByName(QStringLiteral("BX"))];
+    const Drive_Series_Rec& bx =
+        c.db().Catalogue.Series_List[c.db().Catalogue.FindSeriesByName(QStringLiteral("BX"))];
     EXPECT_EQ(bx.Init_Mode_Count(), 10);
     EXPECT_EQ(bx.Version_Count(), 100);
     EXPECT_EQ(bx.Model_Count(), 100);
-    EXPECT_EQ(Unit_Count(), 500);
-    EXPECT_EQ(Unit_List[1].UnitID, 1);
-    EXPECT_EQ(Unit_List[500].UnitID, 500);
+    EXPECT_EQ(c.db().Catalogue.Unit_Count(), 500);
+    EXPECT_EQ(c.db().Catalogue.Unit_List[1].UnitID, 1);
+    EXPECT_EQ(c.db().Catalogue.Unit_List[500].UnitID, 500);
 }
 
 TEST(SeriesCatalogue, AHundredSeriesAtMostAndOneMessage)
@@ -287,12 +296,12 @@ TEST(SeriesCatalogue, AHundredSeriesAtMostAndOneMessage)
     }
     Catalogue c(sql);
     ASSERT_TRUE(c.opened());
-    EXPECT_EQ(Series_Count(), 100);
+    EXPECT_EQ(c.db().Catalogue.Series_Count(), 100);
     EXPECT_EQ(c.prompter.texts(), std::vector<QString>{QStringLiteral("Maximum number of series reached!")});
     EXPECT_EQ(c.prompter.boxes[0].kind, Prompter::Kind::Information);
     // AX and BX come first in the table; the last listed is S097.
-    EXPECT_EQ(FindSeriesByName(QStringLiteral("S097")), 100);
-    EXPECT_EQ(FindSeriesByName(QStringLiteral("S098")), 0);
+    EXPECT_EQ(c.db().Catalogue.FindSeriesByName(QStringLiteral("S097")), 100);
+    EXPECT_EQ(c.db().Catalogue.FindSeriesByName(QStringLiteral("S098")), 0);
 }
 
 TEST(SeriesCatalogue, DriveImageLinkIsOptionalEveryOtherColumnIsNot)
@@ -300,17 +309,17 @@ TEST(SeriesCatalogue, DriveImageLinkIsOptionalEveryOtherColumnIsNot)
     {
         Catalogue c(QStringLiteral("ALTER TABLE \"Inverters\" DROP COLUMN \"Drive_Image_Link\";"));
         ASSERT_TRUE(c.opened());
-        ASSERT_EQ(SeriesNames(), (QStringList{"BX", "AX"}));
-        EXPECT_EQ(Series_List[2].Drive_Image_Link, QString());
-        EXPECT_EQ(Series_List[2].Technical_Manual, QStringLiteral("AX_Manual.pdf"));
+        ASSERT_EQ(SeriesNames(c.db().Catalogue), (QStringList{"BX", "AX"}));
+        EXPECT_EQ(c.db().Catalogue.Series_List[2].Drive_Image_Link, QString());
+        EXPECT_EQ(c.db().Catalogue.Series_List[2].Technical_Manual, QStringLiteral("AX_Manual.pdf"));
     }
     {
         // Reading stops at the first series row; nothing is listed, and the lists say so.
         Catalogue c(QStringLiteral("ALTER TABLE \"Inverters\" DROP COLUMN \"reg_spec_ver\";"));
         ASSERT_TRUE(c.opened());
-        EXPECT_EQ(Series_Count(), 0);
+        EXPECT_EQ(c.db().Catalogue.Series_Count(), 0);
         EXPECT_EQ(c.prompter.texts(), std::vector<QString>{QStringLiteral("No Drive Series Found!")});
-        EXPECT_EQ(Unit_Count(), 7);
+        EXPECT_EQ(c.db().Catalogue.Unit_Count(), 7);
     }
 }
 
@@ -322,8 +331,8 @@ TEST(SeriesCatalogue, LoadedSeriesAreSortedWithDispOrderZeroNeverTakenAsSmaller)
     Catalogue c(sql);
     ASSERT_TRUE(c.opened());
     // Read as AX (9), BX (1), DX (0).
-    EXPECT_EQ(SeriesNames(), (QStringList{"BX", "AX", "DX"}));
-    EXPECT_EQ(Series_List[3].Index, 3);
+    EXPECT_EQ(SeriesNames(c.db().Catalogue), (QStringList{"BX", "AX", "DX"}));
+    EXPECT_EQ(c.db().Catalogue.Series_List[3].Index, 3);
 }
 
 TEST(SeriesCatalogue, MissingSeriesTablesAndUnreadableLists)
@@ -332,8 +341,8 @@ TEST(SeriesCatalogue, MissingSeriesTablesAndUnreadableLists)
         // Without the shared control-method table no series' tables open: every list stays empty.
         Catalogue c(QStringLiteral("DROP TABLE \"InvControlInit\";"));
         ASSERT_TRUE(c.opened());
-        EXPECT_EQ(Series_Count(), 2);
-        for (const Drive_Series_Rec& s : Series_List) {
+        EXPECT_EQ(c.db().Catalogue.Series_Count(), 2);
+        for (const Drive_Series_Rec& s : c.db().Catalogue.Series_List) {
             EXPECT_EQ(s.Version_Count(), 0);
             EXPECT_EQ(s.Model_Count(), 0);
         }
@@ -344,22 +353,26 @@ TEST(SeriesCatalogue, MissingSeriesTablesAndUnreadableLists)
         Catalogue c(QStringLiteral("ALTER TABLE \"AX_InvForm\" DROP COLUMN \"FormName\";"));
         ASSERT_TRUE(c.opened());
         EXPECT_EQ(c.prompter.texts(), std::vector<QString>{QStringLiteral("Error : AX Series Tables")});
-        const Drive_Series_Rec& ax = Series_List[FindSeriesByName(QStringLiteral("AX"))];
+        const Drive_Series_Rec& ax =
+            c.db().Catalogue.Series_List[c.db().Catalogue.FindSeriesByName(QStringLiteral("AX"))];
         EXPECT_EQ(ax.Model_Count(), 0);
         EXPECT_EQ(ax.Version_Count(), 0);
         EXPECT_EQ(ax.Display_Name, QStringLiteral("AX"));
-        EXPECT_EQ(Series_List[FindSeriesByName(QStringLiteral("BX"))].Model_Count(), 1);
-        EXPECT_EQ(Unit_Count(), 7);
+        EXPECT_EQ(c.db()
+                      .Catalogue.Series_List[c.db().Catalogue.FindSeriesByName(QStringLiteral("BX"))]
+                      .Model_Count(),
+                  1);
+        EXPECT_EQ(c.db().Catalogue.Unit_Count(), 7);
     }
 }
 
 TEST(SeriesCatalogue, InvertersMissingGivesNoSeriesAndNoMessage)
 {
     Catalogue c(QStringLiteral("DROP TABLE \"Inverters\";"));
-    EXPECT_FALSE(Database_Current);
-    EXPECT_TRUE(MAINDB().isOpen());
-    EXPECT_EQ(Series_Count(), 0);
-    EXPECT_EQ(Unit_Count(), 0);
+    EXPECT_FALSE(c.db().Database_Current);
+    EXPECT_TRUE(c.db().MAINDB().isOpen());
+    EXPECT_EQ(c.db().Catalogue.Series_Count(), 0);
+    EXPECT_EQ(c.db().Catalogue.Unit_Count(), 0);
     EXPECT_TRUE(c.prompter.boxes.empty());
 }
 
@@ -368,13 +381,13 @@ TEST(SeriesCatalogue, LoadersOnAClosedDatabase)
     FixtureProgramFolder folder(FixtureProgramFolder::Files::None);
     OkPrompter prompter;
     RecordingProgress progress;
-    Series_List.add();
-    LoadSeries(prompter, progress);
-    EXPECT_EQ(Series_Count(), 0);
-    LoadSeriesLists(prompter, progress);
-    Unit_List.add();
-    LoadUnits(prompter, progress);
-    EXPECT_EQ(Unit_Count(), 0);
+    folder.database.Catalogue.Series_List.add();
+    LoadSeries(folder.database.MAINDB(), folder.database.Catalogue, prompter, progress);
+    EXPECT_EQ(folder.database.Catalogue.Series_Count(), 0);
+    LoadSeriesLists(folder.database.MAINDB(), folder.database.Catalogue, prompter, progress);
+    folder.database.Catalogue.Unit_List.add();
+    LoadUnits(folder.database.MAINDB(), folder.database.Catalogue, prompter, progress);
+    EXPECT_EQ(folder.database.Catalogue.Unit_Count(), 0);
     EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("No Drive Series Found!"),
                                                       QStringLiteral("Error : Units Table")}));
 }
@@ -383,8 +396,8 @@ TEST(SeriesCatalogue, UnitsErrorKeepsNothingAndSaysSo)
 {
     Catalogue c(QStringLiteral("DROP TABLE \"UNITS\";"));
     ASSERT_TRUE(c.opened());
-    EXPECT_EQ(Series_Count(), 2);
-    EXPECT_EQ(Unit_Count(), 0);
+    EXPECT_EQ(c.db().Catalogue.Series_Count(), 2);
+    EXPECT_EQ(c.db().Catalogue.Unit_Count(), 0);
     EXPECT_EQ(c.prompter.texts(), std::vector<QString>{QStringLiteral("Error : Units Table")});
 }
 
@@ -392,11 +405,10 @@ TEST(SeriesCatalogue, LoadingPumpsEvents)
 {
     FixtureProgramFolder folder(FixtureProgramFolder::Files::StandardOnly);
     RecordingProgress progress;
-    SetDDBProgress(&progress);
+    folder.database.SetDDBProgress(&progress);
     OkPrompter prompter;
-    ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
-    SetDDBProgress(nullptr);
+    ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
+    folder.database.SetDDBProgress(nullptr);
     // One pump per series row read, per list row and per unit at least.
     EXPECT_GE(progress.pumps, 2 + 7 + 7);
 }

@@ -28,8 +28,8 @@ protected:
             BuildDriveDatabase(folder.file(QStringLiteral("PLOX_STD.PLOXDATA")),
                                ReadSourceFile(QStringLiteral("data/schema.sql")), content);
         ASSERT_TRUE(built.ok) << built.error.toStdString();
-        ASSERT_EQ(ScanDatabaseFiles(), 1);
-        ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+        ASSERT_EQ(folder.database.ScanDatabaseFiles(), 1);
+        ASSERT_EQ(folder.database.OpenDriveDatabase(prompter, folder.settings), DatabaseOpenResult::Opened);
     }
 
     FixtureProgramFolder folder{FixtureProgramFolder::Files::None};
@@ -50,16 +50,16 @@ struct ExpectedSeries
 
 TEST_F(StandardDatabase, OpensWithBothSeriesAndTheirLists)
 {
-    EXPECT_TRUE(Database_Current);
+    EXPECT_TRUE(folder.database.Database_Current);
     EXPECT_TRUE(prompter.boxes.empty());
-    EXPECT_EQ(Database_List[1].DBDisplayName, QStringLiteral("Standard Drives"));
+    EXPECT_EQ(folder.database.Database_List[1].DBDisplayName, QStringLiteral("Standard Drives"));
 
     const std::vector<ExpectedSeries> expected = {
         {"TVC", "TVC Compact Series", {1010, 1020, 1030}, 11, "0.4kW, 200V, Frame A", {0, 2, 5}, 0, 2},
         {"TVH", "TVH Power Series", {2100, 2110, 2120}, 13, "11kW, 400V, Frame 4", {0, 2, 3, 7}, 2, 3}};
-    ASSERT_EQ(Series_Count(), int(expected.size()));
-    for (int i = 1; i <= Series_Count(); ++i) {
-        const Drive_Series_Rec& s = Series_List[i];
+    ASSERT_EQ(folder.database.Catalogue.Series_Count(), int(expected.size()));
+    for (int i = 1; i <= folder.database.Catalogue.Series_Count(); ++i) {
+        const Drive_Series_Rec& s = folder.database.Catalogue.Series_List[i];
         const ExpectedSeries& e = expected[size_t(i - 1)];
         SCOPED_TRACE(e.name);
         EXPECT_EQ(s.SeriesName, QLatin1String(e.name));
@@ -94,22 +94,30 @@ TEST_F(StandardDatabase, OpensWithBothSeriesAndTheirLists)
         EXPECT_TRUE(s.Technical_Manual.startsWith(QLatin1String("https://")));
         EXPECT_TRUE(s.Quick_Start_Guide.endsWith(QLatin1String(".pdf")));
     }
-    EXPECT_NE(Series_List[1].InvMemoAdr, Series_List[2].InvMemoAdr);
-    EXPECT_NE(Series_List[1].InvMemoKey, Series_List[2].InvMemoKey);
-    EXPECT_EQ(FindModel(FindSeriesByName(QStringLiteral("tvc")), 0x47), 11);
-    EXPECT_EQ(FindControlMethod(FindSeriesByName(QStringLiteral("TVH")), 7), 4);
-    EXPECT_EQ(FindInitMode(FindSeriesByName(QStringLiteral("TVH")), 2), 3);
+    EXPECT_NE(folder.database.Catalogue.Series_List[1].InvMemoAdr,
+              folder.database.Catalogue.Series_List[2].InvMemoAdr);
+    EXPECT_NE(folder.database.Catalogue.Series_List[1].InvMemoKey,
+              folder.database.Catalogue.Series_List[2].InvMemoKey);
+    EXPECT_EQ(folder.database.Catalogue.FindModel(
+                  folder.database.Catalogue.FindSeriesByName(QStringLiteral("tvc")), 0x47),
+              11);
+    EXPECT_EQ(folder.database.Catalogue.FindControlMethod(
+                  folder.database.Catalogue.FindSeriesByName(QStringLiteral("TVH")), 7),
+              4);
+    EXPECT_EQ(folder.database.Catalogue.FindInitMode(
+                  folder.database.Catalogue.FindSeriesByName(QStringLiteral("TVH")), 2),
+              3);
 }
 
 TEST_F(StandardDatabase, UnitsAreReadInOrder)
 {
-    ASSERT_EQ(Unit_Count(), 39);
-    for (int i = 1; i <= Unit_Count(); ++i)
-        EXPECT_EQ(Unit_List[i].UnitID, i - 1);
-    EXPECT_EQ(Unit_List[2].UnitName, QStringLiteral("Hz"));
-    EXPECT_DOUBLE_EQ(Unit_List[2].UnitCoef, 0.01);
-    EXPECT_EQ(Unit_List[2].UnitDigit, 2);
-    EXPECT_EQ(Unit_List[17].UnitName, QStringLiteral("\u03a9"));
+    ASSERT_EQ(folder.database.Catalogue.Unit_Count(), 39);
+    for (int i = 1; i <= folder.database.Catalogue.Unit_Count(); ++i)
+        EXPECT_EQ(folder.database.Catalogue.Unit_List[i].UnitID, i - 1);
+    EXPECT_EQ(folder.database.Catalogue.Unit_List[2].UnitName, QStringLiteral("Hz"));
+    EXPECT_DOUBLE_EQ(folder.database.Catalogue.Unit_List[2].UnitCoef, 0.01);
+    EXPECT_EQ(folder.database.Catalogue.Unit_List[2].UnitDigit, 2);
+    EXPECT_EQ(folder.database.Catalogue.Unit_List[17].UnitName, QStringLiteral("\u03a9"));
 }
 
 } // namespace

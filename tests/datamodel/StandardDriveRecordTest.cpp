@@ -20,7 +20,7 @@
 namespace {
 
 // The content rules a drive maker's database must keep, checked on a loaded record.
-void CheckLoadedContent(Drive_Prm_Array& d)
+void CheckLoadedContent(DriveDatabase& database, Drive_Prm_Array& d)
 {
     QSet<int> parameterAddresses;
     for (int i = 1; i <= d.Parameter_Count(); ++i) {
@@ -38,7 +38,7 @@ void CheckLoadedContent(Drive_Prm_Array& d)
             EXPECT_TRUE(found) << "default " << p.DEF.Committed << " not in the selection list";
         }
         // Every script runs clean on the default values; its working changes are then dropped.
-        EXPECT_EQ(ExecuteScript(d.Parameters, d.Parameter_Count(), {}, i), ScriptOk);
+        EXPECT_EQ(database.Scripts().ExecuteScript(d.Parameters, d.Parameter_Count(), {}, i), ScriptOk);
         for (PRM_Rec& q : d.Parameters) {
             if (q.Script_Changed || q.AnyDiffers()) {
                 q.CommitOrRollBackAll(false, false);
@@ -66,14 +66,13 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
     ASSERT_TRUE(BuildDriveDatabase(folder.file(QStringLiteral("PLOX_STD.PLOXDATA")),
                                    ReadSourceFile(QStringLiteral("data/schema.sql")), content)
                     .ok);
-    ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
-    SetAppPrompter(&prompter);
+    ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
+    folder.database.SetPrompter(prompter);
 
     Project project;
     Drive_Prm_Array& d = project.record(1);
-    for (int series = 1; series <= Series_Count(); ++series) {
-        const Drive_Series_Rec& s = Series_List[series];
+    for (int series = 1; series <= folder.database.Catalogue.Series_Count(); ++series) {
+        const Drive_Series_Rec& s = folder.database.Catalogue.Series_List[series];
         for (int version = 1; version <= s.Version_Count(); ++version) {
             SCOPED_TRACE(
                 QStringLiteral("%1 %2").arg(s.SeriesName).arg(s.Versions[version].Version).toStdString());
@@ -81,7 +80,7 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
             d.Version_Index = version;
             d.Model_Index = d.Control_Method_Index = 1;
             d.Init_Mode_Index = s.Init_Mode_Count() > 0 ? 1 : 0;
-            ASSERT_TRUE(PrepareDriveData(d, false, MAINDB(), prompter));
+            ASSERT_TRUE(PrepareDriveData(d, false, folder.database, prompter));
             EXPECT_GT(d.Parameter_Count(), 0);
             EXPECT_GT(d.Monitor_Count(), 0);
             EXPECT_GT(d.Alarm_Count(), 0);
@@ -90,18 +89,20 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
                 EXPECT_EQ(p.Drive_Value, p.DEF.Committed) << p.Constant.toStdString();
                 EXPECT_FALSE(p.Script_Changed) << p.Constant.toStdString();
             }
-            CheckLoadedContent(d);
+            CheckLoadedContent(folder.database, d);
             // Every identity, back and forth: each script runs without error.
             for (int i = s.Model_Count(); i >= 1; --i)
-                EXPECT_TRUE(ChangeDriveModel(d, i, StandardDriveRecordServices())) << "model " << i;
+                EXPECT_TRUE(
+                    ChangeDriveModel(d, i, folder.database.Catalogue, folder.database.RecordServices()))
+                    << "model " << i;
             for (int i = s.Control_Method_Count(); i >= 1; --i)
-                EXPECT_TRUE(ChangeControlMethod(d, i, StandardDriveRecordServices()))
+                EXPECT_TRUE(
+                    ChangeControlMethod(d, i, folder.database.Catalogue, folder.database.RecordServices()))
                     << "control method " << i;
             for (int i = s.Init_Mode_Count(); i >= 1; --i)
-                EXPECT_TRUE(ChangeInitMode(d, i, StandardDriveRecordServices()))
+                EXPECT_TRUE(ChangeInitMode(d, i, folder.database.Catalogue, folder.database.RecordServices()))
                     << "initialization mode " << i;
         }
     }
     EXPECT_TRUE(prompter.boxes.empty());
-    SetAppPrompter(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterChange.h"
 #include "datamodel/ParameterLookups.h"
@@ -8,6 +9,7 @@
 #include "datamodel/StatusWindow.h"
 #include "platform/BusyGuard.h"
 #include "support/FakeParameterDatabase.h"
+#include "support/ScriptedPrompter.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -70,7 +72,8 @@ public:
     std::vector<std::vector<ChangeListRow>> shown;
 };
 
-// Drive 1 emptied, a catalogue of one series, and the fake database tables, window and dialog installed.
+// Drive 1 emptied, a catalogue of one series, and the fake database tables, window and dialog in the
+// session.
 class ValueFixture : public ::testing::Test
 {
 protected:
@@ -78,25 +81,17 @@ protected:
     {
         record().Series_Index = 1;
         record().Control_Method_Index = 1;
-        Series_List.clear();
-        Unit_List.clear();
-        series = Series_List.add();
+        record().Factory_Access_Value = 9;
+        series = session.Catalogue.Series_List.add();
         series->SeriesName = QStringLiteral("TEST");
         series->Wizard = 9;
-        SetParameterDatabase(&database);
+        session.SetParameterDatabase(&database);
         SetFactoryModeAccessQuery([this] { return factoryMode; });
-        ScriptChanges = {};
-        ScriptChanges.Window = &window;
-        ScriptChanges.Dialog = &dialog;
+        session.ScriptChanges.Window = &window;
+        session.ScriptChanges.Dialog = &dialog;
+        prompter.allowUnqueuedOk = true;
     }
-    void TearDown() override
-    {
-        Series_List.clear();
-        Unit_List.clear();
-        SetParameterDatabase(nullptr);
-        SetFactoryModeAccessQuery({});
-        ScriptChanges = {};
-    }
+    void TearDown() override { SetFactoryModeAccessQuery({}); }
 
     Drive_Prm_Array& record() { return project.record(1); }
     const Drive_Prm_Array& record() const { return project.record(1); }
@@ -171,7 +166,7 @@ protected:
     void addInitMode(int value) { series->Init_Modes.add()->VerMin = value; }
     void addUnit(int id, const QString& name, const QString& unit, double coef, int digits)
     {
-        UnitData* u = Unit_List.add();
+        UnitData* u = session.Catalogue.Unit_List.add();
         u->UnitID = id;
         u->UnitName = name;
         u->Unit = unit;
@@ -182,4 +177,7 @@ protected:
     FakeStatusWindow window;
     FakeConfirmer dialog;
     bool factoryMode = false;
+    ScriptedPrompter prompter;
+    // The session the values are set through: its lookups are the fake tables above.
+    DriveDatabase session{ProgramFolders{}, prompter};
 };

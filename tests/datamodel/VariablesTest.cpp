@@ -1,6 +1,8 @@
-#include "datamodel/Variables.h"
-
+#include "datamodel/FileErrors.h"
+#include "datamodel/FileNames.h"
 #include "datamodel/NumberFormat.h"
+#include "datamodel/ProgramFolders.h"
+#include "datamodel/Rounding.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFileInfo>
@@ -93,9 +95,11 @@ TEST(NumberFormat, FormatsAndParsesWithTheProgramSeparators)
     EXPECT_FALSE(ok);
 }
 
-TEST(Variables, StartUpSetsFoldersAndFlags)
+TEST(Variables, ProgramFolders)
 {
-    InitialiseVariables();
+    const ProgramFolders folders = LocateProgramFolders();
+    const QString& ExeFolder = folders.ExeFolder;
+    const QString& TempFolder = folders.TempFolder;
     EXPECT_FALSE(ExeFolder.isEmpty());
     EXPECT_FALSE(ExeFolder.endsWith(QLatin1Char('/')));
     ASSERT_FALSE(TempFolder.isEmpty());

@@ -40,7 +40,7 @@ protected:
         master.Setup_Settings = record().CommSettings;
         ASSERT_TRUE(master.OpenDrivePort());
     }
-    DriveIdentifier identifier{master, prompter};
+    DriveIdentifier identifier{master, database.Catalogue, prompter};
     RecordedSelection view;
 };
 
@@ -168,8 +168,8 @@ TEST_F(Identification, TableOfDrives)
 TEST_F(Identification, TheFirstSeriesThatMatchesFullyIsKept)
 {
     // Series 2 answers with the key of series 1 too; series 1 knows no version 101 here.
-    Series_List[2].InvMemoKey = 0x1234;
-    Series_List[1].Versions[2].Version = 111;
+    database.Catalogue.Series_List[2].InvMemoKey = 0x1234;
+    database.Catalogue.Series_List[1].Versions[2].Version = 111;
     connectWindowPort(axDrive(0x1234, 101, 4, 0, 0));
     DriveIdentity found;
     EXPECT_TRUE(identifier.IdentifyConnectedDrive(record().CommSettings, found, &progress));
@@ -179,7 +179,7 @@ TEST_F(Identification, TheFirstSeriesThatMatchesFullyIsKept)
     EXPECT_EQ(requests(), (S{"r 0100", "r 0101", "r 0100", "r 0101", "r 0102"}));
 
     // Both series match fully: the first one stays, and nothing further is read.
-    Series_List[1].Versions[2].Version = 101;
+    database.Catalogue.Series_List[1].Versions[2].Version = 101;
     EXPECT_TRUE(identifier.ScanDriveSerialSetup(view, nullptr));
     EXPECT_EQ(view.calls, (S{"series 1", "version 2", "model 1", "control 1", "init 1"}));
     EXPECT_EQ(view.bars, (std::vector<int>{0, 50, 0}));

@@ -126,7 +126,10 @@ protected:
         return out;
     }
 
-    QByteArray projectBytes() const { return FormatProjectFile(project.Drive_Net, QStringLiteral("DATE")); }
+    QByteArray projectBytes() const
+    {
+        return FormatProjectFile(project.Drive_Net, database.Catalogue, QStringLiteral("DATE"));
+    }
 
     static void EndsWithin(const QElapsedTimer& timer, std::chrono::milliseconds limit)
     {
@@ -269,9 +272,9 @@ TEST_P(FaultDrills, IgnoredReadsStoreNothingUnread)
     EXPECT_EQ(values(), (std::vector<int>{1, 2, 30, 4, 5}));
 
     startDrill(drill, 3, 0x0105);
-    Series_List[1].Autodependency_address = 0x0105;
-    Series_List[1].Autodependency_data = 1;
-    Series_List[1].Autodependency_ID = QStringLiteral("P2");
+    database.Catalogue.Series_List[1].Autodependency_address = 0x0105;
+    database.Catalogue.Series_List[1].Autodependency_data = 1;
+    database.Catalogue.Series_List[1].Autodependency_ID = QStringLiteral("P2");
     errors.answer(Answer::Ignore);
     prompter.answer(Prompter::Yes);
     prompter.allowUnqueuedOk = true;
@@ -419,7 +422,7 @@ private:
 TEST_F(DrillFixture, AStoppedReadTakesBackTheModelChangeBeforeIt)
 {
     ScriptedModelChange modelChange(project);
-    ParameterTransfers withModels{project, master, registers, status, prompter, modelChange};
+    ParameterTransfers withModels{project, database, master, registers, status, prompter, modelChange};
     for (const bool userAbort : {false, true}) {
         SCOPED_TRACE(userAbort ? "aborted by the user" : "stopped by a fault");
         sim.stop();

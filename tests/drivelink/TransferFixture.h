@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedCommErrors.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveIdentification.h"
@@ -127,7 +128,6 @@ class TransferFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Series_List.clear();
         addSeries("AX", "AX-Series", 0x1234, 0x0103, 0x0104);
         addSeries("BX", "BX Compact", 0x2222, 0, 0);
         Drive_Prm_Array& d = record();
@@ -157,8 +157,8 @@ protected:
         run->BitPosition = 0;
         d.Status_Monitor.fill(-1);
         d.Status_Monitor[5] = 1;
-        registers.deviceName = [](const Drive_Prm_Array& r) {
-            const Drive_Series_Rec* s = Series_List.find(r.Series_Index);
+        registers.deviceName = [this](const Drive_Prm_Array& r) {
+            const Drive_Series_Rec* s = database.Catalogue.Series_List.find(r.Series_Index);
             return s ? s->Display_Name : QString();
         };
         master.openSettleTime = std::chrono::milliseconds(0);
@@ -166,18 +166,14 @@ protected:
         transfers.identificationProgress = &progress;
     }
 
-    void TearDown() override
-    {
-        master.CloseDrivePort();
-        Series_List.clear();
-    }
+    void TearDown() override { master.CloseDrivePort(); }
 
     Drive_Prm_Array& record() { return project.record(1); }
     const Drive_Prm_Array& record() const { return project.record(1); }
 
-    static void addSeries(const char* name, const char* display, int key, int control, int init)
+    void addSeries(const char* name, const char* display, int key, int control, int init)
     {
-        Drive_Series_Rec* s = Series_List.add();
+        Drive_Series_Rec* s = database.Catalogue.Series_List.add();
         s->SeriesName = QString::fromLatin1(name);
         s->Display_Name = QString::fromLatin1(display);
         s->InvMemoAdr = 0x0100;
@@ -280,10 +276,12 @@ protected:
     ModbusMaster master{link, errors};
     DriveRegisters registers{master, project.Drive_Net};
     ScriptedPrompter prompter;
+    // Not connected: the catalogue is filled by hand, and values are set through its services.
+    DriveDatabase database{ProgramFolders{}, prompter};
     ScriptedTransferStatus status;
     RecordedChanges changes;
     RecordedScanResults scanResults;
     RecordingProgress progress;
     RecordingHooks hooks{project};
-    ParameterTransfers transfers{project, master, registers, status, prompter, changes};
+    ParameterTransfers transfers{project, database, master, registers, status, prompter, changes};
 };

@@ -10,9 +10,9 @@ protected:
     // The auto-dependency bracket of series 1, around the given parameter's place.
     void useAutoDependency(const QString& id)
     {
-        Series_List[1].Autodependency_address = 0x0105;
-        Series_List[1].Autodependency_data = 1;
-        Series_List[1].Autodependency_ID = id;
+        database.Catalogue.Series_List[1].Autodependency_address = 0x0105;
+        database.Catalogue.Series_List[1].Autodependency_data = 1;
+        database.Catalogue.Series_List[1].Autodependency_ID = id;
     }
     static S parameterWrites(std::initializer_list<int> numbers)
     {

@@ -47,9 +47,9 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"), database));
     ScriptedPrompter prompter;
     prompter.allowUnqueuedOk = true;
-    AppPrompterGuard appPrompter(prompter);
-    ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
+    DriveDatabase& drives = folder.database;
+    drives.SetPrompter(prompter);
 
     DriveSim sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--database"), database}));
@@ -59,16 +59,16 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     ModbusMaster master(link, errors);
     master.openSettleTime = std::chrono::milliseconds(0);
     Project project;
-    DatabaseIdentityChanges changes(project, prompter);
+    DatabaseIdentityChanges changes(project, drives, prompter);
     DriveRegisters registers(master, project.Drive_Net);
-    registers.deviceName = [](const Drive_Prm_Array& d) {
-        const Drive_Series_Rec* s = Series_List.find(d.Series_Index);
+    registers.deviceName = [&drives](const Drive_Prm_Array& d) {
+        const Drive_Series_Rec* s = drives.Catalogue.Series_List.find(d.Series_Index);
         return s ? s->Display_Name : QString();
     };
-    DataTransferDialog status;
+    DataTransferDialog status(nullptr, prompter);
     ScanResultsDialog results;
-    DriveSetupDialog setup(project, master, changes, prompter);
-    ParameterTransfers transfers(project, master, registers, status, prompter, changes);
+    DriveSetupDialog setup(project, drives, master, changes, prompter);
+    ParameterTransfers transfers(project, drives, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.
     int resultsShown = 0;
@@ -115,11 +115,12 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     const int second = plainParameter(d, first);
     ASSERT_GT(second, 0);
     const int edited = d.Parameters[second].VAL.Committed + 1;
-    ASSERT_EQ(SetParameterValue(d, second, edited, false), SetOk);
+    ASSERT_EQ(SetParameterValue(drives, d, second, edited, false), SetOk);
     prompter.answer(Prompter::Yes);
     const size_t before = sim.requests().size();
     ASSERT_TRUE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Overwrite ") + Series_List[d.Series_Index].SeriesName +
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Overwrite ") +
+                                           drives.Catalogue.Series_List[d.Series_Index].SeriesName +
                                            QStringLiteral(" parameters?"));
     const std::vector<DriveSim::Event> log = sim.requests();
     ASSERT_GT(log.size(), before);

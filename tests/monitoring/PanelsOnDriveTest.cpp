@@ -34,12 +34,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"), database));
-        ScanDatabaseFiles();
-        ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+        ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
         // The drive the simulator serves by default: the first series and its first version.
         Drive_Prm_Array& d = record();
         d.Series_Index = d.Version_Index = d.Model_Index = d.Control_Method_Index = 1;
-        d.Init_Mode_Index = Series_List[1].Init_Mode_Count() > 0 ? 1 : 0;
+        d.Init_Mode_Index = folder.database.Catalogue.Series_List[1].Init_Mode_Count() > 0 ? 1 : 0;
         ASSERT_TRUE(changes.PrepareDriveData(1));
         ASSERT_GT(d.Monitor_Count(), 4);
     }
@@ -97,7 +96,7 @@ protected:
     const QString database = folder.file(QStringLiteral("PLOX_STD.PLOXDATA"));
     ScriptedPrompter prompter;
     Project project;
-    DatabaseIdentityChanges changes{project, prompter};
+    DatabaseIdentityChanges changes{project, folder.database, prompter};
     DriveSim sim;
     QtSerialLink link;
     ScriptedCommErrors errors;

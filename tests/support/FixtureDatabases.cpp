@@ -1,10 +1,6 @@
 #include "support/FixtureDatabases.h"
 
 #include "datamodel/DatabaseBuilder.h"
-#include "datamodel/DatabaseRecord.h"
-#include "datamodel/DriveDatabase.h"
-#include "datamodel/SeriesCatalogue.h"
-#include "datamodel/Variables.h"
 
 #include <QFile>
 #include <iostream>
@@ -31,10 +27,20 @@ SqlOutcome BuildFixtureDatabase(const QString& path, const QStringList& fixtures
     return BuildDriveDatabase(path, schema, content);
 }
 
-FixtureProgramFolder::FixtureProgramFolder(Files files) : savedExeFolder_(ExeFolder)
+namespace {
+
+ScriptedPrompter& Quiet(ScriptedPrompter& prompter)
+{
+    prompter.allowUnqueuedOk = true;
+    return prompter;
+}
+
+} // namespace
+
+FixtureProgramFolder::FixtureProgramFolder(Files files)
+    : database(ProgramFolders{folder_.path(), GetTempFolder()}, Quiet(quiet))
 {
     ok_ = folder_.ok();
-    ExeFolder = folder_.path();
     if (files == Files::None)
         return;
     ok_ = ok_ && addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")});
@@ -48,15 +54,17 @@ FixtureProgramFolder::FixtureProgramFolder(Files files) : savedExeFolder_(ExeFol
     }
 }
 
-FixtureProgramFolder::~FixtureProgramFolder()
+FixtureProgramFolder::~FixtureProgramFolder() = default;
+
+DatabaseOpenResult FixtureProgramFolder::Open(Prompter& prompter)
 {
-    CloseDriveDatabase();
-    Series_List.clear();
-    FreeUnits();
-    Database_List.clear();
-    Active_Database.clear();
-    Active_Database_Name.clear();
-    ExeFolder = savedExeFolder_;
+    database.ScanDatabaseFiles();
+    return database.OpenDriveDatabase(prompter, settings);
+}
+
+bool FixtureProgramFolder::Open()
+{
+    return Open(quiet) == DatabaseOpenResult::Opened && database.Database_Current;
 }
 
 bool FixtureProgramFolder::addDatabase(const QString& fileName, const QStringList& fixtures,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/SqliteDatabase.h"
+#include "platform/SettingsBackend.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
 #include <QString>
@@ -17,8 +20,8 @@ QString ReadSourceFile(const QString& relativePath);
 SqlOutcome BuildFixtureDatabase(const QString& path, const QStringList& fixtures,
                                 const QString& extraSql = {}, bool withSchema = true);
 
-// A temporary program folder holding database files; ExeFolder points at it while the object
-// lives. On leaving, the database is closed and the file list, catalogue and units are emptied.
+// A temporary program folder holding database files, with the drive database session on it (not
+// yet opened; its messages pass unasked) and a settings store of its own.
 class FixtureProgramFolder
 {
 public:
@@ -41,6 +44,11 @@ public:
     // Adds one more database file; false (and the engine's error printed) when it fails to build.
     bool addDatabase(const QString& fileName, const QStringList& fixtures, const QString& extraSql = {},
                      bool withSchema = true);
+    // Scans the folder and opens the active database on the fixture's settings.
+    DatabaseOpenResult Open(Prompter& prompter);
+    // The same with OK passing unasked; true when the database is connected and current.
+    bool Open();
+
     // Adds a file of bytes.
     QString addFile(const QString& fileName, const QByteArray& bytes)
     {
@@ -48,7 +56,11 @@ public:
     }
 
 private:
-    class TempFolder folder_; // "class": Variables.h has a global of that name
-    QString savedExeFolder_;
+    TempFolder folder_;
     bool ok_ = true;
+
+public:
+    MemorySettingsBackend settings;
+    ScriptedPrompter quiet;
+    DriveDatabase database;
 };

@@ -36,11 +36,3 @@ public:
     // The texts of every box shown, in order.
     std::vector<QString> texts() const;
 };
-
-// Installs a prompter as the program's for the life of the guard.
-class AppPrompterGuard
-{
-public:
-    explicit AppPrompterGuard(Prompter& p) { SetAppPrompter(&p); }
-    ~AppPrompterGuard() { SetAppPrompter(nullptr); }
-};

@@ -1,7 +1,5 @@
 #include "support/TestEnvironment.h"
 
-#include "datamodel/Variables.h"
-#include "platform/Prompter.h"
 #include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
@@ -20,8 +18,6 @@ void SetUpTestEnvironment()
         QDir().mkpath(path);
         qputenv(var, path.toLocal8Bit());
     }
-    InitialiseVariables(); // program folder, private working folder (below the folders above)
     static MemorySettingsBackend settings;
     SetAppSettingsBackend(&settings);
-    SetAppPrompter(nullptr);
 }

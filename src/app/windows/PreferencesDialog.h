@@ -24,8 +24,9 @@ class PreferencesDialog : public QDialog
     Q_OBJECT
 
 public:
-    PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, const RecordList<Database_Record>& databases,
-                      Prompter& prompter, QWidget* parent = nullptr);
+    PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update,
+                      const RecordList<Database_Record>& databases, Prompter& prompter,
+                      QWidget* parent = nullptr);
 
     // The current drive series' factory access value, for the access-code dialog.
     FactoryAccessValue factoryAccessValue;

@@ -85,8 +85,8 @@ DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& databa
                                    DriveIdentityChanges& changes, Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      project_(project), master_(master), changes_(changes), prompter_(prompter),
-      database_(database), identifier_(master, database.Catalogue, prompter)
+      project_(project), master_(master), changes_(changes), prompter_(prompter), database_(database),
+      identifier_(master, database.Catalogue, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));
@@ -293,9 +293,9 @@ void DriveSetupDialog::Update_Drive_Image()
 {
     const Drive_Series_Rec* s = seriesAt(selectedSeries());
     QPixmap picture;
-    const QString file =
-        s && !s->Drive_Image_Link.isEmpty() ? database_.Folders().ExeFolder + QLatin1Char('/') + s->Drive_Image_Link
-                                             : QString();
+    const QString file = s && !s->Drive_Image_Link.isEmpty()
+                             ? database_.Folders().ExeFolder + QLatin1Char('/') + s->Drive_Image_Link
+                             : QString();
     const bool shown = !file.isEmpty() && QFileInfo(file).isFile() && picture.load(file);
     if (shown)
         DriveImage->setPixmap(picture);

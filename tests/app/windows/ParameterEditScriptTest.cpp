@@ -27,18 +27,18 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
                             folder.file(QStringLiteral("PLOX_STD.PLOXDATA"))));
     ScriptedPrompter prompter;
     prompter.allowUnqueuedOk = true;
-    AppPrompterGuard appPrompter(prompter);
-    ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
+    DriveDatabase& database = folder.database;
+    database.SetPrompter(prompter);
     Project project;
     Drive_Prm_Array& d = project.currentRecord();
     auto load = [&] {
-        d.Series_Index = FindSeriesByName(QStringLiteral("TVC"));
+        d.Series_Index = database.Catalogue.FindSeriesByName(QStringLiteral("TVC"));
         d.Version_Index = 1;
         d.Model_Index = 1;
         d.Control_Method_Index = 1;
         d.Init_Mode_Index = 1;
-        return PrepareDriveData(d, false, MAINDB(), prompter);
+        return PrepareDriveData(d, false, database, prompter);
     };
     ASSERT_TRUE(load());
 
@@ -51,7 +51,7 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
             continue;
         const std::vector<int> before = CommittedValues(d);
         const int raw = p.VAL.Committed != p.MAX.Committed ? p.MAX.Committed : p.MIN.Committed;
-        if (SetParameterValue(d, i, raw, false) != SetOk)
+        if (SetParameterValue(database, d, i, raw, false) != SetOk)
             continue;
         for (int j = 1; j <= d.Parameter_Count(); ++j)
             if (j != i && d.Parameters[j].VAL.Committed != before[static_cast<size_t>(j - 1)]) {
@@ -74,11 +74,11 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     d.Current_Parameter = edited;
 
     std::vector<int> sent;
-    SingleParameterDialog dialog({[] { return false; },
-                                  [&](const std::vector<int>& list) {
-                                      sent = list;
-                                      return true;
-                                  }});
+    SingleParameterDialog dialog(database, {[] { return false; },
+                                            [&](const std::vector<int>& list) {
+                                                sent = list;
+                                                return true;
+                                            }});
     dialog.FillControls(d);
     dialog.show();
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edt_%1").arg(edited));

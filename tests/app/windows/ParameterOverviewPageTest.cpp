@@ -5,6 +5,7 @@
 #include "app/windows/ModalDialog.h"
 #include "app/windows/ParameterEditDialogs.h"
 #include "app/windows/ParameterSearchDialogs.h"
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/Project.h"
 #include "support/ScriptedPrompter.h"
@@ -102,6 +103,7 @@ struct PageFixture
 {
     Project project;
     ScriptedPrompter prompter;
+    DriveDatabase database{ProgramFolders{}, prompter};
     Preferences preferences;
     std::vector<std::vector<int>> written;
     std::vector<std::pair<int, int>> singleWrites;
@@ -114,7 +116,7 @@ struct PageFixture
         BuildDrive(project.currentRecord());
         project.setProjectActive(true);
         page = std::make_unique<ParameterOverviewPage>(
-            ParameterOverviewPage::Services{project, prompter, preferences, nullptr,
+            ParameterOverviewPage::Services{project, database, prompter, preferences, nullptr,
                                             [this](const std::vector<int>& list) {
                                                 written.push_back(list);
                                                 return true;
@@ -306,6 +308,8 @@ TEST(ParameterOverviewPage, EditOnlineWritesTheEditedParameterAndRedrawsItsRow)
 
 TEST(ParameterEditDialogs, ButtonsFollowTheLinkAndThePreference)
 {
+    ScriptedPrompter quiet;
+    DriveDatabase database(ProgramFolders{}, quiet); // values set through an unopened database
     struct Case
     {
         bool online;
@@ -324,7 +328,7 @@ TEST(ParameterEditDialogs, ButtonsFollowTheLinkAndThePreference)
         BuildDrive(d);
         d.CommSettings.Drive_Online = c.online;
         d.Current_Parameter = 1;
-        SingleParameterDialog dialog({[&] { return c.twoButtons; }, {}});
+        SingleParameterDialog dialog(database, {[&] { return c.twoButtons; }, {}});
         dialog.FillControls(d);
         dialog.show();
         EXPECT_EQ(dialog.writeButton()->isVisible(), c.write);
@@ -338,10 +342,12 @@ TEST(ParameterEditDialogs, ButtonsFollowTheLinkAndThePreference)
 
 TEST(ParameterEditDialogs, NumberEditChecksItsTextWithoutTouchingTheProject)
 {
+    ScriptedPrompter quiet;
+    DriveDatabase database(ProgramFolders{}, quiet); // values set through an unopened database
     Drive_Prm_Array d;
     BuildDrive(d);
     d.Current_Parameter = 1;
-    SingleParameterDialog dialog({});
+    SingleParameterDialog dialog(database, {});
     dialog.FillControls(d);
     dialog.show();
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edt_1"));
@@ -396,6 +402,8 @@ TEST(ParameterEditDialogs, NumberEditChecksItsTextWithoutTouchingTheProject)
 
 TEST(ParameterEditDialogs, EditKindsMakeTheirControls)
 {
+    ScriptedPrompter quiet;
+    DriveDatabase database(ProgramFolders{}, quiet); // values set through an unopened database
     Drive_Prm_Array d;
     BuildDrive(d);
     struct Case
@@ -408,7 +416,7 @@ TEST(ParameterEditDialogs, EditKindsMakeTheirControls)
         d.Current_Parameter = c.parameter;
         if (c.parameter == 6)
             d.Parameters[6].SELECTID.Initialise(0); // the "other" kind without a list: a number
-        SingleParameterDialog dialog({});
+        SingleParameterDialog dialog(database, {});
         dialog.FillControls(d);
         auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_NE(w, nullptr) << c.control;
@@ -416,7 +424,7 @@ TEST(ParameterEditDialogs, EditKindsMakeTheirControls)
         EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("Label_%1").arg(c.parameter)), nullptr);
     }
     d.Current_Parameter = 3;
-    SingleParameterDialog dialog({});
+    SingleParameterDialog dialog(database, {});
     dialog.FillControls(d);
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Cmb_3"));
     EXPECT_EQ(combo->count(), 3);

@@ -42,17 +42,17 @@ TEST(ParameterPagePictures, ScreenshotForReview)
                             folder.file(QStringLiteral("PLOX_STD.PLOXDATA"))));
     ScriptedPrompter prompter;
     prompter.allowUnqueuedOk = true;
-    AppPrompterGuard appPrompter(prompter);
-    ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
+    DriveDatabase& database = folder.database;
+    database.SetPrompter(prompter);
     Project project;
     Drive_Prm_Array& d = project.currentRecord();
-    d.Series_Index = FindSeriesByName(QStringLiteral("TVC"));
+    d.Series_Index = database.Catalogue.FindSeriesByName(QStringLiteral("TVC"));
     d.Version_Index = 1;
     d.Model_Index = 1;
     d.Control_Method_Index = 1;
     d.Init_Mode_Index = 1;
-    ASSERT_TRUE(PrepareDriveData(d, false, MAINDB(), prompter))
+    ASSERT_TRUE(PrepareDriveData(d, false, database, prompter))
         << prompter.texts().size() << " " << d.Series_Index << " "
         << (prompter.texts().empty() ? QString() : prompter.texts().back()).toStdString();
     project.setProjectActive(true);
@@ -60,7 +60,7 @@ TEST(ParameterPagePictures, ScreenshotForReview)
     NoReport host;
     FakeMailSender mail;
     auto* report = new ParameterReportPanel({host, prompter, mail, {}, {}, {}, {}, {}});
-    ParameterOverviewPage page({project, prompter, preferences, report});
+    ParameterOverviewPage page({project, database, prompter, preferences, report});
     page.resize(1280, 760);
     project.notifyDriveRecordRebuilt(1);
     page.show();

@@ -23,7 +23,7 @@ namespace {
 class ProjectInformationFlow : public DriveDataTest
 {
 protected:
-    class TempFolder files;
+    TempFolder files;
     SpellChecker checker{QStringLiteral(CORVANEL_SOURCE_DIR "/tests/fixtures/spelling/tiny.aff"),
                          QStringLiteral(CORVANEL_SOURCE_DIR "/tests/fixtures/spelling/tiny.dic"),
                          files.file(QStringLiteral("UserWords.txt"))};
@@ -44,7 +44,7 @@ TEST_F(ProjectInformationFlow, WrittenCorrectedSavedReopenedUnchanged)
 {
     ASSERT_TRUE(OpenFixture());
     Select(1, QStringLiteral("AX"), 102);
-    ASSERT_TRUE(PrepareDriveData(d(), false, MAINDB(), prompter));
+    ASSERT_TRUE(PrepareDriveData(d(), false, db(), prompter));
 
     Show([](ProjectInformationDialog& d) {
         QTest::keyClicks(d.ProjectName_Edit, QStringLiteral("Pump station 3"));
@@ -68,11 +68,11 @@ TEST_F(ProjectInformationFlow, WrittenCorrectedSavedReopenedUnchanged)
     EXPECT_EQ(written.document.plainText(), QStringLiteral("Motor checked, cable done"));
 
     const QString path = files.file(QStringLiteral("pump.PLOXProj"));
-    ASSERT_TRUE(WriteProjectFile(Drive_Net, path, prompter));
+    ASSERT_TRUE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
     const QString saved = Drive_Net.Project_Info;
     ClearProjectData(Drive_Net);
-    ASSERT_TRUE(ReadProjectFile(project, path, 0, prompter, progress));
-    ASSERT_TRUE(ReadProjectFile(project, path, 1, prompter, progress));
+    ASSERT_TRUE(ReadProjectFile(project, db(), path, 0, prompter, progress));
+    ASSERT_TRUE(ReadProjectFile(project, db(), path, 1, prompter, progress));
     EXPECT_EQ(Drive_Net.Project_Info, saved);
     project.setProjectModified(false);
 

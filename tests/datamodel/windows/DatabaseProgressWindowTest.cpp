@@ -1,7 +1,7 @@
 #include "datamodel/windows/DatabaseProgressWindow.h"
 
-#include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,29 +40,31 @@ TEST(DatabaseProgressWindow, ShowsAndStepsAsTheProgressOfTheDatabaseSteps)
     main.setGeometry(100, 100, 800, 600);
     main.show();
     DatabaseProgressWindow w(&main);
-    SetDDBProgress(&w);
-    DDBProgress().setStatusText(QStringLiteral("Please wait creating drive data..."));
-    SetProgressMax(19);
+    ScriptedPrompter prompter;
+    DriveDatabase database(ProgramFolders{}, prompter);
+    database.SetDDBProgress(&w);
+    database.DDBProgress().setStatusText(QStringLiteral("Please wait creating drive data..."));
+    database.SetProgressMax(19);
     EXPECT_EQ(w.ProgressBar1->maximum(), 19);
     EXPECT_EQ(w.ProgressBar1->value(), 0);
-    DDBProgress().show();
+    database.DDBProgress().show();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.StatusLabel->text(), QStringLiteral("Please wait creating drive data..."));
     // Centred over the main window (frames differ by platform).
     EXPECT_NEAR(w.geometry().center().x(), main.geometry().center().x(), 20);
     EXPECT_NEAR(w.geometry().center().y(), main.geometry().center().y(), 40);
-    Progress_Counter = 0;
+    database.Progress_Counter = 0;
     for (int i = 0; i < 10; ++i)
-        StepProgress();
+        database.StepProgress();
     EXPECT_EQ(w.ProgressBar1->value(), 10);
     // Past the end the bar stays full.
-    SetProgressPosition(25);
+    database.SetProgressPosition(25);
     EXPECT_EQ(w.ProgressBar1->value(), 19);
     w.step(-30);
     EXPECT_EQ(w.ProgressBar1->value(), 0);
-    DDBProgress().hide();
+    database.DDBProgress().hide();
     EXPECT_FALSE(w.isVisible());
-    SetDDBProgress(nullptr);
+    database.SetDDBProgress(nullptr);
 }
 
 TEST(DatabaseProgressWindow, PopupParentCanChange)

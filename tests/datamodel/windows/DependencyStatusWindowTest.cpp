@@ -48,14 +48,14 @@ TEST_F(DependencyStatusWindowTest, ShownOverTheEditDialogWhileTheScriptRunsThenH
 {
     DatabaseProgressWindow ddb(&mainWindow);
     ObservedStatusWindow status(ddb, &mainWindow, [this] { return &editDialog; });
-    ScriptChanges.Window = &status;
-    ScriptChanges.Progress_Steps = 290;
+    session.ScriptChanges.Window = &status;
+    session.ScriptChanges.Progress_Steps = 290;
     editDialog.show();
 
     PRM_Rec& edited = addParameter(QStringLiteral("A1-01"));
     setScript(edited, {QStringLiteral("CALL B1-01"), QStringLiteral("CALL B1-01")});
     setScript(addParameter(QStringLiteral("B1-01")), {});
-    EXPECT_TRUE(ApplyParameterChange(record(), indexOf(edited), 1, ApplyShowProgress,
+    EXPECT_TRUE(ApplyParameterChange(session, record(), indexOf(edited), 1, ApplyShowProgress,
                                      QStringLiteral("Please wait processing A1-01 dependencies...")));
 
     // Three script texts ran (the script and two calls), each one step over the edit dialog.

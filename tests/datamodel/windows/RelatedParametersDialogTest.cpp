@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         ValueFixture::SetUp();
-        ScriptChanges.Dialog = &form;
+        session.ScriptChanges.Dialog = &form;
         edited = &addParameter(QStringLiteral("A1-01"));
         PRM_Rec& freq = addParameter(QStringLiteral("B1-01"));
         freq.UnitName.Initialise(QStringLiteral("Hz"));
@@ -76,7 +76,7 @@ TEST_F(RelatedParametersDialogTest, ShowsTheChangesAndAcceptCommitsThem)
         EXPECT_EQ(grid->item(0, RelatedParametersDialog::ColNew)->text(), QStringLiteral("60 Hz"));
         QTest::mouseClick(child<QPushButton>("AcceptButton"), Qt::LeftButton);
     });
-    EXPECT_EQ(SetParameterValue(record(), indexOf(*edited), 5, true), SetOk);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(*edited), 5, true), SetOk);
     EXPECT_EQ(seen, (QStringList{"B1-02", "Name of B1-02", "0", "1", "Off", "On", "3"}));
     EXPECT_EQ(record().Parameters[2].VAL.Committed, 60);
     EXPECT_EQ(record().Parameters[3].VAL.Committed, 1);
@@ -86,7 +86,7 @@ TEST_F(RelatedParametersDialogTest, ShowsTheChangesAndAcceptCommitsThem)
 TEST_F(RelatedParametersDialogTest, CancelDiscardsTheChange)
 {
     whenShown(form, [&] { QTest::mouseClick(child<QPushButton>("CancelButton"), Qt::LeftButton); });
-    EXPECT_EQ(SetParameterValue(record(), indexOf(*edited), 5, true), SetRefused);
+    EXPECT_EQ(SetParameterValue(session, record(), indexOf(*edited), 5, true), SetRefused);
     EXPECT_EQ(record().Parameters[2].VAL.Committed, 50);
     EXPECT_EQ(record().Parameters[2].VAL.Working, 50);
     EXPECT_EQ(edited->VAL.Committed, 0);

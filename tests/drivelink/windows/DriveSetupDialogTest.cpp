@@ -27,20 +27,19 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        Series_List[1].Control_Methods[1].DefaultVisible = 1;
-        Series_List[1].Control_Methods[1].DefaultValue = -1;
-        Series_List[1].Control_Methods[2].DefaultValue = 2; // the default control method: Vector
-        Series_List[1].Init_Modes[1].DefaultVisible = 1;
-        Series_List[1].Init_Modes[1].DefaultValue = -1;
-        Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
-        SetAppPrompter(&prompter);
-        window = std::make_unique<DriveSetupDialog>(project, master, changes, prompter);
+        database.Catalogue.Series_List[1].Control_Methods[1].DefaultVisible = 1;
+        database.Catalogue.Series_List[1].Control_Methods[1].DefaultValue = -1;
+        database.Catalogue.Series_List[1].Control_Methods[2].DefaultValue =
+            2; // the default control method: Vector
+        database.Catalogue.Series_List[1].Init_Modes[1].DefaultVisible = 1;
+        database.Catalogue.Series_List[1].Init_Modes[1].DefaultValue = -1;
+        database.Catalogue.Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
+        window = std::make_unique<DriveSetupDialog>(project, database, master, changes, prompter);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
     {
         window.reset();
-        SetAppPrompter(nullptr);
         LinkPreferences::SetLocalFlags(false, true);
         TransferFixture::TearDown();
     }
@@ -299,7 +298,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(project, master, changes, prompter);
+        DriveSetupDialog dialog(project, database, master, changes, prompter);
         dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
         dialog.LoadDriveSetup(1);
         look::settle(dialog);

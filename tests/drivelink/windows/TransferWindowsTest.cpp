@@ -15,7 +15,7 @@ namespace {
 TEST(DataTransferWindow, ShowsProgressAndAsksBeforeAborting)
 {
     ScriptedPrompter prompter;
-    DataTransferDialog dlg(nullptr, &prompter);
+    DataTransferDialog dlg(nullptr, prompter);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Data Transfer"));
     EXPECT_EQ(dlg.Step_Total, 100);
     EXPECT_EQ(dlg.Cancel->text(), QStringLiteral("&Abort"));

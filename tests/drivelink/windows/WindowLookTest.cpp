@@ -55,7 +55,7 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
         }
         {
             ScriptedPrompter prompter;
-            DataTransferDialog dialog(nullptr, &prompter);
+            DataTransferDialog dialog(nullptr, prompter);
             dialog.Lbl_Status1->setText(
                 QStringLiteral("Reading parameters from the TVH Power Series, 400V 7.5kW"));
             look::settle(dialog);
@@ -127,7 +127,7 @@ TEST(LinkWindowLook, EnterPressesTheDefaultButtonAndEscapeLeaves)
     {
         // While a transfer runs, both keys only ask whether to stop it.
         ScriptedPrompter prompter;
-        DataTransferDialog dialog(nullptr, &prompter);
+        DataTransferDialog dialog(nullptr, prompter);
         dialog.StartTransferStatus(10, QStringLiteral("Reading parameters"));
         prompter.answer(Prompter::Cancel).answer(Prompter::Cancel);
         QTest::keyClick(&dialog, Qt::Key_Return);
