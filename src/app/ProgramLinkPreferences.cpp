@@ -1,12 +1,23 @@
-#include "app/LinkPreferencesBinding.h"
+#include "app/ProgramLinkPreferences.h"
 
 #include "app/Preferences.h"
-#include "drivelink/LinkPreferences.h"
 
-void BindLinkPreferences(Preferences& prefs)
+bool ProgramLinkPreferences::Default_To_Latest_Software() const
 {
-    LinkPreferences::Install({[&prefs] { return prefs.Default_To_Latest_Software; },
-                              [&prefs] { return prefs.Show_Scan_Info_Dialog; },
-                              [&prefs](bool on) { prefs.Show_Scan_Info_Dialog = on; },
-                              [&prefs] { return prefs.Ignore_Comm_Errors; }});
+    return prefs_.Default_To_Latest_Software;
+}
+
+bool ProgramLinkPreferences::Show_Scan_Info_Dialog() const
+{
+    return prefs_.Show_Scan_Info_Dialog;
+}
+
+void ProgramLinkPreferences::Set_Show_Scan_Info_Dialog(bool on)
+{
+    prefs_.Show_Scan_Info_Dialog = on;
+}
+
+bool ProgramLinkPreferences::Ignore_Comm_Errors() const
+{
+    return prefs_.Ignore_Comm_Errors;
 }
