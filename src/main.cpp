@@ -2,10 +2,11 @@
 // window with its collaborators, and the orderly and the abrupt ends.
 #include "app/AppException.h"
 #include "app/AutoUpdateSettings.h"
-#include "app/LinkPreferencesBinding.h"
 #include "app/Preferences.h"
+#include "app/ProgramLinkPreferences.h"
 #include "app/ProgramProjectStorage.h"
 #include "app/ProgramSetup.h"
+#include "app/ProjectRecovery.h"
 #include "app/ProjectReportHost.h"
 #include "app/UpdateRestart.h"
 #include "app/windows/MainWindow.h"
@@ -64,26 +65,6 @@
 
 namespace {
 
-// Keeps a modified project in the user's data folder, never over its own file; the path, or "".
-QString WriteRecoveryFile(const Project& project, const SeriesCatalogue& catalogue)
-{
-    if (!project.Project_Active ||
-        !(project.Drive_Net.Project_Modified || IsAnyDriveModified(project.Drive_Net)))
-        return {};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return {};
-    const QString file = QDir(folder).filePath(
-        QStringLiteral("Recovered %1.PLOXProj")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));
-    class Silent : public Prompter
-    {
-    public:
-        Button ask(Kind, const QString&, Buttons, const QString&) override { return NoButton; }
-    } silent;
-    return WriteProjectFile(project.Drive_Net, catalogue, file, silent) ? file : QString();
-}
-
 // The main window's overview hooks, answered by the parameter page.
 class OverviewHooks : public DriveCommandsView
 {
@@ -122,7 +103,9 @@ int main(int argc, char* argv[])
     const SeriesCatalogue* openCatalogue = nullptr;
     app.setExceptionHandler([&openProject, &openCatalogue](const QString& message) {
         const QString recovery =
-            openProject && openCatalogue ? WriteRecoveryFile(*openProject, *openCatalogue) : QString();
+            openProject && openCatalogue
+                ? ProjectRecovery(*openProject, *openCatalogue, ProjectRecovery::DefaultFolder()).keep()
+                : QString();
         QMessageBox::critical(nullptr, QStringLiteral("Tervane Corvanel"),
                               AppExceptionText(message, recovery));
         std::_Exit(EXIT_FAILURE);
@@ -160,13 +143,13 @@ int main(int argc, char* argv[])
     Preferences preferences;
     AutoUpdateSettings update;
     ProgramSetup(preferences, update, database.Database_List).FormCreate();
-    BindLinkPreferences(preferences);
+    ProgramLinkPreferences linkPreferences(preferences);
 
     Project project;
     openProject = &project;
     openCatalogue = &database.Catalogue;
     QtSerialLink serial;
-    CommErrorDialog errors;
+    CommErrorDialog errors(linkPreferences);
     ModbusMaster master(serial, errors);
     DatabaseIdentityChanges changes(project, database, prompter);
     DriveRegisters registers(master, project.Drive_Net);
@@ -176,8 +159,8 @@ int main(int argc, char* argv[])
         return s ? s->Display_Name : QString();
     };
     DataTransferDialog transferStatus(nullptr, prompter);
-    ScanResultsDialog scanResults;
-    DriveSetupDialog setup(project, database, master, changes, prompter);
+    ScanResultsDialog scanResults(linkPreferences);
+    DriveSetupDialog setup(project, database, master, changes, prompter, linkPreferences);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, database, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
@@ -267,6 +250,8 @@ int main(int argc, char* argv[])
     services.clearEmailForm = [report] { report->clear_email_form(); };
 
     services.hideProgressWindow = [&] { ddb.hide(); };
+    ProjectRecovery recovery(project, database.Catalogue, ProjectRecovery::DefaultFolder());
+    services.keepProject = [&] { return recovery.keep(); };
     WindowRestart restart;
     restart.lockFile = instance.lockPath(); // the installer waits until this program has ended
     ProgramUpdate updates(update, prompter, restart, nullptr, ExeFolder, updateData);
@@ -378,7 +363,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::received, &window, &MainWindow::queueHandOver);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
-                     [&] { window.close(); });
+                     &MainWindow::terminationRequested);
 
     splash.reset();
     window.showMaximized();

@@ -82,11 +82,12 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 } // namespace
 
 DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
-                                   DriveIdentityChanges& changes, Prompter& prompter, QWidget* parent)
+                                   DriveIdentityChanges& changes, Prompter& prompter,
+                                   const LinkPreferences& preferences, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       project_(project), master_(master), changes_(changes), prompter_(prompter), database_(database),
-      identifier_(master, database.Catalogue, prompter)
+      preferences_(preferences), identifier_(master, database.Catalogue, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));
@@ -286,7 +287,7 @@ void DriveSetupDialog::setVersionDefault()
 {
     Update_Software_Version_Series();
     SoftwareVersion_Combo->setCurrentIndex(
-        LinkPreferences::Default_To_Latest_Software() ? SoftwareVersion_Combo->count() - 1 : 0);
+        preferences_.Default_To_Latest_Software() ? SoftwareVersion_Combo->count() - 1 : 0);
 }
 
 void DriveSetupDialog::Update_Drive_Image()

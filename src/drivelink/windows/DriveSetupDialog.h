@@ -12,6 +12,7 @@
 class DriveDatabase;
 struct Drive_Series_Rec;
 class DriveIdentityChanges;
+class LinkPreferences;
 class ModbusMaster;
 class Project;
 class Progress;
@@ -37,7 +38,8 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
 
 public:
     DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
-                     DriveIdentityChanges& changes, Prompter& prompter, QWidget* parent = nullptr);
+                     DriveIdentityChanges& changes, Prompter& prompter, const LinkPreferences& preferences,
+                     QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -171,6 +173,7 @@ private:
     DriveIdentityChanges& changes_;
     Prompter& prompter_;
     const DriveDatabase& database_;
+    const LinkPreferences& preferences_;
     DriveIdentifier identifier_;
     QTimer* usbWatch_;
     QStringList knownPorts_;

@@ -45,9 +45,8 @@ protected:
         return answer;
     }
 
-    void TearDown() override { LinkPreferences::Install({}); }
-
-    CommErrorDialog form;
+    LinkFlags preferences;
+    CommErrorDialog form{preferences};
 };
 
 TEST_F(ErrorDialog, ShowsTheMessageAndCauseWithItsCaption)
@@ -85,6 +84,11 @@ TEST_F(ErrorDialog, EachWayOfClosingGivesItsAnswer)
         // After a Retry, closing by the frame is an abort, not the last answer again.
         {"frame close", [](CommErrorDialog& f) { f.close(); }, CommErrorReporter::Abort},
         {"Retry again",
+         [](CommErrorDialog& f) { f.findChild<QPushButton*>(QStringLiteral("RetryB"))->click(); },
+         CommErrorReporter::Retry},
+        // Ended without any button (the program ending under it): an abort too.
+        {"no button", [](CommErrorDialog& f) { f.done(QDialog::Rejected); }, CommErrorReporter::Abort},
+        {"Retry once more",
          [](CommErrorDialog& f) { f.findChild<QPushButton*>(QStringLiteral("RetryB"))->click(); },
          CommErrorReporter::Retry},
         {"Escape", [](CommErrorDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); }, CommErrorReporter::Abort},
@@ -143,7 +147,7 @@ TEST_F(ErrorDialog, NoticeModeForAPortThatCannotBeOpened)
 
 TEST_F(ErrorDialog, ThePreferenceAnswersTheErrorModeOnly)
 {
-    LinkPreferences::Install({{}, {}, {}, [] { return true; }});
+    preferences.ignoreCommErrors = true;
     EXPECT_EQ(form.ShowCommError(TimeoutMessage, CommErrorReporter::ErrorMode, 1, TimeoutLog),
               CommErrorReporter::IgnoredByPreference);
     EXPECT_FALSE(form.isVisible());

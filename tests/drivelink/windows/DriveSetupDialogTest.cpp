@@ -27,20 +27,20 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        database.Catalogue.Series_List[1].Control_Methods[1].DefaultVisible = 1;
-        database.Catalogue.Series_List[1].Control_Methods[1].DefaultValue = -1;
-        database.Catalogue.Series_List[1].Control_Methods[2].DefaultValue =
-            2; // the default control method: Vector
-        database.Catalogue.Series_List[1].Init_Modes[1].DefaultVisible = 1;
-        database.Catalogue.Series_List[1].Init_Modes[1].DefaultValue = -1;
-        database.Catalogue.Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
-        window = std::make_unique<DriveSetupDialog>(project, database, master, changes, prompter);
+        SeriesCatalogue& catalogue = database.Catalogue;
+        catalogue.Series_List[1].Control_Methods[1].DefaultVisible = 1;
+        catalogue.Series_List[1].Control_Methods[1].DefaultValue = -1;
+        catalogue.Series_List[1].Control_Methods[2].DefaultValue = 2; // the default control method: Vector
+        catalogue.Series_List[1].Init_Modes[1].DefaultVisible = 1;
+        catalogue.Series_List[1].Init_Modes[1].DefaultValue = -1;
+        catalogue.Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
+        window =
+            std::make_unique<DriveSetupDialog>(project, database, master, changes, prompter, preferences);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
     {
         window.reset();
-        LinkPreferences::SetLocalFlags(false, true);
         TransferFixture::TearDown();
     }
 
@@ -74,6 +74,7 @@ protected:
     }
 
     std::vector<DriveSetupDialog::UsbDevice> usb;
+    LinkFlags preferences;
     std::unique_ptr<DriveSetupDialog> window;
 };
 
@@ -85,7 +86,7 @@ TEST_F(SetupWindow, ANewProjectShowsTheStoredLinkSettingsAndTheFirstSeriesWithDe
     reg.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("ADDRESS"), 17);
     record().Series_Index = 0;
     record().CommSettings = CommSettings{};
-    LinkPreferences::SetLocalFlags(true, true);
+    preferences.defaultToLatestSoftware = true;
     showAnd([&] {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Drive and Communications Setup"));
         EXPECT_EQ(window->MainPage->currentIndex(), 0);
@@ -298,7 +299,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(project, database, master, changes, prompter);
+        DriveSetupDialog dialog(project, database, master, changes, prompter, preferences);
         dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
         dialog.LoadDriveSetup(1);
         look::settle(dialog);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class Project;
+struct SeriesCatalogue;
+
+// Keeps a modified project in a recovery file when the program has to end without asking the user
+// (an error that reached the event loop, a termination request), in the user's data folder and
+// never over the project's own file. The file is named for the moment of the first keep, and a
+// later keep of the same run writes the same file again.
+class ProjectRecovery
+{
+public:
+    // catalogue: the series the project's drive records were built from.
+    ProjectRecovery(const Project& project, const SeriesCatalogue& catalogue, QString folder);
+
+    // The user's data folder of the program.
+    static QString DefaultFolder();
+
+    // Writes the project when one is open and modified; the file's path, or empty when there was
+    // nothing to keep or it could not be written (no question is asked either way).
+    QString keep();
+
+private:
+    const Project& project_;
+    const SeriesCatalogue& catalogue_;
+    QString folder_;
+    QString file_;
+};
