@@ -8,6 +8,7 @@
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
@@ -29,7 +30,8 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     prompter.allowUnqueuedOk = true;
     AppPrompterGuard appPrompter(prompter);
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    MemorySettingsBackend settingsStore;
+    ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
     Project project;
     Drive_Prm_Array& d = project.currentRecord();
     auto load = [&] {
