@@ -188,7 +188,7 @@ int main(int argc, char* argv[])
     const Help help(ExeFolder, opener, prompter);
     SettingsSection settings(settingsStore);
     XdgEmailSender mail;
-    ProjectReportHost reportHost(project, Series_List);
+    ProjectReportHost reportHost(project, Series_List, preferences);
     // E-mail attachments of the last run were read by the mail program by now.
     RemoveMailAttachmentFolders(TempFolder);
 

@@ -49,7 +49,8 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     int newRaw = 0;
     for (int i = 1; i <= d.Parameter_Count() && !edited; ++i) {
         const PRM_Rec& p = d.Parameters[i];
-        if (!p.Has_Script || p.EditType % 1000 != 1 || p.DISP.Committed != 1 || !IsParameterAccessible(d, i))
+        if (!p.Has_Script || p.EditType % 1000 != 1 || p.DISP.Committed != 1 ||
+            !IsParameterAccessible(d, i, false))
             continue;
         const std::vector<int> before = CommittedValues(d);
         const int raw = p.VAL.Committed != p.MAX.Committed ? p.MAX.Committed : p.MIN.Committed;
