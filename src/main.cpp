@@ -365,7 +365,8 @@ int main(int argc, char* argv[])
     splash.reset();
     window.showMaximized();
     window.FormShow(arguments);
-    app.exec();
+    if (!window.terminated()) // a termination request during the start-up has ended it already
+        app.exec();
     ddb.setPopupParent(nullptr); // the window goes first and must not take the status window with it
     master.CloseDrivePort();
     CloseDriveDatabase();

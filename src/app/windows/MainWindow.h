@@ -98,6 +98,9 @@ public:
     // as Escape would close them, a modified project is kept in a recovery file (first in the
     // recent list) instead of the save question, then the program ends (see ProgramTermination).
     void terminationRequested();
+    // Whether the program was ended that way (then, also during the start-up, there is no main
+    // loop left to run).
+    bool terminated() const { return unattended_; }
 
     void enable_menu_functions(bool enable);
     // "Update Available" in the status bar.

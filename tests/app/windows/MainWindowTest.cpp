@@ -27,12 +27,15 @@ public:
     bool loadProjectFile(const QString& file) override
     {
         loaded << file;
+        if (onLoad)
+            onLoad();
         return true;
     }
     bool writeProjectFile(const QString&) override { return true; }
     bool prepareDriveData() override { return true; }
     bool readAllParameters() override { return true; }
     QStringList loaded;
+    std::function<void()> onLoad;
 };
 
 class NoLink : public DriveLink
@@ -180,6 +183,25 @@ TEST_F(MainWindowTest, ATerminationRequestClosesTheDialogAndKeepsTheProjectWitho
     window.queueHandOver(temp.write(QStringLiteral("Other.PLOXProj"), "x"));
     QTest::qWait(400);
     EXPECT_EQ(storage.loaded, QStringList{own});
+}
+
+// A request while the start-up file loads, before the program's main loop runs: the start-up ends
+// at once and says so, since a loop started afterwards would run without a window.
+TEST_F(MainWindowTest, ATerminationRequestDuringTheStartUpEndsIt)
+{
+    MainWindow::Services s = services(true);
+    MainWindow window(s);
+    int ends = 0;
+    window.endProgram = [&] { ++ends; };
+    window.show();
+    storage.onLoad = [&] {
+        window.terminationRequested();
+        QTest::qWait(100); // the load pumps events
+    };
+    window.FormShow(temp.write(QStringLiteral("Start.PLOXProj"), "x"));
+    EXPECT_TRUE(window.terminated());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace
