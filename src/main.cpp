@@ -124,6 +124,8 @@ int main(int argc, char* argv[])
     const QString updateData = ProgramUpdate::DefaultDataFolder();
     ProgramUpdate::RecoverInterruptedInstall(updateData);
 
+    // The user's settings file, which every window with stored settings uses.
+    QSettingsBackend settingsStore;
     MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
     const ProgramFolders folders = LocateProgramFolders();
     const QString& ExeFolder = folders.ExeFolder;
@@ -136,13 +138,13 @@ int main(int argc, char* argv[])
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
     QCoreApplication::processEvents();
-    if (database.OpenDriveDatabase(prompter, AppSettingsBackend()) == DatabaseOpenResult::EndApplication)
+    if (database.OpenDriveDatabase(prompter, settingsStore) == DatabaseOpenResult::EndApplication)
         return 0;
     splash->repaint();
 
     Preferences preferences;
-    AutoUpdateSettings update;
-    ProgramSetup(preferences, update, database.Database_List).FormCreate();
+    AutoUpdateSettings update(settingsStore);
+    ProgramSetup(preferences, update, database.Database_List, settingsStore).FormCreate();
     ProgramLinkPreferences linkPreferences(preferences);
 
     Project project;
@@ -159,8 +161,8 @@ int main(int argc, char* argv[])
         return s ? s->Display_Name : QString();
     };
     DataTransferDialog transferStatus(nullptr, prompter);
-    ScanResultsDialog scanResults(linkPreferences);
-    DriveSetupDialog setup(project, database, master, changes, prompter, linkPreferences);
+    ScanResultsDialog scanResults(linkPreferences, settingsStore);
+    DriveSetupDialog setup(project, database, master, changes, prompter, linkPreferences, settingsStore);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, database, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
@@ -172,9 +174,9 @@ int main(int argc, char* argv[])
     SetupWindowLink link(project, setup, transfers);
     DesktopDocumentOpener opener;
     const Help help(ExeFolder, opener, prompter);
-    SettingsSection settings;
+    SettingsSection settings(settingsStore);
     XdgEmailSender mail;
-    ProjectReportHost reportHost(project, catalogue.Series_List);
+    ProjectReportHost reportHost(project, catalogue.Series_List, preferences);
     // E-mail attachments of the last run were read by the mail program by now.
     RemoveMailAttachmentFolders(TempFolder);
 
@@ -213,12 +215,12 @@ int main(int argc, char* argv[])
     services.loadDriveSetup = [&] { setup.LoadDriveSetup(project.Current_Drive); };
     services.usbDeviceFound = [&] { return setup.USB_Device_Found; };
     services.showPreferences = [&] {
-        PreferencesDialog dialog(preferences, update, database.Database_List, prompter);
+        PreferencesDialog dialog(preferences, update, database.Database_List, settingsStore, prompter);
         dialog.exec();
     };
     services.databaseCurrent = database.Database_Current;
     services.databaseSelectionText = [&] {
-        return PreferencesDialog(preferences, update, database.Database_List, prompter)
+        return PreferencesDialog(preferences, update, database.Database_List, settingsStore, prompter)
             .DatabaseSelectionText();
     };
     services.databaseLines = [&database] {
@@ -311,7 +313,7 @@ int main(int argc, char* argv[])
     // The monitor and status panels live for the run, so that they keep the signals chosen.
     DriveMonitorReader monitorReader(registers, master, project);
     MeterScaling meterScaling;
-    SettingsSection scaleSettings;
+    SettingsSection scaleSettings(settingsStore);
     MonitorPanelDialog monitorPanel(project, monitorReader, prompter, meterScaling, scaleSettings,
                                     catalogue.Series_List, &window);
     monitorPanel.help = [&](const QString& t) { help.GetHelp(t); };
@@ -346,7 +348,7 @@ int main(int argc, char* argv[])
             &registers,
             &master,
             prompter,
-            AppSettingsBackend(),
+            settingsStore,
             TempFolder,
             [&](const QString& t) { help.GetHelp(t); },
             [] { SystemBeep(); },

@@ -10,13 +10,6 @@ const QString& S = PreferencesSection;
 }
 
 ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update,
-                           const RecordList<Database_Record>& databases)
-    : prefs_(prefs), update_(update), databases_(databases)
-{
-    reg_.Path = PreferencesKey;
-}
-
-ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update,
                            const RecordList<Database_Record>& databases, SettingsBackend& backend)
     : prefs_(prefs), update_(update), databases_(databases), reg_(backend)
 {

@@ -27,8 +27,6 @@ class ProgramSetup
 {
 public:
     // databases: the drive database files found at start-up.
-    ProgramSetup(Preferences& prefs, AutoUpdateSettings& update,
-                 const RecordList<Database_Record>& databases); // on the program's settings backend
     ProgramSetup(Preferences& prefs, AutoUpdateSettings& update, const RecordList<Database_Record>& databases,
                  SettingsBackend& backend);
 

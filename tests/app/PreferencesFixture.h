@@ -24,21 +24,18 @@ public:
     std::vector<Write> writes;
 };
 
-// A fresh settings store as the program's, a list of three database files (the second one failed its
+// A fresh settings store, a list of three database files (the second one failed its
 // check) and the update settings on that store.
 class PreferencesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        previousBackend_ = &AppSettingsBackend();
-        SetAppSettingsBackend(&store);
         addDatabase(1, "PLOX_STD.PLOXDATA", "Standard Drives", "1.04", "All standard drive series", true);
         addDatabase(2, "BROKEN.PLOXDATA", "Broken", "0.1", "Failed its check", false);
         addDatabase(3, "CUSTOM.PLOXDATA", "Custom Drives", "2.00", "Special series", true);
         reg.Path = PreferencesKey;
     }
-    void TearDown() override { SetAppSettingsBackend(previousBackend_); }
 
     void addDatabase(int index, const char* file, const char* name, const char* revision,
                      const char* description, bool valid)
@@ -66,7 +63,4 @@ protected:
     AutoUpdateSettings update{store};
     Preferences prefs;
     RecordList<Database_Record> databases{100};
-
-private:
-    SettingsBackend* previousBackend_ = nullptr;
 };

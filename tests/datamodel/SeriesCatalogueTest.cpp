@@ -2,6 +2,7 @@
 
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"

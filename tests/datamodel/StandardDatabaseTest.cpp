@@ -5,6 +5,7 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 

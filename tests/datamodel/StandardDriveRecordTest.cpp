@@ -10,6 +10,7 @@
 #include "datamodel/Project.h"
 #include "datamodel/ScriptEngine.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 

@@ -86,12 +86,10 @@ protected:
         series->SeriesName = QStringLiteral("TEST");
         series->Wizard = 9;
         session.SetParameterDatabase(&database);
-        SetFactoryModeAccessQuery([this] { return factoryMode; });
         session.ScriptChanges.Window = &window;
         session.ScriptChanges.Dialog = &dialog;
         prompter.allowUnqueuedOk = true;
     }
-    void TearDown() override { SetFactoryModeAccessQuery({}); }
 
     Drive_Prm_Array& record() { return project.record(1); }
     const Drive_Prm_Array& record() const { return project.record(1); }

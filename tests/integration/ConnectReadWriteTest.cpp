@@ -15,6 +15,7 @@
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/DriveSetupDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
+#include "platform/SettingsBackend.h"
 #include "support/DriveSim.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
@@ -67,8 +68,8 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     };
     DataTransferDialog status(nullptr, prompter);
     LinkFlags preferences;
-    ScanResultsDialog results(preferences);
-    DriveSetupDialog setup(project, drives, master, changes, prompter, preferences);
+    ScanResultsDialog results(preferences, folder.settings);
+    DriveSetupDialog setup(project, drives, master, changes, prompter, preferences, folder.settings);
     ParameterTransfers transfers(project, drives, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.

@@ -16,6 +16,7 @@
 #include "monitoring/MeterScaling.h"
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/StatusPanelCore.h"
+#include "platform/SettingsBackend.h"
 #include "support/DriveSim.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"

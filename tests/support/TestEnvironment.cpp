@@ -1,7 +1,5 @@
 #include "support/TestEnvironment.h"
 
-#include "platform/SettingsBackend.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +16,4 @@ void SetUpTestEnvironment()
         QDir().mkpath(path);
         qputenv(var, path.toLocal8Bit());
     }
-    static MemorySettingsBackend settings;
-    SetAppSettingsBackend(&settings);
 }

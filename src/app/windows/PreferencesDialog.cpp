@@ -40,11 +40,11 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
 } // namespace
 
 PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update,
-                                     const RecordList<Database_Record>& databases, Prompter& prompter,
-                                     QWidget* parent)
+                                     const RecordList<Database_Record>& databases, SettingsBackend& settings,
+                                     Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update, databases)
+      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update, databases, settings)
 {
     setObjectName(QStringLiteral("PSetup"));
     setWindowTitle(QStringLiteral("Program Properties"));

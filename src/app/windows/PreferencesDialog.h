@@ -8,6 +8,7 @@
 
 class AutoUpdateSettings;
 class Prompter;
+class SettingsBackend;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,8 +26,8 @@ class PreferencesDialog : public QDialog
 
 public:
     PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update,
-                      const RecordList<Database_Record>& databases, Prompter& prompter,
-                      QWidget* parent = nullptr);
+                      const RecordList<Database_Record>& databases, SettingsBackend& settings,
+                      Prompter& prompter, QWidget* parent = nullptr);
 
     // The current drive series' factory access value, for the access-code dialog.
     FactoryAccessValue factoryAccessValue;

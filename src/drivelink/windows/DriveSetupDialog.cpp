@@ -83,11 +83,12 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 
 DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
                                    DriveIdentityChanges& changes, Prompter& prompter,
-                                   const LinkPreferences& preferences, QWidget* parent)
+                                   const LinkPreferences& preferences, SettingsBackend& settings,
+                                   QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      project_(project), master_(master), changes_(changes), prompter_(prompter), database_(database),
-      preferences_(preferences), identifier_(master, database.Catalogue, prompter)
+      REGIST(settings), project_(project), master_(master), changes_(changes), prompter_(prompter),
+      database_(database), preferences_(preferences), identifier_(master, database.Catalogue, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));

@@ -17,6 +17,7 @@ class ModbusMaster;
 class Project;
 class Progress;
 class Prompter;
+class SettingsBackend;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,7 +40,7 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
 public:
     DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
                      DriveIdentityChanges& changes, Prompter& prompter, const LinkPreferences& preferences,
-                     QWidget* parent = nullptr);
+                     SettingsBackend& settings, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.

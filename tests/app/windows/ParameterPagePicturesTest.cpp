@@ -9,6 +9,7 @@
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FakeMailSender.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(PreferencesDialogTest, ShowsItsPagesAndControlsByName)
 {
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Program Properties"));
     EXPECT_EQ(window.size(), QSize(821, 456));
@@ -116,7 +116,7 @@ TEST_F(PreferencesDialogTest, ShowsItsPagesAndControlsByName)
 TEST_F(PreferencesDialogTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEntry)
 {
     put(QStringLiteral("ACTIVE_DB"), QStringLiteral("custom.ploxdata"));
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     auto* combo = find<QComboBox>(window, "Database_Selection");
     ASSERT_EQ(combo->count(), 2); // the file that failed its check is not offered
@@ -144,7 +144,7 @@ TEST_F(PreferencesDialogTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEnt
 
 TEST_F(PreferencesDialogTest, CancelKeepsTheFieldsAndTheStore)
 {
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     window.box("L7")->setChecked(false);
     window.box("L22")->setChecked(true);
@@ -167,7 +167,7 @@ TEST_F(PreferencesDialogTest, CancelKeepsTheFieldsAndTheStore)
 TEST_F(PreferencesDialogTest, PasswordIsShownMaskedAndItsLabelFollowsTheText)
 {
     put(QStringLiteral("PW"), QStringLiteral("abc"));
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     auto* edit = find<QLineEdit>(window, "PasswordEdit");
     auto* label = find<QLabel>(window, "PasswordDisabledLabel");
@@ -183,7 +183,7 @@ TEST_F(PreferencesDialogTest, TransparentSoftwareIsEnabledOnlyWithLatestSoftware
 {
     put(QStringLiteral("L1A"), QStringLiteral("0"));
     prefs.Default_To_Latest_Software = false;
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     EXPECT_FALSE(window.box("L9")->isEnabled());
     window.box("L1")->setChecked(true);
@@ -192,7 +192,7 @@ TEST_F(PreferencesDialogTest, TransparentSoftwareIsEnabledOnlyWithLatestSoftware
 
 TEST_F(PreferencesDialogTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
 {
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     auto* edit = find<QLineEdit>(window, "SCANNODE");
     EXPECT_EQ(edit->text(), QStringLiteral("16"));
@@ -222,7 +222,7 @@ TEST_F(PreferencesDialogTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
 TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
 {
     prompter.allowUnqueuedOk = true;
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     tickFactoryMode(window, {"tervane2010", "1234"}, true);
 
@@ -241,7 +241,7 @@ TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
 
 TEST_F(PreferencesDialogTest, AcceptedCodeThenCancelledWindowKeepsFactoryModeOff)
 {
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.show();
     tickFactoryMode(window, {"TERVANE2010"}, false);
     EXPECT_TRUE(window.PasswordAccepted);
@@ -254,7 +254,7 @@ TEST_F(PreferencesDialogTest, AcceptedCodeThenCancelledWindowKeepsFactoryModeOff
 
 TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUntilRestart)
 {
-    PreferencesDialog window(prefs, update, databases, prompter);
+    PreferencesDialog window(prefs, update, databases, store, prompter);
     window.factoryAccessValue = [] { return std::optional<int>(5309); };
     window.show();
     tickFactoryMode(window, {"5309"}, false);
@@ -289,7 +289,7 @@ TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUnti
     QTest::mouseClick(find<QPushButton>(window, "SaveBtn"), Qt::LeftButton);
     EXPECT_TRUE(prefs.Factory_Mode_Access);
     Preferences nextRun;
-    PreferencesDialog restarted(nextRun, update, databases, prompter);
+    PreferencesDialog restarted(nextRun, update, databases, store, prompter);
     EXPECT_FALSE(nextRun.Factory_Mode_Access);
     EXPECT_EQ(stored(QStringLiteral("L15")), QStringLiteral("0"));
     restarted.show();
