@@ -1,6 +1,7 @@
 #include "datamodel/DriveDataLoader.h"
 
 #include "datamodel/DatabaseRecord.h"
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveIdentityScripts.h"
@@ -18,22 +19,25 @@
 
 namespace {
 
+namespace S = Schema;
+
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
-QString table(const QString& kind)
+QString table(const char* kind)
 {
-    return SqliteDatabase::quoted(DriveTables().DerivedTable(kind));
+    return SqliteDatabase::quoted(DriveTables().DerivedTable(QLatin1String(kind)));
 }
 
 bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices& services, LoadReport& report)
 {
     // Text is ordered ignoring case; the groups and the grid rely on that order.
-    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE")
-                                   .arg(table(QStringLiteral("Parameter"))));
+    SqliteRows rows =
+        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2 COLLATE NOCASE")
+                     .arg(table(S::Parameter::Kind), SqliteDatabase::quoted(S::Parameter::Constant)));
     if (!rows.ok())
         return false;
     StartLoadPhase(rows.count());
-    const PrefetchedSelectionLists lists(db, DriveTables().DerivedTable(QStringLiteral("ParamSelect")));
+    const PrefetchedSelectionLists lists(db, DriveTables().DerivedTable(QLatin1String(S::ParamSelect::Kind)));
     while (rows.next()) {
         if (d.Parameters.isFull())
             report.OverCapacity(QStringLiteral("parameters"), Drive_Prm_Array::MaxParameters);
@@ -46,9 +50,9 @@ bool loadParameters(Drive_Prm_Array& d, SqliteDatabase& db, DriveRecordServices&
 
 bool loadMonitors(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
 {
-    SqliteRows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE, \"MonitorID\"")
-                     .arg(table(QStringLiteral("Monitor"))));
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2 COLLATE NOCASE, %3")
+                                   .arg(table(S::Monitor::Kind), SqliteDatabase::quoted(S::Monitor::Constant),
+                                        SqliteDatabase::quoted(S::Monitor::MonitorID)));
     if (!rows.ok())
         return false;
     StartLoadPhase(rows.count());
@@ -65,16 +69,17 @@ bool loadMonitors(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
 
 bool loadAlarms(Drive_Prm_Array& d, SqliteDatabase& db, LoadReport& report)
 {
-    SqliteRows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"").arg(table(QStringLiteral("Alarm"))));
+    using A = S::Alarm;
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                   .arg(table(A::Kind), SqliteDatabase::quoted(A::AlarmID)));
     if (!rows.ok())
         return false;
     StartLoadPhase(rows.count());
     while (rows.next()) {
         if (ALARM_Rec* a = d.Alarms.add()) {
-            a->AlarmID = rows.integer(QStringLiteral("AlarmID"));
-            a->AlarmName = rows.text(QStringLiteral("AlarmName"));
-            a->AlarmCode = rows.text(QStringLiteral("AlarmCode"));
+            a->AlarmID = rows.integer(QLatin1String(A::AlarmID));
+            a->AlarmName = rows.text(QLatin1String(A::AlarmName));
+            a->AlarmCode = rows.text(QLatin1String(A::AlarmCode));
         } else {
             report.OverCapacity(QStringLiteral("faults"), Drive_Prm_Array::MaxAlarms);
         }

@@ -130,9 +130,6 @@ inline int Unit_Count()
     return Unit_List.count();
 }
 
-// The twelve per-series tables, by the suffix after SeriesName; a series needs all of them.
-extern const char* const SeriesTableKinds[12];
-
 // Reads "Inverters" into Series_List and sorts it (only while Database_Current).
 void LoadSeries(Prompter& prompter, Progress& progress);
 // Selection sort by DispOrder in which a DispOrder of 0 is never taken as the smaller one.
