@@ -2,8 +2,8 @@
 // window with its collaborators, and the orderly and the abrupt ends.
 #include "app/AppException.h"
 #include "app/AutoUpdateSettings.h"
-#include "app/LinkPreferencesBinding.h"
 #include "app/Preferences.h"
+#include "app/ProgramLinkPreferences.h"
 #include "app/ProgramProjectStorage.h"
 #include "app/ProgramSetup.h"
 #include "app/ProjectReportHost.h"
@@ -157,12 +157,12 @@ int main(int argc, char* argv[])
     Preferences preferences;
     AutoUpdateSettings update;
     ProgramSetup(preferences, update).FormCreate();
-    BindLinkPreferences(preferences);
+    ProgramLinkPreferences linkPreferences(preferences);
 
     Project project;
     openProject = &project;
     QtSerialLink serial;
-    CommErrorDialog errors;
+    CommErrorDialog errors(linkPreferences);
     ModbusMaster master(serial, errors);
     DatabaseIdentityChanges changes(project, prompter);
     DriveRegisters registers(master, project.Drive_Net);
@@ -171,8 +171,8 @@ int main(int argc, char* argv[])
         return s ? s->Display_Name : QString();
     };
     DataTransferDialog transferStatus(nullptr, &prompter);
-    ScanResultsDialog scanResults;
-    DriveSetupDialog setup(project, master, changes, prompter);
+    ScanResultsDialog scanResults(linkPreferences);
+    DriveSetupDialog setup(project, master, changes, prompter, linkPreferences);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;

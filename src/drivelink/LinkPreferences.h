@@ -1,31 +1,31 @@
 #pragma once
 
-#include <functional>
-
-// The preferences that the drive link reads. The preferences own them and install their accessors
-// at start-up; until then (and in tests) the link keeps its own flags.
-namespace LinkPreferences {
-
-struct Accessors
+// The preferences that the drive link's windows read. The program hands its preferences in
+// behind this; tests and tools without them use LinkFlags.
+class LinkPreferences
 {
-    std::function<bool()> defaultToLatestSoftware;
-    std::function<bool()> showScanInfoDialog;
-    std::function<void(bool)> setShowScanInfoDialog;
-    std::function<bool()> ignoreCommErrors;
+public:
+    virtual ~LinkPreferences() = default;
+
+    // The newest software version is the default selection of a series.
+    virtual bool Default_To_Latest_Software() const = 0;
+    // The "Drive Scanning Results" dialog shows after an identification.
+    virtual bool Show_Scan_Info_Dialog() const = 0;
+    virtual void Set_Show_Scan_Info_Dialog(bool on) = 0;
+    // The error dialog answers communication errors with "ignored" without showing.
+    virtual bool Ignore_Comm_Errors() const = 0;
 };
 
-// Empty accessors give the link's own flags back.
-void Install(Accessors accessors);
+// Flags of the link's own, with the defaults a fresh installation has.
+class LinkFlags : public LinkPreferences
+{
+public:
+    bool defaultToLatestSoftware = false;
+    bool showScanInfoDialog = true;
+    bool ignoreCommErrors = false;
 
-// The newest software version is the default selection of a series (off by default).
-bool Default_To_Latest_Software();
-// The "Drive Scanning Results" dialog shows after an identification (on by default).
-bool Show_Scan_Info_Dialog();
-void Set_Show_Scan_Info_Dialog(bool on);
-// The error dialog answers communication errors with "ignored" without showing (off by default).
-bool Ignore_Comm_Errors();
-
-// The link's own flags, used while no accessors are installed.
-void SetLocalFlags(bool defaultToLatestSoftware, bool showScanInfoDialog);
-
-} // namespace LinkPreferences
+    bool Default_To_Latest_Software() const override { return defaultToLatestSoftware; }
+    bool Show_Scan_Info_Dialog() const override { return showScanInfoDialog; }
+    void Set_Show_Scan_Info_Dialog(bool on) override { showScanInfoDialog = on; }
+    bool Ignore_Comm_Errors() const override { return ignoreCommErrors; }
+};

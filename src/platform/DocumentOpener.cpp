@@ -82,21 +82,3 @@ bool DesktopDocumentOpener::launch(const QUrl& target)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
 #endif
 }
-
-namespace {
-DocumentOpener* appOpener = nullptr;
-}
-
-DocumentOpener& AppDocumentOpener()
-{
-    if (!appOpener) {
-        static DesktopDocumentOpener desktop;
-        return desktop;
-    }
-    return *appOpener;
-}
-
-void SetAppDocumentOpener(DocumentOpener* opener)
-{
-    appOpener = opener;
-}

@@ -31,7 +31,3 @@ class DesktopDocumentOpener : public DocumentOpener
 protected:
     bool launch(const QUrl& target) override;
 };
-
-// The opener used where no caller hands one in (the desktop's, unless a test installs another).
-DocumentOpener& AppDocumentOpener();
-void SetAppDocumentOpener(DocumentOpener* opener);

@@ -66,8 +66,9 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
         return s ? s->Display_Name : QString();
     };
     DataTransferDialog status;
-    ScanResultsDialog results;
-    DriveSetupDialog setup(project, master, changes, prompter);
+    LinkFlags preferences;
+    ScanResultsDialog results(preferences);
+    DriveSetupDialog setup(project, master, changes, prompter, preferences);
     ParameterTransfers transfers(project, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.
@@ -80,7 +81,6 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
         }
     });
     closer.start(5);
-    LinkPreferences::SetLocalFlags(false, true);
 
     // A new project: the setup window scans the drive and goes online.
     QTimer::singleShot(0, &setup, [&] {

@@ -20,11 +20,3 @@ protected:
         return starts;
     }
 };
-
-// Installs an opener as the program's for the life of the guard.
-class AppDocumentOpenerGuard
-{
-public:
-    explicit AppDocumentOpenerGuard(DocumentOpener& o) { SetAppDocumentOpener(&o); }
-    ~AppDocumentOpenerGuard() { SetAppDocumentOpener(nullptr); }
-};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windows/PreparedReport.h"
+#include "platform/windows/ReportOutput.h"
 
 #include <QTabWidget>
 #include <functional>
@@ -9,10 +9,7 @@
 class MailSender;
 class ParameterReportHost;
 class Prompter;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+class ReportMailForm;
 
 // The parameter report's tabs above the parameter grid: preview and print ("Overview"), the
 // eight export formats ("Export") and the e-mail with the report as a PDF ("E-Mail").
@@ -28,21 +25,28 @@ public:
         MailSender& mail;
         QString programFolder; // where the layout is read from
         QString tempFolder;    // where e-mail attachments are made
-        // Where an export goes: the user's choice from a save dialog; empty when cancelled.
-        std::function<QString(QWidget* parent, const QString& proposedPath, ReportFormat format)> chooseFile;
-        // Shows the report in a preview window, and prints it after a print dialog; print gives
-        // the reason when printing failed (empty when it printed or the user cancelled).
-        std::function<void(QWidget* parent, const PreparedReport& report)> preview;
-        std::function<QString(QWidget* parent, const PreparedReport& report)> print;
+        // The save dialog, preview window and print dialog (see ReportOutputServices).
+        ReportOutputServices::ChooseFile chooseFile;
+        ReportOutputServices::Preview preview;
+        ReportOutputServices::Print print;
     };
 
     explicit ParameterReportPanel(Services services, QWidget* parent = nullptr);
     ~ParameterReportPanel() override;
 
     // The save dialog, preview window and print dialog of the desktop.
-    static QString ChooseExportFile(QWidget* parent, const QString& proposedPath, ReportFormat format);
-    static void ShowPreview(QWidget* parent, const PreparedReport& report);
-    static QString PrintWithDialog(QWidget* parent, const PreparedReport& report);
+    static QString ChooseExportFile(QWidget* parent, const QString& proposedPath, ReportFormat format)
+    {
+        return ReportOutput::ChooseExportFile(parent, proposedPath, format);
+    }
+    static void ShowPreview(QWidget* parent, const PreparedReport& report)
+    {
+        ReportOutput::ShowPreview(parent, report);
+    }
+    static QString PrintWithDialog(QWidget* parent, const PreparedReport& report)
+    {
+        return ReportOutput::PrintWithDialog(parent, report);
+    }
 
     // Commands (each says "There is currently no project active!" without a project).
     void Preview_reportClick();
@@ -79,10 +83,6 @@ private:
     QWidget* emailPage();
 
     Services services_;
-    QString exportFolder_;
-    QLineEdit* to_ = nullptr;
-    QLineEdit* subject_ = nullptr;
-    QPlainTextEdit* body_ = nullptr;
-    QLabel* status_ = nullptr;
-    QPushButton* createMail_ = nullptr;
+    ReportOutput output_;
+    ReportMailForm* mail_ = nullptr;
 };

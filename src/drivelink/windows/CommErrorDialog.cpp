@@ -32,7 +32,8 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = {})
 
 } // namespace
 
-CommErrorDialog::CommErrorDialog(QWidget* parent) : QDialog(parent)
+CommErrorDialog::CommErrorDialog(const LinkPreferences& preferences, QWidget* parent)
+    : QDialog(parent), preferences_(preferences)
 {
     setObjectName(QStringLiteral("ERRFORM"));
     setWindowTitle(QStringLiteral("Error Detected"));
@@ -144,7 +145,7 @@ CommErrorReporter::Answer CommErrorDialog::ShowCommError(const QString& message,
                                                          const QString& log)
 {
     Ignore_Chosen = false;
-    if (CommErrorAnsweredByPreference(message, mode, LinkPreferences::Ignore_Comm_Errors()))
+    if (CommErrorAnsweredByPreference(message, mode, preferences_.Ignore_Comm_Errors()))
         return IgnoredByPreference;
     prepare(message, mode, causeKind, log);
     exec();

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class LinkPreferences;
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,7 +18,7 @@ class CommErrorDialog : public QDialog, public CommErrorReporter
 {
     Q_OBJECT
 public:
-    explicit CommErrorDialog(QWidget* parent = nullptr);
+    explicit CommErrorDialog(const LinkPreferences& preferences, QWidget* parent = nullptr);
 
     Answer ShowCommError(const QString& message, Mode mode, int causeKind, const QString& log) override;
 
@@ -39,6 +41,7 @@ private:
     void FormShow();
     void Image2Click();
 
+    const LinkPreferences& preferences_;
     QLabel* ERRMES2;
     QLabel* ERRCAUSE;
     QPlainTextEdit* ERRCAUSE_DETAIL;

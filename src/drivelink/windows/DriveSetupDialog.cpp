@@ -87,10 +87,10 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 } // namespace
 
 DriveSetupDialog::DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                                   Prompter& prompter, QWidget* parent)
+                                   Prompter& prompter, const LinkPreferences& preferences, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      project_(project), master_(master), changes_(changes), prompter_(prompter),
+      project_(project), master_(master), changes_(changes), prompter_(prompter), preferences_(preferences),
       identifier_(master, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
@@ -286,7 +286,7 @@ void DriveSetupDialog::setVersionDefault()
 {
     Update_Software_Version_Series();
     SoftwareVersion_Combo->setCurrentIndex(
-        LinkPreferences::Default_To_Latest_Software() ? SoftwareVersion_Combo->count() - 1 : 0);
+        preferences_.Default_To_Latest_Software() ? SoftwareVersion_Combo->count() - 1 : 0);
 }
 
 void DriveSetupDialog::Update_Drive_Image()

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class DriveIdentityChanges;
+class LinkPreferences;
 class ModbusMaster;
 class Project;
 class Progress;
@@ -35,7 +36,7 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
 
 public:
     DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                     Prompter& prompter, QWidget* parent = nullptr);
+                     Prompter& prompter, const LinkPreferences& preferences, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -166,6 +167,7 @@ private:
     ModbusMaster& master_;
     DriveIdentityChanges& changes_;
     Prompter& prompter_;
+    const LinkPreferences& preferences_;
     DriveIdentifier identifier_;
     QTimer* usbWatch_;
     QStringList knownPorts_;

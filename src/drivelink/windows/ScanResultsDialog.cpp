@@ -19,7 +19,8 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 }
 } // namespace
 
-ScanResultsDialog::ScanResultsDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+ScanResultsDialog::ScanResultsDialog(LinkPreferences& preferences, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), preferences_(preferences)
 {
     setObjectName(QStringLiteral("DriveInformation"));
     setWindowTitle(QStringLiteral("Drive Scanning Results"));
@@ -61,7 +62,7 @@ ScanResultsDialog::ScanResultsDialog(QWidget* parent) : QDialog(parent, Qt::Dial
 void ScanResultsDialog::ShowDriveScanResults(const QString& series, const QString& version,
                                              const QString& model, const QString& controlMethod)
 {
-    if (!LinkPreferences::Show_Scan_Info_Dialog())
+    if (!preferences_.Show_Scan_Info_Dialog())
         return;
     Lbl_001->setText(series);
     Lbl_002->setText(version);
@@ -73,6 +74,6 @@ void ScanResultsDialog::ShowDriveScanResults(const QString& series, const QStrin
 void ScanResultsDialog::done(int result)
 {
     REGIST.WriteBool(QStringLiteral("PRG"), QStringLiteral("L12"), ShowDialog->isChecked());
-    LinkPreferences::Set_Show_Scan_Info_Dialog(ShowDialog->isChecked());
+    preferences_.Set_Show_Scan_Info_Dialog(ShowDialog->isChecked());
     QDialog::done(result);
 }

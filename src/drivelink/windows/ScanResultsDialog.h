@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class LinkPreferences;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -16,7 +17,7 @@ class ScanResultsDialog : public QDialog, public ScanResultsView
     Q_OBJECT
 
 public:
-    explicit ScanResultsDialog(QWidget* parent = nullptr);
+    explicit ScanResultsDialog(LinkPreferences& preferences, QWidget* parent = nullptr);
 
     void ShowDriveScanResults(const QString& series, const QString& version, const QString& model,
                               const QString& controlMethod) override;
@@ -30,4 +31,7 @@ public:
     SettingsSection REGIST;
 
     void done(int result) override;
+
+private:
+    LinkPreferences& preferences_;
 };

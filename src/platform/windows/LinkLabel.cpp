@@ -72,8 +72,8 @@ void LinkLabel::Click()
         emit clicked();
         return;
     }
-    DocumentOpener& opener = opener_ ? *opener_ : AppDocumentOpener();
-    opener.open(URL);
+    if (opener_)
+        opener_->open(URL);
 }
 
 void LinkLabel::enterEvent(QEnterEvent* event)

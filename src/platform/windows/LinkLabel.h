@@ -24,7 +24,8 @@ public:
     QColor fontColor() const;
     void setFontColor(const QColor& color);
 
-    // The opener a URL goes to (the program's unless set; not owned).
+    // The opener a URL goes to (not owned). A label with a URL needs one; without it a click on
+    // the URL opens nothing.
     void setOpener(DocumentOpener* opener) { opener_ = opener; }
 
     // What a click does: open URL (its result is not reported), or emit clicked() when it is empty.

@@ -45,9 +45,8 @@ protected:
         return answer;
     }
 
-    void TearDown() override { LinkPreferences::Install({}); }
-
-    CommErrorDialog form;
+    LinkFlags preferences;
+    CommErrorDialog form{preferences};
 };
 
 TEST_F(ErrorDialog, ShowsTheMessageAndCauseWithItsCaption)
@@ -143,7 +142,7 @@ TEST_F(ErrorDialog, NoticeModeForAPortThatCannotBeOpened)
 
 TEST_F(ErrorDialog, ThePreferenceAnswersTheErrorModeOnly)
 {
-    LinkPreferences::Install({{}, {}, {}, [] { return true; }});
+    preferences.ignoreCommErrors = true;
     EXPECT_EQ(form.ShowCommError(TimeoutMessage, CommErrorReporter::ErrorMode, 1, TimeoutLog),
               CommErrorReporter::IgnoredByPreference);
     EXPECT_FALSE(form.isVisible());

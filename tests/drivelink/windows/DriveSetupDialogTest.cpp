@@ -34,14 +34,13 @@ protected:
         Series_List[1].Init_Modes[1].DefaultValue = -1;
         Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
         SetAppPrompter(&prompter);
-        window = std::make_unique<DriveSetupDialog>(project, master, changes, prompter);
+        window = std::make_unique<DriveSetupDialog>(project, master, changes, prompter, preferences);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
     {
         window.reset();
         SetAppPrompter(nullptr);
-        LinkPreferences::SetLocalFlags(false, true);
         TransferFixture::TearDown();
     }
 
@@ -75,6 +74,7 @@ protected:
     }
 
     std::vector<DriveSetupDialog::UsbDevice> usb;
+    LinkFlags preferences;
     std::unique_ptr<DriveSetupDialog> window;
 };
 
@@ -86,7 +86,7 @@ TEST_F(SetupWindow, ANewProjectShowsTheStoredLinkSettingsAndTheFirstSeriesWithDe
     reg.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("ADDRESS"), 17);
     record().Series_Index = 0;
     record().CommSettings = CommSettings{};
-    LinkPreferences::SetLocalFlags(true, true);
+    preferences.defaultToLatestSoftware = true;
     showAnd([&] {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Drive and Communications Setup"));
         EXPECT_EQ(window->MainPage->currentIndex(), 0);
@@ -299,7 +299,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(project, master, changes, prompter);
+        DriveSetupDialog dialog(project, master, changes, prompter, preferences);
         dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
         dialog.LoadDriveSetup(1);
         look::settle(dialog);

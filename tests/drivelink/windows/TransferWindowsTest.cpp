@@ -57,17 +57,18 @@ TEST(DataTransferWindow, ShowsProgressAndAsksBeforeAborting)
 
 TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
 {
-    ScanResultsDialog dlg;
+    LinkFlags preferences;
+    ScanResultsDialog dlg(preferences);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Drive Scanning Results"));
     EXPECT_TRUE(dlg.ShowDialog->isChecked());
     EXPECT_EQ(dlg.ShowDialog->text(), QStringLiteral("Show Information Dialog"));
 
-    LinkPreferences::SetLocalFlags(false, false);
+    preferences.showScanInfoDialog = false;
     dlg.ShowDriveScanResults(QStringLiteral("AX-Series"), QStringLiteral("V100"), QStringLiteral("4kW"),
                              QStringLiteral("V/f"));
     EXPECT_TRUE(dlg.Lbl_001->text().isEmpty());
 
-    LinkPreferences::SetLocalFlags(false, true);
+    preferences.showScanInfoDialog = true;
     bool shown = false;
     QTimer::singleShot(0, &dlg, [&] {
         shown = dlg.isVisible();
@@ -79,13 +80,12 @@ TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
     dlg.ShowDriveScanResults(QStringLiteral("AX-Series"), QStringLiteral("V100"), QStringLiteral("4kW"),
                              QStringLiteral("V/f"));
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(LinkPreferences::Show_Scan_Info_Dialog());
+    EXPECT_FALSE(preferences.showScanInfoDialog);
     SettingsSection reg;
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     EXPECT_EQ(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L12"), QStringLiteral("?")),
               QStringLiteral("0"));
     EXPECT_FALSE(dlg.ShowDialog->isChecked()); // kept for the next showing
-    LinkPreferences::SetLocalFlags(false, true);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Enter, Escape to leave, and no window that changes its size between pages.
 #include "support/WindowLook.h"
 
+#include "drivelink/LinkPreferences.h"
 #include "drivelink/windows/CommErrorDialog.h"
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
@@ -34,7 +35,8 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
         SCOPED_TRACE(points);
 
         {
-            CommErrorDialog dialog;
+            LinkFlags flags;
+            CommErrorDialog dialog(flags);
             fillErrorDialog(dialog, CommErrorReporter::ErrorMode, 1);
             look::settle(dialog);
             EXPECT_EQ(look::clippedControls(dialog), QStringList());
@@ -47,7 +49,8 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
             look::shoot(dialog, QStringLiteral("CommErrorDialog-log") + size);
         }
         {
-            CommErrorDialog dialog;
+            LinkFlags flags;
+            CommErrorDialog dialog(flags);
             fillErrorDialog(dialog, CommErrorReporter::NoticeMode, 6);
             look::settle(dialog);
             EXPECT_EQ(look::clippedControls(dialog), QStringList());
@@ -63,7 +66,8 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
             look::shoot(dialog, QStringLiteral("DataTransferDialog") + size);
         }
         {
-            ScanResultsDialog dialog;
+            LinkFlags flags;
+            ScanResultsDialog dialog(flags);
             dialog.Lbl_001->setText(QStringLiteral("TVH Power Series"));
             dialog.Lbl_002->setText(QStringLiteral("2110"));
             dialog.Lbl_003->setText(QStringLiteral("400V 7.5kW"));
@@ -78,7 +82,8 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
 // The error dialog's log is raw bytes: a fixed-width font, and lines that wrap only between tokens.
 TEST(LinkWindowLook, TheExchangeLogIsAFixedWidthDetailsSection)
 {
-    CommErrorDialog dialog;
+    LinkFlags flags;
+    CommErrorDialog dialog(flags);
     fillErrorDialog(dialog, CommErrorReporter::ErrorMode, 1);
     look::settle(dialog);
     auto* toggle = dialog.findChild<QToolButton*>(QStringLiteral("Image2"));
@@ -100,7 +105,8 @@ TEST(LinkWindowLook, TheExchangeLogIsAFixedWidthDetailsSection)
 TEST(LinkWindowLook, EnterPressesTheDefaultButtonAndEscapeLeaves)
 {
     {
-        CommErrorDialog dialog;
+        LinkFlags flags;
+        CommErrorDialog dialog(flags);
         fillErrorDialog(dialog, CommErrorReporter::ErrorMode, 1);
         look::settle(dialog);
         auto* abort = dialog.findChild<QPushButton*>(QStringLiteral("AbortB"));
@@ -114,7 +120,8 @@ TEST(LinkWindowLook, EnterPressesTheDefaultButtonAndEscapeLeaves)
         EXPECT_FALSE(dialog.Retry_Chosen);
     }
     {
-        ScanResultsDialog dialog;
+        LinkFlags flags;
+        ScanResultsDialog dialog(flags);
         look::settle(dialog);
         QSignalSpy pressed(dialog.CloseButton, &QPushButton::clicked);
         QTest::keyClick(&dialog, Qt::Key_Return);

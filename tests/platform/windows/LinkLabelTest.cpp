@@ -80,14 +80,17 @@ TEST(LinkLabel, HoverShowsHoverColourAndHandAndLeavingRestoresThem)
 
 namespace {
 
-// A link on the program's opener, with its click events counted.
+// A link on its own opener, with its click events counted.
 class LinkLabelClick : public ::testing::Test
 {
 protected:
-    LinkLabelClick() { link.resize(120, 20); }
+    LinkLabelClick()
+    {
+        link.resize(120, 20);
+        link.setOpener(&opener);
+    }
 
     RecordingDocumentOpener opener;
-    AppDocumentOpenerGuard guard{opener};
     LinkLabel link{QStringLiteral("Manual")};
     QSignalSpy clicked{&link, &LinkLabel::clicked};
 };
@@ -120,15 +123,16 @@ TEST_F(LinkLabelClick, WithUrlOpensItAndNeverRaisesTheClickEvent)
     EXPECT_EQ(clicked.count(), 0);
 }
 
-TEST(LinkLabel, UsesItsOwnOpenerWhenGivenOne)
+// The opener is the one handed in, and a URL never turns into the click event, opener or not.
+TEST(LinkLabel, OpensThroughTheOpenerItIsGiven)
 {
-    RecordingDocumentOpener program;
-    AppDocumentOpenerGuard guard(program);
     RecordingDocumentOpener own;
     LinkLabel link;
-    link.setOpener(&own);
+    QSignalSpy clicked(&link, &LinkLabel::clicked);
     link.URL = QStringLiteral("mailto:support@example.com");
     link.Click();
+    link.setOpener(&own);
+    link.Click();
     EXPECT_EQ(own.launched.size(), 1u);
-    EXPECT_TRUE(program.launched.empty());
+    EXPECT_EQ(clicked.count(), 0);
 }
