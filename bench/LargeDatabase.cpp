@@ -127,6 +127,7 @@ struct Param
 // A parameter's and a monitor's columns as base and change rows carry them.
 const QStringList ParamColumns = names(S::Parameter::Keys, S::Parameter::Changed);
 const QStringList MonitorColumns = names(S::Monitor::Keys, S::Monitor::Changed);
+const QStringList EntryColumns = names(S::ParamSelect::Keys, S::ParamSelect::Changed);
 
 struct Monitor
 {
@@ -174,7 +175,8 @@ private:
     // A row of a name table whose two languages hold the same name.
     template <typename Table> bool nameRow(std::int64_t id, const QString& text)
     {
-        return insert(Table::Table, names(Table::Columns), {i(id), s(text), s(text)});
+        static const QStringList columns = names(Table::Columns);
+        return insert(Table::Table, columns, {i(id), s(text), s(text)});
     }
     int nameId(std::vector<QString>& names, const QString& text)
     {
@@ -458,46 +460,42 @@ private:
         return r;
     }
 
-    // A selection list entry; the columns without a value stay NULL.
+    // A selection list entry in the order of EntryColumns; MinVal and MaxVal stay NULL. Written by
+    // position, as the thousands of entries are the generator's busiest rows (a column added to the
+    // list makes every insert fail with a count mismatch, not go unnoticed).
     static Row entryRow(std::int64_t id, int selectId, int nameId, int order, const QString& value,
                         int action, const QString& access)
     {
-        using PS = S::ParamSelect;
-        return pick({{PS::ParamSelectID, i(id)},
-                     {PS::SelectID, i(selectId)},
-                     {PS::SelectNameID, i(nameId)},
-                     {PS::DispOrder, i(order)},
-                     {PS::Val, s(value)},
-                     {PS::ActionType, i(action)},
-                     {PS::ControlDisp, s(access)},
-                     {PS::OffLineEdit, i(1)},
-                     {PS::Key, i(order)}},
-                    names(PS::Keys, PS::Changed), null());
+        return {i(id),  i(selectId), i(nameId), i(order), s(value), null(),
+                null(), i(action),   s(access), i(1),     i(order)};
     }
 
     bool parameters()
     {
         int selectId = 0;
         std::int64_t entryId = 0;
+        const QStringList columns = ParamColumns + names(S::Parameter::BaseOnly);
+        const QString parameterTable = table(S::Parameter::Kind);
+        const QString entryTable = table(S::ParamSelect::Kind);
+        const QString editCheckTable = table(S::ParamEditCheck::Kind);
+        const QStringList editCheckColumns = names(S::ParamEditCheck::Keys);
         for (Param& p : params_) {
             if (!p.list.empty())
                 p.selectId = ++selectId;
             const int name = nameId(paramNames_, p.name);
-            const QStringList columns = ParamColumns + names(S::Parameter::BaseOnly);
-            if (!insert(table(S::Parameter::Kind), columns, paramRow(p, name, columns)))
+            if (!insert(parameterTable, columns, paramRow(p, name, columns)))
                 return false;
             int order = 0;
             for (const Entry& e : p.list) {
                 ++order;
-                if (!insert(table(S::ParamSelect::Kind), names(S::ParamSelect::Keys, S::ParamSelect::Changed),
+                if (!insert(entryTable, EntryColumns,
                             entryRow(++entryId, p.selectId, selectName(e.name), order,
                                      p.dispType % 1000 == 5 ? QString::number(e.value, 16).toUpper()
                                                             : QString::number(e.value),
                                      e.action ? 200 : 0, e.access)))
                     return false;
             }
-            if (p.changeflg && !insert(table(S::ParamEditCheck::Kind), names(S::ParamEditCheck::Keys),
-                                       {i(1), i(1), i(p.id)}))
+            if (p.changeflg && !insert(editCheckTable, editCheckColumns, {i(1), i(1), i(p.id)}))
                 return false;
         }
         lastEntryId_ = entryId;
@@ -636,9 +634,10 @@ private:
     bool faults()
     {
         // The base version's faults; the name of the one that version 101 adds is written as well.
+        const QString alarms = table(S::Alarm::Kind);
+        const QStringList columns = names(S::Alarm::Added);
         for (int id = 1; id <= size_.faults + 1; ++id)
-            if ((id <= size_.faults &&
-                 !insert(table(S::Alarm::Kind), names(S::Alarm::Added), alarmRow(id))) ||
+            if ((id <= size_.faults && !insert(alarms, columns, alarmRow(id))) ||
                 !nameRow<S::StrAlarm>(id, QStringLiteral("Fault Condition %1").arg(id)))
                 return false;
         return true;
@@ -869,7 +868,7 @@ private:
         const Param& model = fixedParam(7);
         const int modelEntryName = int(selectNames_.size()) + 1;
         ok = ok &&
-             firm(PS::ChangeTable, 2, 101, names(PS::Keys, PS::Changed),
+             firm(PS::ChangeTable, 2, 101, EntryColumns,
                   entryRow(lastEntryId_ + 1, model.selectId, modelEntryName, ModelCount + 1,
                            QString::number(AddedModel, 16).toUpper(), 0, QStringLiteral("BBBB"))) &&
              firm(S::StrParamSelect::ChangeTable, 2, 101, names(S::StrParamSelect::Columns),
