@@ -15,8 +15,8 @@ packages=(
   libssl-dev
   # report images: TIFF is a plugin; the mail hand-over goes through the desktop's handler
   qt6-image-formats-plugins xdg-utils
-  # the program under a virtual X server (smoke test, screenshots)
-  xvfb xauth x11-utils
+  # the program under a virtual X server (smoke test, screenshots; xdotool types into its windows)
+  xvfb xauth x11-utils xdotool
   # tests and benchmarks; the report tests read every export back with an independent reader
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xlsx2csv python3-pil

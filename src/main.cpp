@@ -6,6 +6,7 @@
 #include "app/ProgramLinkPreferences.h"
 #include "app/ProgramProjectStorage.h"
 #include "app/ProgramSetup.h"
+#include "app/ProjectRecovery.h"
 #include "app/ProjectReportHost.h"
 #include "app/UpdateRestart.h"
 #include "app/windows/MainWindow.h"
@@ -65,26 +66,6 @@
 
 namespace {
 
-// Keeps a modified project in the user's data folder, never over its own file; the path, or "".
-QString WriteRecoveryFile(const Project& project)
-{
-    if (!project.Project_Active ||
-        !(project.Drive_Net.Project_Modified || IsAnyDriveModified(project.Drive_Net)))
-        return {};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return {};
-    const QString file = QDir(folder).filePath(
-        QStringLiteral("Recovered %1.PLOXProj")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));
-    class Silent : public Prompter
-    {
-    public:
-        Button ask(Kind, const QString&, Buttons, const QString&) override { return NoButton; }
-    } silent;
-    return WriteProjectFile(project.Drive_Net, file, silent) ? file : QString();
-}
-
 // The main window's overview hooks, answered by the parameter page.
 class OverviewHooks : public DriveCommandsView
 {
@@ -121,7 +102,8 @@ int main(int argc, char* argv[])
     // modified project is kept in a recovery file first.
     const Project* openProject = nullptr;
     app.setExceptionHandler([&openProject](const QString& message) {
-        const QString recovery = openProject ? WriteRecoveryFile(*openProject) : QString();
+        const QString recovery =
+            openProject ? ProjectRecovery(*openProject, ProjectRecovery::DefaultFolder()).keep() : QString();
         QMessageBox::critical(nullptr, QStringLiteral("Tervane Corvanel"),
                               AppExceptionText(message, recovery));
         std::_Exit(EXIT_FAILURE);
@@ -263,6 +245,8 @@ int main(int argc, char* argv[])
     services.clearEmailForm = [report] { report->clear_email_form(); };
 
     services.hideProgressWindow = [&] { ddb.hide(); };
+    ProjectRecovery recovery(project, ProjectRecovery::DefaultFolder());
+    services.keepProject = [&] { return recovery.keep(); };
     WindowRestart restart;
     restart.lockFile = instance.lockPath(); // the installer waits until this program has ended
     ProgramUpdate updates(update, prompter, restart, nullptr, ExeFolder, updateData);
@@ -374,12 +358,13 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::received, &window, &MainWindow::queueHandOver);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
-                     [&] { window.close(); });
+                     &MainWindow::terminationRequested);
 
     splash.reset();
     window.showMaximized();
     window.FormShow(arguments);
-    app.exec();
+    if (!window.terminated()) // a termination request during the start-up has ended it already
+        app.exec();
     ddb.setPopupParent(nullptr); // the window goes first and must not take the status window with it
     master.CloseDrivePort();
     CloseDriveDatabase();

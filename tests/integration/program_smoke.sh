@@ -11,46 +11,11 @@ program="$bin_dir/corvanel"
 if [ "${3:-}" = "--installed" ]; then
   program="$4/bin/corvanel"
 fi
+. "$(dirname "$0")/program_common.sh"
 
-work=$(mktemp -d)
+program_setup 0
 trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/Tervane" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-# Sanitizer builds: the desktop's own libraries keep a few bytes until the end, which is not ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-# No disclaimer, no project information after a load, the update's first-start page already seen
-# and no update check.
-ini="$XDG_CONFIG_HOME/Tervane/PLOX.ini"
-key='SOFTWARE\TERVANE\PLOX\SETUP'
-{
-  printf '[HKEY_CURRENT_USER]\r\n'
-  printf '%s\\PRG\\ShowDisclaimer=0\r\n' "$key"
-  printf '%s\\PRG\\L8=0\r\n' "$key"
-  printf '%s\\AutomaticUpdate\\UpdateNotification\\FirstTimeStartID=IHR4739_QYL_599\r\n' "$key"
-  printf '%s\\AutomaticUpdate\\UpdateNotification\\UpdateNotification=0\r\n' "$key"
-} >"$ini"
-project="$work/projects/Smoke Pump.PLOXProj"
-mkdir -p "$work/projects"
-cp "$fixture" "$project"
-
-wait_for_title() { # wait_for_title TEXT SECONDS
-  local i
-  for i in $(seq 1 $(($2 * 10))); do
-    if xwininfo -root -tree 2>/dev/null | grep -F -q "$1"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "smoke: no window titled \"$1\"" >&2
-  xwininfo -root -tree >&2 || true
-  return 1
-}
-
-"$program" >"$work/first.log" 2>&1 &
-pid=$!
-wait_for_title "Tervane Corvanel 2010 (Brennox Edition)" 60
+start_program "$program" "$fixture"
 
 # A second start with the project: hands it over and ends without a window.
 (cd "$work/projects" && timeout 30 "$program" "Smoke" "Pump.PLOXProj") >"$work/second.log" 2>&1

@@ -6,6 +6,7 @@
 #include "app/windows/AboutDialog.h"
 #include "app/windows/DisclaimerDialog.h"
 #include "app/windows/DocumentationDialog.h"
+#include "app/windows/ProgramTermination.h"
 #include "app/windows/StartupTaskDialog.h"
 #include "app/windows/WelcomePage.h"
 #include "datamodel/DriveNetwork.h"
@@ -52,6 +53,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     projects_->setDatabaseCurrent(databaseCurrent_);
     drives_ = std::make_unique<DriveCommands>(s_.project, *projects_, *this, *this, s_.storage, s_.link,
                                               s_.prompter, s_.preferences);
+    termination_ = new ProgramTermination(
+        {s_.keepProject, [this](const QString& keptIn) { closeUnattended(keptIn); }}, this);
 
     buildActions();
     buildRibbon();
@@ -548,7 +551,7 @@ void MainWindow::queueHandOver(const QString& fileName)
 bool MainWindow::isIdle() const
 {
     const Project& p = s_.project;
-    return started_ && termsAccepted_ && !locked_ && !BusyGuard::isBusy() &&
+    return started_ && termsAccepted_ && !locked_ && !termination_->requested() && !BusyGuard::isBusy() &&
            !QApplication::activeModalWidget() && !p.Status_Panel_Running && !p.Monitor_Panel_Running &&
            !p.Trend_Recorder_Running;
 }
@@ -567,9 +570,27 @@ void MainWindow::takeHandOvers()
         projects_->OpenFile(file);
 }
 
+void MainWindow::terminationRequested()
+{
+    termination_->request();
+}
+
+void MainWindow::closeUnattended(const QString& keptIn)
+{
+    // No save question: nobody may be there to answer it, and the work is in the recovery file.
+    unattended_ = true;
+    if (!keptIn.isEmpty())
+        recent_.Add_Recent_File_to_History(keptIn);
+    close();
+    if (endProgram)
+        endProgram();
+    else
+        QCoreApplication::exit(0);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!projects_->Check_Project_Active_Save()) {
+    if (!unattended_ && !projects_->Check_Project_Active_Save()) {
         event->ignore();
         return;
     }

@@ -16,6 +16,7 @@
 class AboutDialog;
 class DocumentOpener;
 class LinkLabel;
+class ProgramTermination;
 struct Preferences;
 class Project;
 class Prompter;
@@ -78,6 +79,9 @@ public:
         std::function<void()> setUpUpdate = {};
         std::function<void()> hideProgressWindow = {};
         std::function<void()> startUpdateCheck = {};
+        // Keeps a modified project in a recovery file when the program ends unasked; the file, or
+        // empty (see ProjectRecovery).
+        std::function<QString()> keepProject = {};
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -89,6 +93,14 @@ public:
     void queueHandOver(const QString& fileName);
     // Whether a handed-over file may be opened now.
     bool isIdle() const;
+
+    // SIGTERM or SIGINT: the program ends without waiting for the user. Open dialogs are closed
+    // as Escape would close them, a modified project is kept in a recovery file (first in the
+    // recent list) instead of the save question, then the program ends (see ProgramTermination).
+    void terminationRequested();
+    // Whether the program was ended that way (then, also during the start-up, there is no main
+    // loop left to run).
+    bool terminated() const { return unattended_; }
 
     void enable_menu_functions(bool enable);
     // "Update Available" in the status bar.
@@ -136,6 +148,8 @@ public:
     std::function<QString()> openChoice;
     std::function<QString(const QString&)> saveChoice;
     std::function<int()> startupChoice;
+    // For the tests: what ends the program after a termination request (else the event loops end).
+    std::function<void()> endProgram;
 
 signals:
     // Commands that other windows answer (monitoring windows, report, update, search).
@@ -157,6 +171,7 @@ private:
     void showAbout();
     void showDocumentation();
     void applyStatusBar(const StatusBarState& state);
+    void closeUnattended(const QString& keptIn);
     QAction* addAction(const QString& name, const QString& caption, std::function<void()> run);
 
     Services s_;
@@ -175,9 +190,11 @@ private:
     QTimer* statusTimer_ = nullptr;
     QTimer* handOverTimer_ = nullptr;
     QStringList handOvers_;
+    ProgramTermination* termination_ = nullptr;
     StatusBarState shown_;
     bool locked_ = false;
     bool started_ = false;
     bool termsAccepted_ = true;
+    bool unattended_ = false;
     bool databaseCurrent_ = true;
 };

@@ -144,6 +144,9 @@ void CommErrorDialog::reject()
 CommErrorReporter::Answer CommErrorDialog::ShowCommError(const QString& message, Mode mode, int causeKind,
                                                          const QString& log)
 {
+    // A dialog closed without a button (or an event loop that is ending) is Abort, whatever the
+    // previous error's answer was.
+    Retry_Chosen = false;
     Ignore_Chosen = false;
     if (CommErrorAnsweredByPreference(message, mode, preferences_.Ignore_Comm_Errors()))
         return IgnoredByPreference;

@@ -2,6 +2,7 @@
 // idle, and the out-of-date database that leaves only help, setup and exit.
 #include "app/windows/MainWindow.h"
 
+#include "ModalDialog.h"
 #include "app/Preferences.h"
 #include "datamodel/Project.h"
 #include "datamodel/SettingsSection.h"
@@ -13,6 +14,7 @@
 #include "support/TempFolder.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -25,12 +27,15 @@ public:
     bool loadProjectFile(const QString& file) override
     {
         loaded << file;
+        if (onLoad)
+            onLoad();
         return true;
     }
     bool writeProjectFile(const QString&) override { return true; }
     bool prepareDriveData() override { return true; }
     bool readAllParameters() override { return true; }
     QStringList loaded;
+    std::function<void()> onLoad;
 };
 
 class NoLink : public DriveLink
@@ -139,6 +144,64 @@ TEST_F(MainWindowTest, TheStatusBarFollowsTheProjectAndCommandsWaitForABusyLink)
     }
     EXPECT_TRUE(project.Project_Active);
     EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// SIGTERM while a dialog is open and the project is modified: the dialog closes, the project is
+// kept in a recovery file that heads the recent list, and the window closes without the save
+// question, which nobody may be there to answer.
+TEST_F(MainWindowTest, ATerminationRequestClosesTheDialogAndKeepsTheProjectWithoutAsking)
+{
+    const QString own = temp.write(QStringLiteral("Pump.PLOXProj"), "x");
+    const QString kept = temp.write(QStringLiteral("Recovered 2026-12-12 203000.PLOXProj"), "x");
+    MainWindow::Services s = services(true);
+    int keeps = 0;
+    s.keepProject = [&] {
+        ++keeps;
+        return kept;
+    };
+    MainWindow window(s);
+    bool ended = false;
+    window.endProgram = [&] { ended = true; };
+    window.show();
+    window.FormShow(QString());
+    window.projects().OpenFile(own);
+    project.Drive_Net.Project_Modified = true;
+
+    const WhenModal<QDialog> whenOpen([&](QDialog*) { window.terminationRequested(); });
+    window.action(QStringLiteral("Version"))->trigger(); // the about box, until it is closed
+    EXPECT_TRUE(whenOpen.fired());
+    for (int i = 0; i < 250 && !ended; ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(keeps, 2);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(settings.ReadString(QStringLiteral("FILE_HISTORY"), QStringLiteral("F1"), QString()), kept);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("FILE_HISTORY"), QStringLiteral("F2"), QString()), own);
+
+    // A file handed over meanwhile no longer opens.
+    window.queueHandOver(temp.write(QStringLiteral("Other.PLOXProj"), "x"));
+    QTest::qWait(400);
+    EXPECT_EQ(storage.loaded, QStringList{own});
+}
+
+// A request while the start-up file loads, before the program's main loop runs: the start-up ends
+// at once and says so, since a loop started afterwards would run without a window.
+TEST_F(MainWindowTest, ATerminationRequestDuringTheStartUpEndsIt)
+{
+    MainWindow::Services s = services(true);
+    MainWindow window(s);
+    int ends = 0;
+    window.endProgram = [&] { ++ends; };
+    window.show();
+    storage.onLoad = [&] {
+        window.terminationRequested();
+        QTest::qWait(100); // the load pumps events
+    };
+    window.FormShow(temp.write(QStringLiteral("Start.PLOXProj"), "x"));
+    EXPECT_TRUE(window.terminated());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace

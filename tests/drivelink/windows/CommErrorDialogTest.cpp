@@ -86,6 +86,11 @@ TEST_F(ErrorDialog, EachWayOfClosingGivesItsAnswer)
         {"Retry again",
          [](CommErrorDialog& f) { f.findChild<QPushButton*>(QStringLiteral("RetryB"))->click(); },
          CommErrorReporter::Retry},
+        // Ended without any button (the program ending under it): an abort too.
+        {"no button", [](CommErrorDialog& f) { f.done(QDialog::Rejected); }, CommErrorReporter::Abort},
+        {"Retry once more",
+         [](CommErrorDialog& f) { f.findChild<QPushButton*>(QStringLiteral("RetryB"))->click(); },
+         CommErrorReporter::Retry},
         {"Escape", [](CommErrorDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); }, CommErrorReporter::Abort},
         {"Abort", [](CommErrorDialog& f) { f.findChild<QPushButton*>(QStringLiteral("AbortB"))->click(); },
          CommErrorReporter::Abort},
