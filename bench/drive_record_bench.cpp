@@ -17,6 +17,7 @@
 #include "datamodel/TableDerivation.h"
 #include "datamodel/Variables.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,7 +62,8 @@ public:
         QFile::remove(active);
         QFile::copy(pristine_, active);
         ScanDatabaseFiles();
-        OpenDriveDatabase(quiet_);
+        MemorySettingsBackend settingsStore;
+        OpenDriveDatabase(quiet_, settingsStore);
     }
 
 private:

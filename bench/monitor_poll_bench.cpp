@@ -25,6 +25,7 @@
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/StatusPanelCore.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,7 +114,8 @@ public:
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/PLOX_STD.PLOXDATA"), database_);
         SetAppPrompter(&quiet_);
         ScanDatabaseFiles();
-        if (OpenDriveDatabase(quiet_) != DatabaseOpenResult::Opened) {
+        MemorySettingsBackend settingsStore;
+        if (OpenDriveDatabase(quiet_, settingsStore) != DatabaseOpenResult::Opened) {
             error = "the standard database did not open";
             return;
         }

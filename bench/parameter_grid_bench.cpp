@@ -54,7 +54,7 @@ void BM_GridRebuildAndFilter(benchmark::State& state)
         ParameterFilter filter;
         filter.setSourceModel(&model);
         model.update(d, true);
-        filter.setCriteria(GroupFilter(d, 1, 0));
+        filter.setCriteria(GroupFilter(d, 1, 0, false));
         benchmark::DoNotOptimize(filter.rowCount());
     }
 }
@@ -116,14 +116,14 @@ void BM_GridRefreshTenRows(benchmark::State& state)
     ParameterFilter filter;
     filter.setSourceModel(&model);
     model.update(d, true);
-    filter.setCriteria(GroupFilter(d, 1, 0));
+    filter.setCriteria(GroupFilter(d, 1, 0, false));
     int value = 0;
     for (auto _ : state) {
         ++value;
         for (int i = 1; i <= 10; ++i)
             d.Parameters[i * 150].VAL.Initialise(value + i);
         model.update(d, false);
-        filter.setCriteria(GroupFilter(d, 1, 0));
+        filter.setCriteria(GroupFilter(d, 1, 0, false));
         benchmark::DoNotOptimize(filter.rowCount());
     }
 }

@@ -15,6 +15,7 @@
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -47,7 +48,8 @@ struct SavedProject
             std::exit(1);
         }
         ScanDatabaseFiles();
-        OpenDriveDatabase(prompter);
+        MemorySettingsBackend settingsStore;
+        OpenDriveDatabase(prompter, settingsStore);
         SetAppPrompter(&prompter);
         Drive_Prm_Array& d = project.record(1);
         d.Series_Index = FindSeriesByName(QStringLiteral("LG"));

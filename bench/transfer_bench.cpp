@@ -19,6 +19,7 @@
 #include "drivelink/TransferStatus.h"
 #include "drivelink/WireTiming.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,7 +92,8 @@ void ReadAllPaced(benchmark::State& state)
     Quiet quiet;
     SetAppPrompter(&quiet);
     ScanDatabaseFiles();
-    if (OpenDriveDatabase(quiet) != DatabaseOpenResult::Opened) {
+    MemorySettingsBackend settingsStore;
+    if (OpenDriveDatabase(quiet, settingsStore) != DatabaseOpenResult::Opened) {
         state.SkipWithError("the standard database did not open");
         return;
     }

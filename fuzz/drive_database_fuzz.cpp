@@ -10,6 +10,7 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/Variables.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.close();
 
     ScanDatabaseFiles();
-    if (OpenDriveDatabase(prompter) != DatabaseOpenResult::Opened || !Database_Current)
+    MemorySettingsBackend settingsStore;
+    if (OpenDriveDatabase(prompter, settingsStore) != DatabaseOpenResult::Opened || !Database_Current)
         return 0;
     Project project;
     Drive_Prm_Array& d = project.record(1);

@@ -9,6 +9,7 @@
 #include "datamodel/Variables.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (!built.ok)
         qFatal("fixture database: %s", qPrintable(built.error));
     ScanDatabaseFiles();
-    OpenDriveDatabase(prompter);
+    MemorySettingsBackend settingsStore;
+    OpenDriveDatabase(prompter, settingsStore);
     if (!Database_Current)
         qFatal("fixture database did not open");
     SetAppPrompter(&prompter);

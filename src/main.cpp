@@ -122,6 +122,8 @@ int main(int argc, char* argv[])
     const QString updateData = ProgramUpdate::DefaultDataFolder();
     ProgramUpdate::RecoverInterruptedInstall(updateData);
 
+    // The user's settings file, which every window with stored settings uses.
+    QSettingsBackend settingsStore;
     MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
     SetAppPrompter(&prompter);
     InitialiseVariables();
@@ -132,13 +134,13 @@ int main(int argc, char* argv[])
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
     QCoreApplication::processEvents();
-    if (OpenDriveDatabase(prompter) == DatabaseOpenResult::EndApplication)
+    if (OpenDriveDatabase(prompter, settingsStore) == DatabaseOpenResult::EndApplication)
         return 0;
     splash->repaint();
 
     Preferences preferences;
-    AutoUpdateSettings update;
-    ProgramSetup(preferences, update).FormCreate();
+    AutoUpdateSettings update(settingsStore);
+    ProgramSetup(preferences, update, settingsStore).FormCreate();
     ProgramLinkPreferences linkPreferences(preferences);
 
     Project project;
@@ -153,8 +155,8 @@ int main(int argc, char* argv[])
         return s ? s->Display_Name : QString();
     };
     DataTransferDialog transferStatus(nullptr, &prompter);
-    ScanResultsDialog scanResults(linkPreferences);
-    DriveSetupDialog setup(project, master, changes, prompter, linkPreferences);
+    ScanResultsDialog scanResults(linkPreferences, settingsStore);
+    DriveSetupDialog setup(project, master, changes, prompter, linkPreferences, settingsStore);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
@@ -166,9 +168,9 @@ int main(int argc, char* argv[])
     SetupWindowLink link(project, setup, transfers);
     DesktopDocumentOpener opener;
     const Help help(ExeFolder, opener, prompter);
-    SettingsSection settings;
+    SettingsSection settings(settingsStore);
     XdgEmailSender mail;
-    ProjectReportHost reportHost(project, Series_List);
+    ProjectReportHost reportHost(project, Series_List, preferences);
     // E-mail attachments of the last run were read by the mail program by now.
     RemoveMailAttachmentFolders(TempFolder);
 
@@ -207,12 +209,12 @@ int main(int argc, char* argv[])
     services.loadDriveSetup = [&] { setup.LoadDriveSetup(project.Current_Drive); };
     services.usbDeviceFound = [&] { return setup.USB_Device_Found; };
     services.showPreferences = [&] {
-        PreferencesDialog dialog(preferences, update, prompter);
+        PreferencesDialog dialog(preferences, update, settingsStore, prompter);
         dialog.exec();
     };
     services.databaseCurrent = Database_Current;
     services.databaseSelectionText = [&] {
-        return PreferencesDialog(preferences, update, prompter).DatabaseSelectionText();
+        return PreferencesDialog(preferences, update, settingsStore, prompter).DatabaseSelectionText();
     };
     services.databaseLines = [] {
         QStringList lines;
@@ -306,7 +308,7 @@ int main(int argc, char* argv[])
     // The monitor and status panels live for the run, so that they keep the signals chosen.
     DriveMonitorReader monitorReader(registers, master, project);
     MeterScaling meterScaling;
-    SettingsSection scaleSettings;
+    SettingsSection scaleSettings(settingsStore);
     MonitorPanelDialog monitorPanel(project, monitorReader, prompter, meterScaling, scaleSettings,
                                     Series_List, &window);
     monitorPanel.help = [&](const QString& t) { help.GetHelp(t); };
@@ -341,7 +343,7 @@ int main(int argc, char* argv[])
             &registers,
             &master,
             prompter,
-            AppSettingsBackend(),
+            settingsStore,
             TempFolder,
             [&](const QString& t) { help.GetHelp(t); },
             [] { SystemBeep(); },

@@ -7,11 +7,6 @@ const QString Notification = QStringLiteral("UpdateNotification");
 const QString FirstTimeStartID = QStringLiteral("FirstTimeStartID");
 } // namespace
 
-AutoUpdateSettings::AutoUpdateSettings()
-{
-    reg_.Path = PreferencesKey;
-}
-
 AutoUpdateSettings::AutoUpdateSettings(SettingsBackend& backend) : reg_(backend)
 {
     reg_.Path = PreferencesKey;

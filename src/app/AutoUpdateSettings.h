@@ -13,7 +13,6 @@ class SettingsBackend;
 class AutoUpdateSettings
 {
 public:
-    AutoUpdateSettings(); // on the program's settings backend
     explicit AutoUpdateSettings(SettingsBackend& backend);
 
     // The key the settings live below (the preferences' key until the update is initialized).

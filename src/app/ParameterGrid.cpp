@@ -167,7 +167,8 @@ CellTint ParameterCellTint(const ParameterRow& row, int column)
     }
 }
 
-ParameterFilterCriteria GroupFilter(const Drive_Prm_Array& drive, int groupIndex, int mode)
+ParameterFilterCriteria GroupFilter(const Drive_Prm_Array& drive, int groupIndex, int mode,
+                                    bool factoryModeAccess)
 {
     ParameterFilterCriteria f;
     f.kind = ParameterFilterCriteria::Kind::Group;
@@ -175,7 +176,7 @@ ParameterFilterCriteria GroupFilter(const Drive_Prm_Array& drive, int groupIndex
     const Parameter_Group_Item* group =
         groupIndex >= 1 && groupIndex <= drive.Group_Count() ? &drive.Groups[groupIndex] : nullptr;
     const bool modified = group && group->GroupID == ModifiedParametersGroupId;
-    const QChar access = GetAccessLevelChar(drive);
+    const QChar access = GetAccessLevelChar(drive, factoryModeAccess);
     if (access.isNull() || modified) {
         // A drive without an access-level parameter may edit everything, so it sees everything.
         f.Lower = QLatin1Char('1');

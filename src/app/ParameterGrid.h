@@ -100,7 +100,8 @@ struct ParameterFilterCriteria
 constexpr int ModifiedParametersGroupId = 29999;
 
 // The filter of a group of the drive record (1-based index) in the given comparison mode.
-ParameterFilterCriteria GroupFilter(const Drive_Prm_Array& drive, int groupIndex, int mode);
+ParameterFilterCriteria GroupFilter(const Drive_Prm_Array& drive, int groupIndex, int mode,
+                                    bool factoryModeAccess);
 // Every displayable parameter; with a non-empty search only those whose search text holds it.
 ParameterFilterCriteria OverviewFilter(const QString& search);
 bool AcceptsParameterRow(const ParameterRow& row, const ParameterFilterCriteria& filter);

@@ -6,13 +6,13 @@
 #include "datamodel/SeriesCatalogue.h"
 #include "platform/RichTextHtml.h"
 
-std::vector<ReportRow> Initialize_Print_Overview(const Drive_Prm_Array& drive)
+std::vector<ReportRow> Initialize_Print_Overview(const Drive_Prm_Array& drive, bool factoryModeAccess)
 {
     std::vector<ReportRow> rows;
     int lastSubGroup = -1;
     for (int i = 1; i <= drive.Parameter_Count(); ++i) {
         const PRM_Rec& p = drive.Parameters[i];
-        if (!IsParameterAccessible(drive, i) || p.Dispflg != 1 || p.DISP.Get(1) <= 0)
+        if (!IsParameterAccessible(drive, i, factoryModeAccess) || p.Dispflg != 1 || p.DISP.Get(1) <= 0)
             continue;
         if (p.TreeSubGroupIndex != lastSubGroup) {
             const QString name = drive.Groups.inRange(p.TreeSubGroupIndex)
@@ -58,6 +58,6 @@ ReportDocument PrmReportBeforePrint(const ParameterReportSource& source)
 
     report.setColumns({QStringLiteral("title"), QStringLiteral("value"), QStringLiteral("value2"),
                        QStringLiteral("info"), QStringLiteral("info2")});
-    report.rows() = Initialize_Print_Overview(source.drive);
+    report.rows() = Initialize_Print_Overview(source.drive, source.factoryModeAccess);
     return report;
 }

@@ -9,11 +9,6 @@ namespace {
 const QString& S = PreferencesSection;
 }
 
-ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update) : prefs_(prefs), update_(update)
-{
-    reg_.Path = PreferencesKey;
-}
-
 ProgramSetup::ProgramSetup(Preferences& prefs, AutoUpdateSettings& update, SettingsBackend& backend)
     : prefs_(prefs), update_(update), reg_(backend)
 {

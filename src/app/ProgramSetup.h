@@ -26,7 +26,6 @@ struct PreferencesPage
 class ProgramSetup
 {
 public:
-    ProgramSetup(Preferences& prefs, AutoUpdateSettings& update); // on the program's settings backend
     ProgramSetup(Preferences& prefs, AutoUpdateSettings& update, SettingsBackend& backend);
 
     // Start-up: every field from the store; factory mode off, also in the store.

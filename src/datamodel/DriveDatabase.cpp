@@ -158,7 +158,7 @@ int ScanDatabaseFiles()
     return Database_Count();
 }
 
-DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
+DatabaseOpenResult OpenDriveDatabase(Prompter& prompter, SettingsBackend& settings)
 {
     CloseDriveDatabase();
     if (Database_Count() <= 0) {
@@ -174,7 +174,7 @@ DatabaseOpenResult OpenDriveDatabase(Prompter& prompter)
         return DatabaseOpenResult::EndApplication;
     }
 
-    SettingsSection reg;
+    SettingsSection reg(settings);
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     const QString prg = QStringLiteral("PRG");
     const QString activeDb = QStringLiteral("ACTIVE_DB");

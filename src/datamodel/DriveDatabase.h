@@ -7,6 +7,7 @@
 
 class Progress;
 class Prompter;
+class SettingsBackend;
 
 // The drive database files in the program folder and the one connection to the active file.
 // Every database statement of the loader, the table derivation and the lookups goes through
@@ -36,9 +37,9 @@ enum class DatabaseOpenResult
     Opened,        // the program goes on (Database_Current tells whether the database is usable)
     EndApplication // a message was shown; the caller ends the event loop
 };
-// Validates the listed files, chooses the active one from "PRG"/"ACTIVE_DB", connects to it and
-// reads the series catalogue and the units.
-DatabaseOpenResult OpenDriveDatabase(Prompter& prompter);
+// Validates the listed files, chooses the active one from "PRG"/"ACTIVE_DB" in the settings, connects to it
+// and reads the series catalogue and the units.
+DatabaseOpenResult OpenDriveDatabase(Prompter& prompter, SettingsBackend& settings);
 void CloseDriveDatabase();
 
 // Runs one statement that returns no rows on the active database. Empty text: false, silently.

@@ -6,12 +6,6 @@
 
 namespace {
 
-std::function<bool()>& factoryModeQuery()
-{
-    static std::function<bool()> query;
-    return query;
-}
-
 bool inRange(QChar c, char from, char to)
 {
     return c >= QLatin1Char(from) && c <= QLatin1Char(to);
@@ -37,17 +31,6 @@ bool IsAvailableInControlMethod(int position, const QString& text)
     return inRange(c, '1', '9') || inRange(c, 'A', 'F');
 }
 
-bool FactoryModeAccess()
-{
-    const auto& query = factoryModeQuery();
-    return query && query();
-}
-
-void SetFactoryModeAccessQuery(std::function<bool()> query)
-{
-    factoryModeQuery() = std::move(query);
-}
-
 bool IsAtFactoryAccessValue(const Drive_Prm_Array& record)
 {
     const PRM_Rec* access = specialParameter(record, 2);
@@ -57,7 +40,7 @@ bool IsAtFactoryAccessValue(const Drive_Prm_Array& record)
     return series && access->VAL.Committed == series->Wizard;
 }
 
-bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex)
+bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex, bool factoryModeAccess)
 {
     const PRM_Rec* p = record.Parameters.find(parameterIndex);
     if (!p || !p->In_Groups)
@@ -72,7 +55,7 @@ bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex)
     const PRM_Rec* access = specialParameter(record, 2);
     if (!access)
         return inRange(c, '1', '9') || inRange(c, 'A', 'Z');
-    if (FactoryModeAccess() && IsAtFactoryAccessValue(record))
+    if (factoryModeAccess && IsAtFactoryAccessValue(record))
         return inRange(c, '1', '9') || inRange(c, 'A', 'F');
     switch (access->VAL.Committed) {
     case 0:
@@ -84,12 +67,12 @@ bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex)
     }
 }
 
-QChar GetAccessLevelChar(const Drive_Prm_Array& record)
+QChar GetAccessLevelChar(const Drive_Prm_Array& record, bool factoryModeAccess)
 {
     const PRM_Rec* access = specialParameter(record, 2);
     if (!access)
         return QChar();
-    if (FactoryModeAccess() && IsAtFactoryAccessValue(record))
+    if (factoryModeAccess && IsAtFactoryAccessValue(record))
         return QLatin1Char('F');
     switch (access->VAL.Committed) {
     case 0:

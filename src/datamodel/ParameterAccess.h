@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <QString>
-#include <functional>
 
 struct Drive_Prm_Array;
 
@@ -14,11 +13,14 @@ QChar GetControlDispChar(int position, const QString& text);
 // The character at the position is '1'..'9' or 'A'..'F'.
 bool IsAvailableInControlMethod(int position, const QString& text);
 
+// Factory mode (a preference the user unlocks with a code) raises a drive that stands at its
+// series' factory access value to the factory level; callers pass the preference's state.
+
 // The parameter may be edited at the drive's access level and control method.
-bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex);
+bool IsParameterAccessible(const Drive_Prm_Array& record, int parameterIndex, bool factoryModeAccess);
 // The drive's access level as the parameter grid filters with it; a null character when the drive
 // has no access-level parameter.
-QChar GetAccessLevelChar(const Drive_Prm_Array& record);
+QChar GetAccessLevelChar(const Drive_Prm_Array& record, bool factoryModeAccess);
 // Where the control method in use stands in its parameter's list of choices (from 1). A drive
 // without that parameter counts as method 1; a value missing from the list gives -1.
 int GetControlMethodNumber(const Drive_Prm_Array& record);
@@ -26,7 +28,3 @@ int GetControlMethodNumber(const Drive_Prm_Array& record);
 // The committed value of the access-level parameter equals the series' factory access value.
 // False when the drive has no access-level parameter or the series is unknown.
 bool IsAtFactoryAccessValue(const Drive_Prm_Array& record);
-
-// The factory-mode preference, which the preferences own; off until they install their query.
-bool FactoryModeAccess();
-void SetFactoryModeAccessQuery(std::function<bool()> query);

@@ -4,8 +4,6 @@
 
 #include <limits>
 
-SettingsSection::SettingsSection() : backend_(AppSettingsBackend()) {}
-
 SettingsSection::SettingsSection(SettingsBackend& backend) : backend_(backend) {}
 
 QString SettingsSection::keyFor(const QString& section) const

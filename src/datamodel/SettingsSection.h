@@ -16,7 +16,6 @@ enum TRoot
 class SettingsSection
 {
 public:
-    SettingsSection(); // on the program's settings backend
     explicit SettingsSection(SettingsBackend& backend);
 
     QString Path;

@@ -12,7 +12,7 @@ bool RebuildUserParameterList(Drive_Prm_Array& record)
     record.User_Parameter_Address.append(0);
     for (int i = 1; i <= record.Parameter_Count() && !record.User_Parameter_Index.isFull(); ++i) {
         const PRM_Rec& p = record.Parameters[i];
-        if ((p.UserConst == 1 || p.fixed_id == 1) && IsParameterAccessible(record, i)) {
+        if ((p.UserConst == 1 || p.fixed_id == 1) && IsParameterAccessible(record, i, false)) {
             record.User_Parameter_Index.append(i);
             record.User_Parameter_Address.append(p.Address);
         }

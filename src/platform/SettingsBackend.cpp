@@ -202,23 +202,3 @@ bool MemorySettingsBackend::setValue(const QString& key, const QString& name, co
     values_[normalKey(key)][name.toLower()] = text;
     return true;
 }
-
-// --- the program's backend ------------------------------------------------------------------
-
-namespace {
-SettingsBackend* appBackend = nullptr;
-}
-
-SettingsBackend& AppSettingsBackend()
-{
-    if (!appBackend) {
-        static QSettingsBackend userSettings;
-        appBackend = &userSettings;
-    }
-    return *appBackend;
-}
-
-void SetAppSettingsBackend(SettingsBackend* backend)
-{
-    appBackend = backend;
-}

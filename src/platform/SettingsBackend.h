@@ -68,7 +68,3 @@ private:
     // lower-case key -> lower-case name -> text
     std::map<QString, std::map<QString, QString>> values_;
 };
-
-// The backend that settings components use unless they are given one.
-SettingsBackend& AppSettingsBackend();
-void SetAppSettingsBackend(SettingsBackend* backend);

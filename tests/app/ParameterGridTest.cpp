@@ -104,7 +104,7 @@ TEST(ParameterGrid, AccessBoundsFollowTheAccessLevelAndTheGroup)
         Drive_Prm_Array drive;
         AddGroups(drive);
         SetAccess(drive, c.access);
-        const ParameterFilterCriteria f = GroupFilter(drive, c.group, 2);
+        const ParameterFilterCriteria f = GroupFilter(drive, c.group, 2, false);
         SCOPED_TRACE(testing::Message() << "access " << c.access.value_or(-1) << " group " << c.group);
         EXPECT_EQ(f.Lower, QLatin1Char(c.lower));
         EXPECT_EQ(f.Upper, QLatin1Char(c.upper));
@@ -168,12 +168,12 @@ TEST(ParameterGrid, GroupKindChoosesTheCondition)
     Drive_Prm_Array drive;
     AddGroups(drive);
     using C = ParameterFilterCriteria::GroupCondition;
-    EXPECT_EQ(GroupFilter(drive, 1, 0).Condition, C::All);
-    EXPECT_EQ(GroupFilter(drive, 2, 0).Condition, C::SubGroup);
-    EXPECT_EQ(GroupFilter(drive, 3, 4).Condition, C::Modified);
-    EXPECT_EQ(GroupFilter(drive, 3, 4).ModifiedMode, 4);
-    EXPECT_EQ(GroupFilter(drive, 4, 0).Condition, C::Group);
-    EXPECT_EQ(GroupFilter(drive, 4, 0).GroupIndex, 4);
+    EXPECT_EQ(GroupFilter(drive, 1, 0, false).Condition, C::All);
+    EXPECT_EQ(GroupFilter(drive, 2, 0, false).Condition, C::SubGroup);
+    EXPECT_EQ(GroupFilter(drive, 3, 4, false).Condition, C::Modified);
+    EXPECT_EQ(GroupFilter(drive, 3, 4, false).ModifiedMode, 4);
+    EXPECT_EQ(GroupFilter(drive, 4, 0, false).Condition, C::Group);
+    EXPECT_EQ(GroupFilter(drive, 4, 0, false).GroupIndex, 4);
 }
 
 TEST(ParameterGrid, SearchIsLiteralAndIgnoresLetterCase)

@@ -75,7 +75,7 @@ TEST(ParameterReport, HeadingsAtEverySubGroupChangeAndOnlyPrintableParameters)
     for (const Case& c : cases) {
         Drive_Prm_Array drive;
         Build(drive, c.params);
-        EXPECT_EQ(Compact(Initialize_Print_Overview(drive)), c.rows) << c.what;
+        EXPECT_EQ(Compact(Initialize_Print_Overview(drive, false)), c.rows) << c.what;
     }
 }
 
@@ -86,7 +86,7 @@ TEST(ParameterReport, TwoThousandParametersInThreeHundredSubGroupsAllFit)
     for (int i = 0; i < Drive_Prm_Array::MaxParameters; ++i)
         params.push_back({i * Drive_Prm_Array::MaxGroups / Drive_Prm_Array::MaxParameters + 1});
     Build(drive, params, Drive_Prm_Array::MaxGroups);
-    const std::vector<ReportRow> rows = Initialize_Print_Overview(drive);
+    const std::vector<ReportRow> rows = Initialize_Print_Overview(drive, false);
     // More rows than the 2000 a fixed table held: nothing is cut off.
     ASSERT_EQ(rows.size(), 2300u);
     EXPECT_EQ(rows.back().cells.value(0), QStringLiteral("P2000 Name 2000"));

@@ -24,15 +24,13 @@ public:
     std::vector<Write> writes;
 };
 
-// A fresh settings store as the program's, three database files (the second one failed its
+// A fresh settings store, three database files (the second one failed its
 // check) and the update settings on that store.
 class PreferencesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        previousBackend_ = &AppSettingsBackend();
-        SetAppSettingsBackend(&store);
         savedDatabases_ = Database_List;
         Database_List.clear();
         addDatabase(1, "PLOX_STD.PLOXDATA", "Standard Drives", "1.04", "All standard drive series", true);
@@ -40,11 +38,7 @@ protected:
         addDatabase(3, "CUSTOM.PLOXDATA", "Custom Drives", "2.00", "Special series", true);
         reg.Path = PreferencesKey;
     }
-    void TearDown() override
-    {
-        Database_List = savedDatabases_;
-        SetAppSettingsBackend(previousBackend_);
-    }
+    void TearDown() override { Database_List = savedDatabases_; }
 
     static void addDatabase(int index, const char* file, const char* name, const char* revision,
                             const char* description, bool valid)
@@ -73,6 +67,5 @@ protected:
     Preferences prefs;
 
 private:
-    SettingsBackend* previousBackend_ = nullptr;
     RecordList<Database_Record> savedDatabases_{100};
 };

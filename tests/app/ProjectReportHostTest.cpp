@@ -1,5 +1,6 @@
 #include "app/ProjectReportHost.h"
 
+#include "app/Preferences.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 
@@ -16,7 +17,8 @@ TEST(ProjectReportHost, TheReportShowsTheCurrentDriveOfTheOpenProject)
     project.Drive_Net.Project_Info = QStringLiteral("{\\rtf1 Info\\par}");
     project.record(1).Series_Index = 1;
     project.record(2).Series_Index = 2;
-    ProjectReportHost host(project, catalogue);
+    Preferences preferences;
+    ProjectReportHost host(project, catalogue, preferences);
 
     EXPECT_FALSE(host.isProjectActive());
     EXPECT_FALSE(host.reportSource().has_value());
@@ -38,6 +40,10 @@ TEST(ProjectReportHost, TheReportShowsTheCurrentDriveOfTheOpenProject)
         EXPECT_EQ(source->userName, QStringLiteral("Ann"));
         EXPECT_EQ(source->projectInfo, QStringLiteral("{\\rtf1 Info\\par}"));
     }
+    // The report prints at the level the factory-mode preference gives, as it stands when asked.
+    EXPECT_FALSE(host.reportSource()->factoryModeAccess);
+    preferences.Factory_Mode_Access = true;
+    EXPECT_TRUE(host.reportSource()->factoryModeAccess);
     // A drive whose series is not in the catalogue: the report still comes, without a model.
     project.record(2).Series_Index = 7;
     EXPECT_EQ(host.reportSource()->series, nullptr);

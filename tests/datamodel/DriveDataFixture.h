@@ -4,6 +4,7 @@
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
@@ -33,7 +34,8 @@ protected:
         ScanDatabaseFiles();
         ScriptedPrompter quiet;
         quiet.allowUnqueuedOk = true;
-        OpenDriveDatabase(quiet);
+        MemorySettingsBackend settingsStore;
+        OpenDriveDatabase(quiet, settingsStore);
         SetDDBProgress(&progress);
         return Database_Current;
     }

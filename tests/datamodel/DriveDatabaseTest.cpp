@@ -29,9 +29,6 @@ const QString Setup = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
 class TestSettings : public MemorySettingsBackend
 {
 public:
-    TestSettings() : saved_(&AppSettingsBackend()) { SetAppSettingsBackend(this); }
-    ~TestSettings() override { SetAppSettingsBackend(saved_); }
-
     std::optional<QString> value(const QString& key, const QString& name) override
     {
         if (onRead)
@@ -52,9 +49,6 @@ public:
     }
 
     std::function<void()> onRead;
-
-private:
-    SettingsBackend* saved_;
 };
 
 // Records the boxes; the boxes of this Part offer OK only.
@@ -127,7 +121,7 @@ TEST(DriveDatabase, ValidationDropsFilesWithoutRevisionAndGarbage)
     EXPECT_EQ(ListedFiles(),
               (QStringList{"PLOX_STD.PLOXDATA", "BROKEN.PLOXDATA", "GARBAGE.PLOXDATA", "second.ploxdata"}));
 
-    EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::Opened);
     EXPECT_TRUE(prompter.boxes.empty());
     ASSERT_EQ(Database_Count(), 2);
     const Database_Record& standard = Database_List[1];
@@ -164,7 +158,7 @@ TEST(DriveDatabase, ValidationNeedsTheRevisionColumnsAndARow)
                            false));
     ASSERT_TRUE(folder.addDatabase(QStringLiteral("b.PLOXDATA"), {}, QStringLiteral("DELETE FROM REV;")));
     ScanDatabaseFiles();
-    EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+    EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
     EXPECT_EQ(prompter.texts(), std::vector<QString>{DataUnavailable});
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
     EXPECT_EQ(Database_Count(), 0);
@@ -177,7 +171,7 @@ TEST(DriveDatabase, FatalPathsEndTheApplication)
         FixtureProgramFolder folder(FixtureProgramFolder::Files::None);
         OkPrompter prompter;
         ScanDatabaseFiles();
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+        EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
         ASSERT_EQ(prompter.texts(), std::vector<QString>{UnableToOpen});
         EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
         EXPECT_EQ(prompter.boxes[0].buttons, Prompter::Buttons(Prompter::Ok));
@@ -188,7 +182,7 @@ TEST(DriveDatabase, FatalPathsEndTheApplication)
         folder.addFile(QStringLiteral("GARBAGE.PLOXDATA"), QByteArray(3000, '\x7f'));
         OkPrompter prompter;
         ASSERT_EQ(ScanDatabaseFiles(), 2);
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+        EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
         EXPECT_EQ(prompter.texts(), std::vector<QString>{DataUnavailable});
         EXPECT_FALSE(Database_Current);
     }
@@ -198,7 +192,7 @@ TEST(DriveDatabase, FatalPathsEndTheApplication)
         OkPrompter prompter;
         ScanDatabaseFiles();
         settings.onRead = [&] { QFile::remove(folder.file(QStringLiteral("PLOX_STD.PLOXDATA"))); };
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::EndApplication);
+        EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::EndApplication);
         settings.onRead = nullptr;
         EXPECT_EQ(prompter.texts(), std::vector<QString>{UnableToOpen});
         EXPECT_FALSE(Database_Current);
@@ -234,7 +228,7 @@ TEST(DriveDatabase, ActiveDatabaseChoice)
             settings.setActiveDb(*c.stored);
         OkPrompter prompter;
         ScanDatabaseFiles();
-        EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened) << label;
+        EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::Opened) << label;
         EXPECT_EQ(Active_Database, c.active) << label;
         EXPECT_EQ(Active_Database_Name, c.activeName) << label;
         EXPECT_EQ(settings.activeDb(), c.storedAfter) << label;
@@ -262,7 +256,7 @@ TEST(DriveDatabase, ExecuteSql)
     }
     OkPrompter opening;
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(opening), DatabaseOpenResult::Opened);
+    ASSERT_EQ(OpenDriveDatabase(opening, settings), DatabaseOpenResult::Opened);
     ASSERT_TRUE(Database_Current);
 
     OkPrompter prompter;
@@ -349,7 +343,7 @@ TEST(DriveDatabase, ReadOnlyProgramFolderWorksOnTheCopy)
         GTEST_SKIP() << "the folder cannot be write-protected for this user";
     OkPrompter prompter;
     ScanDatabaseFiles();
-    EXPECT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    EXPECT_EQ(OpenDriveDatabase(prompter, settings), DatabaseOpenResult::Opened);
     const QString active = ActiveDatabasePath();
     EXPECT_FALSE(active.isEmpty());
     EXPECT_NE(QFileInfo(active).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());

@@ -24,7 +24,7 @@ protected:
         QString accepted;
         for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef")) {
             p.ControlDisp = QStringLiteral("0") + c;
-            if (IsParameterAccessible(record(), index))
+            if (IsParameterAccessible(record(), index, factoryMode))
                 accepted += c;
         }
         return accepted;
@@ -78,28 +78,28 @@ TEST_F(ParameterAccessTest, AccessCheckGuards)
 {
     PRM_Rec& p = addParameter(QStringLiteral("B1-01"));
     const int index = indexOf(p);
-    EXPECT_TRUE(IsParameterAccessible(record(), index));
-    EXPECT_FALSE(IsParameterAccessible(record(), 0));
-    EXPECT_FALSE(IsParameterAccessible(record(), index + 1));
+    EXPECT_TRUE(IsParameterAccessible(record(), index, factoryMode));
+    EXPECT_FALSE(IsParameterAccessible(record(), 0, factoryMode));
+    EXPECT_FALSE(IsParameterAccessible(record(), index + 1, factoryMode));
     record().Control_Method_Index = 5; // beyond the access text
-    EXPECT_FALSE(IsParameterAccessible(record(), index));
+    EXPECT_FALSE(IsParameterAccessible(record(), index, factoryMode));
     p.fixed_id = 3;
-    EXPECT_TRUE(IsParameterAccessible(record(), index));
+    EXPECT_TRUE(IsParameterAccessible(record(), index, factoryMode));
     p.In_Groups = false;
-    EXPECT_FALSE(IsParameterAccessible(record(), index));
+    EXPECT_FALSE(IsParameterAccessible(record(), index, factoryMode));
 }
 
 TEST_F(ParameterAccessTest, AccessLevelCharacter)
 {
-    EXPECT_EQ(GetAccessLevelChar(record()), QChar());
+    EXPECT_EQ(GetAccessLevelChar(record(), factoryMode), QChar());
     PRM_Rec& a = accessLevel(0);
     const std::pair<int, char> cases[] = {{0, 'X'}, {1, '4'}, {2, 'B'}, {9, 'B'}};
     for (const auto& [value, expected] : cases) {
         a.VAL.Initialise(value);
-        EXPECT_EQ(GetAccessLevelChar(record()), QLatin1Char(expected)) << value;
+        EXPECT_EQ(GetAccessLevelChar(record(), factoryMode), QLatin1Char(expected)) << value;
     }
     factoryMode = true;
-    EXPECT_EQ(GetAccessLevelChar(record()), QLatin1Char('F'));
+    EXPECT_EQ(GetAccessLevelChar(record(), factoryMode), QLatin1Char('F'));
 }
 
 TEST_F(ParameterAccessTest, ControlMethodNumberIsThePositionInTheList)

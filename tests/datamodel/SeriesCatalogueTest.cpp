@@ -2,6 +2,7 @@
 
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
@@ -24,7 +25,8 @@ public:
         built_ = folder_.addDatabase(QStringLiteral("PLOX_STD.PLOXDATA"), {QStringLiteral("standard.sql")},
                                      extraSql);
         ScanDatabaseFiles();
-        result_ = OpenDriveDatabase(prompter);
+        MemorySettingsBackend settingsStore;
+        result_ = OpenDriveDatabase(prompter, settingsStore);
     }
     bool opened() const { return built_ && result_ == DatabaseOpenResult::Opened && Database_Current; }
 
@@ -395,7 +397,8 @@ TEST(SeriesCatalogue, LoadingPumpsEvents)
     SetDDBProgress(&progress);
     OkPrompter prompter;
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    MemorySettingsBackend settingsStore;
+    ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
     SetDDBProgress(nullptr);
     // One pump per series row read, per list row and per unit at least.
     EXPECT_GE(progress.pumps, 2 + 7 + 7);

@@ -5,6 +5,7 @@
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
@@ -29,7 +30,8 @@ protected:
                                ReadSourceFile(QStringLiteral("data/schema.sql")), content);
         ASSERT_TRUE(built.ok) << built.error.toStdString();
         ASSERT_EQ(ScanDatabaseFiles(), 1);
-        ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+        MemorySettingsBackend settingsStore;
+        ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
     }
 
     FixtureProgramFolder folder{FixtureProgramFolder::Files::None};

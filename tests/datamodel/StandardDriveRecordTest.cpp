@@ -10,6 +10,7 @@
 #include "datamodel/Project.h"
 #include "datamodel/ScriptEngine.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
@@ -67,7 +68,8 @@ TEST(StandardDriveRecord, EveryVersionLoadsAndTakesEveryIdentity)
                                    ReadSourceFile(QStringLiteral("data/schema.sql")), content)
                     .ok);
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    MemorySettingsBackend settingsStore;
+    ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
     SetAppPrompter(&prompter);
 
     Project project;

@@ -84,7 +84,6 @@ protected:
         series->SeriesName = QStringLiteral("TEST");
         series->Wizard = 9;
         SetParameterDatabase(&database);
-        SetFactoryModeAccessQuery([this] { return factoryMode; });
         ScriptChanges = {};
         ScriptChanges.Window = &window;
         ScriptChanges.Dialog = &dialog;
@@ -94,7 +93,6 @@ protected:
         Series_List.clear();
         Unit_List.clear();
         SetParameterDatabase(nullptr);
-        SetFactoryModeAccessQuery({});
         ScriptChanges = {};
     }
 

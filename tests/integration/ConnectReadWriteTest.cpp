@@ -15,6 +15,7 @@
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/DriveSetupDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
+#include "platform/SettingsBackend.h"
 #include "support/DriveSim.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
@@ -49,7 +50,8 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     prompter.allowUnqueuedOk = true;
     AppPrompterGuard appPrompter(prompter);
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    MemorySettingsBackend settingsStore;
+    ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
 
     DriveSim sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--database"), database}));
@@ -67,8 +69,8 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     };
     DataTransferDialog status;
     LinkFlags preferences;
-    ScanResultsDialog results(preferences);
-    DriveSetupDialog setup(project, master, changes, prompter, preferences);
+    ScanResultsDialog results(preferences, settingsStore);
+    DriveSetupDialog setup(project, master, changes, prompter, preferences, settingsStore);
     ParameterTransfers transfers(project, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.

@@ -16,6 +16,7 @@
 #include "monitoring/MeterScaling.h"
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/StatusPanelCore.h"
+#include "platform/SettingsBackend.h"
 #include "support/DriveSim.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
@@ -35,7 +36,8 @@ protected:
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"), database));
         ScanDatabaseFiles();
-        ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+        MemorySettingsBackend settingsStore;
+        ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
         // The drive the simulator serves by default: the first series and its first version.
         Drive_Prm_Array& d = record();
         d.Series_Index = d.Version_Index = d.Model_Index = d.Control_Method_Index = 1;

@@ -2,7 +2,6 @@
 
 #include "datamodel/Variables.h"
 #include "platform/Prompter.h"
-#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +20,5 @@ void SetUpTestEnvironment()
         qputenv(var, path.toLocal8Bit());
     }
     InitialiseVariables(); // program folder, private working folder (below the folders above)
-    static MemorySettingsBackend settings;
-    SetAppSettingsBackend(&settings);
     SetAppPrompter(nullptr);
 }

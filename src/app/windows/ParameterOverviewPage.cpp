@@ -353,7 +353,7 @@ void ParameterOverviewPage::Update_Parameter_Table(int groupIndex, int mode, boo
     if (rebuild)
         groupName_->setText(groupIndex >= 1 && groupIndex <= d.Group_Count() ? d.Groups[groupIndex].Name
                                                                              : QString());
-    filter_->setCriteria(GroupFilter(d, groupIndex, mode));
+    filter_->setCriteria(GroupFilter(d, groupIndex, mode, services_.preferences.Factory_Mode_Access));
     setBusy(false);
 }
 
@@ -364,7 +364,8 @@ void ParameterOverviewPage::refreshOverview()
     const ParameterFilterCriteria shown = filter_->criteria();
     model_->update(drive(), false);
     if (shown.kind == ParameterFilterCriteria::Kind::Group)
-        filter_->setCriteria(GroupFilter(drive(), shown.GroupIndex, Modified_Mode));
+        filter_->setCriteria(
+            GroupFilter(drive(), shown.GroupIndex, Modified_Mode, services_.preferences.Factory_Mode_Access));
 }
 
 void ParameterOverviewPage::Set_Filter_Overview(bool withSearch)
@@ -486,7 +487,7 @@ void ParameterOverviewPage::display_parameter_group(int parameterIndex)
             QStringLiteral("The selected parameter is read-only and cannot be modified."));
         return;
     }
-    if (!IsParameterAccessible(d, parameterIndex)) {
+    if (!IsParameterAccessible(d, parameterIndex, services_.preferences.Factory_Mode_Access)) {
         services_.prompter.information(
             QStringLiteral("To modify this parameter requires factory level access."));
         return;

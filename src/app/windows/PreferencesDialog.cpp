@@ -39,11 +39,11 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, Prompter& prompter,
-                                     QWidget* parent)
+PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update,
+                                     SettingsBackend& settings, Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update)
+      prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update, settings)
 {
     setObjectName(QStringLiteral("PSetup"));
     setWindowTitle(QStringLiteral("Program Properties"));

@@ -8,6 +8,7 @@
 
 class AutoUpdateSettings;
 class Prompter;
+class SettingsBackend;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,8 +25,8 @@ class PreferencesDialog : public QDialog
     Q_OBJECT
 
 public:
-    PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, Prompter& prompter,
-                      QWidget* parent = nullptr);
+    PreferencesDialog(Preferences& prefs, AutoUpdateSettings& update, SettingsBackend& settings,
+                      Prompter& prompter, QWidget* parent = nullptr);
 
     // The current drive series' factory access value, for the access-code dialog.
     FactoryAccessValue factoryAccessValue;

@@ -87,11 +87,12 @@ void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&)
 } // namespace
 
 DriveSetupDialog::DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                                   Prompter& prompter, const LinkPreferences& preferences, QWidget* parent)
+                                   Prompter& prompter, const LinkPreferences& preferences,
+                                   SettingsBackend& settings, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      project_(project), master_(master), changes_(changes), prompter_(prompter), preferences_(preferences),
-      identifier_(master, prompter)
+      REGIST(settings), project_(project), master_(master), changes_(changes), prompter_(prompter),
+      preferences_(preferences), identifier_(master, prompter)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));

@@ -15,6 +15,7 @@ class ModbusMaster;
 class Project;
 class Progress;
 class Prompter;
+class SettingsBackend;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,7 +37,8 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
 
 public:
     DriveSetupDialog(Project& project, ModbusMaster& master, DriveIdentityChanges& changes,
-                     Prompter& prompter, const LinkPreferences& preferences, QWidget* parent = nullptr);
+                     Prompter& prompter, const LinkPreferences& preferences, SettingsBackend& settings,
+                     QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.

@@ -19,8 +19,8 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 }
 } // namespace
 
-ScanResultsDialog::ScanResultsDialog(LinkPreferences& preferences, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), preferences_(preferences)
+ScanResultsDialog::ScanResultsDialog(LinkPreferences& preferences, SettingsBackend& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), REGIST(settings), preferences_(preferences)
 {
     setObjectName(QStringLiteral("DriveInformation"));
     setWindowTitle(QStringLiteral("Drive Scanning Results"));

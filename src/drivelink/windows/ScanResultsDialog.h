@@ -17,7 +17,7 @@ class ScanResultsDialog : public QDialog, public ScanResultsView
     Q_OBJECT
 
 public:
-    explicit ScanResultsDialog(LinkPreferences& preferences, QWidget* parent = nullptr);
+    ScanResultsDialog(LinkPreferences& preferences, SettingsBackend& settings, QWidget* parent = nullptr);
 
     void ShowDriveScanResults(const QString& series, const QString& version, const QString& model,
                               const QString& controlMethod) override;

@@ -8,6 +8,7 @@
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
@@ -29,7 +30,8 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     prompter.allowUnqueuedOk = true;
     AppPrompterGuard appPrompter(prompter);
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    MemorySettingsBackend settingsStore;
+    ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
     Project project;
     Drive_Prm_Array& d = project.currentRecord();
     auto load = [&] {
@@ -47,7 +49,8 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     int newRaw = 0;
     for (int i = 1; i <= d.Parameter_Count() && !edited; ++i) {
         const PRM_Rec& p = d.Parameters[i];
-        if (!p.Has_Script || p.EditType % 1000 != 1 || p.DISP.Committed != 1 || !IsParameterAccessible(d, i))
+        if (!p.Has_Script || p.EditType % 1000 != 1 || p.DISP.Committed != 1 ||
+            !IsParameterAccessible(d, i, false))
             continue;
         const std::vector<int> before = CommittedValues(d);
         const int raw = p.VAL.Committed != p.MAX.Committed ? p.MAX.Committed : p.MIN.Committed;

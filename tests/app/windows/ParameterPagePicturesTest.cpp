@@ -9,6 +9,7 @@
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
+#include "platform/SettingsBackend.h"
 #include "support/FakeMailSender.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
@@ -44,7 +45,8 @@ TEST(ParameterPagePictures, ScreenshotForReview)
     prompter.allowUnqueuedOk = true;
     AppPrompterGuard appPrompter(prompter);
     ScanDatabaseFiles();
-    ASSERT_EQ(OpenDriveDatabase(prompter), DatabaseOpenResult::Opened);
+    MemorySettingsBackend settingsStore;
+    ASSERT_EQ(OpenDriveDatabase(prompter, settingsStore), DatabaseOpenResult::Opened);
     Project project;
     Drive_Prm_Array& d = project.currentRecord();
     d.Series_Index = FindSeriesByName(QStringLiteral("TVC"));

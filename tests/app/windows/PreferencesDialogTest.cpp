@@ -69,7 +69,7 @@ protected:
 
 TEST_F(PreferencesDialogTest, ShowsItsPagesAndControlsByName)
 {
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Program Properties"));
     EXPECT_EQ(window.size(), QSize(821, 456));
@@ -117,7 +117,7 @@ TEST_F(PreferencesDialogTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEnt
 {
     put(QStringLiteral("ACTIVE_DB"), QStringLiteral("custom.ploxdata"));
     const QString activeBefore = Active_Database;
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     auto* combo = find<QComboBox>(window, "Database_Selection");
     ASSERT_EQ(combo->count(), 2); // the file that failed its check is not offered
@@ -146,7 +146,7 @@ TEST_F(PreferencesDialogTest, DatabaseChoiceShowsItsDetailsAndIsStoredFromTheEnt
 
 TEST_F(PreferencesDialogTest, CancelKeepsTheFieldsAndTheStore)
 {
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     window.box("L7")->setChecked(false);
     window.box("L22")->setChecked(true);
@@ -169,7 +169,7 @@ TEST_F(PreferencesDialogTest, CancelKeepsTheFieldsAndTheStore)
 TEST_F(PreferencesDialogTest, PasswordIsShownMaskedAndItsLabelFollowsTheText)
 {
     put(QStringLiteral("PW"), QStringLiteral("abc"));
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     auto* edit = find<QLineEdit>(window, "PasswordEdit");
     auto* label = find<QLabel>(window, "PasswordDisabledLabel");
@@ -185,7 +185,7 @@ TEST_F(PreferencesDialogTest, TransparentSoftwareIsEnabledOnlyWithLatestSoftware
 {
     put(QStringLiteral("L1A"), QStringLiteral("0"));
     prefs.Default_To_Latest_Software = false;
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     EXPECT_FALSE(window.box("L9")->isEnabled());
     window.box("L1")->setChecked(true);
@@ -194,7 +194,7 @@ TEST_F(PreferencesDialogTest, TransparentSoftwareIsEnabledOnlyWithLatestSoftware
 
 TEST_F(PreferencesDialogTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
 {
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     auto* edit = find<QLineEdit>(window, "SCANNODE");
     EXPECT_EQ(edit->text(), QStringLiteral("16"));
@@ -224,7 +224,7 @@ TEST_F(PreferencesDialogTest, ScanNodeEditTakesOnlyWholeNumbersInRange)
 TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
 {
     prompter.allowUnqueuedOk = true;
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     tickFactoryMode(window, {"tervane2010", "1234"}, true);
 
@@ -243,7 +243,7 @@ TEST_F(PreferencesDialogTest, WrongCodeBeepsWarnsAndKeepsAskingUntilCancelled)
 
 TEST_F(PreferencesDialogTest, AcceptedCodeThenCancelledWindowKeepsFactoryModeOff)
 {
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     tickFactoryMode(window, {"TERVANE2010"}, false);
     EXPECT_TRUE(window.PasswordAccepted);
@@ -256,7 +256,7 @@ TEST_F(PreferencesDialogTest, AcceptedCodeThenCancelledWindowKeepsFactoryModeOff
 
 TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUntilRestart)
 {
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.factoryAccessValue = [] { return std::optional<int>(5309); };
     window.show();
     tickFactoryMode(window, {"5309"}, false);
@@ -291,7 +291,7 @@ TEST_F(PreferencesDialogTest, AcceptedCodeAndAcceptedWindowTurnFactoryModeOnUnti
     QTest::mouseClick(find<QPushButton>(window, "SaveBtn"), Qt::LeftButton);
     EXPECT_TRUE(prefs.Factory_Mode_Access);
     Preferences nextRun;
-    PreferencesDialog restarted(nextRun, update, prompter);
+    PreferencesDialog restarted(nextRun, update, store, prompter);
     EXPECT_FALSE(nextRun.Factory_Mode_Access);
     EXPECT_EQ(stored(QStringLiteral("L15")), QStringLiteral("0"));
     restarted.show();

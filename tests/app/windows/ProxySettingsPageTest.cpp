@@ -37,7 +37,7 @@ void openFromPreferences(PreferencesDialog& window, std::function<void(QDialog*)
 TEST_F(PreferencesTest, ProxyPageFromThePreferencesStoresOnAcceptAndClosesEitherWay)
 {
     ScriptedPrompter prompter;
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     bool shown = false;
     openFromPreferences(window, [&shown](QDialog* dialog) {
@@ -95,7 +95,7 @@ TEST_F(PreferencesTest, ProxyPortMustBeANumberFrom1To65535)
 TEST_F(PreferencesTest, StartupCheckChangedOnTheProxyPageIsNotUndoneByAccept)
 {
     ScriptedPrompter prompter;
-    PreferencesDialog window(prefs, update, prompter);
+    PreferencesDialog window(prefs, update, store, prompter);
     window.show();
     EXPECT_FALSE(window.box("L50")->isChecked());
     openFromPreferences(window, [](QDialog* dialog) {

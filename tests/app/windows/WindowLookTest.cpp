@@ -39,7 +39,7 @@ TEST_F(AppWindowLook, PreferencesFitEveryTabWithoutJumping)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        PreferencesDialog window(prefs, update, prompter);
+        PreferencesDialog window(prefs, update, store, prompter);
         look::settle(window);
         const QSize opened = window.size();
         EXPECT_GE(opened.width(), 821);
@@ -79,7 +79,7 @@ TEST_F(AppWindowLook, AccessCodeAndProxyDialogsFit)
 TEST_F(AppWindowLook, EnterPressesTheDefaultButtonAndEscapeCancels)
 {
     {
-        PreferencesDialog window(prefs, update, prompter);
+        PreferencesDialog window(prefs, update, store, prompter);
         look::settle(window);
         QPushButton* accept = defaultButton(window);
         ASSERT_NE(accept, nullptr);

@@ -2,6 +2,7 @@
 
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/TransferFixture.h"
+#include "platform/SettingsBackend.h"
 #include "platform/windows/LinkLabel.h"
 #include "support/WindowLook.h"
 
@@ -34,7 +35,8 @@ protected:
         Series_List[1].Init_Modes[1].DefaultValue = -1;
         Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
         SetAppPrompter(&prompter);
-        window = std::make_unique<DriveSetupDialog>(project, master, changes, prompter, preferences);
+        window =
+            std::make_unique<DriveSetupDialog>(project, master, changes, prompter, preferences, settings);
         window->usbDevices = [this] { return usb; };
     }
     void TearDown() override
@@ -75,12 +77,13 @@ protected:
 
     std::vector<DriveSetupDialog::UsbDevice> usb;
     LinkFlags preferences;
+    MemorySettingsBackend settings;
     std::unique_ptr<DriveSetupDialog> window;
 };
 
 TEST_F(SetupWindow, ANewProjectShowsTheStoredLinkSettingsAndTheFirstSeriesWithDefaults)
 {
-    SettingsSection reg;
+    SettingsSection reg(settings);
     reg.Path = CommSettingsKeys::Path;
     reg.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("PORT"), 2);
     reg.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("ADDRESS"), 17);
@@ -299,7 +302,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(project, master, changes, prompter, preferences);
+        DriveSetupDialog dialog(project, master, changes, prompter, preferences, settings);
         dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
         dialog.LoadDriveSetup(1);
         look::settle(dialog);

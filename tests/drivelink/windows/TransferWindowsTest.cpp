@@ -1,6 +1,7 @@
 #include "drivelink/LinkPreferences.h"
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
+#include "platform/SettingsBackend.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -58,7 +59,8 @@ TEST(DataTransferWindow, ShowsProgressAndAsksBeforeAborting)
 TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
 {
     LinkFlags preferences;
-    ScanResultsDialog dlg(preferences);
+    MemorySettingsBackend settings;
+    ScanResultsDialog dlg(preferences, settings);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Drive Scanning Results"));
     EXPECT_TRUE(dlg.ShowDialog->isChecked());
     EXPECT_EQ(dlg.ShowDialog->text(), QStringLiteral("Show Information Dialog"));
@@ -81,7 +83,7 @@ TEST(ScanResultsDialog, ShowsOnlyWhenAskedForAndRemembersTheCheckBox)
                              QStringLiteral("V/f"));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(preferences.showScanInfoDialog);
-    SettingsSection reg;
+    SettingsSection reg(settings);
     reg.Path = QStringLiteral("SOFTWARE\\TERVANE\\PLOX\\SETUP");
     EXPECT_EQ(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L12"), QStringLiteral("?")),
               QStringLiteral("0"));

@@ -6,6 +6,7 @@
 #include "drivelink/windows/CommErrorDialog.h"
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/ScanResultsDialog.h"
+#include "platform/SettingsBackend.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLabel>
@@ -67,7 +68,8 @@ TEST(LinkWindowLook, NothingIsCutAtTheUsualFontSizes)
         }
         {
             LinkFlags flags;
-            ScanResultsDialog dialog(flags);
+            MemorySettingsBackend settings;
+            ScanResultsDialog dialog(flags, settings);
             dialog.Lbl_001->setText(QStringLiteral("TVH Power Series"));
             dialog.Lbl_002->setText(QStringLiteral("2110"));
             dialog.Lbl_003->setText(QStringLiteral("400V 7.5kW"));
@@ -121,7 +123,8 @@ TEST(LinkWindowLook, EnterPressesTheDefaultButtonAndEscapeLeaves)
     }
     {
         LinkFlags flags;
-        ScanResultsDialog dialog(flags);
+        MemorySettingsBackend settings;
+        ScanResultsDialog dialog(flags, settings);
         look::settle(dialog);
         QSignalSpy pressed(dialog.CloseButton, &QPushButton::clicked);
         QTest::keyClick(&dialog, Qt::Key_Return);
