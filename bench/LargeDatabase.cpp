@@ -1,6 +1,7 @@
 #include "LargeDatabase.h"
 
 #include "DatabaseWriter.h"
+#include "datamodel/DatabaseSchema.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -10,6 +11,7 @@
 
 namespace {
 
+namespace S = Schema;
 using Value = DatabaseWriter::Value;
 using Row = std::vector<Value>;
 
@@ -72,6 +74,19 @@ Value null()
     return Value();
 }
 
+// The column names of a list (or lists) of the schema.
+template <typename... Lists> QStringList names(const Lists&... lists)
+{
+    QStringList out;
+    (
+        [&] {
+            for (const char* c : lists)
+                out << QLatin1String(c);
+        }(),
+        ...);
+    return out;
+}
+
 QString lines(const QStringList& l)
 {
     return l.join(QStringLiteral("\r\n"));
@@ -109,16 +124,10 @@ struct Param
     int selectId = 0;
 };
 
-const QStringList ParamColumns = {
-    "ParameterID", "Constant",    "ParamNameID",  "CategoryNameID", "SelectID",  "Address",    "size",
-    "MinVal",      "MaxVal",      "DefVal",       "UnitID",         "Changeflg", "Dispflg",    "EditType",
-    "DispType",    "ControlDisp", "PassEdit",     "OffLineEdit",    "UserConst", "LimitCheck", "DispMon",
-    "DispUser",    "MotorType",   "DependScript", "HelpID",         "fixed_id"};
-
-const QStringList MonitorColumns = {
-    "MonitorID", "Constant",    "MonNameID", "GroupID", "OnBitNameID", "OffBitNameID", "BitPosition",
-    "BitRange",  "AdrType",     "Address",   "size",    "UnitID",      "PrmUnitID",    "EditType",
-    "DispType",  "ControlDisp", "Order",     "Order2",  "MotorType",   "HelpID",       "fixed_id"};
+// A parameter's and a monitor's columns as base and change rows carry them.
+const QStringList ParamColumns = names(S::Parameter::Keys, S::Parameter::Changed);
+const QStringList MonitorColumns = names(S::Monitor::Keys, S::Monitor::Changed);
+const QStringList EntryColumns = names(S::ParamSelect::Keys, S::ParamSelect::Changed);
 
 struct Monitor
 {
@@ -150,7 +159,7 @@ public:
         buildParameters();
         buildMonitors();
         return catalogue() && parameters() && monitors() && faults() && modelData() && carried() &&
-               changes() && names();
+               changes() && nameTables();
     }
 
 private:
@@ -158,7 +167,17 @@ private:
     {
         return w_.insert(table, columns, values);
     }
+    bool insert(const char* table, const QStringList& columns, const Row& values)
+    {
+        return insert(QLatin1String(table), columns, values);
+    }
     QString table(const char* kind) const { return Series + QLatin1Char('_') + QLatin1String(kind); }
+    // A row of a name table whose two languages hold the same name.
+    template <typename Table> bool nameRow(std::int64_t id, const QString& text)
+    {
+        static const QStringList columns = names(Table::Columns);
+        return insert(Table::Table, columns, {i(id), s(text), s(text)});
+    }
     int nameId(std::vector<QString>& names, const QString& text)
     {
         names.push_back(text);
@@ -404,67 +423,79 @@ private:
 
     Row paramRow(const Param& p, int nameId, const QStringList& columns) const
     {
-        const QVariantMap values = {{"ParameterID", i(p.id)},
-                                    {"Constant", s(p.constant)},
-                                    {"ParamNameID", i(nameId)},
-                                    {"CategoryNameID", i(p.offlineEdit ? p.category : 0)},
-                                    {"SelectID", i(p.selectId)},
-                                    {"Address", i(p.address)},
-                                    {"NewAddress", i(p.address)},
-                                    {"size", i(2)},
-                                    {"MinVal", i(p.min)},
-                                    {"MaxVal", i(p.max)},
-                                    {"DefVal", i(p.def)},
-                                    {"UnitID", i(p.unit)},
-                                    {"Changeflg", i(p.changeflg)},
-                                    {"Dispflg", i(1)},
-                                    {"EditType", i(p.editType)},
-                                    {"DispType", i(p.dispType)},
-                                    {"ControlDisp", s(p.access)},
-                                    {"OffLineEdit", i(p.offlineEdit)},
-                                    {"UserConst", i(p.userConst)},
-                                    {"DispUser", i(p.userConst)},
-                                    {"LimitCheck", i(p.limitCheck)},
-                                    {"DependScript", p.script.isEmpty() ? null() : s(p.script)},
-                                    {"HelpID", i(1000 + p.category / 100)},
-                                    {"fixed_id", i(p.fixedId)}};
+        using P = S::Parameter;
+        const QVariantMap values = {{P::ParameterID, i(p.id)},
+                                    {P::Constant, s(p.constant)},
+                                    {P::ParamNameID, i(nameId)},
+                                    {P::CategoryNameID, i(p.offlineEdit ? p.category : 0)},
+                                    {P::SelectID, i(p.selectId)},
+                                    {P::Address, i(p.address)},
+                                    {P::NewAddress, i(p.address)},
+                                    {P::size, i(2)},
+                                    {P::MinVal, i(p.min)},
+                                    {P::MaxVal, i(p.max)},
+                                    {P::DefVal, i(p.def)},
+                                    {P::UnitID, i(p.unit)},
+                                    {P::Changeflg, i(p.changeflg)},
+                                    {P::Dispflg, i(1)},
+                                    {P::EditType, i(p.editType)},
+                                    {P::DispType, i(p.dispType)},
+                                    {P::ControlDisp, s(p.access)},
+                                    {P::OffLineEdit, i(p.offlineEdit)},
+                                    {P::UserConst, i(p.userConst)},
+                                    {P::DispUser, i(p.userConst)},
+                                    {P::LimitCheck, i(p.limitCheck)},
+                                    {P::DependScript, p.script.isEmpty() ? null() : s(p.script)},
+                                    {P::HelpID, i(1000 + p.category / 100)},
+                                    {P::fixed_id, i(p.fixedId)}};
         return pick(values, columns);
     }
 
-    // The values of the columns in order; a column without a value is 0.
-    static Row pick(const QVariantMap& values, const QStringList& columns)
+    // The values of the columns in order; a column without a value is 0, or the fallback given.
+    static Row pick(const QVariantMap& values, const QStringList& columns, const Value& fallback = i(0))
     {
         Row r;
         for (const QString& c : columns)
-            r.push_back(values.value(c, i(0)));
+            r.push_back(values.value(c, fallback));
         return r;
+    }
+
+    // A selection list entry in the order of EntryColumns; MinVal and MaxVal stay NULL. Written by
+    // position, as the thousands of entries are the generator's busiest rows (a column added to the
+    // list makes every insert fail with a count mismatch, not go unnoticed).
+    static Row entryRow(std::int64_t id, int selectId, int nameId, int order, const QString& value,
+                        int action, const QString& access)
+    {
+        return {i(id),  i(selectId), i(nameId), i(order), s(value), null(),
+                null(), i(action),   s(access), i(1),     i(order)};
     }
 
     bool parameters()
     {
         int selectId = 0;
         std::int64_t entryId = 0;
+        const QStringList columns = ParamColumns + names(S::Parameter::BaseOnly);
+        const QString parameterTable = table(S::Parameter::Kind);
+        const QString entryTable = table(S::ParamSelect::Kind);
+        const QString editCheckTable = table(S::ParamEditCheck::Kind);
+        const QStringList editCheckColumns = names(S::ParamEditCheck::Keys);
         for (Param& p : params_) {
             if (!p.list.empty())
                 p.selectId = ++selectId;
             const int name = nameId(paramNames_, p.name);
-            if (!insert(table("Parameter"), ParamColumns + QStringList{"NewAddress"},
-                        paramRow(p, name, ParamColumns + QStringList{"NewAddress"})))
+            if (!insert(parameterTable, columns, paramRow(p, name, columns)))
                 return false;
             int order = 0;
             for (const Entry& e : p.list) {
                 ++order;
-                if (!insert(table("ParamSelect"),
-                            {"ParamSelectID", "SelectID", "SelectNameID", "DispOrder", "Val", "ActionType",
-                             "ControlDisp", "OffLineEdit", "Key"},
-                            {i(++entryId), i(p.selectId), i(selectName(e.name)), i(order),
-                             s(p.dispType % 1000 == 5 ? QString::number(e.value, 16).toUpper()
-                                                      : QString::number(e.value)),
-                             i(e.action ? 200 : 0), s(e.access), i(1), i(order)}))
+                if (!insert(entryTable, EntryColumns,
+                            entryRow(++entryId, p.selectId, selectName(e.name), order,
+                                     p.dispType % 1000 == 5 ? QString::number(e.value, 16).toUpper()
+                                                            : QString::number(e.value),
+                                     e.action ? 200 : 0, e.access)))
                     return false;
             }
-            if (p.changeflg && !insert(table("ParamEditCheck"), {"MenuID", "DriveStatus", "ParameterID"},
-                                       {i(1), i(1), i(p.id)}))
+            if (p.changeflg && !insert(editCheckTable, editCheckColumns, {i(1), i(1), i(p.id)}))
                 return false;
         }
         lastEntryId_ = entryId;
@@ -569,33 +600,30 @@ private:
 
     Row monitorRow(const Monitor& m, const QStringList& columns) const
     {
-        const QVariantMap values = {{"MonitorID", i(m.id)},       {"Constant", s(m.constant)},
-                                    {"MonNameID", i(m.id)},       {"GroupID", i(m.group)},
-                                    {"OnBitNameID", i(m.onBit)},  {"OffBitNameID", i(m.offBit)},
-                                    {"BitPosition", i(m.bit)},    {"Address", i(m.address)},
-                                    {"NewAddress", i(m.address)}, {"size", i(2)},
-                                    {"UnitID", i(m.unit)},        {"PrmUnitID", i(m.prmUnit)},
-                                    {"DispType", i(m.dispType)},  {"ControlDisp", s("BBBB")},
-                                    {"Order", i(m.id)},           {"HelpID", i(2000)},
-                                    {"fixed_id", i(m.fixedId)},   {"MinTag", s(m.minTag)},
-                                    {"MaxTag", s(m.maxTag)},      {"MinRange", i(m.minRange)},
-                                    {"MaxRange", i(m.maxRange)}};
+        using M = S::Monitor;
+        const QVariantMap values = {{M::MonitorID, i(m.id)},       {M::Constant, s(m.constant)},
+                                    {M::MonNameID, i(m.id)},       {M::GroupID, i(m.group)},
+                                    {M::OnBitNameID, i(m.onBit)},  {M::OffBitNameID, i(m.offBit)},
+                                    {M::BitPosition, i(m.bit)},    {M::Address, i(m.address)},
+                                    {M::NewAddress, i(m.address)}, {M::size, i(2)},
+                                    {M::UnitID, i(m.unit)},        {M::PrmUnitID, i(m.prmUnit)},
+                                    {M::DispType, i(m.dispType)},  {M::ControlDisp, s("BBBB")},
+                                    {M::Order, i(m.id)},           {M::HelpID, i(2000)},
+                                    {M::fixed_id, i(m.fixedId)},   {M::MinTag, s(m.minTag)},
+                                    {M::MaxTag, s(m.maxTag)},      {M::MinRange, i(m.minRange)},
+                                    {M::MaxRange, i(m.maxRange)}};
         return pick(values, columns);
     }
 
     bool monitors()
     {
-        const QStringList columns =
-            MonitorColumns + QStringList{"NewAddress", "MinTag", "MaxTag", "MinRange", "MaxRange"};
+        const QStringList columns = MonitorColumns + names(S::Monitor::BaseOnly);
         for (const Monitor& m : monitors_)
-            if (!insert(table("Monitor"), columns, monitorRow(m, columns)) ||
-                !insert(QStringLiteral("StrMonitor"), {"MonNameID", "DefLang", "Lang1"},
-                        {i(m.id), s(m.name), s(m.name)}))
+            if (!insert(table(S::Monitor::Kind), columns, monitorRow(m, columns)) ||
+                !nameRow<S::StrMonitor>(m.id, m.name))
                 return false;
-        return insert(QStringLiteral("StrMonBit"), {"BitNameID", "DefLang", "Lang1"},
-                      {i(1), s("On"), s("On")}) &&
-               insert(QStringLiteral("StrMonBit"), {"BitNameID", "DefLang", "Lang1"},
-                      {i(2), s("Off"), s("Off")});
+        return nameRow<S::StrMonBit>(1, QStringLiteral("On")) &&
+               nameRow<S::StrMonBit>(2, QStringLiteral("Off"));
     }
 
     // Faults --------------------------------------------------------------------------------
@@ -605,15 +633,13 @@ private:
     }
     bool faults()
     {
-        const QStringList columns = {"AlarmID",   "AlarmNameID", "AlarmCode",
-                                     "AlarmType", "HelpID",      "fixed_id"};
-        for (int id = 1; id <= size_.faults + 1; ++id) {
-            const QString name = QStringLiteral("Fault Condition %1").arg(id);
-            if ((id <= size_.faults && !insert(table("Alarm"), columns, alarmRow(id))) ||
-                !insert(QStringLiteral("StrAlarm"), {"AlarmNameID", "DefLang", "Lang1"},
-                        {i(id), s(name), s(name)}))
+        // The base version's faults; the name of the one that version 101 adds is written as well.
+        const QString alarms = table(S::Alarm::Kind);
+        const QStringList columns = names(S::Alarm::Added);
+        for (int id = 1; id <= size_.faults + 1; ++id)
+            if ((id <= size_.faults && !insert(alarms, columns, alarmRow(id))) ||
+                !nameRow<S::StrAlarm>(id, QStringLiteral("Fault Condition %1").arg(id)))
                 return false;
-        }
         return true;
     }
 
@@ -635,15 +661,15 @@ private:
 
     bool modelData()
     {
-        const QStringList columns = {"ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal"};
+        const QStringList columns = names(S::ChangeParamVal::Keys, S::ChangeParamVal::Changed);
         for (int m = 0; m < ModelCount; ++m) {
             for (const Row& r : modelRows(FirstModel + m))
-                if (!insert(table("ChangeParamVal"), columns, r))
+                if (!insert(table(S::ChangeParamVal::Kind), columns, r))
                     return false;
         }
         for (int mode = 0; mode < 2; ++mode)
             for (int n = 0; n < 3; ++n)
-                if (!insert(table("ChangeParamVal"), columns,
+                if (!insert(table(S::ChangeParamVal::Kind), columns,
                             {i(3), i(0), i(mode), i(paramWithUnit(1, n).id), null(), null(),
                              i(mode ? 6000 : 5000)}))
                     return false;
@@ -659,181 +685,135 @@ private:
         const Param& autoAdjust = *std::find_if(params_.begin(), params_.end(), [](const Param& p) {
             return p.constant == QLatin1String("o2-19");
         });
-        bool ok = insert(QStringLiteral("REV"),
-                         {"Revision_Number", "DBDisplayName", "Description", "UpdateFileMain", "UpdateFileDB",
-                          "UpdateInfoFile"},
+        bool ok = insert(S::Rev::Table, names(S::Rev::Columns),
                          {s("1.00"), s("Benchmark Drives"),
                           s(QStringLiteral("Generated: %1 parameters, %2 monitors, %3 faults")
                                 .arg(size_.parameters)
                                 .arg(size_.monitors)
                                 .arg(size_.faults)),
                           s("BENCH.INF"), s("BENCH.PLOXDATA"), s("BENCH.TXT")});
-        ok = ok && insert(QStringLiteral("Inverters"),
-                          {"InverterID",
-                           "SeriesName",
-                           "InverterType",
-                           "InvMemoAdr",
-                           "InvMemoSize",
-                           "InvMemoKey",
-                           "InvMemoKeyCountry",
-                           "InvRamAdr",
-                           "InvRamSize",
-                           "InvRamKey",
-                           "WizardKey",
-                           "Wizard",
-                           "WaitTimeInit",
-                           "WaitTimeEtc",
-                           "EnterNonVolatile",
-                           "EnterVolatile",
-                           "FlashAdr",
-                           "UseUSB",
-                           "Func67H_Support",
-                           "serial_no",
-                           "serial_no_size",
-                           "reg_spec_ver",
-                           "softwareversion_address",
-                           "softwareversion_size",
-                           "Invmodel_address",
-                           "Invmodel_size",
-                           "ctrlmethod_address",
-                           "ctrlmethod_size",
-                           "Initmode_address",
-                           "Initmode_size",
-                           "Autodependency_address",
-                           "Autodependency_data",
-                           "Autodependency_ID",
-                           "DispOrder",
-                           "NOC_InitModeScript_Status",
-                           "NOC_ControlModeScript_Status",
-                           "NOC_ModelKVAScript_Status",
-                           "Quick_Start_Guide",
-                           "Technical_Manual",
-                           "Drive_Image_Link"},
-                          {i(InverterID),
-                           s(Series),
-                           i(1),
-                           i(0x00F0),
-                           i(2),
-                           i(0x4C47),
-                           i(0),
-                           i(0),
-                           i(0),
-                           s(""),
-                           i(0),
-                           i(9),
-                           i(3000),
-                           i(50),
-                           i(0x0900),
-                           i(0x0910),
-                           i(0),
-                           i(0),
-                           i(0),
-                           i(0x00F8),
-                           i(4),
-                           i(2),
-                           i(0x00F2),
-                           i(2),
-                           i(model.address),
-                           i(2),
-                           i(method.address),
-                           i(2),
-                           i(region.address),
-                           i(2),
-                           i(autoAdjust.address),
-                           i(0),
-                           s(autoAdjust.constant),
-                           i(1),
-                           i(0),
-                           i(0),
-                           i(0),
-                           s("LG_QuickStart.pdf"),
-                           s("https://docs.corvanel.example/drives/lg/manual.html"),
-                           s("LG.png")});
+        using I = S::Inverters;
+        const QVariantMap series = {
+            {I::InverterID, i(InverterID)},
+            {I::SeriesName, s(Series)},
+            {I::InverterType, i(1)},
+            {I::InvMemoAdr, i(0x00F0)},
+            {I::InvMemoSize, i(2)},
+            {I::InvMemoKey, i(0x4C47)},
+            {I::InvRamKey, s("")},
+            {I::Wizard, i(9)},
+            {I::WaitTimeInit, i(3000)},
+            {I::WaitTimeEtc, i(50)},
+            {I::EnterNonVolatile, i(0x0900)},
+            {I::EnterVolatile, i(0x0910)},
+            {I::serial_no, i(0x00F8)},
+            {I::serial_no_size, i(4)},
+            {I::reg_spec_ver, i(2)},
+            {I::softwareversion_address, i(0x00F2)},
+            {I::softwareversion_size, i(2)},
+            {I::Invmodel_address, i(model.address)},
+            {I::Invmodel_size, i(2)},
+            {I::ctrlmethod_address, i(method.address)},
+            {I::ctrlmethod_size, i(2)},
+            {I::Initmode_address, i(region.address)},
+            {I::Initmode_size, i(2)},
+            {I::Autodependency_address, i(autoAdjust.address)},
+            {I::Autodependency_ID, s(autoAdjust.constant)},
+            {I::DispOrder, i(1)},
+            {I::Quick_Start_Guide, s("LG_QuickStart.pdf")},
+            {I::Technical_Manual, s("https://docs.corvanel.example/drives/lg/manual.html")},
+            {I::Drive_Image_Link, s("LG.png")}};
+        ok = ok && insert(I::Table, names(I::Columns), pick(series, names(I::Columns)));
         for (size_t v = 0; v < Versions.size(); ++v)
-            ok = ok && insert(table("Version"), {"InverterID", "Version", "BaseVer", "Model"},
+            ok = ok && insert(table(S::Versions::Kind), names(S::Versions::Columns),
                               {i(InverterID), i(Versions[v]), i(v ? Versions[v - 1] : 0),
                                s("LG Benchmark Series")});
         for (int m = 0; m < ModelCount; ++m)
-            ok = ok && insert(table("InvForm"), {"InverterID", "kVAval", "FormName", "Capacity", "Voltage"},
+            ok = ok && insert(table(S::InvForm::Kind), names(S::InvForm::Columns),
                               {i(InverterID), i(FirstModel + m), s(QStringLiteral("Frame %1").arg(1 + m / 2)),
                                s(QString::number(1.5 * (m + 1))), i(400)});
         const std::array<const char*, 4> methodNames = {"V/f Control", "Open Loop Vector",
                                                         "Closed Loop Vector", "PM Open Loop Vector"};
         for (size_t n = 0; n < ControlMethods.size(); ++n)
-            ok = ok &&
-                 insert(QStringLiteral("InvControlInit"),
-                        {"InverterID", "FlashID", "DataValue", "InitName", "DefaultValue", "DefaultVisible"},
-                        {i(InverterID), i(std::int64_t(n) + 1), i(ControlMethods[n]), s(methodNames[n]),
-                         i(ControlMethods[n] == 2 ? 2 : -1), i(1)});
+            ok = ok && insert(S::InvControlInit::Table, names(S::InvControlInit::Columns),
+                              {i(InverterID), i(std::int64_t(n) + 1), i(ControlMethods[n]), s(methodNames[n]),
+                               i(ControlMethods[n] == 2 ? 2 : -1), i(1)});
         ok = ok &&
-             insert(QStringLiteral("InvLocalInit"),
-                    {"InverterID", "VerMin", "InitName", "DefaultValue", "DefaultVisible"},
+             insert(S::InvLocalInit::Table, names(S::InvLocalInit::Columns),
                     {i(InverterID), i(0), s("Standard"), i(0), i(1)}) &&
-             insert(QStringLiteral("InvLocalInit"),
-                    {"InverterID", "VerMin", "InitName", "DefaultValue", "DefaultVisible"},
+             insert(S::InvLocalInit::Table, names(S::InvLocalInit::Columns),
                     {i(InverterID), i(1), s("Region B"), i(-1), i(1)});
         for (size_t u = 0; u < Units.size(); ++u)
-            ok = ok && insert(QStringLiteral("UNITS"),
-                              {"UnitID", "UnitNameID", "UnitName", "Unit", "UnitCoef", "UnitDigit"},
+            ok = ok && insert(S::Units::Table, names(S::Units::Columns),
                               {i(std::int64_t(u)), i(100 + std::int64_t(u)), s(Units[u].name),
                                s(Units[u].name), Value(Units[u].coef), i(Units[u].digits)});
         for (const Category& c : Categories) {
             ok = ok &&
-                 insert(QStringLiteral("StrCategory"), {"CategoryNameID", "DefLang", "Lang1"},
+                 insert(S::StrCategory::Table, names(S::StrCategory::Columns),
                         {i(c.id), s(c.name), s(c.name)}) &&
-                 insert(QStringLiteral("StrHelp"), {"HelpID", "DefLang", "Lang1"},
+                 insert(S::StrHelp::Table, names(S::StrHelp::Columns),
                         {i(1000 + c.id / 100),
                          s(QStringLiteral("parameters/%1.htm").arg(QLatin1String(c.letter))), null()});
             for (int digit = 1; digit <= 9; ++digit) {
                 const QString code = QLatin1String(c.letter) + QString::number(digit);
-                ok = ok && insert(QStringLiteral("StrCategory_Main"),
-                                  {"InvID", "Version", "CategoryNameID", "DefLang", "Lang1"},
+                ok = ok && insert(S::StrCategoryMain::Table, names(S::StrCategoryMain::Columns),
                                   {i(InverterID), i(Versions[0]), s(code),
                                    s(QStringLiteral("Group %1").arg(code)), s(code)});
             }
         }
         ok = ok &&
-             insert(QStringLiteral("StrHelp"), {"HelpID", "DefLang", "Lang1"},
-                    {i(2000), s("monitors.htm"), null()}) &&
-             insert(QStringLiteral("StrHelp"), {"HelpID", "DefLang", "Lang1"},
-                    {i(3000), s("faults.htm"), null()});
+             insert(S::StrHelp::Table, names(S::StrHelp::Columns), {i(2000), s("monitors.htm"), null()}) &&
+             insert(S::StrHelp::Table, names(S::StrHelp::Columns), {i(3000), s("faults.htm"), null()});
         return ok;
     }
 
     bool carried()
     {
+        using T = S::Terminal;
+        using V = S::VisualMonItem;
         bool ok = true;
         for (int n = 1; n <= 2; ++n) {
-            const QString name = QStringLiteral("Function %1").arg(n);
-            ok = ok && insert(table("Func"), {"FuncID", "FuncNameID", "Useflg"}, {i(n), i(n), i(1)}) &&
-                 insert(QStringLiteral("StrFunc"), {"FuncNameID", "DefLang", "Lang1"},
-                        {i(n), s(name), s(name)}) &&
-                 insert(table("Terminal"),
-                        {"TerminalID", "TerminalNameID", "ParameterNumber", "MonitorNumber"},
-                        {i(n), i(n), i(params_[size_t(n)].id), i(monitors_[size_t(8 + n)].id)}) &&
-                 insert(QStringLiteral("StrTerminal"), {"TerminalNameID", "DefLang", "Lang1"},
+            const QVariantMap terminal = {{T::TerminalID, i(n)},
+                                          {T::TerminalNameID, i(n)},
+                                          {T::ParameterNumber, i(params_[size_t(n)].id)},
+                                          {T::MonitorNumber, i(monitors_[size_t(8 + n)].id)}};
+            const QVariantMap item = {{V::ItemID, i(n)},
+                                      {V::TerminalID, i(n)},
+                                      {V::ItemType, i(1)},
+                                      {V::ItemRect_X, i(20)},
+                                      {V::ItemRect_Y, i(20 * n)},
+                                      {V::ItemRect_CX, i(16)},
+                                      {V::ItemRect_CY, i(16)},
+                                      {V::NumberKind, i(1)},
+                                      {V::TargetNumber, i(monitors_[size_t(8 + n)].id)},
+                                      {V::StringID1, i(n)},
+                                      {V::StringID2, i(n)},
+                                      {V::Notes, s("input lamp")}};
+            const QStringList terminalColumns = names(T::Keys, T::Changed);
+            const QStringList itemColumns = names(V::Keys, V::Changed);
+            ok = ok &&
+                 insert(table(S::Func::Kind), names(S::Func::Keys, S::Func::Changed), {i(n), i(n), i(1)}) &&
+                 nameRow<S::StrFunc>(n, QStringLiteral("Function %1").arg(n)) &&
+                 insert(table(T::Kind), terminalColumns, pick(terminal, terminalColumns, null())) &&
+                 insert(S::StrTerminal::Table, names(S::StrTerminal::Columns),
                         {i(n), s(QStringLiteral("Terminal S%1").arg(n)), s(QStringLiteral("S%1").arg(n))}) &&
-                 insert(table("VisualMonItem"),
-                        {"ItemID", "TerminalID", "ItemType", "ItemRect_X", "ItemRect_Y", "ItemRect_CX",
-                         "ItemRect_CY", "NumberKind", "TargetNumber", "StringID1", "StringID2", "Notes"},
-                        {i(n), i(n), i(1), i(20), i(20 * n), i(16), i(16), i(1),
-                         i(monitors_[size_t(8 + n)].id), i(n), i(n), s("input lamp")}) &&
-                 insert(QStringLiteral("StrVisualMonitor"), {"VisualMonStringID", "DefLang", "Lang1"},
-                        {i(n), s(QStringLiteral("S%1").arg(n)), s(QStringLiteral("S%1").arg(n))}) &&
-                 insert(table("MultiStepInfo"), {"MultiStepInfoID", "MultiStepKind", "MultiStepValue"},
+                 insert(table(V::Kind), itemColumns, pick(item, itemColumns, null())) &&
+                 nameRow<S::StrVisualMonitor>(n, QStringLiteral("S%1").arg(n)) &&
+                 insert(table(S::MultiStepInfo::Kind),
+                        names(S::MultiStepInfo::Keys, S::MultiStepInfo::Changed),
                         {i(n), i(1), i(params_[size_t(firstGeneric_ + n)].id)});
         }
         return ok;
     }
 
-    // Later versions: 101 changes and adds, 102 removes ----------------------------------------
-    bool firm(const char* tableName, int changeType, int version, QStringList columns, Row values)
+    // Later versions: 101 changes, adds and removes, 102 removes -----------------------------------
+    // Version 101 removes a parameter, a monitor and a fault for each one it adds, so that every
+    // version holds the size asked for: no more than a drive record holds at the default size, and
+    // no fewer than the content checks expect at the smallest.
+    bool firm(const char* tableName, int changeType, int version, const QStringList& columns, Row values)
     {
-        columns.prepend(QStringLiteral("Version"));
-        columns.prepend(QStringLiteral("InverterID"));
-        columns.prepend(QStringLiteral("ChangeType"));
         values.insert(values.begin(), {i(changeType), i(InverterID), i(version)});
-        return insert(QLatin1String(tableName), columns, values);
+        return insert(tableName, names(S::Change::Columns) + columns, values);
     }
 
     bool changes()
@@ -867,40 +847,48 @@ private:
         monitor.id = std::int64_t(monitors_.size()) + 1;
         monitor.constant = QStringLiteral("U9-99");
         monitor.address = 0x4FFF;
-        bool ok = firm("FirmParam", 1, 101, ParamColumns, paramRow(changed, int(changed.id), ParamColumns)) &&
-                  firm("FirmParam", 2, 101, ParamColumns, paramRow(added, addedName, ParamColumns)) &&
-                  firm("FirmStrParam", 2, 101, {"ParamNameID", "DefLang", "Lang1"},
-                       {i(addedName), s(added.name), s(added.name)}) &&
-                  firm("FirmMon", 2, 101, MonitorColumns, monitorRow(monitor, MonitorColumns)) &&
-                  firm("FirmStrMon", 2, 101, {"MonNameID", "DefLang", "Lang1"},
-                       {i(monitor.id), s("Added Monitor"), s("Added Monitor")}) &&
-                  firm("FirmAlarm", 2, 101,
-                       {"AlarmID", "AlarmNameID", "AlarmCode", "AlarmType", "HelpID", "fixed_id"},
-                       alarmRow(size_.faults + 1)) &&
-                  firm("FirmInvForm", 2, 101, {"kVAval", "FormName", "Capacity", "Voltage"},
-                       {i(AddedModel), s("Frame 5"), s("15"), i(400)});
+        using P = S::Parameter;
+        using M = S::Monitor;
+        using A = S::Alarm;
+        using PS = S::ParamSelect;
+        using C = S::ChangeParamVal;
+        using T = S::Terminal;
+        using MS = S::MultiStepInfo;
+        bool ok =
+            firm(P::ChangeTable, 1, 101, ParamColumns, paramRow(changed, int(changed.id), ParamColumns)) &&
+            firm(P::ChangeTable, 2, 101, ParamColumns, paramRow(added, addedName, ParamColumns)) &&
+            firm(S::StrParameter::ChangeTable, 2, 101, names(S::StrParameter::Columns),
+                 {i(addedName), s(added.name), s(added.name)}) &&
+            firm(M::ChangeTable, 2, 101, MonitorColumns, monitorRow(monitor, MonitorColumns)) &&
+            firm(S::StrMonitor::ChangeTable, 2, 101, names(S::StrMonitor::Columns),
+                 {i(monitor.id), s("Added Monitor"), s("Added Monitor")}) &&
+            firm(A::ChangeTable, 2, 101, names(A::Added), alarmRow(size_.faults + 1)) &&
+            firm(S::InvForm::ChangeTable, 2, 101, names(S::InvForm::Keys, S::InvForm::Changed),
+                 {i(AddedModel), s("Frame 5"), s("15"), i(400)});
         const Param& model = fixedParam(7);
         const int modelEntryName = int(selectNames_.size()) + 1;
         ok = ok &&
-             firm("FirmParamSelect", 2, 101,
-                  {"ParamSelectID", "SelectID", "SelectNameID", "DispOrder", "Val", "ActionType",
-                   "ControlDisp", "OffLineEdit", "Key"},
-                  {i(lastEntryId_ + 1), i(model.selectId), i(modelEntryName), i(ModelCount + 1),
-                   s(QString::number(AddedModel, 16).toUpper()), i(0), s("BBBB"), i(1), i(ModelCount + 1)}) &&
-             firm("FirmStrParamSelect", 2, 101, {"SelectNameID", "DefLang", "Lang1"},
+             firm(PS::ChangeTable, 2, 101, EntryColumns,
+                  entryRow(lastEntryId_ + 1, model.selectId, modelEntryName, ModelCount + 1,
+                           QString::number(AddedModel, 16).toUpper(), 0, QStringLiteral("BBBB"))) &&
+             firm(S::StrParamSelect::ChangeTable, 2, 101, names(S::StrParamSelect::Columns),
                   {i(modelEntryName), s("Model 48"), s("Model 48")});
         for (const Row& r : modelRows(AddedModel))
-            ok = ok && firm("FirmChangeParamVal", 2, 101,
-                            {"ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal"}, r);
-        ok = ok && firm("FirmFunc", 2, 101, {"FuncID", "FuncNameID", "Useflg"}, {i(3), i(1), i(0)}) &&
-             firm("FirmTerminal", 2, 101, {"TerminalID", "TerminalNameID", "ParameterNumber"},
-                  {i(3), i(1), i(0)}) &&
-             firm("FirmMultiStepInfo", 2, 101, {"MultiStepInfoID", "MultiStepKind", "MultiStepValue"},
+            ok = ok && firm(C::ChangeTable, 2, 101, names(C::Keys, C::Changed), r);
+        const QStringList terminalColumns = names(T::Added);
+        ok = ok &&
+             firm(S::Func::ChangeTable, 2, 101, names(S::Func::Keys, S::Func::Changed), {i(3), i(1), i(0)}) &&
+             firm(T::ChangeTable, 2, 101, terminalColumns,
+                  pick({{T::TerminalID, i(3)}, {T::TerminalNameID, i(1)}, {T::ParameterNumber, i(0)}},
+                       terminalColumns, null())) &&
+             firm(MS::ChangeTable, 2, 101, names(MS::Keys, MS::Changed),
                   {i(3), i(2), i(params_[size_t(firstGeneric_)].id)}) &&
-             firm("FirmParamEditCheck", 2, 101, {"MenuID", "DriveStatus", "ParameterID"},
+             firm(S::ParamEditCheck::ChangeTable, 2, 101, names(S::ParamEditCheck::Keys),
                   {i(1), i(0), i(added.id)});
         if (removed)
-            ok = ok && firm("FirmParam", 3, 102, {"ParameterID"}, {i(removed->id)});
+            ok = ok && firm(P::ChangeTable, 3, 101, names(P::Keys), {i(removed->id)});
+        ok = ok && firm(M::ChangeTable, 3, 101, names(M::Keys), {i(monitors_.back().id)}) &&
+             firm(A::ChangeTable, 3, 101, names(A::Keys), {i(1), i(0)});
         if (listed) {
             // Its last entry: the ParamSelectID counts entries in parameter order.
             std::int64_t entry = 0;
@@ -909,23 +897,19 @@ private:
                 if (&p == listed)
                     break;
             }
-            ok = ok && firm("FirmParamSelect", 3, 102, {"ParamSelectID"}, {i(entry)});
+            ok = ok && firm(PS::ChangeTable, 3, 102, names(PS::Keys), {i(entry)});
         }
-        return ok && firm("FirmMon", 3, 102, {"MonitorID"}, {i(monitors_.back().id)}) &&
-               firm("FirmAlarm", 3, 102, {"AlarmID", "AlarmType"}, {i(1), i(0)}) &&
-               firm("FirmTerminal", 3, 102, {"TerminalID"}, {i(3)}) &&
-               firm("FirmMultiStepInfo", 3, 102, {"MultiStepInfoID"}, {i(3)});
+        return ok && firm(T::ChangeTable, 3, 102, names(T::Keys), {i(3)}) &&
+               firm(MS::ChangeTable, 3, 102, names(MS::Keys), {i(3)});
     }
 
-    bool names()
+    bool nameTables()
     {
         for (size_t n = 0; n < paramNames_.size(); ++n)
-            if (!insert(QStringLiteral("StrParameter"), {"ParamNameID", "DefLang", "Lang1"},
-                        {i(std::int64_t(n) + 1), s(paramNames_[n]), s(paramNames_[n])}))
+            if (!nameRow<S::StrParameter>(std::int64_t(n) + 1, paramNames_[n]))
                 return false;
         for (size_t n = 0; n < selectNames_.size(); ++n)
-            if (!insert(QStringLiteral("StrParamSelect"), {"SelectNameID", "DefLang", "Lang1"},
-                        {i(std::int64_t(n) + 1), s(selectNames_[n]), s(selectNames_[n])}))
+            if (!nameRow<S::StrParamSelect>(std::int64_t(n) + 1, selectNames_[n]))
                 return false;
         return true;
     }

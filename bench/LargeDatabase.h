@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Size of a generated drive database: one series with this many parameters, monitors and faults
-// in its base version (the later versions add and remove a few).
+// Size of a generated drive database: one series whose software versions each hold this many
+// parameters, monitors and faults (the later versions add and remove a few; the defaults are what
+// a drive record holds).
 struct LargeDatabaseSize
 {
     int parameters = 2000;

@@ -4,6 +4,7 @@
 // SELECT * of the three tables it reads.
 #include "LargeDatabase.h"
 #include "datamodel/DatabaseRecord.h"
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DerivedKinds.h"
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDataLoader.h"
@@ -199,7 +200,7 @@ void BM_PlainSelectOfTheThreeTables(benchmark::State& state)
     PrepareOnce();
     for (auto _ : state) {
         long long cells = 0;
-        for (const char* kind : {"Parameter", "Monitor", "Alarm"}) {
+        for (const char* kind : {Schema::Parameter::Kind, Schema::Monitor::Kind, Schema::Alarm::Kind}) {
             SqliteRows rows = Generated().database.MAINDB().query(
                 QStringLiteral("SELECT * FROM ") +
                 SqliteDatabase::quoted(Generated().database.DriveTables.DerivedTable(QLatin1String(kind))));

@@ -1,15 +1,23 @@
 #include "datamodel/DerivedKinds.h"
 
+#include "datamodel/DatabaseSchema.h"
+
 namespace {
 
+namespace S = Schema;
 using Columns = std::vector<QString>;
 
-Columns cols(std::initializer_list<const char*> names)
+template <typename Names> Columns cols(const Names& names)
 {
     Columns out;
     for (const char* n : names)
         out.push_back(QString::fromLatin1(n));
     return out;
+}
+
+Columns cols(std::initializer_list<const char*> names)
+{
+    return cols<std::initializer_list<const char*>>(names);
 }
 
 Columns concat(const Columns& a, const Columns& b)
@@ -25,55 +33,56 @@ void nameFill(std::vector<DerivedFill>& fills, const QString& table, bool derive
               const char* joinKey, const char* name, const char* second = nullptr)
 {
     DerivedFill f{table, derived, QString::fromLatin1(localKey), QString::fromLatin1(joinKey), {}, false};
-    f.assignments.emplace_back(QString::fromLatin1(name), QStringLiteral("DefLang"));
+    f.assignments.emplace_back(QString::fromLatin1(name), QString::fromLatin1(S::StrParameter::DefLang));
     if (second)
-        f.assignments.emplace_back(QString::fromLatin1(second), QStringLiteral("Lang1"));
+        f.assignments.emplace_back(QString::fromLatin1(second), QString::fromLatin1(S::StrParameter::Lang1));
     fills.push_back(f);
     DerivedFill fallback{table, derived, f.localKey, f.joinKey, {}, true};
-    fallback.assignments.emplace_back(QString::fromLatin1(name), QStringLiteral("Lang1"));
+    fallback.assignments.emplace_back(QString::fromLatin1(name), QString::fromLatin1(S::StrParameter::Lang1));
     fills.push_back(fallback);
 }
 
 void unitsFill(std::vector<DerivedFill>& fills)
 {
-    DerivedFill f{QStringLiteral("Units"),  false, QStringLiteral("UnitID"),
-                  QStringLiteral("UnitID"), {},    false};
-    for (const char* c : {"UnitName", "Unit", "UnitCoef", "UnitDigit"})
+    using U = S::Units;
+    DerivedFill f{QString::fromLatin1(U::Table),  false, QString::fromLatin1(U::UnitID),
+                  QString::fromLatin1(U::UnitID), {},    false};
+    for (const char* c : {U::UnitName, U::Unit, U::UnitCoef, U::UnitDigit})
         f.assignments.emplace_back(QString::fromLatin1(c), QString::fromLatin1(c));
     fills.push_back(f);
 }
 
 void helpFill(std::vector<DerivedFill>& fills)
 {
-    DerivedFill f{QStringLiteral("StrHelp"), false, QStringLiteral("HelpID"),
-                  QStringLiteral("HelpID"),  {},    false};
-    f.assignments.emplace_back(QStringLiteral("HelpPath"), QStringLiteral("DefLang"));
+    using H = S::StrHelp;
+    DerivedFill f{QString::fromLatin1(H::Table),  false, QString::fromLatin1(H::HelpID),
+                  QString::fromLatin1(H::HelpID), {},    false};
+    f.assignments.emplace_back(QString::fromLatin1(S::Parameter::HelpPath), QString::fromLatin1(H::DefLang));
     fills.push_back(f);
 }
 
 // A name table: an identifier and the name in two languages, copied from the shared table.
-DerivedKind nameKind(const char* kind, int step, const char* changeTable, const char* key)
+template <typename Table> DerivedKind nameKind(int step)
 {
-    return {QString::fromLatin1(kind),
+    return {QString::fromLatin1(Table::Table),
             step,
             true,
-            QString::fromLatin1(changeTable),
-            cols({key}),
-            cols({"DefLang", "Lang1"}),
-            cols({key, "DefLang", "Lang1"}),
+            QString::fromLatin1(Table::ChangeTable),
+            cols({Table::Key}),
+            cols({Table::DefLang, Table::Lang1}),
+            cols(Table::Columns),
             DerivedKind::Removal::ByKey,
             {}};
 }
-
 // A base table with one key whose add rows carry the key and the changed columns.
-DerivedKind keyedKind(const char* kind, int step, const char* changeTable, const char* key,
-                      const Columns& changed)
+template <typename Table> DerivedKind keyedKind(int step)
 {
-    const Columns keys = cols({key});
-    return {QString::fromLatin1(kind),
+    const Columns keys = cols(Table::Keys);
+    const Columns changed = cols(Table::Changed);
+    return {QString::fromLatin1(Table::Kind),
             step,
             false,
-            QString::fromLatin1(changeTable),
+            QString::fromLatin1(Table::ChangeTable),
             keys,
             changed,
             concat(keys, changed),
@@ -81,132 +90,106 @@ DerivedKind keyedKind(const char* kind, int step, const char* changeTable, const
             {}};
 }
 
+// A base table whose rows are removed one at a time, matching every key column.
+template <typename Table> DerivedKind perRowKind(int step, const Columns& added)
+{
+    return {QString::fromLatin1(Table::Kind),
+            step,
+            false,
+            QString::fromLatin1(Table::ChangeTable),
+            cols(Table::Keys),
+            {},
+            added,
+            DerivedKind::Removal::PerRow,
+            {}};
+}
+
 std::vector<DerivedKind> buildKinds()
 {
-    using R = DerivedKind::Removal;
     std::vector<DerivedKind> k;
 
-    k.push_back(nameKind("StrParameter", 1, "FirmStrParam", "ParamNameID"));
-    k.push_back(nameKind("StrParamSelect", 1, "FirmStrParamSelect", "SelectNameID"));
+    k.push_back(nameKind<S::StrParameter>(1));
+    k.push_back(nameKind<S::StrParamSelect>(1));
 
-    DerivedKind parameter =
-        keyedKind("Parameter", 1, "FirmParam", "ParameterID",
-                  cols({"Constant",  "ParamNameID", "CategoryNameID", "SelectID",   "Address",
-                        "size",      "MinVal",      "MaxVal",         "DefVal",     "UnitID",
-                        "Changeflg", "Dispflg",     "EditType",       "DispType",   "ControlDisp",
-                        "PassEdit",  "OffLineEdit", "UserConst",      "LimitCheck", "DispMon",
-                        "DispUser",  "MotorType",   "DependScript",   "HelpID",     "fixed_id"}));
-    nameFill(parameter.fills, QStringLiteral("StrCategory"), false, "CategoryNameID", "CategoryNameID",
-             "CategoryName");
-    nameFill(parameter.fills, QStringLiteral("StrParameter"), true, "ParamNameID", "ParamNameID", "ParamName",
-             "PName");
+    using P = S::Parameter;
+    DerivedKind parameter = keyedKind<P>(1);
+    nameFill(parameter.fills, QString::fromLatin1(S::StrCategory::Table), false, P::CategoryNameID,
+             S::StrCategory::CategoryNameID, P::CategoryName);
+    nameFill(parameter.fills, QString::fromLatin1(S::StrParameter::Table), true, P::ParamNameID,
+             S::StrParameter::ParamNameID, P::ParamName, P::PName);
     unitsFill(parameter.fills);
     helpFill(parameter.fills);
     k.push_back(parameter);
 
-    DerivedKind paramSelect = keyedKind("ParamSelect", 1, "FirmParamSelect", "ParamSelectID",
-                                        cols({"SelectID", "SelectNameID", "DispOrder", "Val", "MinVal",
-                                              "MaxVal", "ActionType", "ControlDisp", "OffLineEdit", "Key"}));
-    nameFill(paramSelect.fills, QStringLiteral("StrParamSelect"), true, "SelectNameID", "SelectNameID",
-             "SelectName", "SName");
-    paramSelect.lookupColumns = cols({"SelectID"});
+    using PS = S::ParamSelect;
+    DerivedKind paramSelect = keyedKind<PS>(1);
+    nameFill(paramSelect.fills, QString::fromLatin1(S::StrParamSelect::Table), true, PS::SelectNameID,
+             S::StrParamSelect::SelectNameID, PS::SelectName, PS::SName);
+    paramSelect.lookupColumns = cols({PS::SelectID});
     k.push_back(paramSelect);
 
-    const Columns editKeys = cols({"MenuID", "DriveStatus", "ParameterID"});
-    k.push_back({QStringLiteral("ParamEditCheck"),
-                 2,
-                 false,
-                 QStringLiteral("FirmParamEditCheck"),
-                 editKeys,
-                 {},
-                 editKeys,
-                 R::PerRow,
-                 {}});
+    k.push_back(perRowKind<S::ParamEditCheck>(2, cols(S::ParamEditCheck::Keys)));
 
-    k.push_back(nameKind("StrAlarm", 3, "FirmStrAlarm", "AlarmNameID"));
-    DerivedKind alarm{QStringLiteral("Alarm"),
-                      3,
-                      false,
-                      QStringLiteral("FirmAlarm"),
-                      cols({"AlarmID", "AlarmType"}),
-                      cols({"AlarmNameID", "AlarmCode", "HelpID", "fixed_id"}),
-                      cols({"AlarmID", "AlarmNameID", "AlarmCode", "AlarmType", "HelpID", "fixed_id"}),
-                      R::PerRow,
-                      {}};
-    nameFill(alarm.fills, QStringLiteral("StrAlarm"), true, "AlarmNameID", "AlarmNameID", "AlarmName",
-             "AName");
+    k.push_back(nameKind<S::StrAlarm>(3));
+    using A = S::Alarm;
+    DerivedKind alarm = perRowKind<A>(3, cols(A::Added));
+    alarm.changed = cols(A::Changed);
+    nameFill(alarm.fills, QString::fromLatin1(S::StrAlarm::Table), true, A::AlarmNameID,
+             S::StrAlarm::AlarmNameID, A::AlarmName, A::AName);
     helpFill(alarm.fills);
     k.push_back(alarm);
 
-    const Columns changeKeys = cols({"ID", "GrpVal", "SetVal", "ParameterID"});
-    const Columns changeValues = cols({"MinVal", "MaxVal", "DefVal"});
-    k.push_back({QStringLiteral("ChangeParamVal"),
-                 4,
-                 false,
-                 QStringLiteral("FirmChangeParamVal"),
-                 changeKeys,
-                 changeValues,
-                 concat(changeKeys, changeValues),
-                 R::PerRow,
-                 {},
-                 cols({"ID", "SetVal", "GrpVal"})});
+    using C = S::ChangeParamVal;
+    DerivedKind change = perRowKind<C>(4, concat(cols(C::Keys), cols(C::Changed)));
+    change.changed = cols(C::Changed);
+    change.lookupColumns = cols({C::ID, C::SetVal, C::GrpVal});
+    k.push_back(change);
 
-    k.push_back(nameKind("StrFunc", 5, "FirmStrFunc", "FuncNameID"));
-    DerivedKind func = keyedKind("Func", 5, "FirmFunc", "FuncID", cols({"FuncNameID", "Useflg"}));
-    nameFill(func.fills, QStringLiteral("StrFunc"), true, "FuncNameID", "FuncNameID", "FuncName");
+    k.push_back(nameKind<S::StrFunc>(5));
+    DerivedKind func = keyedKind<S::Func>(5);
+    nameFill(func.fills, QString::fromLatin1(S::StrFunc::Table), true, S::Func::FuncNameID,
+             S::StrFunc::FuncNameID, S::Func::FuncName);
     k.push_back(func);
 
-    k.push_back(nameKind("StrMonitor", 6, "FirmStrMon", "MonNameID"));
-    k.push_back(nameKind("StrMonBit", 6, "FirmStrMonBit", "BitNameID"));
-    k.push_back(nameKind("StrTerminal", 6, "FirmStrTerminal", "TerminalNameID"));
-    k.push_back(nameKind("StrVisualMonitor", 6, "FirmStrVisualMonitor", "VisualMonStringID"));
+    k.push_back(nameKind<S::StrMonitor>(6));
+    k.push_back(nameKind<S::StrMonBit>(6));
+    k.push_back(nameKind<S::StrTerminal>(6));
+    k.push_back(nameKind<S::StrVisualMonitor>(6));
 
-    DerivedKind monitor = keyedKind(
-        "Monitor", 6, "FirmMon", "MonitorID",
-        cols({"Constant",    "MonNameID", "GroupID", "OnBitNameID", "OffBitNameID", "BitPosition", "BitRange",
-              "AdrType",     "Address",   "size",    "UnitID",      "PrmUnitID",    "EditType",    "DispType",
-              "ControlDisp", "Order",     "Order2",  "MotorType",   "HelpID",       "fixed_id"}));
-    nameFill(monitor.fills, QStringLiteral("StrMonitor"), true, "MonNameID", "MonNameID", "MonName", "MName");
-    nameFill(monitor.fills, QStringLiteral("StrMonBit"), true, "OnBitNameID", "BitNameID", "OnBitName",
-             "OnBName");
-    nameFill(monitor.fills, QStringLiteral("StrMonBit"), true, "OffBitNameID", "BitNameID", "OffBitName",
-             "OffBName");
+    using M = S::Monitor;
+    const QString bitNames = QString::fromLatin1(S::StrMonBit::Table);
+    DerivedKind monitor = keyedKind<M>(6);
+    nameFill(monitor.fills, QString::fromLatin1(S::StrMonitor::Table), true, M::MonNameID,
+             S::StrMonitor::MonNameID, M::MonName, M::MName);
+    nameFill(monitor.fills, bitNames, true, M::OnBitNameID, S::StrMonBit::BitNameID, M::OnBitName,
+             M::OnBName);
+    nameFill(monitor.fills, bitNames, true, M::OffBitNameID, S::StrMonBit::BitNameID, M::OffBitName,
+             M::OffBName);
     unitsFill(monitor.fills);
     helpFill(monitor.fills);
     k.push_back(monitor);
 
-    DerivedKind visual =
-        keyedKind("VisualMonItem", 6, "FirmVisualMonItem", "ItemID",
-                  cols({"TerminalID", "ItemType", "ItemRect_X", "ItemRect_Y", "ItemRect_CX", "ItemRect_CY",
-                        "NumberKind", "TargetNumber", "MultiStepPattern", "MultiStepCondition", "StringID1",
-                        "String1", "StringID2", "String2", "Notes"}));
-    nameFill(visual.fills, QStringLiteral("StrVisualMonitor"), true, "StringID1", "VisualMonStringID",
-             "String1");
-    nameFill(visual.fills, QStringLiteral("StrVisualMonitor"), true, "StringID2", "VisualMonStringID",
-             "String2");
+    using V = S::VisualMonItem;
+    const QString visualNames = QString::fromLatin1(S::StrVisualMonitor::Table);
+    DerivedKind visual = keyedKind<V>(6);
+    nameFill(visual.fills, visualNames, true, V::StringID1, S::StrVisualMonitor::VisualMonStringID,
+             V::String1);
+    nameFill(visual.fills, visualNames, true, V::StringID2, S::StrVisualMonitor::VisualMonStringID,
+             V::String2);
     k.push_back(visual);
 
-    // An added terminal carries no monitor number.
-    DerivedKind terminal =
-        keyedKind("Terminal", 6, "FirmTerminal", "TerminalID",
-                  cols({"TerminalNameID", "TerminalName", "ParameterNumber", "MonitorNumber"}));
-    terminal.added = cols({"TerminalID", "TerminalNameID", "TerminalName", "ParameterNumber"});
-    nameFill(terminal.fills, QStringLiteral("StrTerminal"), true, "TerminalNameID", "TerminalNameID",
-             "TerminalName");
+    using T = S::Terminal;
+    DerivedKind terminal = keyedKind<T>(6);
+    terminal.added = cols(T::Added);
+    nameFill(terminal.fills, QString::fromLatin1(S::StrTerminal::Table), true, T::TerminalNameID,
+             S::StrTerminal::TerminalNameID, T::TerminalName);
     k.push_back(terminal);
 
-    k.push_back(keyedKind("MultiStepInfo", 6, "FirmMultiStepInfo", "MultiStepInfoID",
-                          cols({"MultiStepKind", "MultiStepValue"})));
+    k.push_back(keyedKind<S::MultiStepInfo>(6));
 
-    k.push_back({QStringLiteral("InvForm"),
-                 7,
-                 false,
-                 QStringLiteral("FirmInvForm"),
-                 cols({"kVAval"}),
-                 cols({"FormName", "Capacity", "Voltage"}),
-                 cols({"InverterID", "kVAval", "FormName", "Capacity", "Voltage"}),
-                 R::PerRow,
-                 {}});
+    DerivedKind form = perRowKind<S::InvForm>(7, cols(S::InvForm::Columns));
+    form.changed = cols(S::InvForm::Changed);
+    k.push_back(form);
     return k;
 }
 
@@ -221,10 +204,12 @@ const std::vector<DerivedKind>& DerivedKinds()
 const std::vector<QString>& DerivedDropOrder()
 {
     static const std::vector<QString> order = [] {
-        return cols({"Alarm", "StrAlarm", "ChangeParamVal", "Parameter", "ParamSelect", "StrParameter",
-                     "StrParamSelect", "ParamEditCheck", "StrFunc", "Func", "InvForm", "Monitor",
-                     "StrMonitor", "StrMonBit", "Terminal", "MultiStepInfo", "VisualMonItem", "StrTerminal",
-                     "StrVisualMonitor"});
+        return cols({S::Alarm::Kind, S::StrAlarm::Table, S::ChangeParamVal::Kind, S::Parameter::Kind,
+                     S::ParamSelect::Kind, S::StrParameter::Table, S::StrParamSelect::Table,
+                     S::ParamEditCheck::Kind, S::StrFunc::Table, S::Func::Kind, S::InvForm::Kind,
+                     S::Monitor::Kind, S::StrMonitor::Table, S::StrMonBit::Table, S::Terminal::Kind,
+                     S::MultiStepInfo::Kind, S::VisualMonItem::Kind, S::StrTerminal::Table,
+                     S::StrVisualMonitor::Table});
     }();
     return order;
 }

@@ -1,5 +1,6 @@
 #include "datamodel/DerivedStatements.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/SqliteDatabase.h"
 
 #include <map>
@@ -16,13 +17,21 @@ QString col(const QString& table, const QString& column)
     return q(table) + QLatin1Char('.') + q(column);
 }
 
+using Change = Schema::Change;
+const QString ChangeTypeColumn = q(QLatin1String(Change::ChangeType));
+const QString InverterColumn = q(QLatin1String(Change::InverterID));
+const QString VersionColumn = q(QLatin1String(Change::Version));
+// Every name table has it.
+const QString DefLang = QLatin1String(Schema::StrParameter::DefLang);
+
 // The rows of one change type of this series and version in the change table.
 QString changeRows(const QString& changeTable, int changeType, bool qualified)
 {
     const QString prefix = qualified ? q(changeTable) + QLatin1Char('.') : QString();
-    return QStringLiteral("%1\"ChangeType\" = %2 AND %1\"InverterID\" = ?1 AND %1\"Version\" = ?2")
+    return QStringLiteral("%1%3 = %2 AND %1%4 = ?1 AND %1%5 = ?2")
         .arg(prefix)
-        .arg(changeType);
+        .arg(changeType)
+        .arg(ChangeTypeColumn, InverterColumn, VersionColumn);
 }
 
 const QString Row = QStringLiteral("r");
@@ -74,9 +83,8 @@ FillExpressions fillExpressions(const DerivedKind& kind, const DerivedStatements
         QString condition = (j.unique ? alias + QStringLiteral(".rowid") : col(alias, QStringLiteral("m"))) +
                             QStringLiteral(" IS NOT NULL");
         if (f.onlyWhereDefLangNull) {
-            use(QStringLiteral("DefLang"));
-            condition +=
-                QStringLiteral(" AND ") + col(alias, QStringLiteral("DefLang")) + QStringLiteral(" IS NULL");
+            use(DefLang);
+            condition += QStringLiteral(" AND ") + col(alias, DefLang) + QStringLiteral(" IS NULL");
         }
         for (const auto& [target, source] : f.assignments) {
             use(source);
@@ -216,9 +224,9 @@ QString Refill(const DerivedKind& kind, const QString& table, int chainLength, c
     }
     // The touched keys drive the join, so the table is not scanned once per change row.
     const QString touched =
-        QStringLiteral("(SELECT DISTINCT %1 FROM %2 WHERE \"ChangeType\" IN (1, 2) AND "
-                       "\"InverterID\" = ?1 AND \"Version\" IN (%3)) AS \"c\"")
-            .arg(keys.join(QStringLiteral(", ")), q(kind.changeTable), versions.join(QStringLiteral(", ")));
+        QStringLiteral("(SELECT DISTINCT %1 FROM %2 WHERE %4 IN (1, 2) AND %5 = ?1 AND %6 IN (%3)) AS \"c\"")
+            .arg(keys.join(QStringLiteral(", ")), q(kind.changeTable), versions.join(QStringLiteral(", ")),
+                 ChangeTypeColumn, InverterColumn, VersionColumn);
     return QStringLiteral(
                "UPDATE %1 SET %2 FROM (SELECT %3 FROM %4 JOIN %1 AS %5 ON %6%7) AS \"f\" WHERE %1.rowid = "
                "\"f\".\"rid\"")
@@ -233,8 +241,8 @@ QString RepeatedKeys(const QString& table, const QString& key)
 
 QString ChangeTypesPresent(const DerivedKind& kind)
 {
-    return QStringLiteral("SELECT DISTINCT \"ChangeType\", \"Version\" FROM %1 WHERE \"InverterID\" = ?1")
-        .arg(q(kind.changeTable));
+    return QStringLiteral("SELECT DISTINCT %2, %3 FROM %1 WHERE %4 = ?1")
+        .arg(q(kind.changeTable), ChangeTypeColumn, VersionColumn, InverterColumn);
 }
 
 QString KeyIndex(const DerivedKind& kind, const QString& table)

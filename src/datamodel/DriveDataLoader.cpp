@@ -1,5 +1,6 @@
 #include "datamodel/DriveDataLoader.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DerivedTableSet.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveIdentityScripts.h"
@@ -17,11 +18,13 @@
 
 namespace {
 
+namespace S = Schema;
+
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
-QString table(const DriveDatabase& database, const QString& kind)
+QString table(const DriveDatabase& database, const char* kind)
 {
-    return SqliteDatabase::quoted(database.DriveTables.DerivedTable(kind));
+    return SqliteDatabase::quoted(database.DriveTables.DerivedTable(QLatin1String(kind)));
 }
 
 bool loadParameters(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServices& services,
@@ -29,13 +32,14 @@ bool loadParameters(Drive_Prm_Array& d, DriveDatabase& database, DriveRecordServ
 {
     SqliteDatabase& db = database.MAINDB();
     // Text is ordered ignoring case; the groups and the grid rely on that order.
-    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE")
-                                   .arg(table(database, QStringLiteral("Parameter"))));
+    SqliteRows rows = db.query(
+        QStringLiteral("SELECT * FROM %1 ORDER BY %2 COLLATE NOCASE")
+            .arg(table(database, S::Parameter::Kind), SqliteDatabase::quoted(S::Parameter::Constant)));
     if (!rows.ok())
         return false;
     database.StartLoadPhase(rows.count());
-    const PrefetchedSelectionLists lists(database,
-                                         database.DriveTables.DerivedTable(QStringLiteral("ParamSelect")));
+    const PrefetchedSelectionLists lists(
+        database, database.DriveTables.DerivedTable(QLatin1String(S::ParamSelect::Kind)));
     while (rows.next()) {
         if (d.Parameters.isFull())
             report.OverCapacity(QStringLiteral("parameters"), Drive_Prm_Array::MaxParameters);
@@ -50,8 +54,9 @@ bool loadMonitors(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& repor
 {
     SqliteDatabase& db = database.MAINDB();
     SqliteRows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Constant\" COLLATE NOCASE, \"MonitorID\"")
-                     .arg(table(database, QStringLiteral("Monitor"))));
+        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2 COLLATE NOCASE, %3")
+                     .arg(table(database, S::Monitor::Kind), SqliteDatabase::quoted(S::Monitor::Constant),
+                          SqliteDatabase::quoted(S::Monitor::MonitorID)));
     if (!rows.ok())
         return false;
     database.StartLoadPhase(rows.count());
@@ -68,17 +73,18 @@ bool loadMonitors(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& repor
 
 bool loadAlarms(Drive_Prm_Array& d, DriveDatabase& database, LoadReport& report)
 {
+    using A = S::Alarm;
     SqliteDatabase& db = database.MAINDB();
-    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"AlarmID\"")
-                                   .arg(table(database, QStringLiteral("Alarm"))));
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                   .arg(table(database, A::Kind), SqliteDatabase::quoted(A::AlarmID)));
     if (!rows.ok())
         return false;
     database.StartLoadPhase(rows.count());
     while (rows.next()) {
         if (ALARM_Rec* a = d.Alarms.add()) {
-            a->AlarmID = rows.integer(QStringLiteral("AlarmID"));
-            a->AlarmName = rows.text(QStringLiteral("AlarmName"));
-            a->AlarmCode = rows.text(QStringLiteral("AlarmCode"));
+            a->AlarmID = rows.integer(QLatin1String(A::AlarmID));
+            a->AlarmName = rows.text(QLatin1String(A::AlarmName));
+            a->AlarmCode = rows.text(QLatin1String(A::AlarmCode));
         } else {
             report.OverCapacity(QStringLiteral("faults"), Drive_Prm_Array::MaxAlarms);
         }

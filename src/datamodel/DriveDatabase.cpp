@@ -1,5 +1,6 @@
 #include "datamodel/DriveDatabase.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/FileNames.h"
 #include "datamodel/SettingsSection.h"
@@ -18,28 +19,27 @@ const QString UnableToOpen = QStringLiteral("Unable to open database, please rei
 const QString DataUnavailable = QStringLiteral("Data unavailable, please reinstall this application!");
 const QString DatabaseUnavailable = QStringLiteral("Database unavailable!");
 
-// The columns of REV that validation copies; a file whose REV lacks one fails.
-const char* const RevColumns[] = {"Revision_Number", "Description",   "UpdateFileMain",
-                                  "UpdateFileDB",    "DBDisplayName", "UpdateInfoFile"};
-
 // Reads the first REV row of a file into its entry; false when the file is no drive database.
 bool ValidateDatabaseFile(const QString& folder, Database_Record& entry)
 {
     SqliteDatabase db; // closed again whatever happens
     if (!db.open(QDir(folder).filePath(entry.File_Name), SqliteDatabase::Mode::ReadOnly))
         return false;
-    SqliteRows rev = db.query(QStringLiteral("SELECT * FROM \"REV\" ORDER BY rowid LIMIT 1"));
+    using R = Schema::Rev;
+    SqliteRows rev = db.query(
+        QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(SqliteDatabase::quoted(R::Table)));
     if (!rev.ok() || !rev.next())
         return false;
-    for (const char* column : RevColumns)
+    // A file whose REV lacks one of the columns copied below fails.
+    for (const char* column : R::Columns)
         if (!rev.hasColumn(QLatin1String(column)))
             return false;
-    entry.Revision_Number = rev.text(QStringLiteral("Revision_Number"));
-    entry.Description = rev.text(QStringLiteral("Description"));
-    entry.UpdateFileMain = rev.text(QStringLiteral("UpdateFileMain"));
-    entry.UpdateFileDB = rev.text(QStringLiteral("UpdateFileDB"));
-    entry.DBDisplayName = rev.text(QStringLiteral("DBDisplayName"));
-    entry.UpdateInfoFile = rev.text(QStringLiteral("UpdateInfoFile"));
+    entry.Revision_Number = rev.text(QLatin1String(R::Revision_Number));
+    entry.Description = rev.text(QLatin1String(R::Description));
+    entry.UpdateFileMain = rev.text(QLatin1String(R::UpdateFileMain));
+    entry.UpdateFileDB = rev.text(QLatin1String(R::UpdateFileDB));
+    entry.DBDisplayName = rev.text(QLatin1String(R::DBDisplayName));
+    entry.UpdateInfoFile = rev.text(QLatin1String(R::UpdateInfoFile));
     entry.Valid = true;
     return true;
 }
@@ -186,10 +186,10 @@ DatabaseOpenResult DriveDatabase::OpenDriveDatabase(Prompter& prompter, Settings
         return DatabaseOpenResult::EndApplication;
     }
     // Without the series table the database is out of date; the main window says so.
-    if (!db_.hasTable(QStringLiteral("Inverters")))
+    if (!db_.hasTable(QLatin1String(Schema::Inverters::Table)))
         return DatabaseOpenResult::Opened;
     Database_Current = true;
-    if (!db_.hasTable(QStringLiteral("REV")))
+    if (!db_.hasTable(QLatin1String(Schema::Rev::Table)))
         return DatabaseOpenResult::Opened;
 
     Progress& progress = DDBProgress();

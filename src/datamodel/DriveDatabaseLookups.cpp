@@ -1,19 +1,25 @@
 #include "datamodel/DriveDatabaseLookups.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DriveDatabase.h"
 
 #include <algorithm>
 
 namespace {
 
+using C = Schema::ChangeParamVal;
+using PS = Schema::ParamSelect;
+
 const QString ChangeParamValFilter =
-    QStringLiteral(" WHERE \"ID\" = ? AND \"SetVal\" = ? AND \"GrpVal\" = ?");
+    QStringLiteral(" WHERE %1 = ? AND %2 = ? AND %3 = ?")
+        .arg(SqliteDatabase::quoted(C::ID), SqliteDatabase::quoted(C::SetVal),
+             SqliteDatabase::quoted(C::GrpVal));
 
 } // namespace
 
-QString DriveDatabaseLookups::Table(const QString& kind) const
+QString DriveDatabaseLookups::Table(const char* kind) const
 {
-    return SqliteDatabase::quoted(database_.LookupTablePrefix + kind);
+    return SqliteDatabase::quoted(database_.LookupTablePrefix + QLatin1Char('_') + QLatin1String(kind));
 }
 
 bool DriveDatabaseLookups::Failed(const QString& error)
@@ -24,10 +30,9 @@ bool DriveDatabaseLookups::Failed(const QString& error)
 
 bool DriveDatabaseLookups::CountChangeParamValRows(int id, int setVal, int grpVal, int16_t& count)
 {
-    SqliteRows rows =
-        database_.MAINDB().query(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM ") +
-                                     Table(QStringLiteral("_ChangeParamVal")) + ChangeParamValFilter,
-                                 {id, setVal, grpVal});
+    SqliteRows rows = database_.MAINDB().query(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM ") +
+                                                   Table(C::Kind) + ChangeParamValFilter,
+                                               {id, setVal, grpVal});
     if (!rows.ok() || !rows.next())
         return Failed(rows.error());
     count = static_cast<int16_t>(std::clamp(rows.integer(QStringLiteral("N")), 0, 32767));
@@ -38,18 +43,17 @@ bool DriveDatabaseLookups::CountChangeParamValRows(int id, int setVal, int grpVa
 bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal, int16_t capacity,
                                                   ChangeParamValRow* rows)
 {
-    SqliteRows result =
-        database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ChangeParamVal")) +
-                                     ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
-                                 {id, setVal, grpVal});
+    SqliteRows result = database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(C::Kind) +
+                                                     ChangeParamValFilter + QStringLiteral(" ORDER BY rowid"),
+                                                 {id, setVal, grpVal});
     if (!result.ok())
         return Failed(result.error());
-    const QString defVal = QStringLiteral("DefVal");
-    const QString maxVal = QStringLiteral("MaxVal");
-    const QString minVal = QStringLiteral("MinVal");
+    const QString defVal = QLatin1String(C::DefVal);
+    const QString maxVal = QLatin1String(C::MaxVal);
+    const QString minVal = QLatin1String(C::MinVal);
     for (int i = 0; i < capacity && result.next(); ++i) {
         ChangeParamValRow& row = rows[i];
-        row.ParameterID = result.integer(QStringLiteral("ParameterID"));
+        row.ParameterID = result.integer(QLatin1String(C::ParameterID));
         row.DefVal = result.integer(defVal);
         row.MaxVal = result.integer(maxVal);
         row.MinVal = result.integer(minVal);
@@ -67,18 +71,18 @@ bool DriveDatabaseLookups::ReadChangeParamValRows(int id, int setVal, int grpVal
 
 bool DriveDatabaseLookups::ReadParamSelectRows(int selectId, std::vector<ParamSelectRow>& rows)
 {
-    SqliteRows result =
-        database_.MAINDB().query(QStringLiteral("SELECT * FROM ") + Table(QStringLiteral("_ParamSelect")) +
-                                     QStringLiteral(" WHERE \"SelectID\" = ? ORDER BY rowid"),
-                                 {selectId});
+    SqliteRows result = database_.MAINDB().query(
+        QStringLiteral("SELECT * FROM ") + Table(PS::Kind) +
+            QStringLiteral(" WHERE %1 = ? ORDER BY rowid").arg(SqliteDatabase::quoted(PS::SelectID)),
+        {selectId});
     if (!result.ok())
         return Failed(result.error());
     rows.clear();
     rows.reserve(static_cast<size_t>(result.count()));
     while (result.next()) {
-        rows.push_back({result.text(QStringLiteral("Val")), result.integer(QStringLiteral("ActionType")),
-                        result.text(QStringLiteral("SelectName")),
-                        result.text(QStringLiteral("ControlDisp"))});
+        rows.push_back({result.text(QLatin1String(PS::Val)), result.integer(QLatin1String(PS::ActionType)),
+                        result.text(QLatin1String(PS::SelectName)),
+                        result.text(QLatin1String(PS::ControlDisp))});
     }
     lastError_.clear();
     return true;

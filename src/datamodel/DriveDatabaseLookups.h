@@ -20,7 +20,7 @@ public:
 
 private:
     bool Failed(const QString& error);
-    QString Table(const QString& kind) const;
+    QString Table(const char* kind) const;
     DriveDatabase& database_;
     QString lastError_;
 };

@@ -1,5 +1,6 @@
 #include "datamodel/MonitorRecordReader.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/ParameterRecordReader.h"
 #include "datamodel/SqliteDatabase.h"
@@ -69,28 +70,29 @@ void ReadMonitorRow(Drive_Prm_Array& d, const SqliteRows& row, const ConstantInd
         return;
     auto integer = [&row](const char* column) { return row.integer(QString::fromLatin1(column)); };
     auto text = [&row](const char* column) { return row.text(QString::fromLatin1(column)); };
+    using M = Schema::Monitor;
 
-    m->Constant = text("Constant");
-    m->MonName = text("MonName");
-    m->UnitName = text("UnitName");
-    m->GroupID = integer("GroupID");
-    m->fixed_id = integer("fixed_id");
-    m->BitPosition = integer("BitPosition");
+    m->Constant = text(M::Constant);
+    m->MonName = text(M::MonName);
+    m->UnitName = text(M::UnitName);
+    m->GroupID = integer(M::GroupID);
+    m->fixed_id = integer(M::fixed_id);
+    m->BitPosition = integer(M::BitPosition);
     d.SetStatusMonitor(m->fixed_id, d.Monitor_Count());
-    m->UnitID.Initialise(integer("UnitID"));
-    m->PrmUnitID = integer("PrmUnitID");
-    m->Address = integer("Address");
-    m->NewAddress = integer("NewAddress");
-    m->EditType = integer("EditType");
-    m->UnitCoef.Initialise(row.real(QStringLiteral("UnitCoef")));
-    m->Size = integer("Size");
-    m->MinTag = text("MinTag");
-    m->MaxTag = text("MaxTag");
-    m->MinRange = integer("MinRange");
-    m->MaxRange = integer("MaxRange");
-    m->ControlDisp = text("ControlDisp");
-    m->DispType = integer("DispType");
-    m->UnitDigit.Initialise(integer("UnitDigit"));
+    m->UnitID.Initialise(integer(M::UnitID));
+    m->PrmUnitID = integer(M::PrmUnitID);
+    m->Address = integer(M::Address);
+    m->NewAddress = integer(M::NewAddress);
+    m->EditType = integer(M::EditType);
+    m->UnitCoef.Initialise(row.real(QString::fromLatin1(M::UnitCoef)));
+    m->Size = integer(M::size);
+    m->MinTag = text(M::MinTag);
+    m->MaxTag = text(M::MaxTag);
+    m->MinRange = integer(M::MinRange);
+    m->MaxRange = integer(M::MaxRange);
+    m->ControlDisp = text(M::ControlDisp);
+    m->DispType = integer(M::DispType);
+    m->UnitDigit.Initialise(integer(M::UnitDigit));
     resolveRange(d, constants, *m);
     decideGroup(*m);
 }

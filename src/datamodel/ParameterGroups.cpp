@@ -1,5 +1,6 @@
 #include "datamodel/ParameterGroups.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DriveDataLoader.h"
 #include "datamodel/DriveDatabase.h"
 #include "datamodel/DriveRecord.h"
@@ -167,21 +168,25 @@ bool BuildParameterGroups(Drive_Prm_Array& d, const QString& displayName, const 
 
 bool GetCategoryName(SqliteDatabase& db, int inverterId, int version, const QString& code, QString& name)
 {
+    using C = Schema::StrCategoryMain;
+    const QString table = SqliteDatabase::quoted(C::Table);
+    const QString inverter = SqliteDatabase::quoted(C::InvID);
+    const QString codeColumn = SqliteDatabase::quoted(C::CategoryNameID);
+    const QString defLang = QLatin1String(C::DefLang);
     SqliteRows byCode = db.query(
-        QStringLiteral("SELECT * FROM \"StrCategory_Main\" WHERE \"InvID\" = ?1 AND \"CategoryNameID\" = ?2"),
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 AND %3 = ?2").arg(table, inverter, codeColumn),
         {inverterId, code});
     if (!byCode.ok())
         return false;
     if (byCode.count() == 1 && byCode.next()) {
-        name = byCode.text(QStringLiteral("DefLang"));
+        name = byCode.text(defLang);
         return true;
     }
-    SqliteRows byVersion =
-        db.query(QStringLiteral("SELECT * FROM \"StrCategory_Main\" WHERE \"InvID\" = ?1 AND "
-                                "\"Version\" = ?2 AND \"CategoryNameID\" = ?3"),
-                 {inverterId, version, code});
+    SqliteRows byVersion = db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 AND %4 = ?2 AND %3 = ?3")
+                                        .arg(table, inverter, codeColumn, SqliteDatabase::quoted(C::Version)),
+                                    {inverterId, version, code});
     if (!byVersion.ok())
         return false;
-    name = byVersion.next() ? byVersion.text(QStringLiteral("DefLang")) : code;
+    name = byVersion.next() ? byVersion.text(defLang) : code;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "datamodel/ParameterRecordReader.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DriveRecord.h"
 #include "datamodel/DriveRecordServices.h"
 #include "datamodel/SqliteDatabase.h"
@@ -76,40 +77,41 @@ bool ReadParameterRow(Drive_Prm_Array& d, const SqliteRows& row, DriveRecordServ
     const int index = d.Parameter_Count();
     auto integer = [&row](const char* column) { return row.integer(QString::fromLatin1(column)); };
     auto text = [&row](const char* column) { return row.text(QString::fromLatin1(column)); };
+    using P = Schema::Parameter;
 
-    p->ParameterID = integer("ParameterID");
-    p->Constant = text("Constant");
-    p->ParamName = text("ParamName");
-    p->UNITID.Initialise(integer("UnitID"));
+    p->ParameterID = integer(P::ParameterID);
+    p->Constant = text(P::Constant);
+    p->ParamName = text(P::ParamName);
+    p->UNITID.Initialise(integer(P::UnitID));
     services.ApplyParameterUnit(d, index, 1);
-    p->CategoryName = text("CategoryName");
-    p->CategoryNameID = integer("CategoryNameID");
-    p->Address = integer("Address");
-    p->NewAddress = integer("NewAddress");
-    p->DependScript = trimControls(text("DependScript"));
+    p->CategoryName = text(P::CategoryName);
+    p->CategoryNameID = integer(P::CategoryNameID);
+    p->Address = integer(P::Address);
+    p->NewAddress = integer(P::NewAddress);
+    p->DependScript = trimControls(text(P::DependScript));
     p->Has_Script = !p->DependScript.isEmpty();
     p->Selection.Entry_Count.Initialise(0);
     p->Selection.Any_Value_Allowed = false;
-    p->EditType = integer("EditType");
-    p->Dispflg = integer("Dispflg");
-    p->MIN.Initialise(integer("MinVal"));
-    p->MAX.Initialise(integer("MaxVal"));
-    p->UnitCoef.Initialise(row.real(QStringLiteral("UnitCoef")));
-    p->Size = integer("Size");
-    p->LimitCheck = integer("LimitCheck");
-    const int def = integer("DefVal");
+    p->EditType = integer(P::EditType);
+    p->Dispflg = integer(P::Dispflg);
+    p->MIN.Initialise(integer(P::MinVal));
+    p->MAX.Initialise(integer(P::MaxVal));
+    p->UnitCoef.Initialise(row.real(QString::fromLatin1(P::UnitCoef)));
+    p->Size = integer(P::size);
+    p->LimitCheck = integer(P::LimitCheck);
+    const int def = integer(P::DefVal);
     p->DEF.Initialise(def);
     p->PREVAL.Initialise(def);
     p->VAL.Initialise(def);
-    p->ControlDisp = text("ControlDisp");
-    p->DISPTYPE.Initialise(integer("DispType"));
-    p->DISP.Initialise(integer("Dispflg"));
-    p->UnitDigit.Initialise(integer("UnitDigit"));
-    p->OfflineEdit = integer("OffLineEdit");
-    p->UserConst = integer("UserConst");
-    p->fixed_id = integer("fixed_id");
-    p->Changeflg = integer("Changeflg");
-    p->SELECTID.Initialise(integer("SelectID"));
+    p->ControlDisp = text(P::ControlDisp);
+    p->DISPTYPE.Initialise(integer(P::DispType));
+    p->DISP.Initialise(integer(P::Dispflg));
+    p->UnitDigit.Initialise(integer(P::UnitDigit));
+    p->OfflineEdit = integer(P::OffLineEdit);
+    p->UserConst = integer(P::UserConst);
+    p->fixed_id = integer(P::fixed_id);
+    p->Changeflg = integer(P::Changeflg);
+    p->SELECTID.Initialise(integer(P::SelectID));
     p->TreeGroupIndex = -1;
     p->TreeSubGroupIndex = -1;
 

@@ -1,20 +1,24 @@
 #include "datamodel/PrefetchedSelectionLists.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DriveDatabase.h"
 
 PrefetchedSelectionLists::PrefetchedSelectionLists(DriveDatabase& database, const QString& paramSelectTable)
     : database_(database), replaced_(database.Lookups())
 {
+    using PS = Schema::ParamSelect;
+    const QString selectId = QLatin1String(PS::SelectID);
+    const QString val = QLatin1String(PS::Val);
+    const QString actionType = QLatin1String(PS::ActionType);
+    const QString selectName = QLatin1String(PS::SelectName);
+    const QString controlDisp = QLatin1String(PS::ControlDisp);
+    QStringList columns;
+    for (const QString& c : {selectId, val, actionType, selectName, controlDisp})
+        columns << SqliteDatabase::quoted(c);
     SqliteRows rows = database.MAINDB().query(
-        QStringLiteral("SELECT \"SelectID\", \"Val\", \"ActionType\", \"SelectName\", "
-                       "\"ControlDisp\" FROM %1 ORDER BY rowid")
-            .arg(SqliteDatabase::quoted(paramSelectTable)));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(columns.join(QStringLiteral(", ")), SqliteDatabase::quoted(paramSelectTable)));
     read_ = rows.ok();
-    const QString selectId = QStringLiteral("SelectID");
-    const QString val = QStringLiteral("Val");
-    const QString actionType = QStringLiteral("ActionType");
-    const QString selectName = QStringLiteral("SelectName");
-    const QString controlDisp = QStringLiteral("ControlDisp");
     while (rows.next())
         lists_[rows.integer(selectId)].push_back(
             {rows.text(val), rows.integer(actionType), rows.text(selectName), rows.text(controlDisp)});

@@ -1,16 +1,15 @@
 #include "datamodel/SeriesCatalogue.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/SqliteDatabase.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
 #include <initializer_list>
 
-const char* const SeriesTableKinds[12] = {
-    "_Alarm",          "_ChangeParamVal", "_Func",        "_InvForm",  "_Monitor", "_MultiStepInfo",
-    "_ParamEditCheck", "_Parameter",      "_ParamSelect", "_Terminal", "_Version", "_VisualMonItem"};
-
 namespace {
+
+namespace S = Schema;
 
 // The integer and text columns of "Inverters" and the fields they fill, in the record's order.
 struct IntColumn
@@ -27,12 +26,12 @@ struct TextColumn
 #define INT_COLUMN(f)                                                                                        \
     IntColumn                                                                                                \
     {                                                                                                        \
-#f, &Drive_Series_Rec::f                                                                             \
+        S::Inverters::f, &Drive_Series_Rec::f                                                                \
     }
 #define TEXT_COLUMN(f)                                                                                       \
     TextColumn                                                                                               \
     {                                                                                                        \
-#f, &Drive_Series_Rec::f                                                                             \
+        S::Inverters::f, &Drive_Series_Rec::f                                                                \
     }
 const IntColumn InverterIntColumns[] = {
     INT_COLUMN(InverterID),
@@ -77,7 +76,7 @@ const TextColumn InverterTextColumns[] = {
 #undef INT_COLUMN
 #undef TEXT_COLUMN
 
-bool HasColumns(const SqliteRows& rows, std::initializer_list<const char*> names)
+template <typename Names> bool HasColumns(const SqliteRows& rows, const Names& names)
 {
     for (const char* name : names)
         if (!rows.hasColumn(QLatin1String(name)))
@@ -98,8 +97,8 @@ bool HasInverterColumns(const SqliteRows& rows)
 
 bool HasSeriesTables(const QStringList& tables, const QString& seriesName)
 {
-    for (const char* kind : SeriesTableKinds)
-        if (!SqliteDatabase::containsTable(tables, seriesName + QLatin1String(kind)))
+    for (const char* kind : S::SeriesTableKinds)
+        if (!SqliteDatabase::containsTable(tables, seriesName + QLatin1Char('_') + QLatin1String(kind)))
             return false;
     return true;
 }
@@ -120,10 +119,10 @@ struct SeriesTables
 // tables; false when one of them cannot be read.
 bool OpenSeriesTables(SqliteDatabase& db, const QString& seriesName, SeriesTables& t)
 {
-    t.models = ReadTable(db, seriesName + QStringLiteral("_InvForm"));
-    t.versions = ReadTable(db, seriesName + QStringLiteral("_Version"));
-    t.controlMethods = ReadTable(db, QStringLiteral("InvControlInit"));
-    t.initModes = ReadTable(db, QStringLiteral("InvLocalInit"));
+    t.models = ReadTable(db, seriesName + QLatin1Char('_') + QLatin1String(S::InvForm::Kind));
+    t.versions = ReadTable(db, seriesName + QLatin1Char('_') + QLatin1String(S::Versions::Kind));
+    t.controlMethods = ReadTable(db, QLatin1String(S::InvControlInit::Table));
+    t.initModes = ReadTable(db, QLatin1String(S::InvLocalInit::Table));
     return t.models.ok() && t.versions.ok() && t.controlMethods.ok() && t.initModes.ok();
 }
 
@@ -131,14 +130,12 @@ bool OpenSeriesTables(SqliteDatabase& db, const QString& seriesName, SeriesTable
 // is what would fail).
 bool SeriesTablesReadable(const SeriesTables& t)
 {
-    const auto readable = [](const SqliteRows& rows, std::initializer_list<const char*> names) {
+    const auto readable = [](const SqliteRows& rows, const auto& names) {
         return rows.count() == 0 || HasColumns(rows, names);
     };
-    return readable(t.models, {"InverterID", "kVAval", "FormName", "Voltage", "Capacity"}) &&
-           readable(t.versions, {"InverterID", "Version", "BaseVer", "Model"}) &&
-           readable(t.controlMethods,
-                    {"InverterID", "FlashID", "DataValue", "InitName", "DefaultValue", "DefaultVisible"}) &&
-           readable(t.initModes, {"InverterID", "VerMin", "InitName", "DefaultValue", "DefaultVisible"});
+    return readable(t.models, S::InvForm::Columns) && readable(t.versions, S::Versions::Columns) &&
+           readable(t.controlMethods, S::InvControlInit::Columns) &&
+           readable(t.initModes, S::InvLocalInit::Columns);
 }
 
 // Calls add for each row of the series (by InverterID) while the list has room.
@@ -147,7 +144,7 @@ void ReadSeriesRows(SqliteRows& rows, int inverterId, RecordList<Rec>& list, Pro
 {
     rows.rewind();
     while (!list.isFull() && rows.next()) {
-        if (rows.integer(QStringLiteral("InverterID")) == inverterId) {
+        if (rows.integer(QLatin1String(S::Inverters::InverterID)) == inverterId) {
             Rec* rec = list.add();
             rec->Index = list.count();
             fill(*rec);
@@ -160,18 +157,18 @@ void LoadOneSeriesLists(Drive_Series_Rec& s, SeriesTables& t, Progress& progress
 {
     ReadSeriesRows(t.models, s.InverterID, s.Models, progress, [&](Inverter_Model_Rec& m) {
         const SqliteRows& r = t.models;
-        m.kVAval = r.integer(QStringLiteral("kVAval"));
-        m.FormName = r.text(QStringLiteral("FormName"));
-        m.Voltage = r.integer(QStringLiteral("Voltage"));
-        m.Capacity = r.text(QStringLiteral("Capacity"));
+        m.kVAval = r.integer(QLatin1String(S::InvForm::kVAval));
+        m.FormName = r.text(QLatin1String(S::InvForm::FormName));
+        m.Voltage = r.integer(QLatin1String(S::InvForm::Voltage));
+        m.Capacity = r.text(QLatin1String(S::InvForm::Capacity));
         m.Model_Text = m.Capacity + QStringLiteral("kW, ") + QString::number(m.Voltage) +
                        QStringLiteral("V, ") + m.FormName;
     });
     ReadSeriesRows(t.versions, s.InverterID, s.Versions, progress, [&](Inverter_Flash_Version_Rec& v) {
         const SqliteRows& r = t.versions;
-        v.Version = r.integer(QStringLiteral("Version"));
-        v.BaseVer = r.integer(QStringLiteral("BaseVer"));
-        v.Model = r.text(QStringLiteral("Model"));
+        v.Version = r.integer(QLatin1String(S::Versions::Version));
+        v.BaseVer = r.integer(QLatin1String(S::Versions::BaseVer));
+        v.Model = r.text(QLatin1String(S::Versions::Model));
         v.Version_Text = QString::number(v.Version);
         // The version without a base names the series (the last such row wins).
         if (v.BaseVer == v.Version || (v.BaseVer == 0 && !v.Model.isEmpty()))
@@ -180,18 +177,18 @@ void LoadOneSeriesLists(Drive_Series_Rec& s, SeriesTables& t, Progress& progress
     ReadSeriesRows(t.controlMethods, s.InverterID, s.Control_Methods, progress,
                    [&](Inverter_Control_Method_Rec& c) {
                        const SqliteRows& r = t.controlMethods;
-                       c.FlashID = r.integer(QStringLiteral("FlashID"));
-                       c.DataValue = r.integer(QStringLiteral("DataValue"));
-                       c.InitName = r.text(QStringLiteral("InitName"));
-                       c.DefaultValue = r.integer(QStringLiteral("DefaultValue"));
-                       c.DefaultVisible = r.integer(QStringLiteral("DefaultVisible"));
+                       c.FlashID = r.integer(QLatin1String(S::InvControlInit::FlashID));
+                       c.DataValue = r.integer(QLatin1String(S::InvControlInit::DataValue));
+                       c.InitName = r.text(QLatin1String(S::InvControlInit::InitName));
+                       c.DefaultValue = r.integer(QLatin1String(S::InvControlInit::DefaultValue));
+                       c.DefaultVisible = r.integer(QLatin1String(S::InvControlInit::DefaultVisible));
                    });
     ReadSeriesRows(t.initModes, s.InverterID, s.Init_Modes, progress, [&](Inverter_Initmode_Rec& m) {
         const SqliteRows& r = t.initModes;
-        m.VerMin = r.integer(QStringLiteral("VerMin"));
-        m.InitName = r.text(QStringLiteral("InitName"));
-        m.DefaultValue = r.integer(QStringLiteral("DefaultValue"));
-        m.DefaultVisible = r.integer(QStringLiteral("DefaultVisible"));
+        m.VerMin = r.integer(QLatin1String(S::InvLocalInit::VerMin));
+        m.InitName = r.text(QLatin1String(S::InvLocalInit::InitName));
+        m.DefaultValue = r.integer(QLatin1String(S::InvLocalInit::DefaultValue));
+        m.DefaultVisible = r.integer(QLatin1String(S::InvLocalInit::DefaultVisible));
     });
 }
 
@@ -225,7 +222,7 @@ void LoadSeries(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompt
     RecordList<Drive_Series_Rec>& Series_List = catalogue.Series_List;
     Series_List.clear();
     const QStringList tables = db.userTables();
-    SqliteRows rows = ReadTable(db, QStringLiteral("Inverters"));
+    SqliteRows rows = ReadTable(db, QLatin1String(S::Inverters::Table));
     if (!rows.ok())
         return;
     bool capacityReported = false;
@@ -237,9 +234,9 @@ void LoadSeries(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompt
             capacityReported = true;
             continue;
         }
-        if (!rows.hasColumn(QStringLiteral("SeriesName")))
+        if (!rows.hasColumn(QLatin1String(S::Inverters::SeriesName)))
             return; // reading stops; nothing is sorted
-        const QString name = rows.text(QStringLiteral("SeriesName"));
+        const QString name = rows.text(QLatin1String(S::Inverters::SeriesName));
         if (name.isEmpty() || !HasSeriesTables(tables, name))
             continue;
         if (!HasInverterColumns(rows))
@@ -250,7 +247,8 @@ void LoadSeries(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompt
             s->*c.field = rows.integer(QLatin1String(c.name));
         for (const TextColumn& c : InverterTextColumns)
             s->*c.field = rows.text(QLatin1String(c.name));
-        s->Drive_Image_Link = rows.text(QStringLiteral("Drive_Image_Link")); // optional: "" when missing
+        s->Drive_Image_Link =
+            rows.text(QLatin1String(S::Inverters::Drive_Image_Link)); // optional: "" when missing
         s->Display_Name = s->SeriesName;
         progress.pump();
     }
@@ -296,20 +294,21 @@ void LoadSeriesLists(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& p
 void LoadUnits(SqliteDatabase& db, SeriesCatalogue& catalogue, Prompter& prompter, Progress& progress)
 {
     catalogue.FreeUnits();
-    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM \"UNITS\" ORDER BY \"UnitID\""));
-    if (!rows.ok() || (rows.count() > 0 && !HasColumns(rows, {"UnitID", "UnitNameID", "UnitName", "Unit",
-                                                              "UnitCoef", "UnitDigit"}))) {
+    using U = S::Units;
+    SqliteRows rows = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                   .arg(SqliteDatabase::quoted(U::Table), SqliteDatabase::quoted(U::UnitID)));
+    if (!rows.ok() || (rows.count() > 0 && !HasColumns(rows, U::Columns))) {
         prompter.information(QStringLiteral("Error : Units Table"));
         return;
     }
     while (rows.next()) {
         if (UnitData* u = catalogue.Unit_List.add()) {
-            u->UnitID = rows.integer(QStringLiteral("UnitID"));
-            u->UnitNameID = rows.integer(QStringLiteral("UnitNameID"));
-            u->UnitName = rows.text(QStringLiteral("UnitName"));
-            u->Unit = rows.text(QStringLiteral("Unit"));
-            u->UnitCoef = rows.real(QStringLiteral("UnitCoef"));
-            u->UnitDigit = rows.integer(QStringLiteral("UnitDigit"));
+            u->UnitID = rows.integer(QLatin1String(U::UnitID));
+            u->UnitNameID = rows.integer(QLatin1String(U::UnitNameID));
+            u->UnitName = rows.text(QLatin1String(U::UnitName));
+            u->Unit = rows.text(QLatin1String(U::Unit));
+            u->UnitCoef = rows.real(QLatin1String(U::UnitCoef));
+            u->UnitDigit = rows.integer(QLatin1String(U::UnitDigit));
         }
         progress.pump();
     }

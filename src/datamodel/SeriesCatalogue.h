@@ -119,9 +119,6 @@ struct UnitData
     int UnitDigit = 0;
 };
 
-// The twelve per-series tables, by the suffix after SeriesName; a series needs all of them.
-extern const char* const SeriesTableKinds[12];
-
 // The drive series and units of a drive database, read once when it is opened.
 struct SeriesCatalogue
 {

@@ -96,6 +96,7 @@ public:
 
     // The identifier in double quotes, inner quotes doubled: "Order", "AX_Parameter".
     static QString quoted(const QString& identifier);
+    static QString quoted(const char* identifier) { return quoted(QString::fromLatin1(identifier)); }
 
 private:
     SqlOutcome notOpen() const;

@@ -1,5 +1,6 @@
 #include "datamodel/TableDerivation.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/DerivedKinds.h"
 #include "datamodel/DerivedStatements.h"
 #include "datamodel/DriveDatabase.h"
@@ -103,8 +104,8 @@ bool TableDerivation::deriveKind(const DerivedKind& kind)
         return false;
     }
     while (types.next())
-        present.emplace(types.integer(QStringLiteral("ChangeType")),
-                        types.integer(QStringLiteral("Version")));
+        present.emplace(types.integer(QLatin1String(Schema::Change::ChangeType)),
+                        types.integer(QLatin1String(Schema::Change::Version)));
 
     const QString change = DerivedStatements::Change(kind, table);
     bool touched = false;

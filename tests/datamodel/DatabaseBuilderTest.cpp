@@ -1,5 +1,6 @@
 #include "datamodel/DatabaseBuilder.h"
 
+#include "datamodel/DatabaseSchema.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "support/FixtureDatabases.h"
 #include "support/TempFolder.h"
@@ -18,22 +19,30 @@ QStringList Columns(SqliteDatabase& db, const QString& table)
     return names;
 }
 
-const QString Schema = QStringLiteral("CREATE TABLE shared (a INTEGER);\n"
-                                      "-- @series-tables-begin\n"
-                                      "CREATE TABLE \"@S@_Version\" (v INTEGER);\n"
-                                      "-- @series-tables-end\n"
-                                      "CREATE TABLE tail (b INTEGER);\n");
+// The schema's tables with one series "AX", built in the folder and opened.
+void OpenSchemaTables(TempFolder& folder, SqliteDatabase& db)
+{
+    const QString path = folder.file(QStringLiteral("s.PLOXDATA"));
+    ASSERT_TRUE(BuildFixtureDatabase(path, {}, QStringLiteral("-- @series AX\n")).ok);
+    ASSERT_TRUE(db.open(path, SqliteDatabase::Mode::ReadOnly).ok);
+}
+
+const QString TinySchema = QStringLiteral("CREATE TABLE shared (a INTEGER);\n"
+                                          "-- @series-tables-begin\n"
+                                          "CREATE TABLE \"@S@_Version\" (v INTEGER);\n"
+                                          "-- @series-tables-end\n"
+                                          "CREATE TABLE tail (b INTEGER);\n");
 
 } // namespace
 
 TEST(DatabaseBuilder, SplitsTheSchemaAndNamesTheSeries)
 {
-    EXPECT_EQ(SeriesTablesSql(Schema, QStringLiteral("AX")),
+    EXPECT_EQ(SeriesTablesSql(TinySchema, QStringLiteral("AX")),
               QStringLiteral("\nCREATE TABLE \"AX_Version\" (v INTEGER);\n"));
-    EXPECT_EQ(SeriesTablesSql(Schema, QStringLiteral("A\"X")),
+    EXPECT_EQ(SeriesTablesSql(TinySchema, QStringLiteral("A\"X")),
               QStringLiteral("\nCREATE TABLE \"A\"\"X_Version\" (v INTEGER);\n"));
-    EXPECT_FALSE(SharedTablesSql(Schema).contains(QStringLiteral("@S@")));
-    EXPECT_TRUE(SharedTablesSql(Schema).contains(QStringLiteral("tail")));
+    EXPECT_FALSE(SharedTablesSql(TinySchema).contains(QStringLiteral("@S@")));
+    EXPECT_TRUE(SharedTablesSql(TinySchema).contains(QStringLiteral("tail")));
     EXPECT_EQ(SeriesTablesSql(QStringLiteral("CREATE TABLE x (a);"), QStringLiteral("AX")), QString());
     EXPECT_EQ(
         NamedSeries({QStringLiteral("-- @series AX\r\nINSERT ...;\n--@series BX\n-- @series AX\n"
@@ -46,7 +55,7 @@ TEST(DatabaseBuilder, BuildsWholeOrNotAtAll)
 {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("x.PLOXDATA"));
-    ASSERT_TRUE(BuildDriveDatabase(path, Schema,
+    ASSERT_TRUE(BuildDriveDatabase(path, TinySchema,
                                    {QStringLiteral("-- @series AX\nINSERT INTO \"AX_Version\" VALUES (1);")})
                     .ok);
     {
@@ -55,7 +64,7 @@ TEST(DatabaseBuilder, BuildsWholeOrNotAtAll)
         EXPECT_EQ(db.userTables(), (QStringList{"shared", "tail", "AX_Version"}));
     }
     const SqlOutcome failed =
-        BuildDriveDatabase(path, Schema, {QStringLiteral("INSERT INTO nowhere VALUES (1);")});
+        BuildDriveDatabase(path, TinySchema, {QStringLiteral("INSERT INTO nowhere VALUES (1);")});
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(failed.error.contains(QStringLiteral("nowhere")));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
@@ -71,12 +80,10 @@ TEST(DatabaseBuilder, BuildsWholeOrNotAtAll)
 TEST(DatabaseBuilder, ChangeTablesMatchTheTablesTheyChange)
 {
     TempFolder folder;
-    const QString path = folder.file(QStringLiteral("s.PLOXDATA"));
-    ASSERT_TRUE(BuildFixtureDatabase(path, {}, QStringLiteral("-- @series AX\n")).ok);
     SqliteDatabase db;
-    ASSERT_TRUE(db.open(path, SqliteDatabase::Mode::ReadOnly).ok);
-    for (const char* kind : SeriesTableKinds)
-        EXPECT_TRUE(db.hasTable(QStringLiteral("AX") + QLatin1String(kind))) << kind;
+    ASSERT_NO_FATAL_FAILURE(OpenSchemaTables(folder, db));
+    for (const char* kind : Schema::SeriesTableKinds)
+        EXPECT_TRUE(db.hasTable(QStringLiteral("AX_") + QLatin1String(kind))) << kind;
 
     const std::pair<const char*, const char*> changes[] = {
         {"FirmStrParam", "StrParameter"},
@@ -129,4 +136,52 @@ TEST(DatabaseBuilder, ChangeTablesMatchTheTablesTheyChange)
         for (const QString& c : needed)
             EXPECT_TRUE(columns.contains(c)) << table << " " << c.toStdString();
     }
+}
+
+// The names the program reads and writes by are the schema's: each table's column list matches
+// its table in the schema, name for name and in order.
+TEST(DatabaseBuilder, SchemaNamesAreTheSchemasColumns)
+{
+    TempFolder folder;
+    SqliteDatabase db;
+    ASSERT_NO_FATAL_FAILURE(OpenSchemaTables(folder, db));
+    const auto expect = [&](const QString& table, const auto& names) {
+        QStringList listed;
+        for (const char* n : names)
+            listed << QLatin1String(n);
+        EXPECT_EQ(Columns(db, table), listed) << table.toStdString();
+    };
+    namespace S = ::Schema;
+    const auto shared = [&](const auto& t) { expect(QLatin1String(t.Table), t.Columns); };
+    const auto series = [&](const auto& t) {
+        expect(QStringLiteral("AX_") + QLatin1String(t.Kind), t.Columns);
+    };
+    shared(S::Rev{});
+    shared(S::Inverters{});
+    shared(S::InvControlInit{});
+    shared(S::InvLocalInit{});
+    shared(S::Units{});
+    shared(S::StrCategory{});
+    shared(S::StrCategoryMain{});
+    shared(S::StrHelp{});
+    shared(S::StrParameter{});
+    shared(S::StrParamSelect{});
+    shared(S::StrAlarm{});
+    shared(S::StrFunc{});
+    shared(S::StrMonitor{});
+    shared(S::StrMonBit{});
+    shared(S::StrTerminal{});
+    shared(S::StrVisualMonitor{});
+    series(S::Versions{});
+    series(S::InvForm{});
+    series(S::Parameter{});
+    series(S::ParamSelect{});
+    series(S::ParamEditCheck{});
+    series(S::Alarm{});
+    series(S::ChangeParamVal{});
+    series(S::Func{});
+    series(S::Monitor{});
+    series(S::VisualMonItem{});
+    series(S::Terminal{});
+    series(S::MultiStepInfo{});
 }

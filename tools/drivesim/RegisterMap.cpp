@@ -1,9 +1,11 @@
 #include "RegisterMap.h"
 
 #include "Number.h"
+#include "datamodel/DatabaseSchema.h"
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sqlite3.h>
 #include <sstream>
 #include <vector>
@@ -45,6 +47,22 @@ std::string quoted(const std::string& identifier)
     for (char c : identifier)
         q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
+}
+
+// The identifiers quoted and separated by commas.
+std::string quotedList(std::initializer_list<const char*> identifiers)
+{
+    std::string out;
+    for (const char* identifier : identifiers)
+        out += (out.empty() ? "" : ", ") + quoted(identifier);
+    return out;
+}
+
+// SELECT <column> FROM <table> WHERE InverterID = ?1 ORDER BY rowid.
+std::string seriesRows(const char* column, const std::string& table)
+{
+    return "SELECT " + quoted(column) + " FROM " + quoted(table) + " WHERE " +
+           quoted(Schema::Inverters::InverterID) + " = ?1 ORDER BY rowid";
 }
 
 bool tableExists(sqlite3* db, const std::string& name)
@@ -120,11 +138,16 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
         ~Closer() { sqlite3_close(db); }
     } closer{db};
 
-    Query series(db, "SELECT InverterID, SeriesName, InvMemoAdr, InvMemoKey, softwareversion_address, "
-                     "Invmodel_address, ctrlmethod_address, Initmode_address, Autodependency_address, "
-                     "Autodependency_data FROM \"Inverters\" ORDER BY DispOrder, rowid");
+    namespace S = Schema;
+    using I = S::Inverters;
+    Query series(db,
+                 "SELECT " +
+                     quotedList({I::InverterID, I::SeriesName, I::InvMemoAdr, I::InvMemoKey,
+                                 I::softwareversion_address, I::Invmodel_address, I::ctrlmethod_address,
+                                 I::Initmode_address, I::Autodependency_address, I::Autodependency_data}) +
+                     " FROM " + quoted(I::Table) + " ORDER BY " + quoted(I::DispOrder) + ", rowid");
     if (!series.ok()) {
-        error = path + ": no readable Inverters table";
+        error = path + ": no readable " + I::Table + " table";
         return false;
     }
     bool found = false;
@@ -146,18 +169,15 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
     }
     const std::string id = std::to_string(row[0]);
     bool have = false;
-    const long version = pick(db,
-                              "SELECT Version FROM " + quoted(seriesName + "_Version") +
-                                  " WHERE InverterID = ?1 ORDER BY rowid",
-                              id, choice.version, have);
-    const long model = pick(
-        db, "SELECT kVAval FROM " + quoted(seriesName + "_InvForm") + " WHERE InverterID = ?1 ORDER BY rowid",
-        id, choice.model, have);
-    const long control =
-        pick(db, "SELECT DataValue FROM \"InvControlInit\" WHERE InverterID = ?1 ORDER BY rowid", id,
-             choice.control, have);
-    const long initMode = pick(db, "SELECT VerMin FROM \"InvLocalInit\" WHERE InverterID = ?1 ORDER BY rowid",
-                               id, choice.initMode, have);
+    const std::string prefix = seriesName + "_";
+    const long version =
+        pick(db, seriesRows(S::Versions::Version, prefix + S::Versions::Kind), id, choice.version, have);
+    const long model =
+        pick(db, seriesRows(S::InvForm::kVAval, prefix + S::InvForm::Kind), id, choice.model, have);
+    const long control = pick(db, seriesRows(S::InvControlInit::DataValue, S::InvControlInit::Table), id,
+                              choice.control, have);
+    const long initMode =
+        pick(db, seriesRows(S::InvLocalInit::VerMin, S::InvLocalInit::Table), id, choice.initMode, have);
 
     auto fixed = [this](long address, long value) {
         if (address > 0 && address <= 0xFFFF)
@@ -171,20 +191,21 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
     };
 
     // Parameters: the derived table of the version when it was built, else the base table.
-    const std::string derived = seriesName + "_" + std::to_string(version) + "_";
-    const std::string parameters =
-        tableExists(db, derived + "Parameter") ? derived + "Parameter" : seriesName + "_Parameter";
+    const std::string derived = prefix + std::to_string(version) + "_";
+    using P = S::Parameter;
+    const std::string parameters = tableExists(db, derived + P::Kind) ? derived + P::Kind : prefix + P::Kind;
     {
-        Query q(db, "SELECT Address, DefVal FROM " + quoted(parameters));
+        Query q(db, "SELECT " + quotedList({P::Address, P::DefVal}) + " FROM " + quoted(parameters));
         while (q.next())
             writable(q.integer(0), q.integer(1));
     }
-    const std::string monitors =
-        tableExists(db, derived + "Monitor") ? derived + "Monitor" : seriesName + "_Monitor";
+    using M = S::Monitor;
+    const std::string monitors = tableExists(db, derived + M::Kind) ? derived + M::Kind : prefix + M::Kind;
     {
         // Status monitors share the status word; the run-status monitor (1015) and READY (1012)
         // name their bits from 0. Fault history (group 2) holds the fault code.
-        Query q(db, "SELECT Address, fixed_id, BitPosition, GroupID FROM " + quoted(monitors));
+        Query q(db, "SELECT " + quotedList({M::Address, M::fixed_id, M::BitPosition, M::GroupID}) + " FROM " +
+                        quoted(monitors));
         std::map<uint16_t, uint16_t> statusWords;
         while (q.next()) {
             const long address = q.integer(0);

@@ -2,7 +2,6 @@
 
 #include "app/FactoryAccess.h"
 #include "platform/Prompter.h"
-#include "platform/windows/SystemBeep.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,8 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FactoryAccessDialog::FactoryAccessDialog(FactoryAccessValue accessValue, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), accessValue_(std::move(accessValue)), prompter_(prompter)
+FactoryAccessDialog::FactoryAccessDialog(FactoryAccessValue accessValue, Prompter& prompter,
+                                         std::function<void()> beep, QWidget* parent)
+    : QDialog(parent), accessValue_(std::move(accessValue)), prompter_(prompter), beep_(std::move(beep))
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Password"));
@@ -55,13 +55,15 @@ void FactoryAccessDialog::OKBtnClick()
         accept();
         return;
     }
-    SystemBeep();
+    if (beep_)
+        beep_();
     prompter_.warning(WrongCodeText);
 }
 
-bool ShowPasswordDlg(const FactoryAccessValue& accessValue, Prompter& prompter, QWidget* parent)
+bool ShowPasswordDlg(const FactoryAccessValue& accessValue, Prompter& prompter, std::function<void()> beep,
+                     QWidget* parent)
 {
-    FactoryAccessDialog dialog(accessValue, prompter, parent);
+    FactoryAccessDialog dialog(accessValue, prompter, std::move(beep), parent);
     dialog.exec();
     return dialog.PasswordAccepted;
 }

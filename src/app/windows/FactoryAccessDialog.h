@@ -3,6 +3,7 @@
 #include "app/FactoryAccess.h"
 
 #include <QDialog>
+#include <functional>
 
 class Prompter;
 class QLineEdit;
@@ -14,8 +15,9 @@ class FactoryAccessDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit FactoryAccessDialog(FactoryAccessValue accessValue, Prompter& prompter,
-                                 QWidget* parent = nullptr);
+    // beep sounds at a wrong code.
+    FactoryAccessDialog(FactoryAccessValue accessValue, Prompter& prompter, std::function<void()> beep,
+                        QWidget* parent = nullptr);
 
     // An accepted code was entered (cleared each time the dialog is shown).
     bool PasswordAccepted = false;
@@ -33,10 +35,12 @@ protected:
 private:
     FactoryAccessValue accessValue_;
     Prompter& prompter_;
+    std::function<void()> beep_;
     QLineEdit* password_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };
 
 // Shows the access-code dialog modally; true when an accepted code was entered.
-bool ShowPasswordDlg(const FactoryAccessValue& accessValue, Prompter& prompter, QWidget* parent = nullptr);
+bool ShowPasswordDlg(const FactoryAccessValue& accessValue, Prompter& prompter, std::function<void()> beep,
+                     QWidget* parent = nullptr);

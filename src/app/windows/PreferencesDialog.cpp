@@ -7,6 +7,7 @@
 #include "app/windows/ScanNodeValidator.h"
 #include "datamodel/DatabaseRecord.h"
 #include "platform/windows/LinkLabel.h"
+#include "platform/windows/SystemBeep.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,7 @@ PreferencesDialog::PreferencesDialog(Preferences& prefs, AutoUpdateSettings& upd
       prefs_(prefs), update_(update), prompter_(prompter), setup_(prefs, update, databases, settings)
 {
     setObjectName(QStringLiteral("PSetup"));
+    beep = SystemBeep;
     setWindowTitle(QStringLiteral("Program Properties"));
     buildPages();
     FormCreate();
@@ -242,7 +244,7 @@ void PreferencesDialog::L15Click(bool checked)
 {
     if (!checked || !PasswordPrompt)
         return;
-    PasswordAccepted = ShowPasswordDlg(factoryAccessValue, prompter_, this);
+    PasswordAccepted = ShowPasswordDlg(factoryAccessValue, prompter_, beep, this);
     if (!PasswordAccepted)
         box(QStringLiteral("L15"))->setChecked(false);
 }

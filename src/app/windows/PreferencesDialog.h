@@ -4,6 +4,7 @@
 #include "app/ProgramSetup.h"
 
 #include <QDialog>
+#include <functional>
 #include <map>
 
 class AutoUpdateSettings;
@@ -31,6 +32,8 @@ public:
 
     // The current drive series' factory access value, for the access-code dialog.
     FactoryAccessValue factoryAccessValue;
+    // Sounds when the access-code dialog refuses a code (the system's beep unless replaced).
+    std::function<void()> beep;
     // The last access-code dialog accepted a code (false until one did).
     bool PasswordAccepted = false;
     // Ticking "Factory Mode Access" asks for the code only while this is on; off while the window

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
-// The system's warning beep. Tests replace it to hear it.
+// The system's warning beep. Windows that beep keep it as a function of their own, which tests
+// replace to hear it.
 void SystemBeep();
-void SetSystemBeep(std::function<void()> beep);

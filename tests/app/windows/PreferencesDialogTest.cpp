@@ -7,7 +7,6 @@
 #include "app/windows/ScanNodeValidator.h"
 #include "datamodel/DriveNetwork.h"
 #include "platform/windows/LinkLabel.h"
-#include "platform/windows/SystemBeep.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -23,17 +22,6 @@ namespace {
 class PreferencesDialogTest : public PreferencesTest
 {
 protected:
-    void SetUp() override
-    {
-        PreferencesTest::SetUp();
-        SetSystemBeep([this] { ++beeps; });
-    }
-    void TearDown() override
-    {
-        SetSystemBeep({});
-        PreferencesTest::TearDown();
-    }
-
     template <typename T> static T* find(QWidget& w, const char* name)
     {
         T* child = w.findChild<T*>(QString::fromLatin1(name));
@@ -56,6 +44,7 @@ protected:
                 QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn")),
                                   Qt::LeftButton);
         });
+        window.beep = [this] { ++beeps; };
         window.box(QStringLiteral("L15"))->click();
         EXPECT_TRUE(answer.fired());
     }
@@ -312,7 +301,7 @@ TEST_F(PreferencesDialogTest, EscapeInTheCodeDialogCancelsIt)
         edit->setText(QStringLiteral("TERVANE2010"));
         QTest::keyClick(edit, Qt::Key_Escape);
     });
-    EXPECT_FALSE(ShowPasswordDlg({}, prompter));
+    EXPECT_FALSE(ShowPasswordDlg({}, prompter, {}));
     EXPECT_TRUE(escape.fired());
 
     WhenModal<FactoryAccessDialog> enter([](FactoryAccessDialog* dialog) {
@@ -320,6 +309,6 @@ TEST_F(PreferencesDialogTest, EscapeInTheCodeDialogCancelsIt)
         QTest::keyClicks(edit, QStringLiteral("TERVANE2010"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    EXPECT_TRUE(ShowPasswordDlg({}, prompter));
+    EXPECT_TRUE(ShowPasswordDlg({}, prompter, {}));
     EXPECT_TRUE(enter.fired());
 }

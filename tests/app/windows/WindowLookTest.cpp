@@ -59,7 +59,7 @@ TEST_F(AppWindowLook, AccessCodeAndProxyDialogsFit)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        FactoryAccessDialog access({}, prompter);
+        FactoryAccessDialog access({}, prompter, {});
         look::settle(access);
         EXPECT_EQ(look::clippedControls(access), QStringList());
         look::shoot(access, QStringLiteral("FactoryAccessDialog-%1pt").arg(points));
@@ -93,7 +93,7 @@ TEST_F(AppWindowLook, EnterPressesTheDefaultButtonAndEscapeCancels)
         EXPECT_EQ(rejected.count(), 1);
     }
     {
-        FactoryAccessDialog access({}, prompter);
+        FactoryAccessDialog access({}, prompter, {});
         look::settle(access);
         ASSERT_NE(defaultButton(access), nullptr);
         EXPECT_EQ(defaultButton(access)->objectName(), QStringLiteral("OKBtn"));

@@ -7,7 +7,6 @@
 #include "platform/SettingsBackend.h"
 #include "platform/windows/DigitalDisplay.h"
 #include "platform/windows/RoundGauge.h"
-#include "platform/windows/SystemBeep.h"
 #include "support/WindowLook.h"
 
 #include <QAction>
@@ -122,7 +121,7 @@ TEST_F(MonitorPanelWindow, ChoicesStayForTheSameDriveAndResetForAnyOtherIdentity
 TEST_F(MonitorPanelWindow, StartPreconditionsAndTheColourRule)
 {
     int beeps = 0;
-    SetSystemBeep([&] { ++beeps; });
+    panel.core().beep = [&] { ++beeps; };
     showPanel();
     EXPECT_EQ(panel.display(1)->backgroundColour(), QColor(0xD9, 0xE9, 0xFB));
     panel.START1Click();
@@ -137,7 +136,6 @@ TEST_F(MonitorPanelWindow, StartPreconditionsAndTheColourRule)
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(prompter.texts().back().startsWith(QStringLiteral("In order to use the monitor panel")));
     EXPECT_FALSE(project.Monitor_Panel_Running);
-    SetSystemBeep(nullptr);
 }
 
 TEST_F(MonitorPanelWindow, ARunShowsValuesKeepsAFailedMetersLastValueStaleAndStopsOnClose)
