@@ -3,6 +3,7 @@
 #include "datamodel/MonitorInfo.h"
 #include "monitoring/MeterScaling.h"
 #include "monitoring/MonitorReader.h"
+#include "monitoring/PanelRun.h"
 #include "platform/Prompter.h"
 
 #include <QRandomGenerator>
@@ -27,9 +28,7 @@ MonitorPanelCore::StartResult MonitorPanelCore::start(const std::array<int, Mete
     if (running_ || loop_.active())
         return StartResult::Busy;
     if (!reader_.online() && !Demo_Active) {
-        if (beep)
-            beep();
-        prompter_.ask(Prompter::Kind::Confirmation, MonitorPanelText::NotOnline, Prompter::Ok);
+        RefuseOffline(beep, prompter_, MonitorPanelText::NotOnline);
         return StartResult::NotOnline;
     }
     bool any = false;
@@ -39,12 +38,9 @@ MonitorPanelCore::StartResult MonitorPanelCore::start(const std::array<int, Mete
         prompter_.information(MonitorPanelText::NoSignal);
         return StartResult::NoSignal;
     }
-    if (!loop_.begin())
+    if (!BeginPanelRun(loop_, reader_, monitors))
         return StartResult::Busy;
     monitors_ = monitors;
-    for (int m : monitors_)
-        if (m > 0)
-            reader_.updateRange(m);
     // Demo levels are drawn once per start.
     if (Demo_Active)
         for (int& base : Demo_Base)
@@ -60,12 +56,7 @@ MonitorPanelCore::StartResult MonitorPanelCore::start(const std::array<int, Mete
         const std::optional<monitor_info> r = takeReading(n, m, false);
         view_.setUpMeter(n, MeterSetupFor(r ? *r : applyScale(n, reader_.describe(m))));
     }
-    if (loop_.stopRequested()) {
-        loop_.abandon();
-        return StartResult::Stopped;
-    }
-    loop_.startLoop([this] { return pass(); });
-    return StartResult::Started;
+    return StartPanelPasses(loop_, [this] { return pass(); }) ? StartResult::Started : StartResult::Stopped;
 }
 
 int MonitorPanelCore::pass()
@@ -137,8 +128,5 @@ QString MonitorPanelCore::statusText(bool online) const
 {
     if (Demo_Active)
         return running_ ? QStringLiteral(" STATUS: DEMO RUNNING") : QStringLiteral(" STATUS: DEMO MODE");
-    if (!online)
-        return QStringLiteral(" STATUS: OFF");
-    return running_ ? QStringLiteral(" STATUS: ACTIVE")
-                    : QStringLiteral(" STATUS: OFF (Click start button to activate monitor real-time)");
+    return PanelStatusText(online, running_);
 }

@@ -3,6 +3,7 @@
 #include "datamodel/DriveRecord.h"
 #include "monitoring/MeterSetup.h"
 #include "monitoring/MonitorReader.h"
+#include "monitoring/PanelRun.h"
 #include "platform/Prompter.h"
 
 #include <algorithm>
@@ -73,17 +74,12 @@ StatusPanelCore::StartResult StatusPanelCore::start(const std::array<int, Displa
     if (running_ || loop_.active())
         return StartResult::Busy;
     if (!reader_.online()) {
-        if (beep)
-            beep();
-        prompter_.ask(Prompter::Kind::Confirmation, StatusPanelText::NotOnline, Prompter::Ok);
+        RefuseOffline(beep, prompter_, StatusPanelText::NotOnline);
         return StartResult::NotOnline;
     }
-    if (!loop_.begin())
+    if (!BeginPanelRun(loop_, reader_, monitors))
         return StartResult::Busy;
     monitors_ = monitors;
-    for (int m : monitors_)
-        if (m > 0)
-            reader_.updateRange(m);
     for (int n = 1; n <= Displays; ++n) {
         const int m = monitors_[static_cast<size_t>(n - 1)];
         view_.pump();
@@ -95,12 +91,7 @@ StatusPanelCore::StartResult StatusPanelCore::start(const std::array<int, Displa
         const MeterSetup setup = MeterSetupFor(r ? *r : reader_.describe(m));
         view_.setUpDisplay(n, setup.unitsText, setup.precision);
     }
-    if (loop_.stopRequested()) {
-        loop_.abandon();
-        return StartResult::Stopped;
-    }
-    loop_.startLoop([this] { return pass(); });
-    return StartResult::Started;
+    return StartPanelPasses(loop_, [this] { return pass(); }) ? StartResult::Started : StartResult::Stopped;
 }
 
 LampState StatusPanelCore::lampState(int monitor, bool bitMode, int& requests)
@@ -170,8 +161,5 @@ int StatusPanelCore::pass()
 
 QString StatusPanelCore::statusText(bool online) const
 {
-    if (!online)
-        return QStringLiteral(" STATUS: OFF");
-    return running_ ? QStringLiteral(" STATUS: ACTIVE")
-                    : QStringLiteral(" STATUS: OFF (Click start button to activate monitor real-time)");
+    return PanelStatusText(online, running_);
 }
