@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class DriveRecordServices;
@@ -102,6 +103,9 @@ public:
     // preparation succeeds, so a failed one for another series leaves the current record's lookups
     // working. Empty until then.
     QString LookupTablePrefix;
+    // Whether the factory-mode preference is on, for the user-parameter lists rebuilt inside value
+    // changes and loads (the program points it at its preferences; off until then).
+    std::function<bool()> FactoryModeAccess = [] { return false; };
     // Step counter and maximum of the current progress phase.
     int Progress_Counter = 0;
     int Progress_Total = 0;
