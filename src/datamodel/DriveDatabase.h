@@ -34,8 +34,8 @@ enum class DatabaseOpenResult
 // everything read or built from it: the series catalogue and units, the derived tables of the
 // record prepared last, the parameter lookups, the script interpreter and the state of dependency
 // processing. The program makes one at start-up, with its folders, and hands it to whatever needs
-// the database; tests make their own. Long steps report on the progress set with SetDDBProgress (silent until
-// then); messages of value changes go to the prompter given here.
+// the database; tests make their own. Long steps report on the progress set with SetDDBProgress
+// (silent until then); messages of value changes go to the prompter given here.
 class DriveDatabase
 {
 public:
@@ -109,6 +109,8 @@ public:
     // Step counter and maximum of the current progress phase.
     int Progress_Counter = 0;
     int Progress_Total = 0;
+    // Dependency processing: its step counters, the rows of the last change list, and the dialog and
+    // status window the program installs.
     ScriptChangeState ScriptChanges;
 
 private:
