@@ -79,7 +79,7 @@ private:
     MemorySettingsBackend settings_;
 
 public:
-    DriveDatabase database{ProgramFolders{dir_.path(), {}}, quiet_};
+    DriveDatabase database{ProgramFolders{dir_.path(), GetTempFolder()}, quiet_};
 };
 
 GeneratedDatabase& Generated()

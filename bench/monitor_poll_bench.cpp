@@ -181,7 +181,7 @@ public:
 private:
     QTemporaryDir dir_;
     MemorySettingsBackend settings_;
-    DriveDatabase drives_{ProgramFolders{dir_.path(), {}}, quiet_};
+    DriveDatabase drives_{ProgramFolders{dir_.path(), GetTempFolder()}, quiet_};
     DatabaseIdentityChanges changes_{project, drives_, quiet_};
     QString database_;
     std::unique_ptr<SimulatedDrive> sim_;

@@ -64,7 +64,7 @@ struct SavedProject
     QTemporaryDir dir;
     Loud prompter;
     MemorySettingsBackend settings;
-    DriveDatabase database{ProgramFolders{dir.path(), {}}, prompter};
+    DriveDatabase database{ProgramFolders{dir.path(), GetTempFolder()}, prompter};
     SilentProgress progress;
     QString path;
     int lines = 0;

@@ -89,7 +89,7 @@ void ReadAllPaced(benchmark::State& state)
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/PLOX_STD.PLOXDATA"), database);
     Quiet quiet;
     MemorySettingsBackend settings;
-    DriveDatabase drives(ProgramFolders{dir.path(), {}}, quiet);
+    DriveDatabase drives(ProgramFolders{dir.path(), GetTempFolder()}, quiet);
     drives.ScanDatabaseFiles();
     if (drives.OpenDriveDatabase(quiet, settings) != DatabaseOpenResult::Opened) {
         state.SkipWithError("the standard database did not open");

@@ -145,6 +145,7 @@ int main(int argc, char* argv[])
     Preferences preferences;
     AutoUpdateSettings update(settingsStore);
     ProgramSetup(preferences, update, database.Database_List, settingsStore).FormCreate();
+    database.FactoryModeAccess = [&preferences] { return preferences.Factory_Mode_Access; };
     ProgramLinkPreferences linkPreferences(preferences);
 
     Project project;

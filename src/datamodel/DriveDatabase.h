@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class DriveRecordServices;
@@ -33,8 +34,8 @@ enum class DatabaseOpenResult
 // everything read or built from it: the series catalogue and units, the derived tables of the
 // record prepared last, the parameter lookups, the script interpreter and the state of dependency
 // processing. The program makes one at start-up, with its folders, and hands it to whatever needs
-// the database; tests make their own. Long steps report on the progress set with SetDDBProgress (silent until
-// then); messages of value changes go to the prompter given here.
+// the database; tests make their own. Long steps report on the progress set with SetDDBProgress
+// (silent until then); messages of value changes go to the prompter given here.
 class DriveDatabase
 {
 public:
@@ -102,9 +103,14 @@ public:
     // preparation succeeds, so a failed one for another series leaves the current record's lookups
     // working. Empty until then.
     QString LookupTablePrefix;
+    // Whether the factory-mode preference is on, for the user-parameter lists rebuilt inside value
+    // changes and loads (the program points it at its preferences; off until then).
+    std::function<bool()> FactoryModeAccess = [] { return false; };
     // Step counter and maximum of the current progress phase.
     int Progress_Counter = 0;
     int Progress_Total = 0;
+    // Dependency processing: its step counters, the rows of the last change list, and the dialog and
+    // status window the program installs.
     ScriptChangeState ScriptChanges;
 
 private:

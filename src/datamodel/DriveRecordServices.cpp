@@ -19,7 +19,7 @@ bool StandardDriveRecordServices::LoadSelectionList(Drive_Prm_Array& d, int inde
 
 void StandardDriveRecordServices::RebuildUserParameterList(Drive_Prm_Array& d)
 {
-    ::RebuildUserParameterList(d);
+    ::RebuildUserParameterList(d, database_.FactoryModeAccess());
 }
 
 bool StandardDriveRecordServices::ApplyParameterChange(Drive_Prm_Array& d, int index, int newValue,

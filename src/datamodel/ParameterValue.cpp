@@ -26,7 +26,7 @@ int signedForSize(int value, int size)
 }
 
 // The drive identity follows its special parameters.
-void followSpecialParameter(const SeriesCatalogue& catalogue, Drive_Prm_Array& record, int fixedId)
+void followSpecialParameter(const DriveDatabase& database, Drive_Prm_Array& record, int fixedId)
 {
     const PRM_Rec* special = record.Parameters.find(record.SpecialParameter(fixedId));
     if (!special)
@@ -34,19 +34,19 @@ void followSpecialParameter(const SeriesCatalogue& catalogue, Drive_Prm_Array& r
     const int value = special->VAL.Committed;
     switch (fixedId) {
     case 7:
-        if (const int model = catalogue.FindModel(record.Series_Index, value); model > 0)
+        if (const int model = database.Catalogue.FindModel(record.Series_Index, value); model > 0)
             record.Model_Index = model;
         break;
     case 2:
-        RebuildUserParameterList(record);
+        RebuildUserParameterList(record, database.FactoryModeAccess());
         break;
     case 1:
-        if (const int method = catalogue.FindControlMethod(record.Series_Index, value); method > 0)
+        if (const int method = database.Catalogue.FindControlMethod(record.Series_Index, value); method > 0)
             record.Control_Method_Index = method;
-        RebuildUserParameterList(record);
+        RebuildUserParameterList(record, database.FactoryModeAccess());
         break;
     case 6:
-        if (const int mode = catalogue.FindInitMode(record.Series_Index, value); mode > 0)
+        if (const int mode = database.Catalogue.FindInitMode(record.Series_Index, value); mode > 0)
             record.Init_Mode_Index = mode;
         break;
     default:
@@ -95,7 +95,7 @@ int SetParameterValue(DriveDatabase& database, Drive_Prm_Array& record, int para
     // later change cannot lose the save question.
     if (p->VAL.Changed && p->VAL.Committed != before)
         record.Drive_Modified = true;
-    followSpecialParameter(database.Catalogue, record, p->fixed_id);
+    followSpecialParameter(database, record, p->fixed_id);
     return SetOk;
 }
 

@@ -381,7 +381,7 @@ bool ProjectFileReader::finish()
 
     if (pass_ == 1) {
         // The file changed the access level and the control method the list depends on.
-        RebuildUserParameterList(project_.record(1));
+        RebuildUserParameterList(project_.record(1), database_.FactoryModeAccess());
         project_.notifyParameterValuesChanged(1);
         return true;
     }

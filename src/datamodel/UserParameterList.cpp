@@ -4,7 +4,7 @@
 #include "datamodel/DropDownList.h"
 #include "datamodel/ParameterAccess.h"
 
-bool RebuildUserParameterList(Drive_Prm_Array& record)
+bool RebuildUserParameterList(Drive_Prm_Array& record, bool factoryModeAccess)
 {
     record.User_Parameter_Index.clear();
     record.User_Parameter_Address.clear();
@@ -12,7 +12,7 @@ bool RebuildUserParameterList(Drive_Prm_Array& record)
     record.User_Parameter_Address.append(0);
     for (int i = 1; i <= record.Parameter_Count() && !record.User_Parameter_Index.isFull(); ++i) {
         const PRM_Rec& p = record.Parameters[i];
-        if ((p.UserConst == 1 || p.fixed_id == 1) && IsParameterAccessible(record, i, false)) {
+        if ((p.UserConst == 1 || p.fixed_id == 1) && IsParameterAccessible(record, i, factoryModeAccess)) {
             record.User_Parameter_Index.append(i);
             record.User_Parameter_Address.append(p.Address);
         }

@@ -8,10 +8,9 @@ struct PRM_Rec;
 // to, by parameter index and register address. Entry 1 is always (0, 0), shown as "Not Mapped".
 
 // Rebuilds the list: entry 1, then every accessible parameter with UserConst 1 or fixed_id 1, in
-// index order, as far as the list's capacity allows. Always true. Accessible means at the drive's
-// own access level: the list is rebuilt deep inside value changes and loads, which do not know the
-// factory-mode preference, so factory mode does not widen it.
-bool RebuildUserParameterList(Drive_Prm_Array& record);
+// index order, as far as the list's capacity allows. Always true. Accessible as IsParameterAccessible
+// decides with the factory-mode preference given.
+bool RebuildUserParameterList(Drive_Prm_Array& record, bool factoryModeAccess);
 
 // The first parameter shown in the groups with that register address; -1 none.
 int FindUserParameterByAddress(const Drive_Prm_Array& record, int address);

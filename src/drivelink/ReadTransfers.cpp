@@ -202,7 +202,7 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
                            QString::number(ValueFromDrive(p, p.Drive_Value)) + QStringLiteral(" (") +
                            refusalReason(result) + QLatin1Char(')');
     }
-    RebuildUserParameterList(d);
+    RebuildUserParameterList(d, database_.FactoryModeAccess());
     project_.notifyParameterValuesChanged(drive);
     project_.notifyCommandsEnabled(true);
     if (!refused.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "ValueFixture.h"
 #include "datamodel/DropDownList.h"
+#include "datamodel/ParameterValue.h"
 #include "datamodel/SelectionChoices.h"
 #include "datamodel/UserParameterList.h"
 
@@ -210,7 +211,7 @@ TEST_F(UserParameterListTest, RebuildListsAccessibleUserParameters)
     PRM_Rec& locked = addParameter(QStringLiteral("B1-04"), 0x104);
     locked.UserConst = 1;
     locked.ControlDisp = QStringLiteral("0");
-    EXPECT_TRUE(RebuildUserParameterList(record()));
+    EXPECT_TRUE(RebuildUserParameterList(record(), false));
     ASSERT_EQ(record().User_Parameter_Count(), 3);
     EXPECT_EQ(record().User_Parameter_Index[1], 0);
     EXPECT_EQ(record().User_Parameter_Address[1], 0);
@@ -234,7 +235,25 @@ TEST_F(UserParameterListTest, RebuildStopsAtTheListCapacity)
 {
     for (int i = 0; i < Drive_Prm_Array::MaxParameters; ++i)
         addParameter(QStringLiteral("P%1").arg(i), i + 1).UserConst = 1;
-    RebuildUserParameterList(record());
+    RebuildUserParameterList(record(), false);
     EXPECT_EQ(record().User_Parameter_Count(), Drive_Prm_Array::MaxUserParameters);
     EXPECT_EQ(record().User_Parameter_Index[Drive_Prm_Array::MaxUserParameters], 1999);
+}
+
+// Setting the access level to the series' factory value rebuilds the list; a factory-only user
+// parameter joins it only while the factory-mode preference is on.
+TEST_F(UserParameterListTest, FactoryOnlyParametersFollowTheFactoryModePreference)
+{
+    PRM_Rec& access = addParameter(QStringLiteral("A1-01"), 0x101);
+    makeSpecial(access, 2);
+    PRM_Rec& factoryOnly = addParameter(QStringLiteral("B1-01"), 0x102);
+    factoryOnly.UserConst = 1;
+    factoryOnly.ControlDisp = QStringLiteral("F");
+    for (const bool factory : {false, true}) {
+        SCOPED_TRACE(factory);
+        access.VAL.Initialise(0);
+        session.FactoryModeAccess = [factory] { return factory; };
+        ASSERT_EQ(SetParameterValue(session, record(), indexOf(access), 9, false), SetOk);
+        EXPECT_EQ(record().User_Parameter_Count(), factory ? 2 : 1);
+    }
 }
