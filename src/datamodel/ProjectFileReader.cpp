@@ -74,8 +74,7 @@ class ProjectFileReader
 public:
     ProjectFileReader(Project& project, DriveDatabase& database, int pass, Prompter& prompter,
                       Progress& progress)
-        : project_(project), database_(database), catalogue_(database.Catalogue), pass_(pass),
-          prompter_(prompter), progress_(progress)
+        : project_(project), database_(database), pass_(pass), prompter_(prompter), progress_(progress)
     {}
 
     bool read(const QString& fileName);
@@ -117,7 +116,6 @@ private:
 
     Project& project_;
     DriveDatabase& database_;
-    const SeriesCatalogue& catalogue_;
     int pass_;
     Prompter& prompter_;
     Progress& progress_;
@@ -255,9 +253,9 @@ bool ProjectFileReader::valueLine(const QString& line)
         return true;
     case ProjectSection::DriveSeries:
         if (!drive_.Series_Found) {
-            if (const int s = catalogue_.FindSeriesByName(line); s > 0) {
+            if (const int s = database_.Catalogue.FindSeriesByName(line); s > 0) {
                 drive_.Series_Index = s;
-                drive_.Series_Name = catalogue_.Series_List[s].SeriesName;
+                drive_.Series_Name = database_.Catalogue.Series_List[s].SeriesName;
                 drive_.Series_Found = true;
             }
         }
@@ -305,25 +303,25 @@ bool ProjectFileReader::identityLine(const QString& line)
     if (!drive_.Series_Found)
         return true;
     const int s = drive_.Series_Index;
-    const Drive_Series_Rec& series = catalogue_.Series_List[s];
+    const Drive_Series_Rec& series = database_.Catalogue.Series_List[s];
     int index = 0;
     bool found = false;
     switch (section_) {
     case ProjectSection::SoftwareVersion:
-        index = catalogue_.FindVersion(s, value);
+        index = database_.Catalogue.FindVersion(s, value);
         found = index > 0;
         break;
     case ProjectSection::DriveModel:
-        index = catalogue_.FindModel(s, value);
+        index = database_.Catalogue.FindModel(s, value);
         found = index > 0;
         break;
     case ProjectSection::ControlMethod:
-        index = catalogue_.FindControlMethod(s, value);
+        index = database_.Catalogue.FindControlMethod(s, value);
         // -1 stands for the empty list of a series without control methods.
         found = index > 0 || (value == -1 && series.Control_Method_Count() == 0);
         break;
     default:
-        index = catalogue_.FindInitMode(s, value);
+        index = database_.Catalogue.FindInitMode(s, value);
         found = index > 0 || (value == -1 && series.Init_Mode_Count() == 0);
         break;
     }
@@ -362,7 +360,7 @@ bool ProjectFileReader::parameterLine(const QString& trimmed)
         if (&attribute == &p.SELECTID)
             LoadSelectionList(d, index, 1, database_.Lookups(), prompter_);
         else if (&attribute == &p.UNITID)
-            ApplyParameterUnit(catalogue_.Unit_List, d, index, 1);
+            ApplyParameterUnit(database_.Catalogue.Unit_List, d, index, 1);
     }
     p.VAL.Initialise(data.Value);
     return true;

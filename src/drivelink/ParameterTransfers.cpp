@@ -53,9 +53,8 @@ bool sameLine(const CommSettings& a, const CommSettings& b)
 ParameterTransfers::ParameterTransfers(Project& project, DriveDatabase& database, ModbusMaster& master,
                                        DriveRegisters& registers, TransferStatus& status, Prompter& prompter,
                                        DriveIdentityChanges& changes)
-    : project_(project), database_(database), catalogue_(database.Catalogue), master_(master),
-      registers_(registers), status_(status), prompter_(prompter), changes_(changes),
-      identifier_(master, database.Catalogue, prompter)
+    : project_(project), database_(database), master_(master), registers_(registers), status_(status),
+      prompter_(prompter), changes_(changes), identifier_(master, database.Catalogue, prompter)
 {}
 
 std::vector<int> ParameterTransfers::ReadableParameters(const Drive_Prm_Array& d)
@@ -115,13 +114,13 @@ std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, in
     if (!identifier_.IdentifyConnectedDrive(settings, id, identificationProgress))
         return std::nullopt;
     if (showResults)
-        ShowIdentifiedDrive(scanResults, catalogue_, id);
+        ShowIdentifiedDrive(scanResults, database_.Catalogue, id);
     return id;
 }
 
 QString ParameterTransfers::statusText(const QString& lead, const DriveIdentity& id) const
 {
-    const Drive_Series_Rec& s = catalogue_.Series_List[id.series];
+    const Drive_Series_Rec& s = database_.Catalogue.Series_List[id.series];
     const Inverter_Model_Rec* m = s.Models.find(id.model);
     return lead + s.Display_Name + QStringLiteral(", ") + (m ? m->Model_Text : QString());
 }

@@ -16,7 +16,6 @@ class ModbusMaster;
 class Progress;
 class Prompter;
 class ScanResultsView;
-struct SeriesCatalogue;
 class TransferStatus;
 struct Drive_Prm_Array;
 struct Drive_Series_Rec;
@@ -109,7 +108,6 @@ private:
 
     Project& project_;
     DriveDatabase& database_;
-    const SeriesCatalogue& catalogue_;
     ModbusMaster& master_;
     DriveRegisters& registers_;
     TransferStatus& status_;

@@ -133,7 +133,7 @@ ParameterTransfers::Rebase ParameterTransfers::rebase(int drive, const DriveIden
             project_.notifyIdentityChanged(drive);
         return ok ? Rebase::Done : Rebase::Failed;
     }
-    const Drive_Series_Rec& s = catalogue_.Series_List[id.series];
+    const Drive_Series_Rec& s = database_.Catalogue.Series_List[id.series];
     if (prompter_.ask(Prompter::Kind::Confirmation, TransferText::UpdateProjectQuestion(s.Display_Name),
                       Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
         return Rebase::Cancelled;
@@ -224,7 +224,7 @@ bool ParameterTransfers::CompareParameters(int drive, int)
         project_.notifyCommandsEnabled(true);
         return false;
     }
-    ShowIdentifiedDrive(scanResults, catalogue_, *id);
+    ShowIdentifiedDrive(scanResults, database_.Catalogue, *id);
     std::vector<int> parameters;
     bool anyIgnored = false;
     if (!readEligible(drive, *id, QStringLiteral("Comparing parameters against the "),

@@ -1,5 +1,6 @@
 // Write all, one and a list: the project's values to the drive, bracketed by the auto-dependency
 // register where the series has one, and closed by the end-of-write command.
+#include "datamodel/DriveDatabase.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveRegisters.h"
@@ -121,7 +122,7 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
         refusedWhileRunning(drive, TransferText::RunningWriteAll))
         return false;
     const std::vector<int> parameters = WritableParameters(d);
-    const Drive_Series_Rec& s = catalogue_.Series_List[id->series];
+    const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     if (sameControlMethod &&
         prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
                       Prompter::Yes | Prompter::Cancel) != Prompter::Yes)
@@ -145,7 +146,7 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
     const Drive_Prm_Array& d = project_.record(drive);
     if (d.Parameters[parameter].Changeflg == 0 && refusedWhileRunning(drive, TransferText::RunningWriteSome))
         return false;
-    const Drive_Series_Rec& s = catalogue_.Series_List[id->series];
+    const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     status_.StartTransferStatus(1, QStringLiteral("Writing parameter to the ") + s.SeriesName);
     if (!registers_.WriteParameterValue(drive, parameter, Retries, value) || status_.Abort_Requested()) {
         status_.HideTransferStatus();
@@ -182,5 +183,6 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
         prompter_.information(TransferText::NoParametersToWrite);
         return false;
     }
-    return writeSequence(drive, catalogue_.Series_List[id->series], parameters, statusText(WritingLead, *id));
+    return writeSequence(drive, database_.Catalogue.Series_List[id->series], parameters,
+                         statusText(WritingLead, *id));
 }
