@@ -7,13 +7,12 @@
 #include "datamodel/ParameterUnit.h"
 #include "datamodel/PrepareDriveData.h"
 #include "datamodel/SelectionListLoader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "support/WriteProtection.h"
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -445,16 +444,11 @@ TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)
     EXPECT_EQ(ReadBytes(path), previous);
 
     // A write that fails midway: the file size limit cuts the new file short.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    prompter.answer(Prompter::Ok);
-    const bool written = WriteProjectFile(Drive_Net, db().Catalogue, path, prompter);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    WithFileSizeLimit(256, [&] {
+        prompter.answer(Prompter::Ok);
+        written = WriteProjectFile(Drive_Net, db().Catalogue, path, prompter);
+    });
     EXPECT_FALSE(written);
     EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("FILE ERROR!"));
     EXPECT_EQ(ReadBytes(path), previous);

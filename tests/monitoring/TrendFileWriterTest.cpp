@@ -3,35 +3,20 @@
 #include "TrendFixtures.h"
 #include "monitoring/TrendFileFormat.h"
 #include "monitoring/TrendText.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "support/WriteProtection.h"
 
 #include <QDir>
 #include <cmath>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sys/resource.h>
 
 using namespace TrendFixtures;
 
 namespace {
 
 const QDateTime Start(QDate(2026, 3, 14), QTime(9, 26, 53, 589));
-
-// Runs body with the process's file size limit set to bytes, as a full disk would cut writes.
-template <typename Body> void WithFileSizeLimit(rlim_t bytes, Body body)
-{
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = bytes;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-}
 
 } // namespace
 

@@ -5,16 +5,15 @@
 #include "monitoring/TrendMessages.h"
 #include "monitoring/TrendPlayback.h"
 #include "monitoring/TrendRecording.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 #include "support/WriteProtection.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <csignal>
 #include <deque>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace TrendFixtures;
 
@@ -71,20 +70,6 @@ protected:
     ScriptedChooser chooser;
     TrendRecording rec{temp(), Clock(Start, 100)};
 };
-
-// Runs body with the process's file size limit set to bytes, as a full disk would cut writes.
-template <typename Body> void WithFileSizeLimit(rlim_t bytes, Body body)
-{
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = bytes;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-}
 
 } // namespace
 
