@@ -163,7 +163,9 @@ int main(int argc, char* argv[])
     };
     DataTransferDialog transferStatus(nullptr, prompter);
     ScanResultsDialog scanResults(linkPreferences, settingsStore);
-    DriveSetupDialog setup(project, database, master, changes, prompter, linkPreferences, settingsStore);
+    QtSerialPortEnumerator serialPorts;
+    DriveSetupDialog setup(project, database, master, changes, prompter, linkPreferences, settingsStore,
+                           serialPorts);
     setup.scanProgress = &ddb;
     ParameterTransfers transfers(project, database, master, registers, transferStatus, prompter, changes);
     transfers.scanResults = &scanResults;
