@@ -13,6 +13,7 @@
 #include "datamodel/Project.h"
 #include "datamodel/SettingsSection.h"
 #include "platform/BusyGuard.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Prompter.h"
 #include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
@@ -616,8 +617,13 @@ QString MainWindow::chooseProjectToOpen()
 {
     if (openChoice)
         return openChoice();
-    return QFileDialog::getOpenFileName(this, QString::fromLatin1(ProjectFileNames::OpenTitle), QString(),
-                                        QString::fromLatin1(ProjectFileNames::Filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString::fromLatin1(ProjectFileNames::OpenTitle),
+                                     s_.fileFolders ? s_.fileFolders->startFolder() : QString(),
+                                     QString::fromLatin1(ProjectFileNames::Filter));
+    if (s_.fileFolders)
+        s_.fileFolders->chosen(chosen);
+    return chosen;
 }
 
 QString MainWindow::chooseProjectToSave(const QString& proposal)
@@ -625,9 +631,13 @@ QString MainWindow::chooseProjectToSave(const QString& proposal)
     if (saveChoice)
         return saveChoice(proposal);
     // The program asks before replacing a file itself (after fixing the extension).
-    return QFileDialog::getSaveFileName(this, QString::fromLatin1(ProjectFileNames::SaveTitle), proposal,
-                                        QString::fromLatin1(ProjectFileNames::Filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QString::fromLatin1(ProjectFileNames::SaveTitle),
+        s_.fileFolders ? s_.fileFolders->proposal(proposal) : proposal,
+        QString::fromLatin1(ProjectFileNames::Filter), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (s_.fileFolders)
+        s_.fileFolders->chosen(chosen);
+    return chosen;
 }
 
 bool MainWindow::editProjectInformation()

@@ -17,6 +17,7 @@
 #include "monitoring/windows/TrendChartPicture.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Prompter.h"
 #include "platform/windows/Lamp.h"
 #include "platform/windows/StripChart.h"
@@ -135,13 +136,16 @@ private:
 class TrendRecorderWindow::SaveChooser : public TrendFileChooser
 {
 public:
-    explicit SaveChooser(QWidget* parent) : parent_(parent)
+    SaveChooser(QWidget* parent, FileDialogFolders* folders) : parent_(parent), folders_(folders)
     {
         choose = [this](const TrendSaveDialogSetup& setup) -> std::optional<QString> {
-            const QString name =
-                QFileDialog::getSaveFileName(parent_, setup.title, setup.proposedName, setup.filter);
+            const QString name = QFileDialog::getSaveFileName(
+                parent_, setup.title, folders_ ? folders_->proposal(setup.proposedName) : setup.proposedName,
+                setup.filter);
             if (name.isEmpty())
                 return std::nullopt;
+            if (folders_)
+                folders_->chosen(name);
             return name;
         };
     }
@@ -153,6 +157,7 @@ public:
 
 private:
     QWidget* parent_;
+    FileDialogFolders* folders_;
 };
 
 TrendFileChooser& TrendRecorderWindow::saveFileChooser()
@@ -209,11 +214,15 @@ TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget
     clock_ = std::make_unique<SystemPassClock>();
     random_ = std::make_unique<SystemTrendRandom>();
     writer_ = std::make_unique<RecordingWriter>(*this);
-    saveChooser_ = std::make_unique<SaveChooser>(this);
+    saveChooser_ = std::make_unique<SaveChooser>(this, s_.folders);
     chooseOpenFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Corvanel Trend Recorder Files"),
-                                            QStringLiteral("*.PLOXTR"),
-                                            QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)"));
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Open Corvanel Trend Recorder Files"),
+                                         s_.folders ? s_.folders->startFolder() : QString(),
+                                         QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)"));
+        if (s_.folders)
+            s_.folders->chosen(chosen);
+        return chosen;
     };
 
     // Start-up state of the controls.
