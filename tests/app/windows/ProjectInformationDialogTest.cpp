@@ -167,6 +167,9 @@ TEST_F(ProjectInformation, CtrlBIAndUFormatTheSelectionAndWhatIsTypedNext)
     info =
         QString::fromLatin1(WriteRtf(DocumentOf({ParagraphOf({TextRun(QStringLiteral("Motor checked"))})})));
     Show([this](ProjectInformationDialog& d) {
+        // Shortcuts reach the focused widget of the active window only.
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         d.info_rtf->setFocus();
         QTextCursor selection(d.info_rtf->document());
         selection.setPosition(PositionOf(QStringLiteral("checked")));
