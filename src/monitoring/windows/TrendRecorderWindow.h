@@ -46,7 +46,7 @@ struct Drive_Series_Rec;
 struct TrendRecorderServices
 {
     Drive_network& network;
-    int drive = 1;              // the project's current drive
+    const int& drive;           // the project's current drive, followed from showing to showing
     bool& projectActive;        // a project is open
     bool& recorderRunning;      // the program's flag: a trend run is active
     DriveRegisters* registers;  // the link; null when there is none (demo and playback only)

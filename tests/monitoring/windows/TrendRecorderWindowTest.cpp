@@ -80,7 +80,7 @@ protected:
         d.Version_Index = 1;
         d.Model_Index = 1;
         window = std::make_unique<TrendRecorderWindow>(TrendRecorderServices{project.Drive_Net,
-                                                                             1,
+                                                                             project.Current_Drive,
                                                                              projectActive,
                                                                              running,
                                                                              nullptr,
