@@ -119,6 +119,8 @@ struct Program::Parts
     std::unique_ptr<SettingsSection> scaleSettings;
     std::unique_ptr<MonitorPanelDialog> monitorPanel;
     std::unique_ptr<StatusPanelDialog> statusPanel;
+    // The trend recorder too: it keeps its set-up and its recording between showings.
+    std::unique_ptr<TrendRecorderWindow> recorder;
 
 private:
     void makeParameterPage();
@@ -385,6 +387,12 @@ void Program::Parts::makePanels()
         &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}, &fileFolders};
     monitorPanel->setReportOutputs(panelReports);
     statusPanel->setReportOutputs(panelReports);
+    recorder = std::make_unique<TrendRecorderWindow>(
+        TrendRecorderServices{project.Drive_Net, project.Current_Drive, project.Project_Active,
+                              project.Trend_Recorder_Running, &registers, &master, prompter, p.env_.settings,
+                              p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
+                              [] { SystemBeep(); }, &seriesList, panelReports, &fileFolders},
+        &w);
     QObject::connect(&w, &MainWindow::taskRequested, &w, [this](int task) { showTask(task); });
     for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender",
                                   "MonitorPanel", "FaultStatus"})
@@ -411,24 +419,6 @@ void Program::Parts::showTask(int task)
     }
     if (task != 5)
         return;
-    const QString& ExeFolder = p.env_.folders.ExeFolder;
-    const QString& TempFolder = p.env_.folders.TempFolder;
-    TrendRecorderServices trend{
-        project.Drive_Net,
-        project.Current_Drive,
-        project.Project_Active,
-        project.Trend_Recorder_Running,
-        &registers,
-        &master,
-        p.env_.prompter,
-        p.env_.settings,
-        TempFolder,
-        [this](const QString& t) { help.GetHelp(t); },
-        [] { SystemBeep(); },
-        &p.database_.Catalogue.Series_List,
-        ReportOutputServices{&p.env_.prompter, &mail, ExeFolder, TempFolder, {}, {}, {}, &fileFolders},
-        &fileFolders};
-    TrendRecorderWindow recorder(trend, &w);
-    recorder.No_Project_Active = !project.Project_Active;
-    recorder.exec();
+    recorder->No_Project_Active = !project.Project_Active;
+    recorder->exec();
 }
