@@ -37,16 +37,16 @@ CommandStates ComputeCommandStates(const ProgramState& state)
     if (state.busy)
         return s;
 
-    // These start what they need: a new project, the setup window, the automatic read, playback.
-    enable(s,
-           {Command::New, Command::Open, Command::RecentProjects, Command::Info, Command::Exit,
-            Command::DriveSelection, Command::ReadParameters, Command::WriteParameters, Command::Trender,
-            Command::DriveDocumentation, Command::Version, Command::ProgramSetup, Command::CheckForUpdate});
+    // These start what they need (a new project, the setup window, the automatic read) or work
+    // without a project (trend playback, the monitor panel's meter scaling).
+    enable(s, {Command::New, Command::Open, Command::RecentProjects, Command::Info, Command::Exit,
+               Command::DriveSelection, Command::ReadParameters, Command::WriteParameters, Command::Trender,
+               Command::MonitorPanel, Command::DriveDocumentation, Command::Version, Command::ProgramSetup,
+               Command::CheckForUpdate});
     if (!state.projectActive)
         return s;
     enable(s, {Command::Save, Command::SaveAs, Command::CloseProject, Command::Print, Command::ReportPreview,
-               Command::Export, Command::Email, Command::FindParameters, Command::ParameterOverview,
-               Command::MonitorPanel});
+               Command::Export, Command::Email, Command::FindParameters, Command::ParameterOverview});
     if (!state.driveOnline) {
         // A project read with the drive offline says only how to go online.
         s.enabled[CommandIndex(Command::ReadParameters)] = false;

@@ -18,6 +18,7 @@
 
 class AboutDialog;
 class DocumentOpener;
+class FileDialogFolders;
 class LinkLabel;
 class ProgramTermination;
 struct Preferences;
@@ -98,6 +99,8 @@ public:
         std::function<void()> monitorPanel = {};
         std::function<void()> statusPanel = {};
         std::function<void()> checkForUpdate = {};
+        // Where the project file dialogs open; none: the dialog's own choice.
+        FileDialogFolders* fileFolders = nullptr;
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);

@@ -33,6 +33,7 @@
 #include "monitoring/windows/StatusPanelDialog.h"
 #include "monitoring/windows/TrendRecorderWindow.h"
 #include "platform/DocumentOpener.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Help.h"
 #include "platform/MailAttachmentFolder.h"
 #include "platform/PdfViewer.h"
@@ -41,6 +42,7 @@
 #include "platform/windows/SystemBeep.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace {
 
@@ -77,6 +79,10 @@ struct Program::Parts
 
     Program& p;
     Project project;
+    // Every file dialog of the program opens in the open project's folder, else the last one used.
+    FileDialogFolders fileFolders{
+        [this] { return project.Project_Active ? project.Drive_Net.Project_File_Name : QString(); },
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     CommErrorDialog errors;
     ModbusMaster master;
     DatabaseIdentityChanges changes;
@@ -112,6 +118,8 @@ struct Program::Parts
     std::unique_ptr<SettingsSection> scaleSettings;
     std::unique_ptr<MonitorPanelDialog> monitorPanel;
     std::unique_ptr<StatusPanelDialog> statusPanel;
+    // The trend recorder too: it keeps its set-up and its recording between showings.
+    std::unique_ptr<TrendRecorderWindow> recorder;
 
 private:
     void makeParameterPage();
@@ -183,7 +191,8 @@ Program::Parts::Parts(Program& program)
     : p(program), errors(p.linkPreferences_), master(p.env_.serial, errors),
       changes(project, p.database_, p.env_.prompter), registers(master, project.Drive_Net),
       transferStatus(nullptr, p.env_.prompter), scanResults(p.linkPreferences_, p.env_.settings),
-      setup(project, p.database_, master, changes, p.env_.prompter, p.linkPreferences_, p.env_.settings),
+      setup(project, p.database_, master, changes, p.env_.prompter, p.linkPreferences_, p.env_.settings,
+            p.env_.ports),
       transfers(project, p.database_, master, registers, transferStatus, p.env_.prompter, changes),
       storage(project, p.database_, p.env_.prompter, p.ddb_, changes, transfers),
       link(project, setup, transfers), opener(p.env_.opener ? *p.env_.opener : desktopOpener),
@@ -223,7 +232,8 @@ void Program::Parts::makeParameterPage()
                                                   TempFolder,
                                                   &ParameterReportPanel::ChooseExportFile,
                                                   &ParameterReportPanel::ShowPreview,
-                                                  &ParameterReportPanel::PrintWithDialog};
+                                                  &ParameterReportPanel::PrintWithDialog,
+                                                  &fileFolders};
     report = new ParameterReportPanel(reportServices);
     ParameterOverviewPage::Services pageServices{project, p.database_, p.env_.prompter, p.preferences_,
                                                  report};
@@ -297,6 +307,7 @@ MainWindow::Services Program::Parts::windowServices()
 
     services.hideProgressWindow = [&prog] { prog.ddb_.hide(); };
     services.keepProject = [this] { return recovery.keep(); };
+    services.fileFolders = &fileFolders;
     restart.lockFile = prog.env_.instanceLock; // the installer waits until this program has ended
     updates = std::make_unique<ProgramUpdate>(prog.update_, prog.env_.prompter, restart, nullptr,
                                               prog.env_.folders.ExeFolder, prog.env_.updateDataFolder);
@@ -363,9 +374,15 @@ void Program::Parts::makePanels()
     statusPanel = std::make_unique<StatusPanelDialog>(project, *monitorReader, prompter, seriesList, &w);
     statusPanel->help = [this](const QString& t) { help.GetHelp(t); };
     const ReportOutputServices panelReports{
-        &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}};
+        &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}, &fileFolders};
     monitorPanel->setReportOutputs(panelReports);
     statusPanel->setReportOutputs(panelReports);
+    recorder = std::make_unique<TrendRecorderWindow>(
+        TrendRecorderServices{project.Drive_Net, project.Current_Drive, project.Project_Active,
+                              project.Trend_Recorder_Running, &registers, &master, prompter, p.env_.settings,
+                              p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
+                              [] { SystemBeep(); }, &seriesList, panelReports, &fileFolders},
+        &w);
 }
 
 void Program::Parts::showPanel(QDialog& panel, bool& noProjectActive)
@@ -376,23 +393,6 @@ void Program::Parts::showPanel(QDialog& panel, bool& noProjectActive)
 
 void Program::Parts::showTrendRecorder()
 {
-    const QString& ExeFolder = p.env_.folders.ExeFolder;
-    const QString& TempFolder = p.env_.folders.TempFolder;
-    TrendRecorderServices trend{
-        project.Drive_Net,
-        project.Current_Drive,
-        project.Project_Active,
-        project.Trend_Recorder_Running,
-        &registers,
-        &master,
-        p.env_.prompter,
-        p.env_.settings,
-        TempFolder,
-        [this](const QString& t) { help.GetHelp(t); },
-        [] { SystemBeep(); },
-        &p.database_.Catalogue.Series_List,
-        ReportOutputServices{&p.env_.prompter, &mail, ExeFolder, TempFolder, {}, {}, {}}};
-    TrendRecorderWindow recorder(trend, window.get());
-    recorder.No_Project_Active = !project.Project_Active;
-    recorder.exec();
+    recorder->No_Project_Active = !project.Project_Active;
+    recorder->exec();
 }

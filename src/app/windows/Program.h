@@ -17,6 +17,7 @@ class PreferencesDialog;
 class Project;
 class Prompter;
 class SerialLink;
+class SerialPortEnumerator;
 class SettingsBackend;
 class SplashWindow;
 
@@ -33,6 +34,8 @@ public:
         SettingsBackend& settings;
         Prompter& prompter;
         SerialLink& serial;
+        // The machine's serial ports, which the setup window offers.
+        const SerialPortEnumerator& ports;
         ProgramFolders folders;
         // The update's private data folder and the single instance's lock file, which the update's
         // installer waits for.

@@ -8,6 +8,7 @@
 #include "datamodel/SettingsSection.h"
 #include "platform/BusyGuard.h"
 #include "platform/SettingsBackend.h"
+#include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
 #include "support/RecordingDocumentOpener.h"
 #include "support/ScriptedPrompter.h"
@@ -205,3 +206,19 @@ TEST_F(MainWindowTest, ATerminationRequestDuringTheStartUpEndsIt)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, ThePrintParametersLinkPrintsAndThePreviewCommandPreviews)
+{
+    QStringList requested;
+    MainWindow::Services s = services(true);
+    s.printReport = [&requested] { requested << QStringLiteral("Print"); };
+    s.reportPreview = [&requested] { requested << QStringLiteral("Preview"); };
+    MainWindow window(s);
+    window.FormShow(QString());
+    project.setProjectActive(true);
+    auto* link = window.findChild<LinkLabel*>(QStringLiteral("Print Parameters"));
+    ASSERT_TRUE(link);
+    QTest::mouseClick(link, Qt::LeftButton);
+    window.action(QStringLiteral("ReportPreview"))->trigger();
+    EXPECT_EQ(requested, (QStringList{QStringLiteral("Print"), QStringLiteral("Preview")}));
+}

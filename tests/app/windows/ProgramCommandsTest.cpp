@@ -61,7 +61,7 @@ const std::map<Command, const char*> Expected = {
     {Command::DriveDocumention, "x.xxxx.x"},
     {Command::DriveDocumentation, "x.xxx..."},
     {Command::Trender, "..xxx..."},
-    {Command::MonitorPanel, "...xx..."},
+    {Command::MonitorPanel, "..xxx..."},
     {Command::FaultStatus, "....x..."},
     {Command::ProgramHelp, "x.xxxx.x"},
     {Command::Version, "x.xxx..."},
