@@ -38,6 +38,6 @@ struct MonitorWave
     // The raw register value `seconds` after the start; `maxRaw` is the maximum register's value.
     uint16_t at(double seconds, bool running, uint16_t maxRaw) const;
 
-    // Decided from the monitor's unit, or from its name when the unit tells nothing.
+    // Decided from the monitor's unit and name (a torque in percent is told by its name).
     static AtRest AtRestFor(const std::string& unit, const std::string& name);
 };

@@ -31,7 +31,6 @@ public:
         const auto* t = column >= 0 ? sqlite3_column_text(stmt_, column) : nullptr;
         return t ? reinterpret_cast<const char*>(t) : "";
     }
-    bool isNull(int column) const { return column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
     // The position of a result column, -1 when the statement has none of that name.
     int column(const char* name) const
