@@ -34,6 +34,7 @@
 #include "monitoring/windows/StatusPanelDialog.h"
 #include "monitoring/windows/TrendRecorderWindow.h"
 #include "platform/DocumentOpener.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Help.h"
 #include "platform/MailAttachmentFolder.h"
 #include "platform/PdfViewer.h"
@@ -42,6 +43,7 @@
 #include "platform/windows/SystemBeep.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace {
 
@@ -78,6 +80,10 @@ struct Program::Parts
 
     Program& p;
     Project project;
+    // Every file dialog of the program opens in the open project's folder, else the last one used.
+    FileDialogFolders fileFolders{
+        [this] { return project.Project_Active ? project.Drive_Net.Project_File_Name : QString(); },
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     CommErrorDialog errors;
     ModbusMaster master;
     DatabaseIdentityChanges changes;
@@ -113,6 +119,8 @@ struct Program::Parts
     std::unique_ptr<SettingsSection> scaleSettings;
     std::unique_ptr<MonitorPanelDialog> monitorPanel;
     std::unique_ptr<StatusPanelDialog> statusPanel;
+    // The trend recorder too: it keeps its set-up and its recording between showings.
+    std::unique_ptr<TrendRecorderWindow> recorder;
 
 private:
     void makeParameterPage();
@@ -220,7 +228,8 @@ void Program::Parts::makeParameterPage()
                                                   TempFolder,
                                                   &ParameterReportPanel::ChooseExportFile,
                                                   &ParameterReportPanel::ShowPreview,
-                                                  &ParameterReportPanel::PrintWithDialog};
+                                                  &ParameterReportPanel::PrintWithDialog,
+                                                  &fileFolders};
     report = new ParameterReportPanel(reportServices);
     ParameterOverviewPage::Services pageServices{project, p.database_, p.env_.prompter, p.preferences_,
                                                  report};
@@ -295,6 +304,7 @@ MainWindow::Services Program::Parts::windowServices()
 
     services.hideProgressWindow = [&prog] { prog.ddb_.hide(); };
     services.keepProject = [this] { return recovery.keep(); };
+    services.fileFolders = &fileFolders;
     restart.lockFile = prog.env_.instanceLock; // the installer waits until this program has ended
     updates = std::make_unique<ProgramUpdate>(prog.update_, prog.env_.prompter, restart, nullptr,
                                               prog.env_.folders.ExeFolder, prog.env_.updateDataFolder);
@@ -374,9 +384,15 @@ void Program::Parts::makePanels()
     statusPanel = std::make_unique<StatusPanelDialog>(project, *monitorReader, prompter, seriesList, &w);
     statusPanel->help = [this](const QString& t) { help.GetHelp(t); };
     const ReportOutputServices panelReports{
-        &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}};
+        &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}, &fileFolders};
     monitorPanel->setReportOutputs(panelReports);
     statusPanel->setReportOutputs(panelReports);
+    recorder = std::make_unique<TrendRecorderWindow>(
+        TrendRecorderServices{project.Drive_Net, project.Current_Drive, project.Project_Active,
+                              project.Trend_Recorder_Running, &registers, &master, prompter, p.env_.settings,
+                              p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
+                              [] { SystemBeep(); }, &seriesList, panelReports, &fileFolders},
+        &w);
     QObject::connect(&w, &MainWindow::taskRequested, &w, [this](int task) { showTask(task); });
     for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender",
                                   "MonitorPanel", "FaultStatus"})
@@ -403,23 +419,6 @@ void Program::Parts::showTask(int task)
     }
     if (task != 5)
         return;
-    const QString& ExeFolder = p.env_.folders.ExeFolder;
-    const QString& TempFolder = p.env_.folders.TempFolder;
-    TrendRecorderServices trend{
-        project.Drive_Net,
-        project.Current_Drive,
-        project.Project_Active,
-        project.Trend_Recorder_Running,
-        &registers,
-        &master,
-        p.env_.prompter,
-        p.env_.settings,
-        TempFolder,
-        [this](const QString& t) { help.GetHelp(t); },
-        [] { SystemBeep(); },
-        &p.database_.Catalogue.Series_List,
-        ReportOutputServices{&p.env_.prompter, &mail, ExeFolder, TempFolder, {}, {}, {}}};
-    TrendRecorderWindow recorder(trend, &w);
-    recorder.No_Project_Active = !project.Project_Active;
-    recorder.exec();
+    recorder->No_Project_Active = !project.Project_Active;
+    recorder->exec();
 }

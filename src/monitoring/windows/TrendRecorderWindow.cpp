@@ -8,6 +8,7 @@
 #include "monitoring/DriveTrendReader.h"
 #include "monitoring/PollingLoop.h"
 #include "monitoring/SystemPassSeams.h"
+#include "monitoring/TrendFileFormat.h"
 #include "monitoring/TrendNumbers.h"
 #include "monitoring/TrendStart.h"
 #include "monitoring/TrendTimeBase.h"
@@ -17,6 +18,8 @@
 #include "monitoring/windows/TrendChartPicture.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
+#include "platform/FileDialogFilter.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Prompter.h"
 #include "platform/windows/Lamp.h"
 #include "platform/windows/StripChart.h"
@@ -135,13 +138,16 @@ private:
 class TrendRecorderWindow::SaveChooser : public TrendFileChooser
 {
 public:
-    explicit SaveChooser(QWidget* parent) : parent_(parent)
+    SaveChooser(QWidget* parent, FileDialogFolders* folders) : parent_(parent), folders_(folders)
     {
         choose = [this](const TrendSaveDialogSetup& setup) -> std::optional<QString> {
-            const QString name =
-                QFileDialog::getSaveFileName(parent_, setup.title, setup.proposedName, setup.filter);
+            const QString name = QFileDialog::getSaveFileName(
+                parent_, setup.title, folders_ ? folders_->proposal(setup.proposedName) : setup.proposedName,
+                setup.filter);
             if (name.isEmpty())
                 return std::nullopt;
+            if (folders_)
+                folders_->chosen(name);
             return name;
         };
     }
@@ -153,6 +159,7 @@ public:
 
 private:
     QWidget* parent_;
+    FileDialogFolders* folders_;
 };
 
 TrendFileChooser& TrendRecorderWindow::saveFileChooser()
@@ -209,11 +216,14 @@ TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget
     clock_ = std::make_unique<SystemPassClock>();
     random_ = std::make_unique<SystemTrendRandom>();
     writer_ = std::make_unique<RecordingWriter>(*this);
-    saveChooser_ = std::make_unique<SaveChooser>(this);
+    saveChooser_ = std::make_unique<SaveChooser>(this, s_.folders);
     chooseOpenFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Corvanel Trend Recorder Files"),
-                                            QStringLiteral("*.PLOXTR"),
-                                            QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)"));
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, TrendFileFormat::OpenTitle, s_.folders ? s_.folders->startFolder() : QString(),
+            FileDialogFilter(TrendFileFormat::FileFilter));
+        if (s_.folders)
+            s_.folders->chosen(chosen);
+        return chosen;
     };
 
     // Start-up state of the controls.
@@ -359,6 +369,7 @@ void TrendRecorderWindow::FormShow()
     }
     Timedisplay->setText(QStringLiteral("-"));
     setCursor(Qt::PointingHandCursor);
+    qApp->installEventFilter(this); // until the mouse moves over the window
     applyPercentAxis();
     TIMEBASEChange();
     Ena_disable_controls_normal_trending();
@@ -664,6 +675,7 @@ void TrendRecorderWindow::applyControlStates(const TrendControlStates& c)
     STOP1->setEnabled(c.stop);
     Recording1->setEnabled(c.recordOn);
     Recording_Off1->setEnabled(c.recordOff);
+    showRecordingState();
     PlayBack1->setEnabled(c.open);
     SaveRecord1->setEnabled(c.save);
     Trigger1->setEnabled(c.triggering);
@@ -771,8 +783,19 @@ void TrendRecorderWindow::Timer1Timer()
     }
 }
 
+void TrendRecorderWindow::showRecordingState()
+{
+    const bool on = recording_.Recording_Active;
+    Recording1->setChecked(on);
+    Recording_Off1->setChecked(!on);
+    // Records are written only while a run samples, and only once every channel has been read.
+    const bool writing = on && sampler_ && sampler_->recordsStarted() && !playback_.Playback_Mode;
+    RecordingStatus->setText(writing ? QStringLiteral("Recording") : QString());
+}
+
 void TrendRecorderWindow::StatusBarTimer()
 {
+    showRecordingState();
     DemoMode->setChecked(Demo_Mode);
     const bool online = record().CommSettings.Drive_Online;
     StatusPanel1->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
@@ -820,17 +843,34 @@ void TrendRecorderWindow::setChartMode(int mode)
     OSC1->setHint(QString::fromLatin1(ModeHints[mode]));
 }
 
-void TrendRecorderWindow::OSC1MouseDown(Qt::MouseButton button)
+void TrendRecorderWindow::OSC1MouseDown(Qt::MouseButton button, double time)
 {
     const StripChart::Mode mode = OSC1->mode();
     if (mode == StripChart::Mode::ZoomBox || mode == StripChart::Mode::ScrollXY || s_.recorderRunning)
         return;
     if (button == Qt::LeftButton && mode != StripChart::Mode::Cursor) {
+        // The click that switches the cursor on also places it, and the readout follows.
         OSC1->setMode(StripChart::Mode::Cursor);
-        OSC1CursorChange();
+        OSC1->setCursorTime(time);
     } else if (button == Qt::RightButton) {
         OSC1->setMode(StripChart::Mode::Plot);
     }
+}
+
+void TrendRecorderWindow::FormMouseMove()
+{
+    unsetCursor();
+    qApp->removeEventFilter(this);
+}
+
+bool TrendRecorderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Moves over child controls reach the application's filters even where no widget tracks the
+    // mouse, so this sees the first move anywhere in the window.
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched))))
+        FormMouseMove();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TrendRecorderWindow::OSC1DblClick()
