@@ -1,0 +1,160 @@
+// The assembled program on the real serial link against the simulated drive: a port that goes
+// away (the drive stopped, or the line hung up) leaves every window showing the drive offline, and
+// the monitoring windows refuse to start on it.
+#include "ProgramFixture.h"
+#include "monitoring/MonitorPanelCore.h"
+#include "monitoring/TrendStart.h"
+#include "support/DriveSim.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Builds a project for the simulated drive the way a new user does: "Read Parameters" with no
+// project scans the stored port, builds the project, goes online and reads.
+bool readFromSimulatedDrive(ProgramFixture& f, DriveSim& sim, const QStringList& faults = {})
+{
+    QStringList options{QStringLiteral("--database"),
+                        f.programFolder.file(QStringLiteral("PLOX_STD.PLOXDATA")), QStringLiteral("--series"),
+                        QStringLiteral("TVC")};
+    for (const QString& fault : faults)
+        options << QStringLiteral("--fault") << fault;
+    if (!sim.start(options))
+        return false;
+    f.useSimulatedDrive(sim.path());
+    f.prompter.allowUnqueuedOk = true;
+    if (!f.start())
+        return false;
+    ModalCloser closer; // the start-up task chooser, should it show
+    f.window().action(Command::ReadParameters)->trigger();
+    for (const ScriptedPrompter::Box& b : f.prompter.boxes)
+        ADD_FAILURE() << "box: " << b.text.toStdString();
+    if (!closer.seen.isEmpty())
+        ADD_FAILURE() << "windows: " << closer.seen.join(QLatin1Char(',')).toStdString() << " requests "
+                      << sim.log().size() << " running " << sim.running() << " path "
+                      << sim.path().toStdString() << " "
+                      << f.settings
+                             .value(CommSettingsKeys::Path + QStringLiteral("\\SERIAL"),
+                                    QStringLiteral("DEVICE"))
+                             .value_or("?")
+                             .toStdString();
+    return f.project().Project_Active && f.project().currentRecord().CommSettings.Drive_Online;
+}
+
+QString shown(QWidget& window, const char* name)
+{
+    auto* w = window.findChild<QWidget*>(QString::fromLatin1(name));
+    if (auto* b = qobject_cast<QToolButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    return QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+}
+
+// Chooses the signal whose text starts with the monitor's number.
+void choose(QWidget& window, const char* chooser, const QString& monitor)
+{
+    auto* c = window.findChild<QComboBox*>(QString::fromLatin1(chooser));
+    ASSERT_NE(c, nullptr) << chooser;
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).startsWith(monitor + QLatin1Char(' '))) {
+            c->setCurrentIndex(i);
+            emit c->activated(i);
+            return;
+        }
+    FAIL() << "no signal " << monitor.toStdString();
+}
+
+bool said(const ScriptedPrompter& prompter, const QString& text)
+{
+    for (const ScriptedPrompter::Box& b : prompter.boxes)
+        if (b.text == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ProgramLink, AStoppedDriveIsOfflineEverywhereAndMonitoringRefusesToStart)
+{
+    DriveSim sim;
+    ProgramFixture f;
+    ASSERT_TRUE(readFromSimulatedDrive(f, sim));
+    MainWindow& w = f.window();
+    w.StatusBarInfoUpdateTimer();
+    ASSERT_EQ(shown(w, "btnOnlineOffline"), QStringLiteral("ONLINE"));
+
+    sim.stop(); // the drive and its port go away while nothing is sent
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shown(w, "btnOnlineOffline") == QLatin1String("OFFLINE"); }, 1000));
+    EXPECT_FALSE(f.project().currentRecord().CommSettings.Drive_Online);
+    f.prompter.boxes.clear();
+
+    ModalCloser closer;
+    closer.onModal = [&](QWidget* window) {
+        if (window->objectName() == QLatin1String("TTrender")) {
+            EXPECT_EQ(shown(*window, "StatusPanel1"), QStringLiteral("OFFLINE"));
+            choose(*window, "Signal1", QStringLiteral("U1-03"));
+            window->findChild<QToolButton*>(QStringLiteral("START1"))->click();
+            QTest::qWait(50);
+            EXPECT_FALSE(f.project().Trend_Recorder_Running) << "no pass runs on a lost port";
+        } else if (window->objectName() == QLatin1String("TMonitorPanel")) {
+            EXPECT_EQ(shown(*window, "StatusPanel1"), QStringLiteral("OFFLINE"));
+            choose(*window, "MonSig1", QStringLiteral("U1-03"));
+            window->findChild<QAction*>(QStringLiteral("START1"))->trigger();
+            QTest::qWait(50);
+            EXPECT_FALSE(f.project().Monitor_Panel_Running);
+        }
+    };
+    w.action(Command::Trender)->trigger();
+    w.action(Command::MonitorPanel)->trigger();
+    EXPECT_EQ(closer.seen, (QStringList{QStringLiteral("TTrender"), QStringLiteral("TMonitorPanel")}));
+    EXPECT_TRUE(said(f.prompter, TrendOfflineText()));
+    EXPECT_TRUE(said(f.prompter, MonitorPanelText::NotOnline));
+}
+
+// The line hangs up while the trend recorder samples: the run ends after that pass, both windows
+// say OFFLINE, and Start is refused with the way back online.
+TEST(ProgramLink, AHangUpWhileSamplingEndsTheRunAndShowsOffline)
+{
+    DriveSim sim;
+    ProgramFixture f;
+    // U1-03 is register 67; its third read hangs the line up.
+    ASSERT_TRUE(readFromSimulatedDrive(f, sim, {QStringLiteral("kind=hangup,fc=3,reg=67,on=3")}));
+    MainWindow& w = f.window();
+    f.prompter.boxes.clear();
+    bool sampled = false;
+    ModalCloser closer;
+    closer.onModal = [&](QWidget* window) {
+        if (window->objectName() != QLatin1String("TTrender"))
+            return;
+        choose(*window, "Signal1", QStringLiteral("U1-03"));
+        auto* start = window->findChild<QToolButton*>(QStringLiteral("START1"));
+        ModalCloser notice; // the port's failure is told once, over the recorder
+        notice.passed << QStringLiteral("TTrender");
+        start->click();
+        sampled = QTest::qWaitFor([&] { return f.project().Trend_Recorder_Running; }, 1000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.project().Trend_Recorder_Running; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shown(*window, "StatusPanel1") == QLatin1String("OFFLINE") &&
+                       shown(w, "btnOnlineOffline") == QLatin1String("OFFLINE");
+            },
+            1000));
+        EXPECT_EQ(notice.seen, QStringList{QStringLiteral("ERRFORM")});
+        f.prompter.boxes.clear();
+        start->click();
+        QTest::qWait(50);
+        EXPECT_FALSE(f.project().Trend_Recorder_Running);
+        EXPECT_TRUE(said(f.prompter, TrendOfflineText()));
+    };
+    w.action(Command::Trender)->trigger();
+    EXPECT_TRUE(sampled);
+    EXPECT_EQ(closer.seen.value(0), QStringLiteral("TTrender"));
+    EXPECT_FALSE(f.project().currentRecord().CommSettings.Drive_Online);
+}
