@@ -19,11 +19,16 @@ public:
     QByteArray readAll() override;
     bool waitForBytes(QDeadlineTimer deadline) override;
     bool hasFailed() const override { return failed_; }
+    bool keepsWireTime() const override { return !pseudoTerminal_ || pacedPseudoTerminal; }
     QString errorString() const override { return port_.errorString(); }
+
+    // The simulated drive on a pseudo-terminal sends its bytes at wire speed (its --pace option).
+    bool pacedPseudoTerminal = false;
 
 private:
     QSerialPort port_;
     bool failed_ = false;
+    bool pseudoTerminal_ = false;
 };
 
 // The system's serial ports by name, "Com1".."Com12" first where those exist, then the others in
