@@ -22,7 +22,7 @@ struct FaultRule
         Value,     // a write reply echoes another value
         Exception, // an exception reply with `code`
         Echo,      // the line echoes the request before the reply
-        Garbage,   // n bytes of noise before the reply
+        Garbage,   // n bytes of noise before the reply (with a delay: at once, the reply late)
         Flood,     // n bytes of noise after the reply
         HangUp,    // the line is closed while the request waits
     };

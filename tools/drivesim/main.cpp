@@ -51,6 +51,8 @@ const char* usage =
     "  on=      the matching requests (counted from 1) the fault is for\n"
     "  pct=P    of those, each meets the fault with a chance of P percent (drawn from --seed)\n"
     "  ms=      delay, late: how late the reply leaves; split: the gap; T1-T2 draws a time each time\n"
+    "  n=       garbage, flood: bytes of noise before, after the reply (with a delay the noise\n"
+    "           before it still comes at once)\n"
     "requests that arrive while the drive prepares or sends a reply are answered in order after it;\n"
     "with --drop-while-busy they are ignored, as some drives do\n";
 
