@@ -55,8 +55,9 @@ int main(int argc, char* argv[])
     QSettingsBackend settingsStore;
     MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
     QtSerialLink serial;
-    Program program(
-        {settingsStore, prompter, serial, LocateProgramFolders(), updateData, instance.lockPath()});
+    QtSerialPortEnumerator serialPorts;
+    Program program({settingsStore, prompter, serial, serialPorts, LocateProgramFolders(), updateData,
+                     instance.lockPath()});
     running = &program;
     if (!program.assemble())
         return 0;

@@ -113,6 +113,8 @@ struct Program::Parts
     std::unique_ptr<SettingsSection> scaleSettings;
     std::unique_ptr<MonitorPanelDialog> monitorPanel;
     std::unique_ptr<StatusPanelDialog> statusPanel;
+    // The trend recorder too: it keeps its set-up and its recording between showings.
+    std::unique_ptr<TrendRecorderWindow> recorder;
 
 private:
     void makeParameterPage();
@@ -179,7 +181,8 @@ Program::Parts::Parts(Program& program)
     : p(program), errors(p.linkPreferences_), master(p.env_.serial, errors),
       changes(project, p.database_, p.env_.prompter), registers(master, project.Drive_Net),
       transferStatus(nullptr, p.env_.prompter), scanResults(p.linkPreferences_, p.env_.settings),
-      setup(project, p.database_, master, changes, p.env_.prompter, p.linkPreferences_, p.env_.settings),
+      setup(project, p.database_, master, changes, p.env_.prompter, p.linkPreferences_, p.env_.settings,
+            p.env_.ports),
       transfers(project, p.database_, master, registers, transferStatus, p.env_.prompter, changes),
       storage(project, p.database_, p.env_.prompter, p.ddb_, changes, transfers),
       link(project, setup, transfers), opener(p.env_.opener ? *p.env_.opener : desktopOpener),
@@ -376,6 +379,12 @@ void Program::Parts::makePanels()
         &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}};
     monitorPanel->setReportOutputs(panelReports);
     statusPanel->setReportOutputs(panelReports);
+    recorder = std::make_unique<TrendRecorderWindow>(
+        TrendRecorderServices{project.Drive_Net, project.Current_Drive, project.Project_Active,
+                              project.Trend_Recorder_Running, &registers, &master, prompter, p.env_.settings,
+                              p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
+                              [] { SystemBeep(); }, &seriesList, panelReports},
+        &w);
     QObject::connect(&w, &MainWindow::taskRequested, &w, [this](int task) { showTask(task); });
     for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender",
                                   "MonitorPanel", "FaultStatus"})
@@ -402,23 +411,6 @@ void Program::Parts::showTask(int task)
     }
     if (task != 5)
         return;
-    const QString& ExeFolder = p.env_.folders.ExeFolder;
-    const QString& TempFolder = p.env_.folders.TempFolder;
-    TrendRecorderServices trend{
-        project.Drive_Net,
-        project.Current_Drive,
-        project.Project_Active,
-        project.Trend_Recorder_Running,
-        &registers,
-        &master,
-        p.env_.prompter,
-        p.env_.settings,
-        TempFolder,
-        [this](const QString& t) { help.GetHelp(t); },
-        [] { SystemBeep(); },
-        &p.database_.Catalogue.Series_List,
-        ReportOutputServices{&p.env_.prompter, &mail, ExeFolder, TempFolder, {}, {}, {}}};
-    TrendRecorderWindow recorder(trend, &w);
-    recorder.No_Project_Active = !project.Project_Active;
-    recorder.exec();
+    recorder->No_Project_Active = !project.Project_Active;
+    recorder->exec();
 }

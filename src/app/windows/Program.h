@@ -16,6 +16,7 @@ class MainWindow;
 class Project;
 class Prompter;
 class SerialLink;
+class SerialPortEnumerator;
 class SettingsBackend;
 class SplashWindow;
 
@@ -32,6 +33,8 @@ public:
         SettingsBackend& settings;
         Prompter& prompter;
         SerialLink& serial;
+        // The machine's serial ports, which the setup window offers.
+        const SerialPortEnumerator& ports;
         ProgramFolders folders;
         // The update's private data folder and the single instance's lock file, which the update's
         // installer waits for.

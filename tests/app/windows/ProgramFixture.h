@@ -8,6 +8,7 @@
 #include "platform/SettingsBackend.h"
 #include "support/FakeMailSender.h"
 #include "support/FakeSerialLink.h"
+#include "support/FakeSerialPorts.h"
 #include "support/RecordingDocumentOpener.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
@@ -36,7 +37,7 @@ struct ProgramFixture
     bool assemble()
     {
         program = std::make_unique<Program>(Program::Environment{
-            settings, prompter, link, ProgramFolders{programFolder.path(), tempFolder.path()},
+            settings, prompter, link, ports, ProgramFolders{programFolder.path(), tempFolder.path()},
             dataFolder.path(), dataFolder.file(QStringLiteral("corvanel.lock")), &opener, &mail});
         return program->assemble();
     }
@@ -47,6 +48,7 @@ struct ProgramFixture
     MemorySettingsBackend settings;
     ScriptedPrompter prompter;
     FakeSerialLink link;
+    FakeSerialPorts ports;
     RecordingDocumentOpener opener;
     FakeMailSender mail;
     std::unique_ptr<Program> program;
