@@ -27,10 +27,9 @@ bool parsePercent(const std::string& text, double& percent)
     return !text.empty() && end == text.c_str() + text.size() && percent >= 0 && percent <= 100;
 }
 
-} // namespace
-
-bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
+const std::map<std::string, FaultRule::Kind>& kindNames()
 {
+    using Kind = FaultRule::Kind;
     static const std::map<std::string, Kind> kinds = {
         {"noreply", Kind::NoReply},   {"delay", Kind::Delay},       {"late", Kind::Delay},
         {"split", Kind::Split},       {"truncate", Kind::Truncate}, {"badcrc", Kind::BadCrc},
@@ -38,6 +37,22 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
         {"register", Kind::Register}, {"value", Kind::Value},       {"exception", Kind::Exception},
         {"echo", Kind::Echo},         {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
         {"hangup", Kind::HangUp}};
+    return kinds;
+}
+
+} // namespace
+
+const char* FaultRule::name(Kind kind)
+{
+    for (const auto& [name, k] : kindNames())
+        if (k == kind)
+            return name.c_str();
+    return "?";
+}
+
+bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
+{
+    const auto& kinds = kindNames();
     rule = FaultRule{};
     bool haveKind = false;
     std::istringstream parts(text);

@@ -41,6 +41,8 @@ struct FaultRule
     long seen = 0;
 
     static bool parse(const std::string& text, FaultRule& rule, std::string& error);
+    // The kind as the rules write it (the first of its names).
+    static const char* name(Kind kind);
     // Counts the request when it matches; true when the rule applies to this occurrence.
     bool applies(int function, uint16_t reg, std::mt19937& random);
     // The time of this occurrence, in milliseconds.

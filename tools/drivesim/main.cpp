@@ -426,6 +426,12 @@ int main(int argc, char** argv)
         for (FaultRule& rule : o.faults)
             if (rule.applies(fc, reg, chance))
                 active.push_back(&rule);
+        if (log && !active.empty()) {
+            std::fprintf(log, "%.6f FAULT", arrived);
+            for (const FaultRule* r : active)
+                std::fprintf(log, " %s", FaultRule::name(r->kind));
+            std::fprintf(log, "\n");
+        }
         auto has = [&](FaultRule::Kind k) -> FaultRule* {
             for (FaultRule* r : active)
                 if (r->kind == k)
