@@ -74,7 +74,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
          {QStringLiteral("Read All Parameters"), QStringLiteral("Read every parameter from the drive")},
          {QStringLiteral("Write All Parameters"), QStringLiteral("Write every parameter to the drive")},
          {QStringLiteral("Compare Parameters"), QStringLiteral("Compare the project with the drive")},
-         {QStringLiteral("Print Parameters"), QStringLiteral("Preview and print the parameter report")},
+         {QStringLiteral("Print Parameters"), QStringLiteral("Print the parameter report")},
          {QStringLiteral("Find Parameters"), QStringLiteral("Search the parameters by number, name or text")},
          {QStringLiteral("Initialize Drive"),
           QStringLiteral("Reset the drive's parameters to their defaults")}}));
@@ -316,7 +316,7 @@ QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<std::p
         {QStringLiteral("Read All Parameters"), QStringLiteral("ReadParameters")},
         {QStringLiteral("Write All Parameters"), QStringLiteral("WriteParameters")},
         {QStringLiteral("Compare Parameters"), QStringLiteral("Compare")},
-        {QStringLiteral("Print Parameters"), QStringLiteral("ReportPreview")},
+        {QStringLiteral("Print Parameters"), QStringLiteral("Print")},
         {QStringLiteral("Find Parameters"), QStringLiteral("FindParameters")},
         {QStringLiteral("Initialize Drive"), QStringLiteral("InitializeDrive")},
         {QStringLiteral("Signal Monitoring"), QStringLiteral("MonitorPanel")},
