@@ -3,12 +3,16 @@
 // one register off as another's, and a drive that queues requests would keep every later read one
 // behind. The simulated drive queues the requests that reach it while it is busy and answers them
 // in order, or, with --drop-while-busy, ignores them.
+#include "ReplyFrames.h"
 #include "ScriptedCommErrors.h"
 #include "TransferFixture.h"
+#include "drivelink/ModbusFrame.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
 #include "support/DriveSim.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -117,6 +121,33 @@ protected:
     ModbusMaster master{link, errors};
     CommSettings settings;
 };
+
+// The simulated drive itself: a request that arrives while it is still busy with a late reply is
+// answered after it, in order, or, with --drop-while-busy, ignored.
+TEST_F(InStepFixture, TheSimulatedDriveQueuesOrDropsWhatComesWhileItIsBusy)
+{
+    for (const Drive drive : {Drive::Queueing, Drive::Dropping}) {
+        SCOPED_TRACE(nameOf(drive));
+        connect(drive, {QStringLiteral("kind=late,ms=300,on=1")});
+        master.CloseDrivePort();
+        QtSerialLink raw;
+        ASSERT_TRUE(raw.open(sim.path(), 19200, SerialLink::Parity::None));
+        ASSERT_TRUE(raw.write(ModbusFrame::Read(31, FirstRegister)));
+        QThread::msleep(50);
+        ASSERT_TRUE(raw.write(ModbusFrame::Read(31, FirstRegister + 1)));
+        QByteArray heard;
+        QDeadlineTimer deadline(700);
+        while (!deadline.hasExpired()) {
+            raw.waitForBytes(deadline);
+            heard += raw.readAll();
+        }
+        const auto replyOf = [](int reg) { return ReadReplyFrame(31, static_cast<uint16_t>(valueOf(reg))); };
+        EXPECT_EQ(heard, drive == Drive::Queueing ? replyOf(FirstRegister) + replyOf(FirstRegister + 1)
+                                                  : replyOf(FirstRegister));
+        EXPECT_EQ(dropped(), drive == Drive::Queueing ? 0 : 1);
+        EXPECT_EQ(sim.requests().size(), drive == Drive::Queueing ? 2u : 1u);
+    }
+}
 
 // How request 5 goes wrong, and which reply comes late: %1 is the lateness in milliseconds after
 // the late reply's request.

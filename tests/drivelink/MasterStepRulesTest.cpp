@@ -2,6 +2,7 @@
 // a character lasts 4.17 ms: a request's eight characters 33.3 ms, the silence after a frame
 // 14.6 ms. The reply window is 100 ms here, so a station out of step is waited out for three
 // windows after its request (plus the request and the silence: 347.9 ms) and a quiet of 200 ms.
+#include "ReplyFrames.h"
 #include "ScriptedCommErrors.h"
 #include "ScriptedLine.h"
 #include "drivelink/ModbusFrame.h"
@@ -19,23 +20,14 @@ using Burst = ScriptedLine::Burst;
 constexpr int Station = 31;
 constexpr milliseconds Window{100};
 
-QByteArray withCrc(QByteArray frame)
-{
-    const uint16_t crc = ModbusCrc16(frame);
-    frame.append(static_cast<char>(crc & 0xFF));
-    frame.append(static_cast<char>(crc >> 8));
-    return frame;
-}
-
 QByteArray reply(uint16_t value)
 {
-    return withCrc(QByteArray{"\x1F\x03\x02", 3} + static_cast<char>(value >> 8) +
-                   static_cast<char>(value & 0xFF));
+    return ReadReplyFrame(Station, value);
 }
 
 QByteArray exceptionReply()
 {
-    return withCrc(QByteArray("\x1F\x83\x02", 3));
+    return ExceptionFrame(Station, ModbusFrame::ReadHolding, 2);
 }
 
 Burst at(int ms, const QByteArray& bytes)
