@@ -1,6 +1,8 @@
 #include "app/windows/ProgramUpdate.h"
 
+#include "app/UpdateInstaller.h"
 #include "app/UpdateRestart.h"
+#include "app/UpdateStaging.h"
 #include "app/windows/ModalDialog.h"
 #include "app/windows/UpdateDialog.h"
 #include "datamodel/DatabaseRecord.h"
@@ -9,7 +11,10 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -131,6 +136,85 @@ TEST(ProgramUpdate, StartupCheckShowsTheFirstStartPageThenChecksSilently)
     ASSERT_TRUE(available.has_value());
     EXPECT_FALSE(*available);
     EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// A failed or rolled-back install is told at the next start, once, in one error box.
+TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
+{
+    struct PowerCut
+    {};
+    const QString advice = QStringLiteral(
+        "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
+        "later time.\n\n");
+    const struct
+    {
+        const char* what;
+        bool refused; // the installer refused to start; else it was cut short
+        QString box;
+    } cases[] = {
+        {"refused", true,
+         advice +
+             QStringLiteral("The update could not be installed: corvanel is a folder in the program folder.\n"
+                            "The previous version was kept.")},
+        {"cut short", false,
+         advice + QStringLiteral("corvanel could not be replaced: the install was interrupted.\n"
+                                 "The previous version was kept.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder program, data;
+        if (c.refused)
+            QDir().mkpath(program.file(QStringLiteral("corvanel")));
+        else
+            program.write(QStringLiteral("corvanel"), "old program");
+        const QString staging = data.file(QStringLiteral("update-staging"));
+        const QByteArray fresh = "new program";
+        QString why;
+        ASSERT_TRUE(UpdateStaging::makeEmpty(staging, &why));
+        QFile file(UpdateStaging::stagedFile(staging, QStringLiteral("corvanel")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fresh);
+        file.close();
+        ASSERT_TRUE(
+            UpdateStaging::writeManifest(staging,
+                                         {{QStringLiteral("corvanel"), fresh.size(),
+                                           QCryptographicHash::hash(fresh, QCryptographicHash::Sha256)}},
+                                         &why));
+        const QString journal = UpdateInstaller::JournalPath(data.path());
+        UpdateInstaller::Options cut;
+        cut.afterStep = [](int step) {
+            if (step == 2)
+                throw PowerCut{};
+        };
+        if (c.refused)
+            EXPECT_FALSE(UpdateInstaller::Install(program.path(), staging, journal, &why));
+        else
+            EXPECT_THROW(UpdateInstaller::Install(program.path(), staging, journal, &why, cut), PowerCut);
+
+        // The next start: settled first, told when the update is set up.
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path()));
+            MemorySettingsBackend store;
+            AutoUpdateSettings settings(store);
+            ScriptedPrompter prompter;
+            prompter.allowUnqueuedOk = true;
+            NoRestart restart;
+            ProgramUpdate update(settings, prompter, restart, nullptr, program.path(), data.path());
+            update.initialize(RecordList<Database_Record>(100), QStringLiteral("PLOX_STD.PLOXDATA"));
+            if (start == 0) {
+                ASSERT_EQ(prompter.boxes.size(), 1u);
+                EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
+                EXPECT_EQ(prompter.boxes[0].text, c.box);
+            } else {
+                EXPECT_TRUE(prompter.boxes.empty()) << "told once";
+            }
+        }
+        if (!c.refused) {
+            QFile kept(program.file(QStringLiteral("corvanel")));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("old program"));
+        }
+    }
 }
 
 TEST(ProgramUpdate, RecoveryWithoutAJournalChangesNothing)
