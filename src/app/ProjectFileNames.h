@@ -6,7 +6,8 @@
 namespace ProjectFileNames {
 
 inline constexpr const char* Extension = "PLOXProj";
-inline constexpr const char* Filter = "Corvanel Project (*.PLOXProj)";
+// The open and save dialogs' filter, as description and pattern pairs (see FileDialogFilter).
+inline constexpr const char* Filter = "Corvanel Project (*.PLOXProj)|*.PLOXProj|";
 inline constexpr const char* OpenTitle = "Open Corvanel Brennox Project File";
 inline constexpr const char* SaveTitle = "Save Corvanel Brennox Project File";
 

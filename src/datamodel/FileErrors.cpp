@@ -10,4 +10,11 @@ bool CheckFileError(int ioResult, Prompter& prompter)
     return true;
 }
 
+void ShowFileError(const QString& reason, Prompter& prompter)
+{
+    const QString text = QStringLiteral("FILE ERROR!");
+    prompter.ask(Prompter::Kind::Warning, reason.isEmpty() ? text : text + QLatin1Char('\n') + reason,
+                 Prompter::Ok);
+}
+
 void LogEvent(const QString&) {}

@@ -117,8 +117,9 @@ bool WriteProjectFile(const Drive_network& project, const SeriesCatalogue& catal
 {
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     const QByteArray bytes = FormatProjectFile(project, catalogue, date);
-    if (!WriteFileAtomically(fileName, bytes)) {
-        CheckFileError(1, prompter);
+    QString reason;
+    if (!WriteFileAtomically(fileName, bytes, &reason)) {
+        ShowFileError(reason, prompter);
         return false;
     }
     return true;

@@ -4,6 +4,11 @@
 #include "datamodel/SettingsSection.h"
 #include "platform/Prompter.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <optional>
+
 namespace {
 
 constexpr int DefaultStation = 31;
@@ -18,6 +23,33 @@ int fieldValue(const QString& text)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+// What a check reads from a field: an empty field counts as 0, a text of digits is its value (a
+// huge one stays above every range), anything else is no number at all.
+std::optional<int> checkedValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qlonglong n = t.isEmpty() ? 0 : t.toLongLong(&ok);
+    return t.isEmpty() || ok ? int(std::min<qlonglong>(n, std::numeric_limits<int>::max()))
+                             : std::numeric_limits<int>::max();
+}
+
+// The common part of the checks: the message for a value out of range or a text that is no number;
+// a number out of range gets the field's correction, no number the last accepted text.
+bool checkField(QString& text, const QString& lastAccepted, int low, int high, const QString& message,
+                const std::function<QString(int)>& corrected, Prompter& prompter)
+{
+    const std::optional<int> n = checkedValue(text);
+    if (n && *n >= low && *n <= high)
+        return true;
+    prompter.warning(message);
+    text = n ? corrected(*n) : lastAccepted;
+    return false;
 }
 
 int inRange(int value, int low, int high, int fallback)
@@ -168,42 +200,24 @@ bool IsValidIpAddress(const QString& text)
     return dots == 3 && digits > 0 && group < 256;
 }
 
-bool CheckStationField(QString& text, Prompter& prompter)
+bool CheckStationField(QString& text, const QString& lastAccepted, Prompter& prompter)
 {
-    const int n = fieldValue(text);
-    if (n >= 1 && n <= 254)
-        return true;
-    prompter.warning(QStringLiteral("Station number ranges from 1 - ") + QStringLiteral("254"));
-    text = QStringLiteral("31");
-    return false;
+    return checkField(
+        text, lastAccepted, 1, 254, QStringLiteral("Station number ranges from 1 - ") + QStringLiteral("254"),
+        [](int) { return QString::number(DefaultStation); }, prompter);
 }
 
-bool CheckResponseDelayField(QString& text, Prompter& prompter)
+bool CheckResponseDelayField(QString& text, const QString& lastAccepted, Prompter& prompter)
 {
-    const int n = fieldValue(text);
-    if (n >= MinResponseDelay && n <= MaxResponseDelay)
-        return true;
-    prompter.warning(QStringLiteral("Response delay range 5 - 2000 ms"));
-    text = n > 4 ? QStringLiteral("2000") : QStringLiteral("5");
-    return false;
+    return checkField(
+        text, lastAccepted, MinResponseDelay, MaxResponseDelay,
+        QStringLiteral("Response delay range 5 - 2000 ms"),
+        [](int n) { return QString::number(n > 4 ? MaxResponseDelay : MinResponseDelay); }, prompter);
 }
 
-bool CheckTransmissionDelayField(QString& text, Prompter& prompter)
+bool CheckTransmissionDelayField(QString& text, const QString& lastAccepted, Prompter& prompter)
 {
-    const int n = fieldValue(text);
-    if (n >= 0 && n <= MaxTransmissionDelay)
-        return true;
-    prompter.warning(QStringLiteral("Transmission delay range 0 - 100 ms"));
-    text = QStringLiteral("100");
-    return false;
-}
-
-bool AcceptsDigitKey(QChar key)
-{
-    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char('\b');
-}
-
-bool AcceptsAddressKey(QChar key)
-{
-    return AcceptsDigitKey(key) || key == QLatin1Char('.');
+    return checkField(
+        text, lastAccepted, 0, MaxTransmissionDelay, QStringLiteral("Transmission delay range 0 - 100 ms"),
+        [](int) { return QString::number(MaxTransmissionDelay); }, prompter);
 }

@@ -53,11 +53,9 @@ void FillFormSettings(CommSettingsForm& form, const CommSettings& record, CommSe
 // A dotted address of four groups of at most three digits, each at most 255.
 bool IsValidIpAddress(const QString& text);
 
-// The checks made on entering and leaving an entry field. A value out of range warns and corrects
-// the field; the result tells whether the text was accepted as it was.
-bool CheckStationField(QString& text, Prompter& prompter);
-bool CheckResponseDelayField(QString& text, Prompter& prompter);
-bool CheckTransmissionDelayField(QString& text, Prompter& prompter);
-// What the key filters let into the fields: digits and backspace, and for the address also ".".
-bool AcceptsDigitKey(QChar key);
-bool AcceptsAddressKey(QChar key);
+// The checks made on leaving an entry field. A value out of range warns and corrects the field; a
+// text that is not a whole number warns the same way and gives the field back its last accepted
+// text. The result tells whether the text was accepted as it was.
+bool CheckStationField(QString& text, const QString& lastAccepted, Prompter& prompter);
+bool CheckResponseDelayField(QString& text, const QString& lastAccepted, Prompter& prompter);
+bool CheckTransmissionDelayField(QString& text, const QString& lastAccepted, Prompter& prompter);

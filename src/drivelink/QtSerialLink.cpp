@@ -1,6 +1,5 @@
 #include "drivelink/QtSerialLink.h"
 
-#include <QCollator>
 #include <QEventLoop>
 #include <QSerialPortInfo>
 #include <QTimer>
@@ -20,7 +19,7 @@ bool QtSerialLink::open(const QString& portName, int baudRate, Parity parity)
 {
     close();
     failed_ = false;
-    port_.setPortName(portName);
+    port_.setPortName(SystemPortName(portName));
     port_.setBaudRate(baudRate);
     port_.setDataBits(QSerialPort::Data8);
     port_.setStopBits(QSerialPort::OneStop);
@@ -95,24 +94,18 @@ bool QtSerialLink::waitForBytes(QDeadlineTimer deadline)
     return port_.isOpen() && port_.bytesAvailable() > 0;
 }
 
-QStringList SerialPortNames()
+std::vector<SerialPortEntry> QtSerialPortEnumerator::ports() const
 {
-    QStringList com;
-    QStringList others;
+    std::vector<SerialPortEntry> result;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString name = info.portName();
-        bool isNumber = false;
-        const int n =
-            name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? name.mid(3).toInt(&isNumber) : 0;
-        if (isNumber && n >= 1 && n <= 12)
-            com << name;
-        else
-            others << name;
+        SerialPortEntry port;
+        port.name = info.portName();
+        port.description = info.description();
+        port.manufacturer = info.manufacturer();
+        port.hasUsbIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
+        port.vendor = info.vendorIdentifier();
+        port.product = info.productIdentifier();
+        result.push_back(port);
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(com.begin(), com.end(), collator);
-    std::sort(others.begin(), others.end(), collator);
-    return com + others;
+    return result;
 }

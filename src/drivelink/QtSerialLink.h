@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelink/SerialLink.h"
+#include "drivelink/SerialPorts.h"
 
 #include <QSerialPort>
 
@@ -26,6 +27,10 @@ private:
     bool failed_ = false;
 };
 
-// The system's serial ports by name, "Com1".."Com12" first where those exist, then the others in
-// name order. A pseudo-terminal is not listed; its path is typed into the editable port list.
-QStringList SerialPortNames();
+// The machine's serial ports as QSerialPortInfo lists them. A pseudo-terminal is not listed; its
+// path is typed into the editable port list.
+class QtSerialPortEnumerator : public SerialPortEnumerator
+{
+public:
+    std::vector<SerialPortEntry> ports() const override;
+};

@@ -60,6 +60,37 @@ QString lines(const std::vector<ReportFaultRow>& faults, QString ReportFaultRow:
 constexpr ReportColour Green{0, 255, 0};
 constexpr ReportColour Red{255, 0, 0};
 constexpr ReportColour White{255, 255, 255};
+constexpr ReportColour Grey{192, 192, 192};
+
+// A lamp's shape: its colour when on, white when off; grey with a "?" when its state is unknown.
+void putLamp(ReportDocument& report, const QString& name, ReportLamp lamp, ReportColour on)
+{
+    switch (lamp) {
+    case ReportLamp::On:
+        report.setFillColour(name, on);
+        break;
+    case ReportLamp::Off:
+        report.setFillColour(name, White);
+        break;
+    case ReportLamp::Unknown:
+        report.setFillColour(name, Grey);
+        report.setRichBlock(name, QStringLiteral("<b>?</b>"));
+        break;
+    }
+}
+
+QString lampWord(ReportLamp lamp)
+{
+    switch (lamp) {
+    case ReportLamp::On:
+        return QStringLiteral("on");
+    case ReportLamp::Off:
+        return QStringLiteral("off");
+    case ReportLamp::Unknown:
+        break;
+    }
+    return QStringLiteral("?");
+}
 
 } // namespace
 
@@ -129,11 +160,15 @@ ReportDocument TrendReportBeforePrint(const TrendReportSnapshot& snapshot, const
 
 QString ReportDisplayText(const ReportDisplay& display)
 {
-    if (!display.hasValue)
-        return {}; // a blank display has no value to print, not zero
+    if (!display.hasValue) {
+        // A blank display has no value to print, not zero; one whose reads fail says so.
+        return display.stale ? QStringLiteral("--- ") + display.units + QLatin1String(NotReadMark)
+                             : QString();
+    }
     // Always a point and no grouping, whatever the user's number format.
     const int decimals = std::clamp(display.precision, 0, 15);
-    return QString::number(display.value, 'f', decimals) + QLatin1Char(' ') + display.units;
+    const QString text = QString::number(display.value, 'f', decimals) + QLatin1Char(' ') + display.units;
+    return display.stale ? text + QLatin1String(NotCurrentMark) : text;
 }
 
 ReportDocument MonitorReportBeforePrint(const MonitorReportSnapshot& snapshot)
@@ -158,7 +193,7 @@ ReportDocument StatusReportBeforePrint(const StatusReportSnapshot& snapshot)
 
     const ReportColour lampOn[] = {Green, Green, Green, Red};
     for (size_t i = 0; i < snapshot.lamps.size(); ++i)
-        report.setFillColour(numbered("IS", i + 1), snapshot.lamps[i] ? lampOn[i] : White);
+        putLamp(report, numbered("IS", i + 1), snapshot.lamps[i], lampOn[i]);
 
     const size_t rows = snapshot.ioRows.size();
     for (size_t k = 1; k <= StatusReportIoRows; ++k) {
@@ -167,14 +202,13 @@ ReportDocument StatusReportBeforePrint(const StatusReportSnapshot& snapshot)
         report.setHidden(numbered("IO", k), !used);
         if (used) {
             report.setField(numbered("IO_POINT", k), snapshot.ioRows[k - 1].label);
-            report.setFillColour(numbered("IO", k), snapshot.ioRows[k - 1].on ? Green : White);
+            putLamp(report, numbered("IO", k), snapshot.ioRows[k - 1].lamp, Green);
         }
     }
     // Rows the layout has no room for are listed, so that none goes missing from the report.
     QStringList more;
     for (size_t k = StatusReportIoRows; k < rows; ++k)
-        more << snapshot.ioRows[k].label +
-                    (snapshot.ioRows[k].on ? QStringLiteral(": on") : QStringLiteral(": off"));
+        more << snapshot.ioRows[k].label + QStringLiteral(": ") + lampWord(snapshot.ioRows[k].lamp);
     report.setHidden(QStringLiteral("IO_MORE"), more.isEmpty());
     report.setField(QStringLiteral("IO_MORE"), more.join(QStringLiteral(", ")));
 

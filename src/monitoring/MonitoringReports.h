@@ -82,11 +82,16 @@ struct ReportDisplay
     int precision = 0;    // decimals shown
     QString units;        // starts with a blank, like " A"
     bool hasValue = true; // false: the display is blank
+    bool stale = false;   // its latest read failed: the value is the last one read, if any
 };
 
 // The display's value with "." and exactly its precision in decimals, a blank, then the units;
-// empty for a blank display.
+// empty for a blank display. A stale display's text is marked, so that a printed report never
+// passes an old reading off as current: "12.50  A (not current)", or "---  A (not read)" when it
+// never had a reading.
 QString ReportDisplayText(const ReportDisplay& display);
+inline constexpr const char* NotCurrentMark = " (not current)";
+inline constexpr const char* NotReadMark = " (not read)";
 
 // What the monitor panel shows at the moment of the report (four displays).
 struct MonitorReportSnapshot
@@ -100,10 +105,18 @@ struct MonitorReportSnapshot
 
 ReportDocument MonitorReportBeforePrint(const MonitorReportSnapshot& snapshot);
 
+// A lamp as the status panel shows it; Unknown when its state could not be read.
+enum class ReportLamp
+{
+    Off,
+    On,
+    Unknown,
+};
+
 struct ReportIoRow
 {
     QString label;
-    bool on = false;
+    ReportLamp lamp = ReportLamp::Off;
 };
 
 struct ReportFaultRow
@@ -120,9 +133,10 @@ struct StatusReportSnapshot
     bool driveOnline = false;
     ReportProjectIdentity project;
     std::vector<ReportDisplay> displays;
-    std::array<bool, 4> lamps{}; // run, reverse, ready, fault
+    std::array<ReportLamp, 4> lamps{}; // run, reverse, ready, fault
     std::vector<ReportIoRow> ioRows;
     std::vector<ReportFaultRow> faults;
 };
 
+// An unknown lamp prints grey with a "?" in it, never as off.
 ReportDocument StatusReportBeforePrint(const StatusReportSnapshot& snapshot);

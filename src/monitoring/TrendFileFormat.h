@@ -76,7 +76,8 @@ inline constexpr qint64 ShortRecordSpacingUs = 86400; // a millionth of a day
 
 inline constexpr QLatin1StringView Extension{".PLOXTR"};
 inline constexpr QLatin1StringView TempRecordingName{"PQZ_OSC.TMP"};
-inline constexpr QLatin1StringView SaveFilter{"Corvanel Trend Recorder Files (*.PLOXTR)|*.PLOXTR|"};
+// The open and save dialogs' filter, as description and pattern pairs (see FileDialogFilter).
+inline constexpr QLatin1StringView FileFilter{"Corvanel Trend Recorder Files (*.PLOXTR)|*.PLOXTR|"};
 inline constexpr QLatin1StringView SaveTitle{"Save File"};
 inline constexpr QLatin1StringView OpenTitle{"Open Corvanel Trend Recorder Files"};
 inline constexpr QLatin1StringView DefaultSaveName{"PLOX Trender File"};

@@ -3,6 +3,7 @@
 #include "monitoring/TrendFileFormat.h"
 #include "monitoring/TrendMessages.h"
 #include "monitoring/TrendSave.h"
+#include "platform/FileDialogFilter.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -143,7 +144,7 @@ bool TrendRecording::SaveScopeFile1(const TrendSaveContext& save, Prompter& prom
                                     TrendFileChooser& chooser)
 {
     TrendSaveDialogSetup setup;
-    setup.filter = TrendFileFormat::SaveFilter;
+    setup.filter = FileDialogFilter(TrendFileFormat::FileFilter);
     setup.filterIndex = 0;
     setup.title = TrendFileFormat::SaveTitle;
     setup.proposedName = ProposedTrendFileName(save.projectFileName, save.projectName);

@@ -14,6 +14,8 @@ void TrendSampler::start(const TrendRunSettings& settings)
     startWall_ = clock_.wallSeconds();
     startSteady_ = clock_.monotonicSeconds();
     values_ = {};
+    read_ = {};
+    recordsStarted_ = false;
     trendIndex_ = 0;
     dividerCount_ = 0;
     if (settings_.demo) {
@@ -36,11 +38,10 @@ std::optional<monitor_info> TrendSampler::sample(int channel, int monitor, bool&
         info.Value = (random_.next(50) + base) * info.Max_Value / 1000.0;
         return info;
     }
-    if (!reader_.online()) {
-        monitor_info info = reader_.describe(monitor);
-        info.Value = 0;
-        return info;
-    }
+    // Off line nothing can be read: the channel goes stale like after a failed read, rather than
+    // show (and record) a zero the drive never sent.
+    if (!reader_.online())
+        return std::nullopt;
     requested = true;
     std::optional<monitor_info> info = reader_.read(monitor);
     if (!info && reader_.portLost())
@@ -108,11 +109,17 @@ TrendSampler::Pass TrendSampler::runPass()
             values_[i] = info->Value;
             minimums_[i] = info->Min_Value;
             maximums_[i] = info->Max_Value;
+            read_[i] = true;
         } else {
             chart_.stale(n, trendIndex_); // the record keeps the channel's last good value
         }
     }
-    if (settings_.recording) {
+    if (!recordsStarted_) {
+        recordsStarted_ = true;
+        for (size_t i = 0; i < 6; ++i)
+            recordsStarted_ = recordsStarted_ && (settings_.monitors[i] <= 0 || read_[i]);
+    }
+    if (settings_.recording && recordsStarted_) {
         ++dividerCount_;
         if (dividerCount_ >= settings_.recordDivider) {
             dividerCount_ = 0;

@@ -22,6 +22,10 @@ struct TrendRunSettings
 // One trend run: each pass waits for the trigger gate, samples the six channels onto the chart and
 // hands every divider-th pass to the recording. The run ends after the pass in which a stop was asked
 // for, a record could not be written or the link lost its port.
+//
+// A record holds only values the drive sent: recording begins with the first pass by which every
+// channel with a signal has been read successfully in this run (that pass counts as the first of
+// the divider), and from then on a channel whose read fails keeps its own last good value.
 class TrendSampler
 {
 public:
@@ -66,6 +70,8 @@ public:
     const std::array<int, 6>& demoBases() const { return demoBase_; }
     int trendIndex() const { return trendIndex_; }
     uint16_t dividerCount() const { return dividerCount_; }
+    // Every channel with a signal has had a good read in this run: records may be written.
+    bool recordsStarted() const { return recordsStarted_; }
 
 private:
     // The sample of one monitor this pass, or nothing when the read failed.
@@ -85,6 +91,8 @@ private:
     std::array<double, 6> minimums_{};
     std::array<double, 6> maximums_{};
     std::array<int, 6> demoBase_{};
+    std::array<bool, 6> read_{}; // the channel has had a good read in this run
+    bool recordsStarted_ = false;
     int trendIndex_ = 0;
     uint16_t dividerCount_ = 0;
 };

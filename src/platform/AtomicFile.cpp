@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,13 +26,46 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-bool syncToDisk(QTemporaryFile& file)
+// The system's own words for an error number ("File too large", "No space left on device").
+QString systemReason(int error)
 {
 #ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
+    return QString::fromLocal8Bit(std::strerror(error));
 #else
-    return ::fsync(file.handle()) == 0;
+    return qt_error_string(error);
 #endif
+}
+
+// Straight to the file, not through QFile's buffer: a write or flush that a full disk or the file
+// size limit cuts short then still knows its reason (the buffer's flush reports an unknown one).
+bool writeAll(int fd, const QByteArray& bytes, QString* error)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 left = bytes.size() - written;
+#ifdef Q_OS_WIN
+        const int n =
+            _write(fd, bytes.constData() + written, static_cast<unsigned>(std::min<qint64>(left, 1 << 30)));
+#else
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(left));
+#endif
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(error, systemReason(n < 0 ? errno : ENOSPC));
+        written += n;
+    }
+    return true;
+}
+
+bool syncToDisk(int fd, QString* error)
+{
+#ifdef Q_OS_WIN
+    const int result = _commit(fd);
+#else
+    const int result = ::fsync(fd);
+#endif
+    return result == 0 || fail(error, systemReason(errno));
 }
 
 #ifndef Q_OS_WIN
@@ -82,15 +118,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!temp.open())
         return fail(error, temp.errorString());
 
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = temp.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            return fail(error, temp.errorString());
-        written += n;
-    }
-    if (!temp.flush() || !syncToDisk(temp))
-        return fail(error, temp.errorString());
+    if (!writeAll(temp.handle(), bytes, error) || !syncToDisk(temp.handle(), error))
+        return false;
     // The size on disk, not what the buffer accepted: a write cut short shows here.
     if (QFileInfo(temp.fileName()).size() != bytes.size())
         return fail(error, QStringLiteral("the file could not be written completely"));

@@ -5,9 +5,12 @@
 #include "app/Preferences.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/Project.h"
+#include "datamodel/ProjectFile.h"
+#include "datamodel/SeriesCatalogue.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -68,6 +71,8 @@ public:
     bool writeProjectFile(const QString& file) override
     {
         calls.push_back("write " + QFileInfo(file).fileName().toStdString());
+        if (prompter) // through the project file writer, as the program saves
+            return WriteProjectFile(project->Drive_Net, catalogue, file, *prompter);
         return writeOk;
     }
     bool prepareDriveData() override { return calls.push_back("prepare"), prepareOk; }
@@ -79,6 +84,8 @@ public:
     std::vector<std::string> calls;
     Project* project = nullptr;
     Preferences* preferences = nullptr;
+    Prompter* prompter = nullptr; // set: files are really written
+    SeriesCatalogue catalogue;
     bool loadOk = true, writeOk = true, prepareOk = true, readOk = true;
     bool scanInfoDuringRead = true;
 };
@@ -286,6 +293,33 @@ TEST_F(ProjectLife, OpeningAFile)
     view.calls.clear();
     commands.OpenFile(file);
     EXPECT_EQ(view.calls.back(), "welcome");
+}
+
+// A save that fails tells why, and nothing claims the project was saved: no "Project Saved!", the
+// modified mark stays, and the file and its folder are as they were.
+TEST_F(ProjectLife, AFailedSaveSaysWhyAndTheProjectStaysModified)
+{
+    storage.prompter = &prompter;
+    openProject(true);
+    const QString target = temp.file(QStringLiteral("Pump.PLOXProj"));
+    ASSERT_TRUE(QDir().mkdir(target)); // a folder where the file should go: the rename fails
+    project.Drive_Net.Project_File_Name = target;
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(commands.SaveProject());
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("FILE ERROR!\nIs a directory")}));
+    EXPECT_TRUE(project.Drive_Net.Project_Modified);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Pump.PLOXProj")})
+        << "no temporary file is left";
+
+    // The same folder once it is gone: the save goes through.
+    ASSERT_TRUE(QDir().rmdir(target));
+    prompter.answer(Prompter::Ok);
+    EXPECT_TRUE(commands.SaveProject());
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Project Saved!"));
+    EXPECT_FALSE(project.Drive_Net.Project_Modified);
+    EXPECT_TRUE(QFileInfo(target).isFile());
 }
 
 TEST_F(ProjectLife, CommandsThatNeedAProject)

@@ -439,7 +439,10 @@ TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)
         prompter.answer(Prompter::Ok);
         EXPECT_FALSE(WriteProjectFile(Drive_Net, db().Catalogue, path, prompter));
         ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("FILE ERROR!"));
+        // The permissions, or for root the immutable flag, say no.
+        EXPECT_TRUE(prompter.boxes[0].text == QStringLiteral("FILE ERROR!\nPermission denied") ||
+                    prompter.boxes[0].text == QStringLiteral("FILE ERROR!\nOperation not permitted"))
+            << prompter.boxes[0].text.toStdString();
     }
     EXPECT_EQ(ReadBytes(path), previous);
 
@@ -450,7 +453,7 @@ TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFile)
         written = WriteProjectFile(Drive_Net, db().Catalogue, path, prompter);
     });
     EXPECT_FALSE(written);
-    EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("FILE ERROR!"));
+    EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("FILE ERROR!\nFile too large"));
     EXPECT_EQ(ReadBytes(path), previous);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("pump.PLOXProj")})
         << "no temporary file is left behind";

@@ -200,34 +200,51 @@ TEST(CommSettingsFormChecks, IpAddresses)
         EXPECT_FALSE(IsValidIpAddress(QString::fromLatin1(bad))) << bad;
 }
 
+// Each field: empty, not a number, both limits and just past them. A number out of range gets the
+// field's correction; a text that is no number warns and gives back the last accepted text (here
+// "42"), never a value made of the digits the user typed.
 TEST(CommSettingsFormChecks, FieldsAreCorrectedWithTheirWarnings)
 {
     struct Case
     {
-        bool (*check)(QString&, Prompter&);
+        bool (*check)(QString&, const QString&, Prompter&);
         const char* typed;
         const char* after;
         const char* warning; // nullptr: accepted
     };
+    const char* const station = "Station number ranges from 1 - 254";
+    const char* const response = "Response delay range 5 - 2000 ms";
+    const char* const transmission = "Transmission delay range 0 - 100 ms";
     const Case cases[] = {
-        {CheckStationField, "0", "31", "Station number ranges from 1 - 254"},
-        {CheckStationField, "", "31", "Station number ranges from 1 - 254"},
-        {CheckStationField, "255", "31", "Station number ranges from 1 - 254"},
+        {CheckStationField, "", "31", station},
+        {CheckStationField, "x-5.5", "42", station},
+        {CheckStationField, "1.2.3", "42", station},
+        {CheckStationField, "-5", "42", station},
+        {CheckStationField, "0", "31", station},
+        {CheckStationField, "1", "1", nullptr},
         {CheckStationField, "254", "254", nullptr},
-        {CheckResponseDelayField, "4", "5", "Response delay range 5 - 2000 ms"},
-        {CheckResponseDelayField, "", "5", "Response delay range 5 - 2000 ms"},
-        {CheckResponseDelayField, "2001", "2000", "Response delay range 5 - 2000 ms"},
-        {CheckResponseDelayField, "500", "500", nullptr},
-        {CheckTransmissionDelayField, "101", "100", "Transmission delay range 0 - 100 ms"},
+        {CheckStationField, "255", "31", station},
+        {CheckStationField, "99999999999", "31", station},
+        {CheckResponseDelayField, "", "5", response},
+        {CheckResponseDelayField, "x-5.5", "42", response},
+        {CheckResponseDelayField, "1.2.3", "42", response},
+        {CheckResponseDelayField, "4", "5", response},
+        {CheckResponseDelayField, "5", "5", nullptr},
+        {CheckResponseDelayField, "2000", "2000", nullptr},
+        {CheckResponseDelayField, "2001", "2000", response},
         {CheckTransmissionDelayField, "", "", nullptr},
+        {CheckTransmissionDelayField, "x-5.5", "42", transmission},
+        {CheckTransmissionDelayField, "1.2.3", "42", transmission},
+        {CheckTransmissionDelayField, "0", "0", nullptr},
         {CheckTransmissionDelayField, "100", "100", nullptr},
+        {CheckTransmissionDelayField, "101", "100", transmission},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ScriptedPrompter prompter;
         prompter.allowUnqueuedOk = true;
         QString text = QString::fromLatin1(c.typed);
-        EXPECT_EQ(c.check(text, prompter), c.warning == nullptr);
+        EXPECT_EQ(c.check(text, QStringLiteral("42"), prompter), c.warning == nullptr);
         EXPECT_EQ(text, QString::fromLatin1(c.after));
         if (c.warning) {
             ASSERT_EQ(prompter.boxes.size(), 1u);
@@ -237,11 +254,6 @@ TEST(CommSettingsFormChecks, FieldsAreCorrectedWithTheirWarnings)
             EXPECT_TRUE(prompter.boxes.empty());
         }
     }
-    EXPECT_TRUE(AcceptsDigitKey(QLatin1Char('7')));
-    EXPECT_TRUE(AcceptsDigitKey(QLatin1Char('\b')));
-    EXPECT_FALSE(AcceptsDigitKey(QLatin1Char('.')));
-    EXPECT_TRUE(AcceptsAddressKey(QLatin1Char('.')));
-    EXPECT_FALSE(AcceptsAddressKey(QLatin1Char('-')));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "drivelink/windows/ScanResultsDialog.h"
 #include "platform/SettingsBackend.h"
 #include "support/DriveSim.h"
+#include "support/FakeSerialPorts.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
@@ -69,7 +70,8 @@ TEST(EndToEnd, ConnectReadAllAndWriteAllThroughTheWindows)
     DataTransferDialog status(nullptr, prompter);
     LinkFlags preferences;
     ScanResultsDialog results(preferences, folder.settings);
-    DriveSetupDialog setup(project, drives, master, changes, prompter, preferences, folder.settings);
+    FakeSerialPorts ports;
+    DriveSetupDialog setup(project, drives, master, changes, prompter, preferences, folder.settings, ports);
     ParameterTransfers transfers(project, drives, master, registers, status, prompter, changes);
     transfers.scanResults = &results;
     // The results dialog shows for each transfer; the user closes it.

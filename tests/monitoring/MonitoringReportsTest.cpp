@@ -173,7 +173,8 @@ TEST(StatusReportProvider, IoRowsFillTheLayoutAndListTheRest)
         SCOPED_TRACE(rows);
         StatusReportSnapshot s;
         for (int k = 1; k <= rows; ++k)
-            s.ioRows.push_back({QStringLiteral("DI%1").arg(k), k % 2 == 1});
+            s.ioRows.push_back(
+                {QStringLiteral("DI%1").arg(k), k % 2 == 1 ? ReportLamp::On : ReportLamp::Off});
         const ReportDocument r = StatusReportBeforePrint(s);
         for (int k = 1; k <= StatusReportIoRows; ++k) {
             const QString point = QStringLiteral("IO_POINT%1").arg(k);
@@ -194,11 +195,51 @@ TEST(StatusReportProvider, IoRowsFillTheLayoutAndListTheRest)
     }
 }
 
+// A printed report shows what the panel had: an unread lamp is neither on nor off, and a display
+// whose reads fail says that its value is not current.
+TEST(StatusReportProvider, UnknownLampsAndStaleDisplaysAreMarked)
+{
+    StatusReportSnapshot s;
+    s.projectActive = true;
+    s.lamps = {ReportLamp::Unknown, ReportLamp::Off, ReportLamp::On, ReportLamp::Unknown};
+    for (int k = 1; k <= 18; ++k)
+        s.ioRows.push_back(
+            {QStringLiteral("DI%1").arg(k), k % 3 == 0 ? ReportLamp::Unknown : ReportLamp::On});
+    s.displays = {{QStringLiteral("Output Current"), 12.5, 2, QStringLiteral(" A"), true, true},
+                  {QStringLiteral("DC Bus"), 0, 0, QStringLiteral(" V"), false, true},
+                  {QStringLiteral("Speed"), 1500, 0, QStringLiteral(" rpm"), true, false}};
+    const ReportDocument r = StatusReportBeforePrint(s);
+
+    const ReportColour grey{192, 192, 192};
+    EXPECT_EQ(r.fillColour(QStringLiteral("IS1")), grey);
+    EXPECT_EQ(r.fillColour(QStringLiteral("IS4")), grey) << "an unread fault lamp is not a clear one";
+    EXPECT_EQ(r.fillColour(QStringLiteral("IS2")), (ReportColour{255, 255, 255}));
+    EXPECT_EQ(r.fillColour(QStringLiteral("IS3")), (ReportColour{0, 255, 0}));
+    for (const char* name : {"IS1", "IS4", "IO3", "IO6"}) {
+        const QString* mark = r.richBlock(QLatin1String(name));
+        ASSERT_NE(mark, nullptr) << name;
+        EXPECT_TRUE(mark->contains(QLatin1Char('?'))) << name;
+    }
+    for (const char* name : {"IS2", "IS3", "IO1", "IO2"})
+        EXPECT_EQ(r.richBlock(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(r.fillColour(QStringLiteral("IO3")), grey);
+    EXPECT_TRUE(fieldOf(r, "IO_MORE").contains(QLatin1String("DI18: ?")));
+    EXPECT_TRUE(fieldOf(r, "IO_MORE").contains(QLatin1String("DI17: on")));
+
+    EXPECT_EQ(fieldOf(r, "VAL1"), QStringLiteral("12.50  A (not current)"));
+    EXPECT_EQ(fieldOf(r, "VAL2"), QStringLiteral("---  V (not read)"));
+    EXPECT_EQ(fieldOf(r, "VAL3"), QStringLiteral("1500  rpm"));
+
+    MonitorReportSnapshot m;
+    m.displays = s.displays;
+    EXPECT_EQ(fieldOf(MonitorReportBeforePrint(m), "VAL1"), QStringLiteral("12.50  A (not current)"));
+}
+
 TEST(StatusReportProvider, LampsFaultLinesAndFooters)
 {
     StatusReportSnapshot s;
     s.projectActive = true;
-    s.lamps = {true, false, true, true};
+    s.lamps = {ReportLamp::On, ReportLamp::Off, ReportLamp::On, ReportLamp::On};
     s.faults = {{QStringLiteral("U1-01 Last fault"), QStringLiteral("oC"), QStringLiteral("Overcurrent")},
                 {QStringLiteral("U1-02 Fault 2"), QString(), QStringLiteral("None")},
                 {QStringLiteral("U1-03 Fault 3"), QStringLiteral("GF"), QStringLiteral("Ground fault")}};

@@ -137,6 +137,28 @@ TEST(TrendLineParser, SignalsTakeNameDecimalsAndOff)
     EXPECT_EQ(p.File_Signals[0], TrendSignal{}) << "an untouched channel keeps its defaults";
 }
 
+// The writer writes 0..9 decimals; the reader takes the one digit after "=", so a longer number
+// gives its first digit and anything else is no decimals line.
+TEST(TrendLineParser, DecimalsTakeOneDigit)
+{
+    struct Case
+    {
+        const char* line;
+        TrendLineCode code;
+        int decimals;
+    } cases[] = {
+        {"D2=0", TrendLineCode::SignalLine, 0},  {"D2=9", TrendLineCode::SignalLine, 9},
+        {"D2=10", TrendLineCode::SignalLine, 1}, {"D2=12", TrendLineCode::SignalLine, 1},
+        {"D2=-1", TrendLineCode::Nothing, 0},    {"D2=x", TrendLineCode::Nothing, 0},
+        {"D0=5", TrendLineCode::Nothing, 0},     {"D7=5", TrendLineCode::Nothing, 0},
+    };
+    for (const Case& c : cases) {
+        TrendLineParser p = After({QStringLiteral("[SIGNALS]")});
+        EXPECT_EQ(p.Parse_Trend_Line(QString::fromLatin1(c.line)), c.code) << c.line;
+        EXPECT_EQ(p.File_Signals[1].decimals, c.decimals) << c.line;
+    }
+}
+
 TEST(TrendLineParser, ScalingAndUnitFields)
 {
     TrendLineParser p = After({

@@ -122,9 +122,32 @@ TEST_F(DriveSampling, ASilentChannelGoesStaleWithoutADialog)
     EXPECT_TRUE(chart.channel(4).empty());
     EXPECT_EQ(chart.staleAt, (std::vector<std::pair<int, int>>{{4, 0}, {4, 1}}));
     EXPECT_LT(chart.channel(1)[0], chart.channel(1)[1]) << "the others keep moving";
-    EXPECT_EQ(writer.records[1].second[3], 0) << "never read: 0";
+    EXPECT_TRUE(writer.records.empty()) << "a channel never read holds back the recording";
     EXPECT_TRUE(errors.shown.empty()) << "one attempt and no dialog";
     EXPECT_FALSE(sampler.stopRequested());
+}
+
+TEST_F(DriveSampling, TheRecordingBeginsWithTheFirstValueServed)
+{
+    // The drive does not answer the first two reads of channel 4.
+    connect({QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1,on=1-2").arg(FirstRegister + 3)});
+    master.replyWindow = std::chrono::milliseconds(60);
+    DriveTrendReader reader(registers, master, network->Drive_Prm_Array_Array[1], 1);
+    TrendSampler sampler(reader, clock, chart, writer, random);
+    TrendRunSettings s;
+    s.monitors = {1, 2, 3, 4, 5, 6};
+    s.recording = true;
+    sampler.start(s);
+    for (int i = 0; i < 4; ++i)
+        sampler.runPass();
+
+    EXPECT_EQ(chart.staleAt, (std::vector<std::pair<int, int>>{{4, 0}, {4, 1}}));
+    const std::vector<double> served = chart.channel(4);
+    ASSERT_EQ(served.size(), 2u);
+    ASSERT_EQ(writer.records.size(), 2u) << "the passes before channel 4's first answer are not recorded";
+    EXPECT_DOUBLE_EQ(writer.records[0].second[3], served[0]);
+    EXPECT_NE(writer.records[0].second[3], 0);
+    EXPECT_EQ(writer.records[0].first, chart.times[2]);
 }
 
 TEST_F(DriveSampling, AHangUpEndsTheRun)

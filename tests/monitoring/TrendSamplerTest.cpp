@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(Sampling, RecordsEveryDividerthPass)
     } cases[] = {{1, 10, 10}, {5, 10, 2}, {5, 9, 1}, {4, 12, 3}, {4, 3, 0}, {0, 3, 3}};
     for (const Case& c : cases) {
         FakeWriter w;
-        TrendSampler s{reader, clock, chart, w, random};
+        FakeChart ch; // a new run starts on a cleared chart
+        TrendSampler s{reader, clock, ch, w, random};
         TrendRunSettings settings = allSix();
         settings.recording = true;
         settings.recordDivider = c.divider;
@@ -159,26 +161,88 @@ TEST_F(Sampling, DemoValuesStayWithinTheirBand)
 
 TEST_F(Sampling, AFailedReadKeepsTheChannelsOwnLastValue)
 {
-    reader.values[11] = {1, 2, 3};
+    reader.values[11] = {1, 2, 3, 4};
     reader.values[12] = {40};
     TrendRunSettings s = allSix();
     s.monitors = {11, 12, 0, 0, 0, 0};
     s.recording = true;
-    reader.failing = {12};
     sampler.start(s);
-    sampler.runPass(); // channel 2 fails before it ever read
-    reader.failing.clear();
     sampler.runPass();
     reader.failing = {12};
+    sampler.runPass();
+    reader.failing = {11, 12};
     sampler.runPass();
 
-    EXPECT_EQ(chart.channel(1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(chart.channel(1), (std::vector<double>{1, 2}));
     EXPECT_EQ(chart.channel(2), (std::vector<double>{40}));
-    EXPECT_EQ(chart.staleAt, (std::vector<std::pair<int, int>>{{2, 0}, {2, 2}}));
+    EXPECT_EQ(chart.staleAt, (std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {2, 2}}))
+        << "gaps, not values";
     ASSERT_EQ(writer.records.size(), 3u);
-    EXPECT_EQ(writer.records[0].second[1], 0) << "nothing good read yet";
-    EXPECT_EQ(writer.records[2].second[1], 40) << "the last good value, not another channel's";
-    EXPECT_EQ(writer.records[2].second[0], 3);
+    EXPECT_EQ(writer.records[1].second[1], 40) << "the last good value, not another channel's";
+    EXPECT_EQ(writer.records[1].second[0], 2);
+    EXPECT_EQ(writer.records[2].second[0], 2);
+    EXPECT_EQ(writer.records[2].second[1], 40);
+}
+
+// No record may hold a value the drive never sent: writing begins with the first pass by which
+// every channel with a signal has had a good read in this run.
+TEST_F(Sampling, RecordingWaitsUntilEveryChannelHasBeenRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::set<int>> failingPerPass; // reads that fail, pass by pass (then none)
+        int gatedPasses;                           // passes held by the trigger before any sampling
+        uint16_t divider;
+        size_t firstRecordedPass; // 0-based pass whose time the first record carries
+    } cases[] = {
+        {"nothing fails", {}, 0, 1, 0},
+        {"one channel's first two reads fail", {{12}, {12}}, 0, 1, 2},
+        {"all channels fail twice", {{11, 12, 13}, {11, 12, 13}}, 0, 1, 2},
+        {"each channel fails once, in turn", {{11}, {12}, {13}}, 0, 1, 1},
+        {"a channel read once, then the other ones", {{12, 13}, {11, 13}, {11}}, 0, 1, 2},
+        {"the divider counts from the first complete pass", {{13}}, 0, 3, 3},
+        {"after a trigger gate, the released pass fails", {{}, {}, {12}}, 2, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReader r;
+        FakeChart ch;
+        FakeWriter w;
+        TrendSampler s{r, clock, ch, w, random};
+        r.values[11] = {11};
+        r.values[12] = {12};
+        r.values[13] = {13};
+        r.values[14] = {5, 5, 50}; // the trigger channel: below the level twice
+        TrendRunSettings settings;
+        settings.monitors = {11, 12, 13, 0, 0, 0};
+        settings.recording = true;
+        settings.recordDivider = c.divider;
+        if (c.gatedPasses > 0) {
+            settings.monitors[3] = 14;
+            settings.triggerChannel = 4;
+            settings.triggerLevel = 10;
+            settings.singleShot = true;
+            settings.armed = true;
+        }
+        s.start(settings);
+        std::vector<double> passTimes;
+        for (size_t pass = 0; pass < 6; ++pass) {
+            r.failing = pass < c.failingPerPass.size() ? c.failingPerPass[pass] : std::set<int>{};
+            clock.steady += 1;
+            const double before = ch.times.size();
+            s.runPass();
+            passTimes.push_back(ch.times.size() > before ? ch.times.back() : -1);
+        }
+        ASSERT_FALSE(w.records.empty());
+        EXPECT_EQ(w.records.front().first, passTimes[c.firstRecordedPass]);
+        for (const auto& record : w.records) {
+            EXPECT_EQ(record.second[0], 11);
+            EXPECT_EQ(record.second[1], 12);
+            EXPECT_EQ(record.second[2], 13);
+            EXPECT_EQ(record.second[4], 0) << "a channel without a signal records 0";
+        }
+    }
 }
 
 TEST_F(Sampling, AFailedTriggerReadHoldsThePass)
@@ -252,12 +316,16 @@ TEST_F(Sampling, ALostPortOrAFailedRecordEndsTheRun)
 
 TEST_F(Sampling, APassThatSendsNothingWaitsInsteadOfSpinning)
 {
-    // Offline without demo: every value is 0 and nothing is sent.
+    // Offline without demo: nothing is sent, and nothing is shown as read.
     reader.isOnline = false;
-    sampler.start(allSix());
+    TrendRunSettings recording = allSix();
+    recording.recording = true;
+    sampler.start(recording);
     sampler.runPass();
     EXPECT_EQ(clock.waits, (std::vector<int>{TrendSampler::IdlePassMs}));
-    EXPECT_EQ(chart.channel(4), (std::vector<double>{0}));
+    EXPECT_TRUE(chart.plotted.empty());
+    EXPECT_EQ(chart.staleAt.size(), 6u);
+    EXPECT_TRUE(writer.records.empty()) << "no zero the drive never sent";
 
     // Demo with a failing gate.
     clock.waits.clear();

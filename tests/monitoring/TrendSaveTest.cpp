@@ -139,7 +139,7 @@ TEST_F(TrendSaveFlow, SavesTheRecordingWithItsDate)
     EXPECT_FALSE(rec.SaveRecordClick(Project, prompter, chooser));
     EXPECT_TRUE(rec.Recording_Unsaved);
     ASSERT_EQ(chooser.setups.size(), 1u);
-    EXPECT_EQ(chooser.setups[0].filter, QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)|*.PLOXTR|"));
+    EXPECT_EQ(chooser.setups[0].filter, QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)"));
     EXPECT_EQ(chooser.setups[0].title, QStringLiteral("Save File"));
     EXPECT_EQ(chooser.setups[0].filterIndex, 0);
     EXPECT_EQ(chooser.setups[0].proposedName, QStringLiteral("Pump station 3"));
@@ -210,8 +210,22 @@ TEST_F(TrendSaveFlow, FailedSaveLosesNothing)
     prompter.answer(Prompter::Yes);
     chooser.answers.push_back(target(QStringLiteral("new.PLOXTR")));
     WithFileSizeLimit(256, [&] { EXPECT_FALSE(rec.SaveRecordClick(Project, prompter, chooser)); });
-    EXPECT_TRUE(prompter.boxes.back().text.startsWith(QStringLiteral("Error saving Trend Recorder file!")));
+    EXPECT_EQ(prompter.boxes.back().text,
+              QStringLiteral("Error saving Trend Recorder file!\nFile too large"));
     EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("new.PLOXTR"))));
+    EXPECT_EQ(ReadBytes(rec.tempRecordingPath()), recording);
+    EXPECT_TRUE(rec.Recording_Unsaved);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList()) << "no temporary file is left";
+
+    // The name is a folder's: the replacement fails and says why.
+    const QString taken = target(QStringLiteral("taken.PLOXTR"));
+    ASSERT_TRUE(QDir().mkpath(taken));
+    prompter.answer(Prompter::Yes).answer(Prompter::Yes);
+    chooser.answers.push_back(taken);
+    EXPECT_FALSE(rec.SaveRecordClick(Project, prompter, chooser));
+    EXPECT_EQ(prompter.boxes.back().text,
+              QStringLiteral("Error saving Trend Recorder file!\nIs a directory"));
+    EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(ReadBytes(rec.tempRecordingPath()), recording);
     EXPECT_TRUE(rec.Recording_Unsaved);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList()) << "no temporary file is left";

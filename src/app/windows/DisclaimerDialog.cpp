@@ -2,6 +2,7 @@
 
 #include "app/ProgramVersion.h"
 #include "datamodel/SettingsSection.h"
+#include "platform/windows/DialogFrame.h"
 #include "platform/windows/LinkLabel.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,7 +40,7 @@ const char* const TermsLines[] = {
 } // namespace
 
 DisclaimerDialog::DisclaimerDialog(SettingsSection& settings, DocumentOpener& opener, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), settings_(settings)
+    : QDialog(parent, DialogFrame), settings_(settings) // closing it is "Do Not Accept", as Escape is
 {
     setObjectName(QStringLiteral("DisclaimerInformation"));
     setWindowTitle(QStringLiteral("Disclaimer"));
@@ -119,6 +121,14 @@ void DisclaimerDialog::showEvent(QShowEvent* event)
     ShowDialog->setChecked(true);
     // Blanks in the query are written as %20 so that the address is a valid one.
     FeedbackLink1->URL = QUrl(FeedbackAddressWithQuery(), QUrl::TolerantMode).toString(QUrl::FullyEncoded);
+    // Centred on the screen, not over the main window, which may not have its place yet when the
+    // program starts.
+    const QScreen* on = parentWidget() ? parentWidget()->screen() : screen();
+    if (on) {
+        QRect placed = frameGeometry();
+        placed.moveCenter(on->availableGeometry().center());
+        move(placed.topLeft());
+    }
     QDialog::showEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "datamodel/Project.h"
 #include "datamodel/SettingsSection.h"
 #include "platform/BusyGuard.h"
+#include "platform/FileDialogFilter.h"
 #include "platform/Prompter.h"
 #include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
@@ -617,7 +618,7 @@ QString MainWindow::chooseProjectToOpen()
     if (openChoice)
         return openChoice();
     return QFileDialog::getOpenFileName(this, QString::fromLatin1(ProjectFileNames::OpenTitle), QString(),
-                                        QString::fromLatin1(ProjectFileNames::Filter));
+                                        FileDialogFilter(QLatin1StringView(ProjectFileNames::Filter)));
 }
 
 QString MainWindow::chooseProjectToSave(const QString& proposal)
@@ -626,8 +627,8 @@ QString MainWindow::chooseProjectToSave(const QString& proposal)
         return saveChoice(proposal);
     // The program asks before replacing a file itself (after fixing the extension).
     return QFileDialog::getSaveFileName(this, QString::fromLatin1(ProjectFileNames::SaveTitle), proposal,
-                                        QString::fromLatin1(ProjectFileNames::Filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+                                        FileDialogFilter(QLatin1StringView(ProjectFileNames::Filter)),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 bool MainWindow::editProjectInformation()

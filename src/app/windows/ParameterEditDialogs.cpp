@@ -7,67 +7,78 @@
 #include "datamodel/ParameterValue.h"
 #include "datamodel/SelectionChoices.h"
 #include "datamodel/UserParameterList.h"
+#include "platform/windows/DialogFrame.h"
+#include "platform/windows/SystemBeep.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int ClientWidth = 800;
-constexpr int PanelHeight = 44;
 
-QPushButton* AddButton(QWidget* panel, const char* name, const QString& caption, const QString& hint,
-                       int left, int width)
+// A control showing "ERROR": red with white text, taken from its palette so the theme stays.
+void MarkError(QWidget* w)
 {
-    auto* b = new QPushButton(caption, panel);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    b->setGeometry(left, 8, width, 28);
-    return b;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, Qt::red);
+    p.setColor(QPalette::Text, Qt::white);
+    w->setPalette(p);
 }
-
-const QString RedBackground = QStringLiteral("background: #ff0000; color: white;");
-const QString WhiteBackground = QStringLiteral("background: white;");
 
 } // namespace
 
 ParameterEditorDialog::ParameterEditorDialog(bool initialize, QWidget* parent)
     : QDialog(parent), initialize_(initialize)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    setFont(font);
+    setWindowFlags(DialogFrame);
+    beep = SystemBeep;
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     auto* panel3 = new QWidget(this);
     panel3->setObjectName(QStringLiteral("Panel3"));
     auto* inner = new QVBoxLayout(panel3);
-    inner->setContentsMargins(4, 4, 4, 0);
+    inner->setContentsMargins(0, 0, 0, 0);
     ParameterTabs = new QTabWidget(panel3);
     ParameterTabs->setObjectName(QStringLiteral("ParameterTabs"));
     inner->addWidget(ParameterTabs);
     layout->addWidget(panel3, 1);
-    Panel2 = new QWidget(this);
+    Panel2 = new QDialogButtonBox(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(PanelHeight);
     layout->addWidget(Panel2);
-    Help_Button =
-        AddButton(Panel2, "Help_Button", QStringLiteral("&Help"), QStringLiteral("Program Help"), 7, 105);
-    CancelButton = AddButton(Panel2, "CancelButton", QStringLiteral("&Cancel"),
-                             QStringLiteral("Discard changes"), 689, 104);
+    Help_Button = addButton("Help_Button", QStringLiteral("&Help"), QStringLiteral("Program Help"),
+                            QDialogButtonBox::HelpRole);
+    CancelButton = addButton("CancelButton", QStringLiteral("&Cancel"), QStringLiteral("Discard changes"),
+                             QDialogButtonBox::RejectRole);
     connect(Help_Button, &QPushButton::clicked, this,
             [this] { emit helpRequested(QStringLiteral("Edit_Parameters")); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+}
+
+QPushButton* ParameterEditorDialog::addButton(const char* name, const QString& caption, const QString& hint,
+                                              int role)
+{
+    auto* b = new QPushButton(caption, Panel2);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    Panel2->addButton(b, static_cast<QDialogButtonBox::ButtonRole>(role));
+    return b;
+}
+
+void ParameterEditorDialog::fitToPage(int documentedHeight)
+{
+    if (QLayout* l = layout())
+        l->activate();
+    resize(QSize(ClientWidth, documentedHeight).expandedTo(sizeHint()));
 }
 
 ParameterEditorDialog::Controls* ParameterEditorDialog::controls(int parameterIndex)
@@ -98,19 +109,19 @@ bool ParameterEditorDialog::fillPage(Drive_Prm_Array& record)
     PRM_Rec& p = record.Parameters[n];
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("GROUP_1"));
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, QColor(0xF9, 0xFC, 0xFF));
-    page->setPalette(palette);
+    auto* grid = new QGridLayout(page);
     Controls& c = controls_[n];
     c.kind = EditKindOf(p, initialize_);
 
+    // The name on the left takes the room the control leaves; it wraps to a second line rather
+    // than pushing the control out of the window.
     const QString suffix = QString::number(n);
     c.label = new QLabel(p.Constant + QLatin1Char(' ') + p.ParamName, page);
     c.label->setObjectName(QStringLiteral("Label_") + suffix);
     c.label->setWordWrap(true);
-    c.label->setGeometry(8, 28, 400, 2 * QFontMetrics(font()).height());
-    c.label->setStyleSheet(QStringLiteral("color: black;"));
+    c.label->setMinimumWidth(c.label->fontMetrics().averageCharWidth() * 30);
+    grid->addWidget(c.label, 0, 0, Qt::AlignTop);
+    grid->setColumnStretch(0, 1);
 
     const parameter_info info = GetParameterInfo(record, p, InfoValue, 0, 1);
     const QString range =
@@ -120,20 +131,21 @@ bool ParameterEditorDialog::fillPage(Drive_Prm_Array& record)
         c.edit->setObjectName(QStringLiteral("Edt_") + suffix);
         const int length = NumberEditLength(info.Min_Text, info.Max_Text);
         c.edit->setMaxLength(length);
-        const int left = initialize_ ? 450 : 410;
-        const int width =
-            std::max(initialize_ ? 50 : 60,
-                     QFontMetrics(font()).horizontalAdvance(QString(length, QLatin1Char('0'))) + 14);
-        c.edit->setGeometry(left, 25, width, c.edit->sizeHint().height());
+        // Room for the longest text the edit takes, and no more.
+        QStyleOptionFrame frame;
+        frame.initFrom(c.edit);
+        const QSize text(c.edit->fontMetrics().horizontalAdvance(QString(length + 1, QLatin1Char('0'))),
+                         c.edit->fontMetrics().height());
+        c.edit->setFixedWidth(
+            c.edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, c.edit).width());
         c.edit->setProperty("Tag", n);
-        c.edit->setStyleSheet(WhiteBackground);
         c.edit->installEventFilter(this);
         c.ext = new QLabel(
             initialize_ ? p.UnitName.Committed : p.UnitName.Committed + QLatin1Char(' ') + range, page);
         c.ext->setObjectName(QStringLiteral("Ext_") + suffix);
-        c.ext->setStyleSheet(QStringLiteral("color: black;"));
-        c.ext->move(left + width + 5, 28);
-        c.ext->adjustSize();
+        grid->addWidget(c.edit, 0, 1, Qt::AlignTop);
+        grid->addWidget(c.ext, 0, 2, Qt::AlignTop);
+        c.ext->setMinimumHeight(c.edit->sizeHint().height());
         connect(c.edit, &QLineEdit::textEdited, this, [this] { controlChanged(); });
     } else {
         c.combo = new QComboBox(page);
@@ -146,16 +158,14 @@ bool ParameterEditorDialog::fillPage(Drive_Prm_Array& record)
             c.combo->lineEdit()->setProperty("Tag", n);
         }
         c.combo->setProperty("Tag", n);
-        c.combo->setStyleSheet(WhiteBackground);
-        c.combo->setGeometry(initialize_ ? 450 : 420, 25, 307, c.combo->sizeHint().height());
+        c.combo->setMinimumContentsLength(30);
+        grid->addWidget(c.combo, 0, 1, 1, 2, Qt::AlignTop);
         if (typed && !initialize_) {
             c.ext = new QLabel(QStringLiteral("Select from list or enter value (") + info.Min_Text +
                                    QStringLiteral(" - ") + info.Max_Text + QLatin1Char(')'),
                                page);
             c.ext->setObjectName(QStringLiteral("Ext_") + suffix);
-            c.ext->setStyleSheet(QStringLiteral("color: black;"));
-            c.ext->move(c.combo->x(), c.combo->y() + c.combo->height() + 5);
-            c.ext->adjustSize();
+            grid->addWidget(c.ext, 1, 1, 1, 2);
         }
         const bool listKind = !c.kind.other;
         if (initialize_)
@@ -163,6 +173,7 @@ bool ParameterEditorDialog::fillPage(Drive_Prm_Array& record)
         else
             c.combo->setEnabled(listKind ? p.Editable : true);
     }
+    grid->setRowStretch(2, 1);
     Get_Field_Data(n);
     if (c.combo) {
         connect(c.combo, &QComboBox::currentIndexChanged, this, [this] { controlChanged(); });
@@ -210,7 +221,7 @@ int ParameterEditorDialog::CheckRange(QLineEdit* edit)
     Controls* c = controls(n);
     if (!record_ || n < 1 || n > record_->Parameter_Count()) {
         edit->setText(QStringLiteral("ERROR"));
-        edit->setStyleSheet(RedBackground);
+        MarkError(edit);
         return ParseNotANumber;
     }
     QString text = edit->text();
@@ -219,7 +230,10 @@ int ParameterEditorDialog::CheckRange(QLineEdit* edit)
     if (c)
         c->refused = result != ParseOk;
     if (result == ParseNotANumber && c) {
+        // Not a number: the text the edit last accepted comes back, with a beep to say so.
         text = c->lastAccepted;
+        if (beep)
+            beep();
     } else if (c) {
         c->lastAccepted = text;
         if (result == ParseOk) {
@@ -240,7 +254,7 @@ int ParameterEditorDialog::CheckRange_ComboEdit(QComboBox* combo)
     const int n = combo->property("Tag").toInt();
     if (!record_ || n < 1 || n > record_->Parameter_Count()) {
         combo->setEditText(QStringLiteral("ERROR"));
-        combo->setStyleSheet(RedBackground);
+        MarkError(combo);
         return ParseNotANumber;
     }
     QString text = combo->currentText();
@@ -283,8 +297,11 @@ bool ParameterEditorDialog::eventFilter(QObject* watched, QEvent* event)
                                key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
                                key->key() == Qt::Key_Backtab;
         if (!dialogKey && text.size() == 1 && !KeylockAccepts(text.front()) &&
-            (text.front().isPrint() || key->modifiers().testFlag(Qt::ControlModifier)))
-            return true; // dropped
+            (text.front().isPrint() || key->modifiers().testFlag(Qt::ControlModifier))) {
+            if (beep)
+                beep(); // dropped, audibly
+            return true;
+        }
     } else if (event->type() == QEvent::FocusOut) {
         for (auto& [n, c] : controls_) {
             if (watched == c.edit)
@@ -301,12 +318,13 @@ SingleParameterDialog::SingleParameterDialog(DriveDatabase& database, Services s
 {
     setObjectName(QStringLiteral("TGroupPRM2"));
     setWindowTitle(QStringLiteral("Single Parameter Overview"));
-    resize(ClientWidth, 197);
-    WriteToDrive = AddButton(
-        Panel2, "WriteToDrive", QStringLiteral("&Write to Drive and Save Working Value"),
-        QStringLiteral("Save working value and all dependencies to the drive and project"), 208, 274);
-    SavePrmButton = AddButton(Panel2, "SavePrmButton", QStringLiteral("&Save Working Value"),
-                              QStringLiteral("Save working value in project"), 488, 195);
+    WriteToDrive =
+        addButton("WriteToDrive", QStringLiteral("&Write to Drive and Save Working Value"),
+                  QStringLiteral("Save working value and all dependencies to the drive and project"),
+                  QDialogButtonBox::ActionRole);
+    SavePrmButton = addButton("SavePrmButton", QStringLiteral("&Save Working Value"),
+                              QStringLiteral("Save working value in project"), QDialogButtonBox::AcceptRole);
+    fitToPage(197);
     connect(SavePrmButton, &QPushButton::clicked, this, &SingleParameterDialog::SavePrmButtonClick);
     connect(WriteToDrive, &QPushButton::clicked, this, &SingleParameterDialog::WriteToDriveClick);
 }
@@ -315,6 +333,7 @@ void SingleParameterDialog::FillControls(Drive_Prm_Array& record)
 {
     setWindowTitle(QStringLiteral("Single Parameter Overview"));
     SavePrmButton->setEnabled(fillPage(record));
+    fitToPage(197);
 }
 
 int SingleParameterDialog::Save_Field_Data(int parameterIndex)
@@ -389,19 +408,12 @@ void SingleParameterDialog::showEvent(QShowEvent* event)
     Value_Saved = false;
     Value_Written = false;
     Written_Parameters.clear();
-    WriteToDrive->hide();
-    SavePrmButton->hide();
     const bool online = record_ && record_->CommSettings.Drive_Online;
-    if (online) {
-        WriteToDrive->move(409, WriteToDrive->y());
-        WriteToDrive->show();
-        if (services_.editTwoButtons()) {
-            SavePrmButton->show();
-            WriteToDrive->move(208, WriteToDrive->y());
-        }
-    } else {
-        SavePrmButton->show();
-    }
+    WriteToDrive->setVisible(online);
+    SavePrmButton->setVisible(!online || services_.editTwoButtons());
+    // Enter saves; where writing is the only action, Enter writes.
+    SavePrmButton->setDefault(SavePrmButton->isVisibleTo(this));
+    WriteToDrive->setDefault(!SavePrmButton->isVisibleTo(this));
     QDialog::showEvent(event);
     if (const Controls* c = controlsOf(Parameter_Index)) {
         if (c->edit)
@@ -415,9 +427,11 @@ InitializeDriveDialog::InitializeDriveDialog(QWidget* parent) : ParameterEditorD
 {
     setObjectName(QStringLiteral("TADVPRM"));
     setWindowTitle(QStringLiteral("Initialize Drive (Online)"));
-    resize(ClientWidth, 154);
     ParameterTabs->tabBar()->hide();
-    SetButton = AddButton(Panel2, "SetButton", QStringLiteral("&Set"), QStringLiteral("Accept"), 579, 104);
+    SetButton = addButton("SetButton", QStringLiteral("&Set"), QStringLiteral("Accept"),
+                          QDialogButtonBox::AcceptRole);
+    SetButton->setDefault(true);
+    fitToPage(154);
     connect(SetButton, &QPushButton::clicked, this, &InitializeDriveDialog::SetButtonClick);
 }
 
@@ -428,6 +442,7 @@ void InitializeDriveDialog::FillControls(Drive_Prm_Array& record)
     SetButton->setEnabled(false);
     if (filled)
         ComboChanged();
+    fitToPage(154);
 }
 
 bool InitializeDriveDialog::hasValue() const

@@ -12,6 +12,8 @@
 struct Drive_Prm_Array;
 class DriveDatabase;
 class QComboBox;
+class QDialogButtonBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,13 +21,16 @@ class QTabWidget;
 class QWidget;
 
 // What the two parameter editors share: one page with the controls of one parameter, made anew
-// for every use and found again through the dialog's own map.
+// for every use and found again through the dialog's own map, and a button box whose default
+// button Enter presses (Escape cancels).
 class ParameterEditorDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     int Parameter_Index = 1;
+    // Sounds when a number edit refuses a key or a text (the system's beep unless replaced).
+    std::function<void()> beep;
 
     // The controls of one parameter (valid during one use).
     struct Controls
@@ -66,9 +71,14 @@ protected:
     Controls* controls(int parameterIndex);
     virtual void controlChanged() {}
 
+    // Adds a button of the dialog's box with its role.
+    QPushButton* addButton(const char* name, const QString& caption, const QString& hint, int role);
+    // Opens at the documented size unless the page needs more room.
+    void fitToPage(int documentedHeight);
+
     Drive_Prm_Array* record_ = nullptr;
     QTabWidget* ParameterTabs = nullptr;
-    QWidget* Panel2 = nullptr;
+    QDialogButtonBox* Panel2 = nullptr;
     QPushButton* Help_Button = nullptr;
     QPushButton* CancelButton = nullptr;
     std::map<int, Controls> controls_;

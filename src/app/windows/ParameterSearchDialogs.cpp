@@ -1,8 +1,10 @@
 #include "app/windows/ParameterSearchDialogs.h"
 
+#include "platform/windows/DialogFrame.h"
+
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +15,7 @@ ParameterSearchDialog::ParameterSearchDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TSearchIt"));
     setWindowTitle(QStringLiteral("Parameter Search"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogFrame);
     resize(380, 109);
     auto* grid = new QGridLayout(this);
     auto* label = new QLabel(QStringLiteral("Search for:"), this);
@@ -83,7 +85,7 @@ ModifiedSelectionDialog::ModifiedSelectionDialog(QWidget* parent) : QDialog(pare
 {
     setObjectName(QStringLiteral("TModifiedSelection"));
     setWindowTitle(QStringLiteral("Modified Parameter Overview"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(DialogFrame); // closing it is Cancel
     resize(409, 195);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Overview selection:"), this));
@@ -98,17 +100,15 @@ ModifiedSelectionDialog::ModifiedSelectionDialog(QWidget* parent) : QDialog(pare
     OPT3 = make("OPT3", "Modified Program Settings Compared to Drive Settings");
     OPT1->setChecked(true);
     layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     auto* accept = new QPushButton(QStringLiteral("&Accept"), this);
     accept->setObjectName(QStringLiteral("Accept"));
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    accept->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(accept);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    accept->setDefault(true); // Enter accepts the option ticked
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(accept, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
     connect(accept, &QPushButton::clicked, this, &ModifiedSelectionDialog::AcceptClick);
     connect(cancel, &QPushButton::clicked, this, &ModifiedSelectionDialog::reject);
 }

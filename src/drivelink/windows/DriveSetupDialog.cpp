@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "platform/windows/LinkLabel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSerialPortInfo>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -73,48 +73,53 @@ void selectDefault(QComboBox* list, const Drive_Series_Rec* s, RecordList<Rec> D
         }
 }
 
-void setField(QLineEdit* field, QString text, bool (*check)(QString&, Prompter&), Prompter& prompter)
-{
-    if (!check(text, prompter))
-        field->setText(text);
-}
-
 } // namespace
 
 DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
                                    DriveIdentityChanges& changes, Prompter& prompter,
                                    const LinkPreferences& preferences, SettingsBackend& settings,
-                                   QWidget* parent)
+                                   const SerialPortEnumerator& ports, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       REGIST(settings), project_(project), master_(master), changes_(changes), prompter_(prompter),
-      database_(database), preferences_(preferences), identifier_(master, database.Catalogue, prompter)
+      database_(database), preferences_(preferences), identifier_(master, database.Catalogue, prompter),
+      ports_(ports)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     setWindowTitle(QStringLiteral("Drive and Communications Setup"));
     setModal(true);
     buildLayout();
 
+    knownPorts_ = ports_.ports();
+    fillPortList(knownPorts_);
     REGIST.Path = CommSettingsKeys::Path;
     LoadCommSettings(Form, REGIST);
     Form.Checked_Medium = 0;
     controlsFromForm();
 
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    for (QLineEdit* f : {Comm_Address_Selection, Transmission_Delay_Comm, Response_Delay_Comm,
-                         Transmission_Delay_Ethernet, Response_Delay_Ethernet})
-        f->setValidator(digits);
+    // The number fields take any text; leaving one checks it, so that a stray letter is refused in
+    // words instead of being dropped from what the user typed.
     IPADDR->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
-    connect(Comm_Address_Selection, &QLineEdit::editingFinished, this, [this] {
-        setField(Comm_Address_Selection, Comm_Address_Selection->text(), CheckStationField, prompter_);
-    });
+    connect(Comm_Address_Selection, &QLineEdit::editingFinished, this,
+            [this] { checkNumberField(Comm_Address_Selection, CheckStationField); });
     for (QLineEdit* f : {Response_Delay_Comm, Response_Delay_Ethernet})
         connect(f, &QLineEdit::editingFinished, this,
-                [this, f] { setField(f, f->text(), CheckResponseDelayField, prompter_); });
+                [this, f] { checkNumberField(f, CheckResponseDelayField); });
     for (QLineEdit* f : {Transmission_Delay_Comm, Transmission_Delay_Ethernet})
         connect(f, &QLineEdit::editingFinished, this,
-                [this, f] { setField(f, f->text(), CheckTransmissionDelayField, prompter_); });
+                [this, f] { checkNumberField(f, CheckTransmissionDelayField); });
+
+    // A test tells about the settings it ran with; any change of them makes its outcome stale.
+    connect(Comport_Selection, &QComboBox::currentTextChanged, this, &DriveSetupDialog::clearTestOutcome);
+    for (QComboBox* list : {Baudrate_Selection, Parity_Selection, Stopbit_selection})
+        connect(list, &QComboBox::currentIndexChanged, this, &DriveSetupDialog::clearTestOutcome);
+    for (QLineEdit* f : {Comm_Address_Selection, Transmission_Delay_Comm, Response_Delay_Comm, IPADDR, PortNo,
+                         Transmission_Delay_Ethernet, Response_Delay_Ethernet})
+        connect(f, &QLineEdit::textChanged, this, &DriveSetupDialog::clearTestOutcome);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{ECHOB, RTS_Control_Selection, SER1, SER2, SER3})
+        connect(b, &QAbstractButton::toggled, this, &DriveSetupDialog::clearTestOutcome);
 
     connect(DriveSeries_Combo, &QComboBox::currentIndexChanged, this,
             &DriveSetupDialog::DriveSeries_ComboPropertiesChange);
@@ -141,17 +146,7 @@ DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& databa
     // Serial devices come and go without a notice to the program: look for changes now and then.
     usbWatch_ = new QTimer(this);
     usbWatch_->setInterval(2000);
-    connect(usbWatch_, &QTimer::timeout, this, [this] {
-        QStringList ports;
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            ports << info.portName();
-        if (ports == knownPorts_)
-            return;
-        knownPorts_ = ports;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ScanUsbDevices();
-        QApplication::restoreOverrideCursor();
-    });
+    connect(usbWatch_, &QTimer::timeout, this, &DriveSetupDialog::refreshPorts);
     usbWatch_->start();
 }
 
@@ -166,11 +161,90 @@ int DriveSetupDialog::position(const QComboBox* list) const
     return list->currentIndex();
 }
 
+void DriveSetupDialog::fillPortList(const std::vector<SerialPortEntry>& machinePorts)
+{
+    const PortListEntry* entry = shownEntry();
+    const QString name = entry ? entry->portName : Comport_Selection->currentText();
+    const int comIndex = entry ? entry->comIndex : -1;
+    // A user typing a path while a device comes or goes keeps typing where they were.
+    QLineEdit* edit = Comport_Selection->lineEdit();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    portEntries_ = PortListEntries(machinePorts);
+    const QSignalBlocker block(Comport_Selection);
+    Comport_Selection->clear();
+    for (const PortListEntry& e : portEntries_)
+        Comport_Selection->addItem(e.text);
+    showPort(name, comIndex);
+    if (edit && edit->hasFocus())
+        edit->setCursorPosition(cursor);
+}
+
+const PortListEntry* DriveSetupDialog::shownEntry() const
+{
+    const QString text = Comport_Selection->currentText();
+    for (const PortListEntry& e : portEntries_)
+        if (e.text == text)
+            return &e;
+    return nullptr;
+}
+
+void DriveSetupDialog::showPort(const QString& name, int comIndex)
+{
+    for (size_t i = 0; i < portEntries_.size(); ++i) {
+        const PortListEntry& e = portEntries_[i];
+        const bool match = name.isEmpty()
+                               ? e.comIndex == comIndex && comIndex >= 0
+                               : !e.portName.isEmpty() &&
+                                     (e.portName == name || QStringLiteral("/dev/") + e.portName == name);
+        if (match) {
+            Comport_Selection->setCurrentIndex(int(i));
+            return;
+        }
+    }
+    // A device that is not attached now, or a path typed by the user, is shown as it was given.
+    Comport_Selection->setCurrentIndex(-1);
+    Comport_Selection->setEditText(name);
+}
+
+QString DriveSetupDialog::chosenPort() const
+{
+    if (const PortListEntry* e = shownEntry())
+        return e->comIndex >= 0 ? e->text : e->portName;
+    return Comport_Selection->currentText().trimmed();
+}
+
+void DriveSetupDialog::refreshPorts()
+{
+    // The list is not changed under a user who has it open; the next look catches up.
+    if (Comport_Selection->view()->isVisible())
+        return;
+    std::vector<SerialPortEntry> ports = ports_.ports();
+    if (ports == knownPorts_)
+        return;
+    knownPorts_ = std::move(ports);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    fillPortList(knownPorts_);
+    ScanUsbDevices();
+    QApplication::restoreOverrideCursor();
+}
+
+void DriveSetupDialog::checkNumberField(QLineEdit* field, bool (*check)(QString&, const QString&, Prompter&))
+{
+    QString text = field->text();
+    if (!check(text, acceptedText_[field], prompter_))
+        field->setText(text);
+    acceptedText_[field] = field->text();
+}
+
+void DriveSetupDialog::clearTestOutcome()
+{
+    Communication_test_bar->setValue(0);
+    TestResult->clear();
+}
+
 void DriveSetupDialog::controlsFromForm()
 {
-    Comport_Selection->setCurrentIndex(Form.Port_Index);
-    if (!Form.Port_Name.isEmpty())
-        Comport_Selection->setEditText(Form.Port_Name);
+    showPort(Form.Port_Name, Form.Port_Index);
     Baudrate_Selection->setCurrentIndex(Form.Baudrate_Index);
     Parity_Selection->setCurrentIndex(Form.Parity_Index);
     Stopbit_selection->setCurrentIndex(Form.Stopbit_Index);
@@ -186,17 +260,19 @@ void DriveSetupDialog::controlsFromForm()
     Online_checkbox->setChecked(Form.Online_checkbox);
     QRadioButton* medium = Form.Checked_Medium == 1 ? SER2 : Form.Checked_Medium == 2 ? SER3 : SER1;
     medium->setChecked(true);
+    for (const QLineEdit* f : {Comm_Address_Selection, Transmission_Delay_Comm, Response_Delay_Comm,
+                               Transmission_Delay_Ethernet, Response_Delay_Ethernet})
+        acceptedText_[f] = f->text();
 }
 
 void DriveSetupDialog::formFromControls()
 {
-    const QString port = Comport_Selection->currentText();
-    const int listed = Comport_Selection->findText(port);
-    if (listed >= 0) {
-        Form.Port_Index = listed;
+    const PortListEntry* entry = shownEntry();
+    if (entry && entry->comIndex >= 0) {
+        Form.Port_Index = entry->comIndex;
         Form.Port_Name.clear();
     } else {
-        Form.Port_Name = port;
+        Form.Port_Name = chosenPort();
     }
     Form.Baudrate_Index = Baudrate_Selection->currentIndex();
     Form.Parity_Index = Parity_Selection->currentIndex();
@@ -216,7 +292,7 @@ void DriveSetupDialog::formFromControls()
 
 void DriveSetupDialog::updateComsetupLabel()
 {
-    lblComsetup->setText(QStringLiteral("[ ") + Comport_Selection->currentText() + QStringLiteral(" :") +
+    lblComsetup->setText(QStringLiteral("[ ") + chosenPort() + QStringLiteral(" :") +
                          FormatHexByte(Comm_Address_Selection->text().toInt()) + QStringLiteral(" ]"));
 }
 
@@ -227,6 +303,7 @@ void DriveSetupDialog::showEvent(QShowEvent* event)
     LoadDriveSetup(project_.Current_Drive);
     shownCopy_ = master_.Setup_Settings;
     openedPort_ = false;
+    clearTestOutcome();
     QDialog::showEvent(event);
 }
 
@@ -432,16 +509,8 @@ void DriveSetupDialog::ScanUsbDevices()
 {
     USB_Device_Found = false;
     DriverLabel->setVisible(false);
-    std::vector<UsbDevice> devices;
-    if (usbDevices) {
-        devices = usbDevices();
-    } else {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            if (info.hasVendorIdentifier() && info.hasProductIdentifier())
-                devices.push_back({info.vendorIdentifier(), info.productIdentifier(), info.manufacturer()});
-    }
-    for (const UsbDevice& device : devices) {
-        if (device.vendor != UsbVendorId || device.product != UsbProductId)
+    for (const SerialPortEntry& device : ports_.ports()) {
+        if (!device.hasUsbIds || device.vendor != UsbVendorId || device.product != UsbProductId)
             continue;
         DriverLabel->setVisible(device.manufacturer.toUpper() != UsbManufacturer);
         USB_Device_Found = true;
@@ -455,18 +524,25 @@ void DriveSetupDialog::ScanDriveClick()
 {
     if (!ScanDriveSerialSetup(false))
         return;
-    Setup_Result = 1;
     Online_checkbox->setChecked(true);
-    openedPort_ = false;
-    done(QDialog::Accepted);
+    acceptChoice();
 }
 
 void DriveSetupDialog::OKButtonClick()
 {
     Online_checkbox->setChecked(false);
     master_.CloseDrivePort();
+    acceptChoice();
+}
+
+void DriveSetupDialog::acceptChoice()
+{
     Setup_Result = 1;
     openedPort_ = false;
+    // The accepted link settings are stored at once, so that a new or reopened project, which has
+    // none of its own, is offered them (a typed device path above all), even after a crash.
+    formFromControls();
+    SaveCommSettings(Form, REGIST);
     done(QDialog::Accepted);
 }
 
@@ -501,7 +577,7 @@ void DriveSetupDialog::TestComClick()
 {
     if (BusyGuard::isBusy())
         return;
-    TestResult->clear();
+    clearTestOutcome();
     identifier_.TestCom(*this);
     openedPort_ = openedPort_ || master_.Port_Open;
     // The bar alone ends at 0 % or 100 %; say in words how the test went.

@@ -5,9 +5,11 @@
 #include "drivelink/CommSettingsForm.h"
 #include "drivelink/DriveIdentification.h"
 #include "drivelink/DriveSetupChange.h"
+#include "drivelink/SerialPorts.h"
 
 #include <QDialog>
-#include <QStringList>
+#include <map>
+#include <vector>
 
 class DriveDatabase;
 struct Drive_Series_Rec;
@@ -32,7 +34,8 @@ class LinkLabel;
 
 // "Drive and Communications Setup". The user picks the project's drive (series, software version,
 // rating, control method, region) and how it is reached, may test the line or scan for the drive,
-// and leaves offline or online. The port it opens belongs to the Modbus master handed in.
+// and leaves offline or online. The port it opens belongs to the Modbus master handed in; the port
+// list offers the machine's serial ports as the enumerator finds them, then "Com1".."Com12".
 class DriveSetupDialog : public QDialog, public DriveSelectionView
 {
     Q_OBJECT
@@ -40,7 +43,7 @@ class DriveSetupDialog : public QDialog, public DriveSelectionView
 public:
     DriveSetupDialog(Project& project, const DriveDatabase& database, ModbusMaster& master,
                      DriveIdentityChanges& changes, Prompter& prompter, const LinkPreferences& preferences,
-                     SettingsBackend& settings, QWidget* parent = nullptr);
+                     SettingsBackend& settings, const SerialPortEnumerator& ports, QWidget* parent = nullptr);
     ~DriveSetupDialog() override;
 
     // The maker's USB-to-serial converter.
@@ -72,14 +75,11 @@ public:
     void Update_Drive_Image();
     // Looks for the converter among the attached serial devices.
     void ScanUsbDevices();
-    // The attached devices as (vendor, product, manufacturer); the system's unless set (tests).
-    struct UsbDevice
-    {
-        quint16 vendor = 0;
-        quint16 product = 0;
-        QString manufacturer;
-    };
-    std::function<std::vector<UsbDevice>()> usbDevices;
+    // Asks for the machine's ports again; when they changed, the list and the converter follow
+    // (the window does this every 2 s). The port chosen or typed stays chosen.
+    void refreshPorts();
+    // The port the list stands at: a machine port's name, "ComN", or the text typed.
+    QString chosenPort() const;
 
     void ScanDriveClick();
     void OKButtonClick();
@@ -164,6 +164,17 @@ private:
     QWidget* buildCommunicationPage();
     void controlsFromForm();
     void formFromControls();
+    // Fills the port list for the machine's ports, keeping the port shown.
+    void fillPortList(const std::vector<SerialPortEntry>& machinePorts);
+    // Shows a port: the machine's port of that name, or else the text; no name: the Com entry.
+    void showPort(const QString& name, int comIndex);
+    // The list entry whose text the port list shows; nullptr for a typed port.
+    const PortListEntry* shownEntry() const;
+    // The leave-check of a number field against the text it last accepted.
+    void checkNumberField(QLineEdit* field, bool (*check)(QString&, const QString&, Prompter&));
+    // The outcome of a test belongs to the settings it was made with.
+    void clearTestOutcome();
+    void acceptChoice();
     void updateComsetupLabel();
     void setVersionDefault();
     int position(const QComboBox* list) const;
@@ -176,8 +187,11 @@ private:
     const DriveDatabase& database_;
     const LinkPreferences& preferences_;
     DriveIdentifier identifier_;
+    const SerialPortEnumerator& ports_;
     QTimer* usbWatch_;
-    QStringList knownPorts_;
+    std::vector<SerialPortEntry> knownPorts_;
+    std::vector<PortListEntry> portEntries_; // what the port list holds, in its order
+    std::map<const QLineEdit*, QString> acceptedText_;
     CommSettings shownCopy_;  // the window's copy when it was shown, for Cancel
     bool openedPort_ = false; // Scan or Test opened the port during this showing
 };

@@ -150,11 +150,12 @@ QWidget* DriveSetupDialog::buildCommunicationPage()
     for (QCheckBox* c : {DirectLink, ECHOB, RTS_Control_Selection})
         typeLayout->addWidget(c);
     auto* setup = new QGroupBox(QStringLiteral(" Setup "), serial);
-    QStringList ports;
-    for (int i = 1; i <= CommSettingsForm::PortCount; ++i)
-        ports << QStringLiteral("Com%1").arg(i);
-    Comport_Selection = fixedList("Comport_Selection", setup, ports);
+    // Filled with the machine's ports and "Com1".."Com12" when the window is made; a device's
+    // description may be long, so the list does not size itself to its entries.
+    Comport_Selection = fixedList("Comport_Selection", setup);
     Comport_Selection->setEditable(true);
+    Comport_Selection->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Comport_Selection->setMinimumContentsLength(24);
     // A typed port (a device path) is the port to use, never a new entry of the list: Enter must not
     // add it, or it would be stored as a list position ("Com13").
     Comport_Selection->setInsertPolicy(QComboBox::NoInsert);

@@ -50,6 +50,9 @@ MeterScalingDialog::MeterScalingDialog(MeterScaling& scaling, SettingsSection& s
     connect(maxL_, &QLineEdit::editingFinished, this, &MeterScalingDialog::MaxLExit);
     column->addWidget(buttons);
     resize(299, 145);
+
+    // The stored maxima are read once, when the dialog is made at start-up.
+    scaling_.load(settings_);
 }
 
 MeterScalingDialog::~MeterScalingDialog()
@@ -77,10 +80,23 @@ void MeterScalingDialog::showEvent(QShowEvent* event)
 
 bool MeterScalingDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // Losing focus to any other control applies the limits, as pressing Enter does.
+    if (watched == maxL_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter tidies the field and stays in it; only Accept takes the value.
+            MaxLKeyPressEnter();
+            return true;
+        }
+    }
+    // Losing focus to any other control applies the limits.
     if (watched == maxL_ && event->type() == QEvent::FocusOut)
         MaxLExit();
     return QDialog::eventFilter(watched, event);
+}
+
+void MeterScalingDialog::MaxLKeyPressEnter()
+{
+    maxL_->setText(FormatScale(ParseScaleText(maxL_->text()).value_or(0)));
 }
 
 void MeterScalingDialog::MaxLExit()

@@ -9,7 +9,7 @@ struct MeterScaling;
 
 // Sets the custom full-scale value of one meter slot and switches it on or off. The caller sets
 // the table's Scale_Signal to the slot, then runs the dialog; Accept stores the value, Cancel and
-// Escape change nothing.
+// Escape change nothing. Made once at start-up, it reads the stored maxima into the table then.
 class MeterScalingDialog : public QDialog
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ public:
 
     // Fills the caption and fields for the table's Scale_Signal (also done when shown).
     void FormShow();
+    // Enter in the field: the number rewritten with two decimals, without the limits.
+    void MaxLKeyPressEnter();
     // Leaving the field: the value within 1..2000 with two decimals.
     void MaxLExit();
     void BitBtn1Click(); // Accept

@@ -184,6 +184,7 @@ void MonitorPanelDialog::showMeterValue(int meter, double value)
 
 void MonitorPanelDialog::markMeterStale(int meter)
 {
+    gauges_[at(meter)]->setStale(true);
     displays_[at(meter)]->setStale(true);
 }
 

@@ -363,8 +363,8 @@ std::vector<ReportDisplay> PanelDialog::reportDisplays() const
     std::vector<ReportDisplay> out;
     for (size_t i = 0; i < displays_.size(); ++i) {
         const DigitalDisplay* d = displays_[i];
-        out.push_back(
-            {choosers_[i]->currentText(), d->value(), d->precision(), d->unitsText(), d->hasValue()});
+        out.push_back({choosers_[i]->currentText(), d->value(), d->precision(), d->unitsText(), d->hasValue(),
+                       d->isStale()});
     }
     return out;
 }

@@ -36,6 +36,19 @@ const MainLampLook MainLamps[5] = {
     {"DATASET", "Data Setting Error", QColor(255, 128, 0)},
 };
 
+ReportLamp reportLamp(Lamp::State s)
+{
+    switch (s) {
+    case Lamp::State::On:
+        return ReportLamp::On;
+    case Lamp::State::Off:
+        return ReportLamp::Off;
+    case Lamp::State::Unknown:
+        break;
+    }
+    return ReportLamp::Unknown;
+}
+
 Lamp::State lampLook(LampState s)
 {
     switch (s) {
@@ -335,9 +348,9 @@ StatusReportSnapshot StatusPanelDialog::reportSnapshot() const
     StatusReportSnapshot s;
     fillReportSnapshot(s);
     for (size_t i = 0; i < s.lamps.size(); ++i)
-        s.lamps[i] = mainLamps_[i]->isOn();
+        s.lamps[i] = reportLamp(mainLamps_[i]->state());
     for (size_t k = 0; k < ioLamps_.size() && k < ioLabels_.size(); ++k)
-        s.ioRows.push_back({ioLabels_[k]->text(), ioLamps_[k]->isOn()});
+        s.ioRows.push_back({ioLabels_[k]->text(), reportLamp(ioLamps_[k]->state())});
     for (const auto& row : faultLabels_)
         s.faults.push_back({row[0]->text(), row[1]->text(), row[2]->text()});
     return s;

@@ -92,6 +92,7 @@ void TrendRecorderWindow::recordingControls()
     SaveRecord1->setEnabled(!on);
     for (QComboBox* box : Signal)
         box->setEnabled(!on && s_.projectActive && !No_Project_Active);
+    showRecordingState();
 }
 
 void TrendRecorderWindow::RecordingClick()
@@ -201,6 +202,9 @@ void TrendRecorderWindow::Load_Playback_File()
     OSC1->setXTimeSpec(Qt::UTC);
     OSC1->beginUpdate();
     OSC1->clear();
+    // Real values start from a nearly empty axis, which the auto-scaling widens to the data.
+    if (realValues())
+        OSC1->setYRange(std::min(OSC1->yMinimum(), 0.0), 0.1);
     const TrendRecords& r = playback_.records;
     for (size_t k = 0; k < r.times.size(); ++k) {
         const int index = OSC1->addTimeIndex(chartSeconds(r.times[k]));
@@ -211,6 +215,13 @@ void TrendRecorderWindow::Load_Playback_File()
             const TrendSample sample{r.values[static_cast<size_t>(n - 1)][k], f.minimum, f.maximum,
                                      f.decimals, f.unit};
             const TrendPlot p = Update_Signal_Data(0, n, sample, realValues(), yRange());
+            // A real value off the fixed axis would not be seen: the auto-scaling is switched on.
+            if (realValues() && !OSC1->autoScale() &&
+                (p.plotted > OSC1->yMaximum() || p.plotted < OSC1->yMinimum())) {
+                AutoScaleCheckBox->setChecked(true);
+                MaxScaleAdjust->setChecked(true);
+                MinScaleAdjust->setChecked(true);
+            }
             OSC1->setValue(n - 1, index, p.plotted);
             if (k == 0)
                 PB_SCALE[static_cast<size_t>(n - 1)]->setText(p.scaleLabel);

@@ -78,6 +78,9 @@ QWidget* TrendRecorderWindow::buildRibbon()
     CLEAR1 = ribbonButton(QStringLiteral("CLEAR1"), QStringLiteral("Clear"));
     Recording1 = ribbonButton(QStringLiteral("Recording1"), QStringLiteral("On"));
     Recording_Off1 = ribbonButton(QStringLiteral("Recording_Off1"), QStringLiteral("Off"));
+    // The pair shows which one is in force, also while a run greys both.
+    for (QToolButton* b : {Recording1, Recording_Off1})
+        b->setCheckable(true);
     PlayBack1 = ribbonButton(QStringLiteral("PlayBack1"), QStringLiteral("&Open"));
     SaveRecord1 = ribbonButton(QStringLiteral("SaveRecord1"), QStringLiteral("&Save"));
     DemoMode = ribbonButton(QStringLiteral("DemoMode"), QStringLiteral("Demo"));
@@ -489,8 +492,10 @@ void TrendRecorderWindow::buildLayout()
     triggerLink->setText(QStringLiteral("Triggering"));
     triggerLink->setAutoRaise(true);
     connect(triggerLink, &QToolButton::clicked, this, [this] { MainPageControl->setCurrentIndex(1); });
+    RecordingStatus = named(QStringLiteral("RecordingStatus"), QString(), status);
     status->addWidget(StatusPanel1);
     status->addWidget(StatusPanel2, 1);
+    status->addWidget(RecordingStatus);
     status->addPermanentWidget(triggerLink);
     status->addPermanentWidget(Timelabel);
     status->addPermanentWidget(Datedisplay);

@@ -8,6 +8,7 @@
 #include "monitoring/DriveTrendReader.h"
 #include "monitoring/PollingLoop.h"
 #include "monitoring/SystemPassSeams.h"
+#include "monitoring/TrendFileFormat.h"
 #include "monitoring/TrendNumbers.h"
 #include "monitoring/TrendStart.h"
 #include "monitoring/TrendTimeBase.h"
@@ -17,6 +18,7 @@
 #include "monitoring/windows/TrendChartPicture.h"
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
+#include "platform/FileDialogFilter.h"
 #include "platform/Prompter.h"
 #include "platform/windows/Lamp.h"
 #include "platform/windows/StripChart.h"
@@ -211,9 +213,8 @@ TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget
     writer_ = std::make_unique<RecordingWriter>(*this);
     saveChooser_ = std::make_unique<SaveChooser>(this);
     chooseOpenFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Corvanel Trend Recorder Files"),
-                                            QStringLiteral("*.PLOXTR"),
-                                            QStringLiteral("Corvanel Trend Recorder Files (*.PLOXTR)"));
+        return QFileDialog::getOpenFileName(this, TrendFileFormat::OpenTitle, QStringLiteral("*.PLOXTR"),
+                                            FileDialogFilter(TrendFileFormat::FileFilter));
     };
 
     // Start-up state of the controls.
@@ -359,6 +360,7 @@ void TrendRecorderWindow::FormShow()
     }
     Timedisplay->setText(QStringLiteral("-"));
     setCursor(Qt::PointingHandCursor);
+    qApp->installEventFilter(this); // until the mouse moves over the window
     applyPercentAxis();
     TIMEBASEChange();
     Ena_disable_controls_normal_trending();
@@ -664,6 +666,7 @@ void TrendRecorderWindow::applyControlStates(const TrendControlStates& c)
     STOP1->setEnabled(c.stop);
     Recording1->setEnabled(c.recordOn);
     Recording_Off1->setEnabled(c.recordOff);
+    showRecordingState();
     PlayBack1->setEnabled(c.open);
     SaveRecord1->setEnabled(c.save);
     Trigger1->setEnabled(c.triggering);
@@ -771,8 +774,19 @@ void TrendRecorderWindow::Timer1Timer()
     }
 }
 
+void TrendRecorderWindow::showRecordingState()
+{
+    const bool on = recording_.Recording_Active;
+    Recording1->setChecked(on);
+    Recording_Off1->setChecked(!on);
+    // Records are written only while a run samples, and only once every channel has been read.
+    const bool writing = on && sampler_ && sampler_->recordsStarted() && !playback_.Playback_Mode;
+    RecordingStatus->setText(writing ? QStringLiteral("Recording") : QString());
+}
+
 void TrendRecorderWindow::StatusBarTimer()
 {
+    showRecordingState();
     DemoMode->setChecked(Demo_Mode);
     const bool online = record().CommSettings.Drive_Online;
     StatusPanel1->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
@@ -820,17 +834,34 @@ void TrendRecorderWindow::setChartMode(int mode)
     OSC1->setHint(QString::fromLatin1(ModeHints[mode]));
 }
 
-void TrendRecorderWindow::OSC1MouseDown(Qt::MouseButton button)
+void TrendRecorderWindow::OSC1MouseDown(Qt::MouseButton button, double time)
 {
     const StripChart::Mode mode = OSC1->mode();
     if (mode == StripChart::Mode::ZoomBox || mode == StripChart::Mode::ScrollXY || s_.recorderRunning)
         return;
     if (button == Qt::LeftButton && mode != StripChart::Mode::Cursor) {
+        // The click that switches the cursor on also places it, and the readout follows.
         OSC1->setMode(StripChart::Mode::Cursor);
-        OSC1CursorChange();
+        OSC1->setCursorTime(time);
     } else if (button == Qt::RightButton) {
         OSC1->setMode(StripChart::Mode::Plot);
     }
+}
+
+void TrendRecorderWindow::FormMouseMove()
+{
+    unsetCursor();
+    qApp->removeEventFilter(this);
+}
+
+bool TrendRecorderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Moves over child controls reach the application's filters even where no widget tracks the
+    // mouse, so this sees the first move anywhere in the window.
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched))))
+        FormMouseMove();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TrendRecorderWindow::OSC1DblClick()

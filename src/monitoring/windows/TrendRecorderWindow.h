@@ -46,7 +46,7 @@ struct Drive_Series_Rec;
 struct TrendRecorderServices
 {
     Drive_network& network;
-    int drive = 1;              // the project's current drive
+    const int& drive;           // the project's current drive, followed from showing to showing
     bool& projectActive;        // a project is open
     bool& recorderRunning;      // the program's flag: a trend run is active
     DriveRegisters* registers;  // the link; null when there is none (demo and playback only)
@@ -115,8 +115,10 @@ public:
     void CustRateClick();
     void HELPClick();
     void OSC1CursorChange();
-    void OSC1MouseDown(Qt::MouseButton button);
+    void OSC1MouseDown(Qt::MouseButton button, double time);
     void OSC1DblClick();
+    // The mouse over the window: the hand pointer of a fresh showing gives way to the arrow.
+    void FormMouseMove();
     void TimeSelectChange();
     void CSRCLRMouseDown();
     void setChartMode(int mode);
@@ -158,6 +160,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -192,6 +195,7 @@ private:
     TrendRecordingInfo recordingInfo() const;
     TrendSaveContext saveContext() const;
     void recordingControls();
+    void showRecordingState();
     void syncPlaybackView();
     void applyPlaybackControls();
     TrendFileChooser& saveFileChooser();
@@ -236,6 +240,7 @@ private:
     QLabel* POSREADOUT = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QLabel* StatusPanel2 = nullptr;
+    QLabel* RecordingStatus = nullptr; // "Recording" while records are written
     QLabel* Timedisplay = nullptr;
     QLabel* Datedisplay = nullptr;
     QLabel* Timelabel = nullptr;

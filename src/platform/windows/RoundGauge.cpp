@@ -42,6 +42,13 @@ bool RoundGauge::setRange(double minimum, double maximum)
 void RoundGauge::setValue(double value)
 {
     value_ = std::isfinite(value) ? value : 0;
+    stale_ = false;
+    update();
+}
+
+void RoundGauge::setStale(bool stale)
+{
+    stale_ = stale;
     update();
 }
 
@@ -148,14 +155,19 @@ void RoundGauge::paintEvent(QPaintEvent*)
     QFont valueFont = font();
     valueFont.setBold(true);
     valueFont.setPointSizeF(std::max(5.0, font().pointSizeF() * 1.3 * valueFontSize_ / 10.0));
+    valueFont.setItalic(stale_);
     p.setFont(valueFont);
+    if (stale_)
+        p.setPen(pal.color(QPalette::Disabled, QPalette::Text));
     p.drawText(QRectF(centre.x() - radius, centre.y() + radius * 0.3, 2 * radius, radius * 0.35),
                Qt::AlignCenter, valueText());
 
-    // Needle, held at the ends of the scale.
-    const double fraction = std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0);
-    p.setPen(QPen(pal.color(QPalette::Highlight), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, pointAt(fraction, radius * 0.8));
+    // Needle, held at the ends of the scale; none while the value is not current.
+    if (!stale_) {
+        const double fraction = std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0);
+        p.setPen(QPen(pal.color(QPalette::Highlight), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre, pointAt(fraction, radius * 0.8));
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(pal.color(QPalette::Dark));
     p.drawEllipse(centre, radius * 0.06, radius * 0.06);

@@ -5,6 +5,8 @@
 
 // A round dial with a needle: a range, a value shown as a number in a fixed format (integer digits
 // padded with zeros, then decimals), and a short dial text (the unit). It takes no mouse input.
+// Stale (a newer read failed) shows no needle and the last value faded, like the digital display,
+// so that a reading the panel no longer has never looks live.
 class RoundGauge : public QWidget
 {
     Q_OBJECT
@@ -18,8 +20,10 @@ public:
     double minimum() const { return min_; }
     double maximum() const { return max_; }
 
-    void setValue(double value);
+    void setValue(double value); // also ends the stale look
     double value() const { return value_; }
+    void setStale(bool stale);
+    bool isStale() const { return stale_; }
 
     // A pattern of zeros: "000" three integer digits, "0.00" one and two decimals.
     void setValueFormat(const QString& pattern);
@@ -52,5 +56,6 @@ private:
     int digits_ = 1;
     int decimals_ = 2;
     int valueFontSize_ = 10;
+    bool stale_ = false;
     QString dialText_;
 };

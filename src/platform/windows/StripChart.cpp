@@ -57,6 +57,12 @@ StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     cursorLine_->setVisible(false);
     cursorLine_->setPen(QPen(cursorColor_, 1));
     cursorLine_->setSelectable(false);
+    cursorMarker_ = new QCPItemTracer(plot_);
+    cursorMarker_->setVisible(false);
+    cursorMarker_->setStyle(QCPItemTracer::tsCircle);
+    cursorMarker_->setSize(9);
+    cursorMarker_->setPen(QPen(cursorColor_, 1.5));
+    cursorMarker_->setSelectable(false);
 
     plot_->installEventFilter(this);
     plot_->setMouseTracking(false);
@@ -138,6 +144,7 @@ void StripChart::setChannelVisible(int channel, bool visible)
 {
     if (QCPGraph* g = graph(channel)) {
         g->setVisible(visible);
+        placeCursor();
         changed();
     }
 }
@@ -208,6 +215,7 @@ void StripChart::clear()
     times_.clear();
     for (int channel = 0; channel < ChannelCount; ++channel)
         plot_->graph(channel)->data()->clear();
+    placeCursor();
     changed();
 }
 
@@ -360,14 +368,21 @@ void StripChart::setMode(Mode mode)
 
 void StripChart::setCursorChannel(int channel)
 {
-    if (validChannel(channel))
-        cursorChannel_ = channel;
+    if (!validChannel(channel) || channel == cursorChannel_)
+        return;
+    cursorChannel_ = channel;
+    // The cursor may stand elsewhere on the new channel's trace.
+    placeCursor();
+    changed();
+    if (mode_ == Mode::Cursor)
+        emit cursorChanged();
 }
 
 void StripChart::setCursorColor(const QColor& color)
 {
     cursorColor_ = color;
     cursorLine_->setPen(QPen(color, 1));
+    cursorMarker_->setPen(QPen(color, 1.5));
     changed();
 }
 
@@ -381,24 +396,62 @@ void StripChart::setCursorTime(double time)
 
 void StripChart::placeCursor()
 {
-    cursorLine_->point1->setCoords(cursorTime_, 0);
-    cursorLine_->point2->setCoords(cursorTime_, 1);
-    cursorLine_->setVisible(mode_ == Mode::Cursor);
+    const int index = cursorIndex();
+    const double at = index < 0 ? cursorTime_ : times_[static_cast<size_t>(index)];
+    cursorLine_->point1->setCoords(at, 0);
+    cursorLine_->point2->setCoords(at, 1);
+    const bool shown = mode_ == Mode::Cursor;
+    cursorLine_->setVisible(shown);
+    const std::optional<double> v = value(cursorChannel_, index);
+    cursorMarker_->position->setCoords(at, v.value_or(0));
+    cursorMarker_->setVisible(shown && v && channelVisible(cursorChannel_));
 }
 
-int StripChart::cursorIndex() const
+int StripChart::nearestIndex(double time) const
 {
     if (times_.empty())
         return -1;
-    const auto it = std::lower_bound(times_.begin(), times_.end(), cursorTime_);
+    const auto it = std::lower_bound(times_.begin(), times_.end(), time);
     if (it == times_.begin())
         return 0;
     if (it == times_.end())
         return timeIndexCount() - 1;
     const auto before = it - 1;
     // Ties go to the earlier index, the one the user has seen longest.
-    const auto nearest = (cursorTime_ - *before) <= (*it - cursorTime_) ? before : it;
+    const auto nearest = (time - *before) <= (*it - time) ? before : it;
     return static_cast<int>(nearest - times_.begin());
+}
+
+int StripChart::cursorIndex() const
+{
+    const int nearest = nearestIndex(cursorTime_);
+    if (nearest < 0 || value(cursorChannel_, nearest))
+        return nearest;
+    // Out to both sides for the closest index at which the cursor channel has a value.
+    int best = -1;
+    for (int i = nearest - 1; i >= 0; --i)
+        if (value(cursorChannel_, i)) {
+            best = i;
+            break;
+        }
+    for (int i = nearest + 1; i < timeIndexCount(); ++i)
+        if (value(cursorChannel_, i)) {
+            const double later = times_[static_cast<size_t>(i)] - cursorTime_;
+            if (best < 0 || later < cursorTime_ - times_[static_cast<size_t>(best)])
+                best = i;
+            break;
+        }
+    return best < 0 ? nearest : best;
+}
+
+bool StripChart::cursorMarkerShown() const
+{
+    return cursorMarker_->visible();
+}
+
+QPointF StripChart::cursorMarkerPosition() const
+{
+    return cursorMarker_->position->coords();
 }
 
 std::optional<double> StripChart::cursorValue(int channel) const
@@ -449,7 +502,7 @@ bool StripChart::handleMouse(QEvent* event)
         } else if (mode_ == Mode::Cursor && e->button() == Qt::LeftButton) {
             setCursorTime(plot_->xAxis->pixelToCoord(pos.x()));
         }
-        emit mousePressed(e->button());
+        emit mousePressed(e->button(), plot_->xAxis->pixelToCoord(pos.x()));
         return false;
     }
     case QEvent::MouseMove: {

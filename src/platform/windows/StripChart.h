@@ -10,6 +10,7 @@
 class QCustomPlot;
 class QCPGraph;
 class QCPItemStraightLine;
+class QCPItemTracer;
 class QPaintDevice;
 class QRubberBand;
 
@@ -113,14 +114,17 @@ public:
     void setMode(Mode mode);
     Mode mode() const { return mode_; }
 
-    // The measuring cursor: a vertical line at a time, shown in Cursor mode.
+    // The measuring cursor: a vertical line, shown in Cursor mode, at the time index nearest to the
+    // time it was put at. The cursor channel is the trace it follows: it stops only at indexes where
+    // that channel has a value (any index while the channel has none), and a marker shows the
+    // channel's point there.
     void setCursorChannel(int channel);
     int cursorChannel() const { return cursorChannel_; }
     void setCursorColor(const QColor& color);
     QColor cursorColor() const { return cursorColor_; }
     void setCursorTime(double time);
     double cursorTime() const { return cursorTime_; }
-    // The index nearest to the cursor; -1 when the chart is empty.
+    // The index the cursor stands at; -1 when the chart is empty.
     int cursorIndex() const;
     // The channel's value at the index nearest to the cursor; nothing in a gap or on an empty chart.
     std::optional<double> cursorValue(int channel) const;
@@ -136,8 +140,13 @@ public:
     // The plot itself, for the benchmark's like-for-like comparison.
     QCustomPlot* plot() const { return plot_; }
 
+    // The marker on the cursor channel's trace (for tests): shown, and where.
+    bool cursorMarkerShown() const;
+    QPointF cursorMarkerPosition() const;
+
 signals:
-    void mousePressed(Qt::MouseButton button);
+    // A press on the plot, with the time under the mouse.
+    void mousePressed(Qt::MouseButton button, double time);
     void doubleClicked();
     void cursorChanged();
 
@@ -149,10 +158,12 @@ private:
     void changed();
     void applyAutoScale();
     void placeCursor();
+    int nearestIndex(double time) const;
     bool handleMouse(QEvent* event);
 
     QCustomPlot* plot_ = nullptr;
     QCPItemStraightLine* cursorLine_ = nullptr;
+    QCPItemTracer* cursorMarker_ = nullptr;
     QPointer<QRubberBand> rubberBand_;
     QPoint rubberOrigin_;
     std::vector<double> times_;

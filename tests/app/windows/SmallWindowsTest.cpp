@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -86,6 +87,24 @@ TEST_F(Disclaimer, TheFeedbackLinkMailsTheMakerWithTheVersionInTheSubject)
                     .startsWith(QStringLiteral("Subject=Report: Corvanel Version: 0.1.0.2")));
     EXPECT_TRUE(mail.query(QUrl::FullyDecoded).contains(QStringLiteral("&Body=Enter your comments")));
     dialog.CloseB->click();
+}
+
+// The disclaimer opens in the middle of the screen, also over a main window that has not taken
+// its place yet (a small window at the top left).
+TEST_F(Disclaimer, OpensCentredOnTheScreen)
+{
+    QWidget main;
+    main.setGeometry(0, 0, 300, 200);
+    main.show();
+    for (int start = 0; start < 2; ++start) {
+        DisclaimerDialog dialog(settings, opener, &main);
+        dialog.show();
+        const QRect screen = dialog.screen()->availableGeometry();
+        const QPoint off = dialog.frameGeometry().center() - screen.center();
+        EXPECT_LE(off.manhattanLength(), 2)
+            << "start " << start << ": centre off by " << off.x() << "," << off.y();
+        dialog.CloseB->click();
+    }
 }
 
 TEST(StartupTaskChooser, ClosingWithoutAChoiceGivesMinusOne)

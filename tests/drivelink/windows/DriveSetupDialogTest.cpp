@@ -4,8 +4,10 @@
 #include "drivelink/TransferFixture.h"
 #include "platform/SettingsBackend.h"
 #include "platform/windows/LinkLabel.h"
+#include "support/FakeSerialPorts.h"
 #include "support/WindowLook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -36,8 +38,7 @@ protected:
         catalogue.Series_List[1].Init_Modes[1].DefaultValue = -1;
         catalogue.Series_List[1].Init_Modes[2].DefaultValue = 1; // the default region: Region B
         window = std::make_unique<DriveSetupDialog>(project, database, master, changes, prompter, preferences,
-                                                    settings);
-        window->usbDevices = [this] { return usb; };
+                                                    settings, ports);
     }
     void TearDown() override
     {
@@ -74,7 +75,7 @@ protected:
         window->Transmission_Delay_Comm->setText(QStringLiteral("0"));
     }
 
-    std::vector<DriveSetupDialog::UsbDevice> usb;
+    FakeSerialPorts ports;
     LinkFlags preferences;
     MemorySettingsBackend settings;
     std::unique_ptr<DriveSetupDialog> window;
@@ -301,8 +302,7 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     for (qreal points : look::PointSizes()) {
         look::AppFont font(points);
         SCOPED_TRACE(points);
-        DriveSetupDialog dialog(project, database, master, changes, prompter, preferences, settings);
-        dialog.usbDevices = [] { return std::vector<DriveSetupDialog::UsbDevice>{}; };
+        DriveSetupDialog dialog(project, database, master, changes, prompter, preferences, settings, ports);
         dialog.LoadDriveSetup(1);
         look::settle(dialog);
         const QSize opened = dialog.size();
@@ -344,20 +344,164 @@ TEST_F(SetupWindow, WindowLookAtEveryPage)
     }
 }
 
+SerialPortEntry usbAdapter(const char* name, const char* description, const char* maker)
+{
+    return SerialPortEntry{QString::fromLatin1(name),
+                           QString::fromLatin1(description),
+                           QString::fromLatin1(maker),
+                           true,
+                           0x0403,
+                           0x6001};
+}
+
+QStringList portTexts(const QComboBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+
+// The machine's ports head the list as they come and go, before "Com1".."Com12"; a chosen device
+// is offered again when the window opens anew and when a project without link settings of its own
+// (a new or reopened one) is set up.
+TEST_F(SetupWindow, TheMachinesPortsAreOfferedAndAChosenDeviceIsKept)
+{
+    record().CommSettings = CommSettings{};
+    prompter.allowUnqueuedOk = true;
+    showAnd([&] {
+        EXPECT_EQ(window->Comport_Selection->count(), 12) << "no device yet";
+        ports.list = {usbAdapter("ttyUSB0", "FT232R USB UART", "FTDI"),
+                      SerialPortEntry{QStringLiteral("ttyS0"), {}, {}, false, 0, 0},
+                      usbAdapter("ttyACM0", "USB Serial", "")};
+        window->refreshPorts();
+        const QStringList texts = portTexts(window->Comport_Selection);
+        ASSERT_EQ(texts.size(), 14);
+        EXPECT_EQ(texts.mid(0, 3),
+                  (QStringList{QStringLiteral("ttyACM0 — USB Serial"),
+                               QStringLiteral("ttyUSB0 — FT232R USB UART (FTDI)"), QStringLiteral("Com1")}));
+        EXPECT_EQ(texts.last(), QStringLiteral("Com12"));
+        EXPECT_EQ(window->Comport_Selection->currentText(), QStringLiteral("Com1")) << "the choice stays";
+        window->Comport_Selection->setCurrentIndex(1);
+        window->MainPageChange();
+        EXPECT_EQ(window->lblComsetup->text(), QStringLiteral("[ ttyUSB0 :1F ]"));
+        window->OKButton->click();
+    });
+    EXPECT_EQ(record().CommSettings.Port_Name, QStringLiteral("ttyUSB0"));
+
+    // The window opened again, and then for a project that starts without link settings.
+    for (bool newProject : {false, true}) {
+        SCOPED_TRACE(newProject);
+        if (newProject)
+            record().CommSettings = CommSettings{};
+        showAnd([&] {
+            EXPECT_EQ(window->Comport_Selection->currentText(),
+                      QStringLiteral("ttyUSB0 — FT232R USB UART (FTDI)"));
+        });
+    }
+
+    // Unplugged, the device is still the port chosen, by its name; plugged in again, its entry.
+    ports.list.clear();
+    showAnd([&] {
+        window->refreshPorts();
+        EXPECT_EQ(window->Comport_Selection->count(), 12);
+        EXPECT_EQ(window->Comport_Selection->currentText(), QStringLiteral("ttyUSB0"));
+        ports.list = {usbAdapter("ttyUSB0", "FT232R USB UART", "FTDI")};
+        window->refreshPorts();
+        EXPECT_EQ(window->Comport_Selection->currentIndex(), 0);
+    });
+
+    // A Com entry keeps its meaning as the port index, whatever stands above it.
+    showAnd([&] {
+        window->Comport_Selection->setCurrentIndex(
+            window->Comport_Selection->findText(QStringLiteral("Com4")));
+        window->OKButton->click();
+    });
+    EXPECT_EQ(record().CommSettings.Port_Index, 3);
+    EXPECT_TRUE(record().CommSettings.Port_Name.isEmpty());
+}
+
+// A test's outcome belongs to the settings it ran with: it is gone when the window opens again and
+// as soon as a link setting changes.
+TEST_F(SetupWindow, ATestOutcomeIsClearedByReopeningAndByAnyLinkChange)
+{
+    connect(axDrive());
+    prompter.allowUnqueuedOk = true;
+    auto test = [&] {
+        window->TestCom->click();
+        EXPECT_EQ(window->TestResult->text(), QStringLiteral("Communication OK"));
+        EXPECT_EQ(window->Communication_test_bar->value(), 100);
+    };
+    auto cleared = [&](const char* after) {
+        EXPECT_TRUE(window->TestResult->text().isEmpty()) << after;
+        EXPECT_EQ(window->Communication_test_bar->value(), 0) << after;
+    };
+    showAnd([&] {
+        pointAtDrive();
+        test();
+        window->OKButton->click();
+    });
+    showAnd([&] { cleared("reopening"); });
+    showAnd([&] {
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"baud rate", [&] { window->Baudrate_Selection->setCurrentIndex(3); }},
+            {"station", [&] { window->Comm_Address_Selection->setText(QStringLiteral("30")); }},
+            {"port", [&] { window->Comport_Selection->setEditText(QStringLiteral("/dev/pts/99")); }},
+            {"echo", [&] { window->ECHOB->toggle(); }},
+        };
+        for (const auto& [what, change] : changes) {
+            pointAtDrive();
+            window->Baudrate_Selection->setCurrentIndex(2);
+            window->ECHOB->setChecked(false);
+            test();
+            change();
+            cleared(what);
+        }
+    });
+}
+
+// Text typed into a number field reaches its check whole: "x-5.5" is refused in words and the
+// field gets back what it held, not the digits picked out of it.
+TEST_F(SetupWindow, ANumberFieldRefusesTextThatIsNoNumber)
+{
+    showAnd([&] {
+        window->MainPage->setCurrentIndex(1);
+        QApplication::setActiveWindow(window.get()); // focus moves and leaves fields as for a user
+        QLineEdit* delay = window->Response_Delay_Comm;
+        delay->setFocus();
+        delay->selectAll();
+        QTest::keyClicks(delay, QStringLiteral("250"));
+        QTest::keyClick(delay, Qt::Key_Tab); // accepted as typed
+        delay->setFocus();
+        delay->selectAll();
+        QTest::keyClicks(delay, QStringLiteral("x-5.5"));
+        EXPECT_EQ(delay->text(), QStringLiteral("x-5.5"));
+        prompter.answer(Prompter::Ok);
+        QTest::keyClick(delay, Qt::Key_Tab);
+        EXPECT_EQ(delay->text(), QStringLiteral("250"));
+        EXPECT_EQ(prompter.texts(),
+                  (std::vector<QString>{QStringLiteral("Response delay range 5 - 2000 ms")}));
+    });
+}
+
 TEST_F(SetupWindow, TheMakersConverterIsFoundAndItsDriverChecked)
 {
-    usb = {{0x1234, 0x6001, QStringLiteral("Other")}, {0x0403, 0x6001, QStringLiteral("Tervane")}};
+    auto device = [](const char* name, quint16 vendor, const char* maker) {
+        return SerialPortEntry{
+            QString::fromLatin1(name), QString(), QString::fromLatin1(maker), true, vendor, 0x6001};
+    };
+    ports.list = {device("ttyUSB0", 0x1234, "Other"), device("ttyUSB1", 0x0403, "Tervane")};
     window->ScanUsbDevices();
     EXPECT_TRUE(window->USB_Device_Found);
     EXPECT_FALSE(window->USB_CONNECTED->isHidden());
     EXPECT_TRUE(window->USB_DISCONNECTED->isHidden());
     EXPECT_TRUE(window->DriverLabel->isHidden());
 
-    usb = {{0x0403, 0x6001, QStringLiteral("FTDI")}};
+    ports.list = {device("ttyUSB0", 0x0403, "FTDI")};
     window->ScanUsbDevices();
     EXPECT_FALSE(window->DriverLabel->isHidden());
 
-    usb.clear();
+    ports.list.clear();
     window->ScanUsbDevices();
     EXPECT_FALSE(window->USB_Device_Found);
     EXPECT_FALSE(window->USB_DISCONNECTED->isHidden());

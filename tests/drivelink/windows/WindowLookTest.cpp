@@ -97,7 +97,10 @@ TEST(LinkWindowLook, TheExchangeLogIsAFixedWidthDetailsSection)
     EXPECT_TRUE(log->isHidden());
     toggle->click();
     EXPECT_FALSE(log->isHidden());
-    EXPECT_TRUE(QFontInfo(log->font()).fixedPitch());
+    // Fixed width as the eye sees it (fontconfig calls some monospaced fonts "dual" spaced).
+    const QFontMetrics metrics(log->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii1111")),
+              metrics.horizontalAdvance(QStringLiteral("MMMMWWWW")));
     EXPECT_EQ(log->wordWrapMode(), QTextOption::WordWrap);
     EXPECT_TRUE(log->toPlainText().startsWith(QStringLiteral("-> Addr: 1F")));
     EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("WarningIcon")), nullptr);

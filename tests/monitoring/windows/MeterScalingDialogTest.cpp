@@ -104,11 +104,42 @@ TEST_F(ScalingDialog, AcceptAppliesTheLimitsEvenWithoutLeavingTheFieldAndCancelC
     EXPECT_EQ(stored(2), QStringLiteral("2000.00"));
     EXPECT_EQ(stored(1), QStringLiteral("none"));
 
-    // Enter in the field accepts, limits applied.
+    // Enter in the field only tidies it (two decimals, no limits yet); Accept then takes it.
     open(5);
+    for (const auto& [typed, shown] : {std::pair{"0", "0.00"}, {"2500", "2500.00"}, {"12.5", "12.50"}}) {
+        dialog.field()->setText(QString::fromLatin1(typed));
+        QTest::keyClick(dialog.field(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << typed;
+        EXPECT_EQ(dialog.field()->text(), QString::fromLatin1(shown));
+        EXPECT_TRUE(dialog.field()->hasFocus());
+        EXPECT_EQ(stored(5), QStringLiteral("none")) << "nothing is stored before Accept";
+    }
+    QTest::keyClick(dialog.field(), Qt::Key_Enter); // the keypad's Enter alike
+    EXPECT_TRUE(dialog.isVisible());
     dialog.field()->setText(QStringLiteral("0"));
-    QTest::keyClick(dialog.field(), Qt::Key_Return);
-    EXPECT_FALSE(dialog.isVisible());
+    dialog.findChild<QPushButton*>(QStringLiteral("OKBTN"))->click();
     EXPECT_EQ(stored(5), QStringLiteral("1.00"));
     EXPECT_EQ(scaling.maximum(5), 1.0);
+}
+
+// The maxima outlive the program: a new start reads them, and the dialog shows them.
+TEST_F(ScalingDialog, StoredMaximaAreShownAfterARestart)
+{
+    open(3);
+    dialog.field()->setText(QStringLiteral("150"));
+    dialog.activate()->setChecked(true);
+    dialog.findChild<QPushButton*>(QStringLiteral("OKBTN"))->click();
+    ASSERT_EQ(stored(3), QStringLiteral("150.00"));
+
+    // The next run: a new table, settings and dialog over the same store.
+    MeterScaling table;
+    SettingsSection settings{backend};
+    MeterScalingDialog next{table, settings};
+    EXPECT_EQ(table.maximum(3), 150.0);
+    EXPECT_FALSE(table.active(3)) << "the choice to scale is not kept";
+    table.Scale_Signal = 3;
+    next.show();
+    EXPECT_EQ(next.field()->text(), QStringLiteral("150.00"));
+    EXPECT_FALSE(next.activate()->isChecked());
+    EXPECT_EQ(table.maximum(1), 100.0);
 }

@@ -144,7 +144,12 @@ TEST_F(MonitorPanelWindow, ARunShowsValuesKeepsAFailedMetersLastValueStaleAndSto
     panel.chooser(1)->setCurrentIndex(1);
     panel.chooser(2)->setCurrentIndex(2);
     int passes = 0;
+    bool staleGauge = false, liveGauge = false;
     reader.afterRead = [&](int monitor) {
+        if (monitor == 1 && passes == 4) { // the failure of pass 4 is on show
+            staleGauge = panel.gauge(2)->isStale();
+            liveGauge = !panel.gauge(1)->isStale();
+        }
         if (monitor == 2 && ++passes == 3)
             reader.failing = {2};
         if (passes == 5)
@@ -163,6 +168,8 @@ TEST_F(MonitorPanelWindow, ARunShowsValuesKeepsAFailedMetersLastValueStaleAndSto
     EXPECT_EQ(panel.display(2)->value(), 20.0);
     EXPECT_TRUE(panel.display(2)->isStale());
     EXPECT_EQ(panel.display(2)->unitsText(), QStringLiteral(" A"));
+    EXPECT_TRUE(staleGauge) << "the gauge of a failed meter is stale like its display";
+    EXPECT_TRUE(liveGauge);
     // The gauges fall to 0; the displays keep their values.
     EXPECT_EQ(panel.gauge(1)->value(), 0.0);
     EXPECT_EQ(panel.gauge(2)->maximum(), 200.0);

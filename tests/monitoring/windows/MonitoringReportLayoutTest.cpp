@@ -83,13 +83,18 @@ TEST(MonitoringReportLayouts, EachDefaultLayoutShowsItsFields)
     StatusReportSnapshot status;
     status.projectActive = true;
     status.project = project();
-    status.ioRows = {{QStringLiteral("S1 Forward"), true}, {QStringLiteral("S2 Reverse"), false}};
+    status.ioRows = {{QStringLiteral("S1 Forward"), ReportLamp::On},
+                     {QStringLiteral("S2 Reverse"), ReportLamp::Off},
+                     {QStringLiteral("S3 External Fault"), ReportLamp::Unknown}};
+    status.lamps = {ReportLamp::On, ReportLamp::Off, ReportLamp::Unknown, ReportLamp::Unknown};
+    status.displays = {{QStringLiteral("U1-03 Output Current"), 12.5, 2, QStringLiteral(" A"), true, true}};
     status.faults = {
         {QStringLiteral("U2-01 Current Fault"), QStringLiteral("oC"), QStringLiteral("Overcurrent")},
         {QStringLiteral("U2-02 Previous Fault"), QStringLiteral("GF"), QStringLiteral("Ground fault")}};
     const QString text = pdfTextOf(StatusReportBeforePrint(status), out);
     expectAll(text, {"Status Report", "S1 Forward", "S2 Reverse", "U2-02 Previous Fault", "Ground fault",
-                     "OFFLINE"});
+                     "OFFLINE", "12.50 A (not current)"});
+    EXPECT_EQ(text.count(QLatin1Char('?')), 3) << "each unknown lamp is marked\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("{{"))) << "an I/O point left unfilled";
     EXPECT_FALSE(text.contains(QLatin1String("Further points")));
 }

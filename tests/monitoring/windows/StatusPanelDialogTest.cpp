@@ -98,6 +98,14 @@ TEST_F(StatusPanelWindow, LampsIoRowsSignalsAndFaultRowsShowWhatWasRead)
     EXPECT_EQ(panel.faultLabels()[0][1]->text(), QStringLiteral("?"));
     EXPECT_EQ(panel.faultLabels()[1][1]->text(), QStringLiteral("-"));
     EXPECT_TRUE(panel.core().faultUpdateRequested());
+
+    // The report prints what the panel shows: unknown as unknown, the old value as not current.
+    const StatusReportSnapshot report = panel.reportSnapshot();
+    EXPECT_EQ(report.lamps[0], ReportLamp::Unknown);
+    EXPECT_EQ(report.ioRows[1].lamp, ReportLamp::Unknown);
+    EXPECT_EQ(report.ioRows[0].lamp, ReportLamp::On);
+    EXPECT_TRUE(report.displays[0].stale);
+    EXPECT_EQ(ReportDisplayText(report.displays[0]), QStringLiteral("20.0  A (not current)"));
 }
 
 TEST_F(StatusPanelWindow, StartNeedsTheLinkAndTheStatusBarSaysSo)

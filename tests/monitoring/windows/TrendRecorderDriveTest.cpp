@@ -85,7 +85,7 @@ TEST(TrendRecorderWithDrive, RecordsSixMovingSignalsWithATriggerAndPlaysThemBack
     TempFolder temp;
     int runsEnded = 0;
     TrendRecorderWindow window(TrendRecorderServices{project.Drive_Net,
-                                                     1,
+                                                     project.Current_Drive,
                                                      projectActive,
                                                      running,
                                                      &registers,

@@ -1,6 +1,7 @@
 #include "monitoring/windows/TrendRecorderWindow.h"
 
 #include "datamodel/Project.h"
+#include "datamodel/SeriesCatalogue.h"
 #include "monitoring/windows/SignalColorsDialog.h"
 #include "monitoring/windows/TrendColors.h"
 #include "monitoring/windows/TrendSourceDialog.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -22,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -67,8 +71,16 @@ protected:
             r->UnitName = QString::fromLatin1(m.unit);
             r->DispType = m.group == 3 ? 6 : 0; // a bit display is no signal
         }
+        Drive_Series_Rec* series = seriesList.add();
+        series->SeriesName = QStringLiteral("TVC");
+        series->Versions.add()->Version_Text = QStringLiteral("1.02");
+        series->Models.add()->Model_Text = QStringLiteral("5.5kW, 400V, IP20");
+        series->Models.add()->Model_Text = QStringLiteral("7.5kW, 400V, IP20");
+        d.Series_Index = 1;
+        d.Version_Index = 1;
+        d.Model_Index = 1;
         window = std::make_unique<TrendRecorderWindow>(TrendRecorderServices{project.Drive_Net,
-                                                                             1,
+                                                                             project.Current_Drive,
                                                                              projectActive,
                                                                              running,
                                                                              nullptr,
@@ -77,7 +89,8 @@ protected:
                                                                              settings,
                                                                              temp.path(),
                                                                              {},
-                                                                             [this] { ++beeps; }});
+                                                                             [this] { ++beeps; },
+                                                                             &seriesList});
         window->onRunEnded = [this] { ++runsEnded; };
         window->setColorPicker([this](const QColor&) -> std::optional<QColor> { return picked; });
     }
@@ -103,7 +116,38 @@ protected:
         return QTest::qWaitFor([this] { return runsEnded > 0; }, 10000);
     }
 
+    // Opens a trend file from disk, as the user does through "&Open" and the chooser.
+    void open(const QString& file)
+    {
+        window->setOpenFileChooser([file] { return file; });
+        QTimer::singleShot(0, window.get(), [] {
+            auto* chooser = qobject_cast<TrendSourceDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            chooser->findChild<QPushButton*>(QStringLiteral("openTrend"))->click();
+        });
+        find<QToolButton>("PlayBack1")->click();
+    }
+    // A trend file with channel 1 (0..60 Hz, 2 decimals) and 2 (0..12.5 A, 1 decimal), one record
+    // a second from 10:00:00.
+    QString trendFile(const std::vector<std::pair<double, double>>& records)
+    {
+        QString text = QStringLiteral(
+            "[FILE INFO]\r\n\r\n[SIGNALS]\r\n\r\nS1=U1-01 Frequency Reference\r\nD1=2\r\n"
+            "S2=U1-03 Output Current\r\nD2=1\r\nS3=OFF\r\nS4=OFF\r\nS5=OFF\r\nS6=OFF\r\n\r\n"
+            "[TREND RECORDER MIN SCALING]\r\n\r\nV1=0.00;V2=0.00;V3=0.00;V4=0.00;V5=0.00;V6=0.00;\r\n\r\n"
+            "[TREND RECORDER MAX SCALING]\r\n\r\nZ1=60.00;Z2=12.50;Z3=0.00;Z4=0.00;Z5=0.00;Z6=0.00;\r\n\r\n"
+            "[TREND RECORDER UNITS]\r\n\r\nU1=Hz;U2=A;U3=;U4=;U5=;U6=;\r\n\r\n[TREND RECORDER DATA]\r\n");
+        for (size_t k = 0; k < records.size(); ++k) {
+            const auto field = [](double v) { return QStringLiteral("%1").arg(v, 8, 'f', 2); };
+            text += QStringLiteral("S1=%1;S2=%2;S3=%3;S4=%3;S5=%3;S6=%3;TM=10:00:%4:000;\r\n")
+                        .arg(field(records[k].first), field(records[k].second), field(0))
+                        .arg(k, 2, 10, QLatin1Char('0'));
+        }
+        return temp.write(QStringLiteral("known.PLOXTR"), text.toLatin1());
+    }
+
     Project project;
+    RecordList<Drive_Series_Rec> seriesList{4};
     bool projectActive = true;
     bool running = false;
     ScriptedPrompter prompter;
@@ -166,6 +210,194 @@ TEST_F(TrendWindow, ChoicesSurviveAShowingForTheSameDriveOnly)
     EXPECT_EQ(find<QComboBox>("Signal2")->itemText(0), QStringLiteral("No Project Active"));
     EXPECT_FALSE(find<QToolButton>("DemoMode")->isEnabled());
     EXPECT_TRUE(find<QToolButton>("SaveRecord1")->isEnabled()) << "Save stays usable without a project";
+    window->CloseBClick();
+}
+
+// The window lives for the run: closed and shown again for the same drive, it keeps the user's
+// set-up; for another model only the choosers start afresh.
+TEST_F(TrendWindow, TheSetUpIsKeptBetweenShowings)
+{
+    window->show();
+    for (int n = 1; n <= 6; ++n)
+        choose(n, 1 + (n % 3));
+    find<QComboBox>("Triggerchannel")->setCurrentIndex(4);
+    find<QComboBox>("Edge")->setCurrentIndex(1);
+    window->EdgeChange();
+    find<QLineEdit>("TRIGGERLEV")->setText(QStringLiteral("12.5"));
+    window->TRIGGERLEVExit();
+    find<QCheckBox>("Singleshot")->setChecked(true);
+    find<QComboBox>("SampleBox")->setCurrentIndex(5); // "Custom"
+    window->SampleboxChange();
+    QTimer::singleShot(0, window.get(), [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* rate = dialog->findChild<QLineEdit*>(QStringLiteral("SAMPLER"));
+        ASSERT_NE(rate, nullptr);
+        rate->setText(QStringLiteral("7"));
+        rate->clearFocus();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window->CustRateClick();
+    ASSERT_EQ(window->recordDivider(), 7);
+    window->CloseBClick();
+
+    const auto expectKept = [&] {
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(
+                find<QComboBox>(QStringLiteral("Signal%1").arg(n).toLatin1().constData())->currentIndex(),
+                1 + (n % 3))
+                << n;
+        EXPECT_EQ(find<QComboBox>("Triggerchannel")->currentIndex(), 4);
+        EXPECT_EQ(find<QComboBox>("Edge")->currentIndex(), 1);
+        EXPECT_EQ(find<QLineEdit>("TRIGGERLEV")->text(), QStringLiteral("12.50"));
+        EXPECT_TRUE(find<QCheckBox>("Singleshot")->isChecked());
+        EXPECT_EQ(find<QComboBox>("SampleBox")->currentIndex(), 5);
+        EXPECT_EQ(window->recordDivider(), 7);
+    };
+    window->show();
+    expectKept();
+    window->CloseBClick();
+
+    project.record(1).Model_Index = 2; // another model of the same series
+    window->show();
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(find<QComboBox>(QStringLiteral("Signal%1").arg(n).toLatin1().constData())->currentIndex(),
+                  0)
+            << "another model starts afresh";
+    EXPECT_EQ(window->recordDivider(), 7) << "the custom rate is kept for the run";
+    window->CloseBClick();
+}
+
+// One click on the chart switches the cursor on at the clicked time, and the readout shows what
+// was recorded there; the cursor channel is the trace it stops on.
+TEST_F(TrendWindow, OneClickShowsTheValuesAtTheClickedTime)
+{
+    window->resize(1000, 700);
+    window->show();
+    open(trendFile({{12.5, 1.5}, {30, 6.2}, {45, 12.5}}));
+    ASSERT_TRUE(window->playbackMode());
+    StripChart* chart = window->chart();
+    ASSERT_EQ(chart->timeIndexCount(), 3);
+    chart->redraw();
+    QCPAxis* x = chart->plot()->xAxis;
+    const auto click = [&](int index) {
+        const QPoint at(static_cast<int>(x->coordToPixel(chart->timeAt(index) + 0.1)),
+                        chart->plot()->axisRect()->center().y());
+        QTest::mouseClick(chart->plot(), Qt::LeftButton, {}, at);
+    };
+    click(1);
+    EXPECT_EQ(chart->mode(), StripChart::Mode::Cursor);
+    EXPECT_EQ(chart->cursorIndex(), 1);
+    EXPECT_EQ(find<QLabel>("PB_VALUE_UNIT1")->text(), QStringLiteral("1: 30.00 Hz"));
+    EXPECT_EQ(find<QLabel>("PB_VALUE_UNIT2")->text(), QStringLiteral("2: 6.2 A"));
+    EXPECT_TRUE(chart->cursorMarkerShown());
+
+    click(2);
+    EXPECT_EQ(find<QLabel>("PB_VALUE_UNIT1")->text(), QStringLiteral("1: 45.00 Hz"));
+
+    // Channel 2 as the cursor channel: the marker sits on its trace.
+    auto* channel = find<QComboBox>("TimeSelect");
+    channel->setCurrentIndex(1);
+    window->TimeSelectChange();
+    EXPECT_EQ(chart->cursorChannel(), 1);
+    EXPECT_DOUBLE_EQ(chart->cursorMarkerPosition().y(), *chart->value(1, 2));
+
+    // The right button hides the cursor; the next single click shows it again where it lands.
+    QTest::mouseClick(chart->plot(), Qt::RightButton, {}, chart->plot()->axisRect()->center());
+    EXPECT_EQ(chart->mode(), StripChart::Mode::Plot);
+    click(0);
+    EXPECT_EQ(chart->mode(), StripChart::Mode::Cursor);
+    EXPECT_EQ(find<QLabel>("PB_VALUE_UNIT1")->text(), QStringLiteral("1: 12.50 Hz"));
+    window->CloseBClick();
+}
+
+// The hand pointer of a fresh showing gives way to the arrow as soon as the mouse moves over the
+// window, wherever on it.
+TEST_F(TrendWindow, TheMouseMovingOverTheWindowBringsTheArrowBack)
+{
+    window->show();
+    EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor);
+    QWidget* label = find<QLabel>("S1C");
+    const QPoint at = label->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(label, &move);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    window->CloseBClick();
+    window->show();
+    EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor) << "each showing starts with the hand";
+    window->CloseBClick();
+}
+
+// Real values far beyond the percent axis switch the chart's auto-scaling on, so that the traces
+// are never drawn off the visible axis.
+TEST_F(TrendWindow, PlaybackOfRealValuesOffTheAxisSwitchesAutoScalingOn)
+{
+    settings.setValue(Osc, "REALVAL", "1");
+    settings.setValue(Osc, "AUTOY", "0");
+    settings.setValue(Osc, "MAXY", "0");
+    settings.setValue(Osc, "MINY", "0");
+    window->show();
+    ASSERT_FALSE(window->chart()->autoScale());
+    open(trendFile({{12.5, 1.5}, {59.9, 12.5}})); // 59.9 Hz is far beyond an axis of 0.1
+    ASSERT_TRUE(window->playbackMode());
+    EXPECT_TRUE(find<QCheckBox>("AutoScaleCheckBox")->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("MaxScaleAdjust")->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("MinScaleAdjust")->isChecked());
+    EXPECT_TRUE(window->chart()->autoScale());
+    window->chart()->redraw();
+    EXPECT_GE(window->chart()->yMaximum(), 59.9) << "every value is on the axis";
+    window->CloseBClick();
+
+    // In percent, the fixed axis holds every value: nothing is switched.
+    settings.setValue(Osc, "REALVAL", "0");
+    settings.setValue(Osc, "AUTOY", "0");
+    window->show();
+    open(trendFile({{12.5, 1.5}, {59.9, 12.5}}));
+    EXPECT_FALSE(find<QCheckBox>("AutoScaleCheckBox")->isChecked());
+    EXPECT_EQ(window->chart()->yMaximum(), 120);
+    window->CloseBClick();
+}
+
+// The pair "On"/"Off" shows which is in force, also while a run greys both, and the status bar says
+// "Recording" while records are written.
+TEST_F(TrendWindow, TheRecordingSwitchShowsItsStateAndTheStatusSaysRecording)
+{
+    window->show();
+    auto* on = find<QToolButton>("Recording1");
+    auto* off = find<QToolButton>("Recording_Off1");
+    auto* status = find<QLabel>("RecordingStatus");
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_TRUE(off->isChecked());
+    choose(1, 1);
+    on->click();
+    ASSERT_TRUE(window->recording().Recording_Active);
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_FALSE(off->isChecked());
+    EXPECT_TRUE(status->text().isEmpty()) << "nothing is written before a run";
+
+    window->DemoModeClick();
+    bool greyedButShown = false;
+    QString statusDuringRun;
+    QTimer::singleShot(600, window.get(), [&] {
+        greyedButShown = !on->isEnabled() && !off->isEnabled() && on->isChecked() && !off->isChecked();
+        window->StatusBarTimer();
+        statusDuringRun = status->text();
+    });
+    ASSERT_TRUE(runThenClick("STOP1", 800));
+    EXPECT_TRUE(greyedButShown);
+    EXPECT_EQ(statusDuringRun, QStringLiteral("Recording"));
+    EXPECT_TRUE(status->text().isEmpty()) << "no run, no records";
+
+    off->click();
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_TRUE(off->isChecked());
+
+    // A cancelled Recording On leaves the switch as it was.
+    prompter.answer(Prompter::Cancel); // "Save previous recording?"
+    on->click();
+    EXPECT_FALSE(window->recording().Recording_Active);
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_TRUE(off->isChecked());
     window->CloseBClick();
 }
 

@@ -39,7 +39,7 @@ protected:
             return printError;
         };
         window_ = std::make_unique<TrendRecorderWindow>(TrendRecorderServices{project.Drive_Net,
-                                                                              1,
+                                                                              project.Current_Drive,
                                                                               projectActive,
                                                                               running,
                                                                               nullptr,

@@ -1,6 +1,7 @@
 #include "platform/windows/DigitalDisplay.h"
 #include "platform/windows/RoundGauge.h"
 
+#include <QImage>
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <limits>
@@ -44,6 +45,33 @@ TEST(RoundGauge, RefusesAnInvertedOrEmptyRangeAndTakesNoMouseInput)
     EXPECT_EQ(gauge.maximum(), 10);
     EXPECT_TRUE(gauge.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(gauge.focusPolicy(), Qt::NoFocus);
+}
+
+// A stale gauge draws no needle, so that it never shows an old reading as live; a new value ends it.
+TEST(RoundGauge, AStaleGaugeHasNoNeedle)
+{
+    RoundGauge gauge;
+    gauge.resize(200, 200);
+    gauge.setRange(0, 100);
+    gauge.setValue(50); // the needle points straight up
+    const QColor needle = gauge.palette().color(QPalette::Highlight);
+    const auto needlePixels = [&] {
+        const QImage image = gauge.grab().toImage();
+        int n = 0;
+        for (int y = 30; y < 95; ++y) // along the upright needle, above the hub
+            for (int x = 95; x <= 105; ++x)
+                n += image.pixelColor(x, y) == needle ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(needlePixels(), 20);
+    EXPECT_FALSE(gauge.isStale());
+    gauge.setStale(true);
+    EXPECT_TRUE(gauge.isStale());
+    EXPECT_EQ(needlePixels(), 0);
+    EXPECT_EQ(gauge.value(), 50) << "the last value is kept";
+    gauge.setValue(60);
+    EXPECT_FALSE(gauge.isStale());
+    EXPECT_GT(needlePixels(), 0);
 }
 
 TEST(DigitalDisplay, ShowsValueWithItsPrecisionAndUnitsAndGoesStaleOnlyWithAValue)

@@ -145,6 +145,50 @@ TEST(StripChart, CursorReadsTheNearestIndexOfEachChannel)
     EXPECT_EQ(chart.cursorValue(1), std::nullopt) << "a gap reads as nothing";
 }
 
+// The cursor channel is the trace the cursor follows: the cursor stops only where that channel
+// has a value, and its marker sits on that point.
+TEST(StripChart, TheCursorFollowsItsChannel)
+{
+    StripChart chart;
+    for (int i = 0; i < 4; ++i) {
+        chart.addTimeIndex(10.0 * i); // 0, 10, 20, 30
+        chart.setValue(0, i, 100.0 + i);
+    }
+    chart.setValue(2, 0, 7.0); // channel 3 has values at 0 and 30 only
+    chart.setValue(2, 3, 9.0);
+    chart.setMode(StripChart::Mode::Cursor);
+    QSignalSpy moved(&chart, &StripChart::cursorChanged);
+
+    struct Case
+    {
+        int channel;
+        double time;
+        int index;
+    } cases[] = {
+        {0, 12, 1}, {0, 19, 2}, {2, 12, 0}, {2, 15, 0},
+        {2, 19, 3}, {2, 40, 3}, {4, 19, 2}, // a channel without any value: the nearest index
+    };
+    for (const Case& c : cases) {
+        chart.setCursorChannel(c.channel);
+        chart.setCursorTime(c.time);
+        EXPECT_EQ(chart.cursorIndex(), c.index) << c.channel << " at " << c.time;
+        EXPECT_EQ(chart.cursorMarkerShown(), c.channel != 4) << c.channel;
+        if (c.channel != 4) {
+            EXPECT_EQ(chart.cursorMarkerPosition(),
+                      QPointF(10.0 * c.index, *chart.value(c.channel, c.index)));
+        }
+    }
+    // Choosing another channel moves the cursor onto it and tells the readout.
+    chart.setCursorChannel(2);
+    chart.setCursorTime(19);
+    moved.clear();
+    chart.setCursorChannel(0);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(chart.cursorIndex(), 2);
+    chart.setChannelVisible(0, false);
+    EXPECT_FALSE(chart.cursorMarkerShown()) << "no marker on a hidden trace";
+}
+
 TEST(StripChart, MouseModesPlaceTheCursorZoomAndReport)
 {
     ShownChart shown;
@@ -160,10 +204,11 @@ TEST(StripChart, MouseModesPlaceTheCursorZoomAndReport)
     QSignalSpy pressed(&chart, &StripChart::mousePressed);
     QSignalSpy cursorMoved(&chart, &StripChart::cursorChanged);
 
-    // Plain plotting: a click is reported and moves nothing.
+    // Plain plotting: a click is reported with its time and moves nothing.
     QTest::mouseClick(plot, Qt::LeftButton, {}, at);
     ASSERT_EQ(pressed.count(), 1);
     EXPECT_EQ(pressed.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+    EXPECT_NEAR(pressed.at(0).at(1).toDouble(), 40, 1.0);
     EXPECT_EQ(cursorMoved.count(), 0);
 
     chart.setMode(StripChart::Mode::Cursor);
