@@ -1,5 +1,6 @@
 #include "app/windows/ProgramUpdate.h"
 
+#include "ProgramFixture.h"
 #include "app/UpdateInstaller.h"
 #include "app/UpdateRestart.h"
 #include "app/UpdateStaging.h"
@@ -138,7 +139,8 @@ TEST(ProgramUpdate, StartupCheckShowsTheFirstStartPageThenChecksSilently)
     EXPECT_TRUE(prompter.boxes.empty());
 }
 
-// A failed or rolled-back install is told at the next start, once, in one error box.
+// A failed or rolled-back install is told at the next start of the program as it is assembled,
+// once, in one error box.
 TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
 {
     struct PowerCut
@@ -153,21 +155,21 @@ TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
         QString box;
     } cases[] = {
         {"refused", true,
-         advice +
-             QStringLiteral("The update could not be installed: corvanel is a folder in the program folder.\n"
-                            "The previous version was kept.")},
+         advice + QStringLiteral("The update could not be installed: corvanel is a folder in the program "
+                                 "folder.\nThe previous version was kept.")},
         {"cut short", false,
          advice + QStringLiteral("corvanel could not be replaced: the install was interrupted.\n"
                                  "The previous version was kept.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder program, data;
+        ProgramFixture f;
+        const QString program = f.programFolder.path();
         if (c.refused)
-            QDir().mkpath(program.file(QStringLiteral("corvanel")));
+            QDir().mkpath(f.programFolder.file(QStringLiteral("corvanel")));
         else
-            program.write(QStringLiteral("corvanel"), "old program");
-        const QString staging = data.file(QStringLiteral("update-staging"));
+            f.programFolder.write(QStringLiteral("corvanel"), "old program");
+        const QString staging = f.dataFolder.file(QStringLiteral("update-staging"));
         const QByteArray fresh = "new program";
         QString why;
         ASSERT_TRUE(UpdateStaging::makeEmpty(staging, &why));
@@ -180,37 +182,34 @@ TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
                                          {{QStringLiteral("corvanel"), fresh.size(),
                                            QCryptographicHash::hash(fresh, QCryptographicHash::Sha256)}},
                                          &why));
-        const QString journal = UpdateInstaller::JournalPath(data.path());
+        const QString journal = UpdateInstaller::JournalPath(f.dataFolder.path());
         UpdateInstaller::Options cut;
         cut.afterStep = [](int step) {
             if (step == 2)
                 throw PowerCut{};
         };
         if (c.refused)
-            EXPECT_FALSE(UpdateInstaller::Install(program.path(), staging, journal, &why));
+            EXPECT_FALSE(UpdateInstaller::Install(program, staging, journal, &why));
         else
-            EXPECT_THROW(UpdateInstaller::Install(program.path(), staging, journal, &why, cut), PowerCut);
+            EXPECT_THROW(UpdateInstaller::Install(program, staging, journal, &why, cut), PowerCut);
 
-        // The next start: settled first, told when the update is set up.
+        // The next start, and the one after it.
         for (int start = 0; start < 2; ++start) {
-            EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path()));
-            MemorySettingsBackend store;
-            AutoUpdateSettings settings(store);
-            ScriptedPrompter prompter;
-            prompter.allowUnqueuedOk = true;
-            NoRestart restart;
-            ProgramUpdate update(settings, prompter, restart, nullptr, program.path(), data.path());
-            update.initialize(RecordList<Database_Record>(100), QStringLiteral("PLOX_STD.PLOXDATA"));
+            f.program.reset();
+            f.prompter.boxes.clear();
+            f.prompter.allowUnqueuedOk = true;
+            ASSERT_TRUE(f.assemble());
+            f.program->show(QString());
             if (start == 0) {
-                ASSERT_EQ(prompter.boxes.size(), 1u);
-                EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
-                EXPECT_EQ(prompter.boxes[0].text, c.box);
+                ASSERT_EQ(f.prompter.boxes.size(), 1u);
+                EXPECT_EQ(f.prompter.boxes[0].kind, Prompter::Kind::Error);
+                EXPECT_EQ(f.prompter.boxes[0].text, c.box);
             } else {
-                EXPECT_TRUE(prompter.boxes.empty()) << "told once";
+                EXPECT_TRUE(f.prompter.boxes.empty()) << "told once";
             }
         }
         if (!c.refused) {
-            QFile kept(program.file(QStringLiteral("corvanel")));
+            QFile kept(f.programFolder.file(QStringLiteral("corvanel")));
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), QByteArray("old program"));
         }
