@@ -197,8 +197,8 @@ void NetworkUpdateClient::onAnswer(const HttpTransfer::Answer& answer)
     switch (answer.result) {
     case HttpTransfer::Result::Malformed:
         fail(UpdateError::Connection, answer.fromProxy
-                                          ? QStringLiteral("The proxy server's answer was malformed.")
-                                          : QStringLiteral("The server's answer was malformed."));
+                                          ? QStringLiteral("the proxy server's answer was malformed")
+                                          : QStringLiteral("the server's answer was malformed"));
         return;
     case HttpTransfer::Result::TooLarge:
         fail(UpdateError::IncorrectSource,

@@ -112,8 +112,8 @@ void tookLittleOf(const LocalHttpServer& server, qint64 bound)
     EXPECT_LT(server.floodBytes, bound + 2 * 1024 * 1024) << "the client stopped reading in time";
 }
 
-const char* const ServerMalformed = "The server's answer was malformed.";
-const char* const ProxyMalformed = "The proxy server's answer was malformed.";
+const char* const ServerMalformed = "the server's answer was malformed";
+const char* const ProxyMalformed = "the proxy server's answer was malformed";
 
 const std::vector<Scenario>& scenarios()
 {
