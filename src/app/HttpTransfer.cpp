@@ -86,7 +86,6 @@ HttpTransfer::HttpTransfer(QObject* parent) : QObject(parent)
     connect(&idle_, &QTimer::timeout, this, [this] {
         Answer a;
         a.result = Result::NoProgress;
-        a.received = received_;
         a.cause = QStringLiteral("no answer in time");
         end(a);
     });
@@ -133,7 +132,10 @@ void HttpTransfer::start(const Request& request, BodySink sink)
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     const ProxySettings& p = request.proxy;
     if (p.Use && !p.Address.isEmpty()) {
-        const QByteArray proxy = "http://" + QUrl::toAce(p.Address) + ':' + QByteArray::number(p.Port);
+        // An IPv6 address goes in brackets.
+        const QByteArray host =
+            p.Address.contains(QLatin1Char(':')) ? '[' + p.Address.toLatin1() + ']' : QUrl::toAce(p.Address);
+        const QByteArray proxy = "http://" + host + ':' + QByteArray::number(p.Port);
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
         curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
@@ -290,7 +292,6 @@ void HttpTransfer::complete(int result)
     a.proxyStatus = int(proxyStatus);
     if (!location_.isEmpty())
         a.location = request_.url.resolved(QUrl::fromEncoded(location_));
-    a.received = received_;
     // Until the proxy has said yes to the tunnel, whatever came was the proxy's.
     a.fromProxy = !tunnelOpen_;
     const QString libraryWords = QString::fromLatin1(error_.constData()).trimmed();
@@ -301,7 +302,6 @@ void HttpTransfer::complete(int result)
         break;
     case Stop::Header:
         a.result = Result::Malformed;
-        a.cause = QStringLiteral("header block over %1 bytes").arg(MaxHeaderBytes);
         break;
     case Stop::Body:
         a.result = Result::TooLarge;
@@ -320,7 +320,6 @@ void HttpTransfer::complete(int result)
                     libraryWords.contains(QLatin1String("too large"), Qt::CaseInsensitive))) {
             // libcurl's own bounds: a header line it will not hold, an answer that is not HTTP.
             a.result = Result::Malformed;
-            a.cause = libraryWords;
         } else {
             a.result = Result::Failed;
             a.cause = describe(code, viaProxy);

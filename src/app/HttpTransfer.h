@@ -55,9 +55,8 @@ public:
         int status = 0;         // the server's HTTP status
         int proxyStatus = 0;    // the proxy's answer to CONNECT
         QUrl location;          // where a redirect points, resolved against the request
-        qint64 received = 0;    // body bytes taken
         bool fromProxy = false; // a Malformed answer was the proxy's
-        QString cause;
+        QString cause;          // how a connection failed
     };
 
     // Takes a successful answer's body piece by piece; false stops the transfer (SinkRefused). It

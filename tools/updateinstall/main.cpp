@@ -41,6 +41,8 @@ int recover(QString journal, QString lockFile, int waitMs)
             return 2;
         journal = UpdateInstaller::JournalPath(data);
     }
+    if (!QFileInfo::exists(journal))
+        return 0; // nothing was cut short
     if (lockFile.isEmpty())
         lockFile = SingleInstance(SingleInstance::defaultFolder()).lockPath();
     QLockFile lock(lockFile);
