@@ -53,6 +53,14 @@ LocalHttpServer::Rule fault(LocalHttpServer::Fault f)
     return r;
 }
 
+LocalHttpServer::Rule largeHead(int headBytes, int lineBytes)
+{
+    LocalHttpServer::Rule r = fault(LocalHttpServer::Fault::LargeHead);
+    r.headBytes = headBytes;
+    r.lineBytes = lineBytes;
+    return r;
+}
+
 void badName(UpdateWorld& w, const char* name)
 {
     w.publishSignedAnyway(
@@ -306,6 +314,18 @@ const std::vector<Scenario>& scenarios()
          [](UpdateWorld& w) { tookLittleOf(w.server, 1024 * 1024); }},
 
         // Header blocks are bounded before any signature is looked at: 64 KiB in all, 8 KiB a line.
+        {"a header block of 64 KiB",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(64 * 1024, 1024)); },
+         {Kind::Available}},
+        {"a header block of 64 KiB and a byte",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(64 * 1024 + 1, 1024)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed}},
+        {"a header line of 8 KiB",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(20000, 8192)); },
+         {Kind::Available}},
+        {"a header line of 8 KiB and a byte",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(20000, 8193)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed}},
         {"endless headers",
          [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::EndlessHeaders)); },
          {Kind::Failed, UpdateError::Connection, ServerMalformed},

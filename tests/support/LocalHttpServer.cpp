@@ -196,6 +196,23 @@ bool LocalHttpServer::answerFault(QTcpSocket* socket, const Rule& rule, const QB
     case Fault::EndlessHeaderLine:
         flood(socket, "HTTP/1.1 200 OK\r\nX-Filler: ", QByteArray(1024, 'h'));
         return true;
+    case Fault::LargeHead: {
+        QByteArray head =
+            "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\n";
+        // Filler lines of lineBytes; the last one takes what is left (at least a short line).
+        auto filler = [](qsizetype bytes) { return "X-F: " + QByteArray(bytes - 7, 'f') + "\r\n"; };
+        qsizetype left = rule.headBytes - head.size() - 2;
+        while (left > 0) {
+            const qsizetype line =
+                left - rule.lineBytes >= 16 || left == rule.lineBytes ? rule.lineBytes : left;
+            head += filler(line);
+            left -= line;
+        }
+        socket->write(head + "\r\n" + body);
+        socket->disconnectFromHost();
+        return true;
+    }
     }
     return false;
 }

@@ -33,6 +33,9 @@ public:
         EndlessHeaders,
         // A status line, then one header line that never ends.
         EndlessHeaderLine,
+        // The file with a header block of exactly `headBytes` bytes (status line and the empty line
+        // after the headers included), its longest line `lineBytes` long (line end included).
+        LargeHead,
     };
     // What an endless fault sends at most.
     static constexpr qint64 MaxFlood = 128 * 1024 * 1024;
@@ -42,6 +45,8 @@ public:
         int status = 500;
         QByteArray location;
         int delayMs = 20;
+        int headBytes = 0;
+        int lineBytes = 0;
     };
     struct Request
     {
