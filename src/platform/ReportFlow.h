@@ -30,6 +30,7 @@ struct ReportParagraph
     Align align = Align::Left;
     QByteArray png; // a picture paragraph when not empty
     QSizeF pictureMm;
+    int page = 0; // the page of the laid-out report it starts on, from 0
 
     QString text() const;
     bool allBold() const; // every run with visible text is bold (and there is one)
@@ -48,6 +49,8 @@ struct ReportCell
 struct ReportTableRow
 {
     std::vector<ReportCell> cells;
+    int page = 0;              // the page of the laid-out report it is on, from 0
+    bool keepWithNext = false; // a heading or header row: on the page of the row after it
 };
 
 struct ReportTable
@@ -64,3 +67,13 @@ struct ReportFlowItem
 };
 
 using ReportFlow = std::vector<ReportFlowItem>;
+
+// A laid-out report: its body, and the header and footer of every page, where the page number
+// and the page count stand as ReportPageNumberToken and ReportPageCountToken.
+struct PagedReportFlow
+{
+    ReportFlow header;
+    ReportFlow body;
+    ReportFlow footer;
+    int pageCount = 1;
+};

@@ -381,7 +381,9 @@ private:
             if (!block)
                 continue;
             row_ = &r;
+            markHeading_ = block == headingBlock && output_ == ReportTemplate::Output::Paged;
             element(*block);
+            markHeading_ = false;
             row_ = nullptr;
         }
     }
@@ -389,6 +391,11 @@ private:
     void segments(const Segments& list, bool attribute)
     {
         for (const Segment& s : list) {
+            // The mark goes into the heading's first text, never between a row and its cells.
+            if (markHeading_ && !attribute && (s.placeholder || !s.text.trimmed().isEmpty())) {
+                out_ += ReportKeepWithNextToken;
+                markHeading_ = false;
+            }
             if (!s.placeholder) {
                 out_ += EscapeReportHtml(s.text);
                 continue;
@@ -422,6 +429,7 @@ private:
     {
         text.remove(ReportPageNumberToken);
         text.remove(ReportPageCountToken);
+        text.remove(ReportKeepWithNextToken);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text = EscapeReportHtml(text);
         if (!attribute)
@@ -435,6 +443,7 @@ private:
     const ReportTemplate::Tree& tree_;
     QString& out_;
     const ReportRow* row_ = nullptr;
+    bool markHeading_ = false;
 };
 
 } // namespace

@@ -22,6 +22,9 @@ struct FilledReport
 // texts never contain them.
 inline constexpr QChar ReportPageNumberToken = QChar(0xE001);
 inline constexpr QChar ReportPageCountToken = QChar(0xE002);
+// Put by the paged output at the start of each heading row's text: the page layout keeps the row
+// on the page of the row after it, and takes the character out.
+inline constexpr QChar ReportKeepWithNextToken = QChar(0xE003);
 
 // An HTML report template (well-formed, XHTML-style). Its objects are elements whose id is the
 // object's name; "{{Name}}" places a text field or, inside a row block, a column; the element

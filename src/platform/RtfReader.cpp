@@ -20,6 +20,8 @@ const QString SkippedNotes = QStringLiteral("notes and comments");
 const QString SkippedOther = QStringLiteral("other content");
 const QString SkippedNesting = QStringLiteral("groups nested too deep");
 const QString SkippedEnd = QStringLiteral("the end of the text, which is missing");
+const QString SkippedAfterEnd = QStringLiteral("text after its end");
+const QString SkippedBrokenCodes = QStringLiteral("incomplete character codes");
 
 // Destinations that only describe the document: skipped without a note.
 const QSet<QByteArray>& metadataDestinations()
@@ -188,6 +190,9 @@ private:
     bool closeGroup(); // false when the document's outermost group closed
     void textUnit(char16_t c);
     bool skippingUnits();
+    // Writers pad files with blanks, line ends or NULs after the last brace; anything else there
+    // is text that the document does not show.
+    bool textAfterEnd() const;
 
     // Text
     void addByte(char b);
@@ -321,18 +326,26 @@ RtfReadResult RtfParser::read(qsizetype start)
                 controlWord(word, hasParameter, parameter);
             } else if (n == u'\'') {
                 ++pos_;
-                int value = -1;
-                if (pos_ + 1 < in_.size()) {
-                    const int high = hexValue(in_[pos_].unicode());
-                    const int low = hexValue(in_[pos_ + 1].unicode());
-                    if (high >= 0 && low >= 0) {
-                        value = high * 16 + low;
-                        pos_ += 2;
-                    }
+                // Two hex digits make a byte; a code cut short (by the end of the text or a
+                // character that is no digit) stands for no letter, so it reads as a replacement.
+                int value = 0;
+                int digits = 0;
+                while (digits < 2 && !atEnd() && hexValue(peek()) >= 0) {
+                    value = value * 16 + hexValue(peek());
+                    ++digits;
+                    ++pos_;
                 }
-                if (skippingUnits() || value < 0)
+                if (skippingUnits())
                     continue;
-                addByte(char(value));
+                if (digits == 2) {
+                    addByte(char(value));
+                    continue;
+                }
+                if (state_.destination == Destination::Skip)
+                    continue;
+                flush();
+                note(SkippedBrokenCodes);
+                emitCharacter(QChar::ReplacementCharacter);
             } else {
                 ++pos_;
                 if (n == u'\r' || n == u'\n') {
@@ -356,6 +369,8 @@ RtfReadResult RtfParser::read(qsizetype start)
     flush();
     if (!ended)
         note(SkippedEnd);
+    else if (textAfterEnd())
+        note(SkippedAfterEnd);
     if (pendingHighSurrogate_) {
         pendingHighSurrogate_.reset();
         emitCharacter(QChar::ReplacementCharacter);
@@ -365,6 +380,16 @@ RtfReadResult RtfParser::read(qsizetype start)
     if (const auto it = fonts_.find(defaultFont_); it != fonts_.end())
         result_.document.defaultFont = it->name;
     return std::move(result_);
+}
+
+bool RtfParser::textAfterEnd() const
+{
+    for (qsizetype i = pos_; i < in_.size(); ++i) {
+        const char16_t c = in_[i].unicode();
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != 0)
+            return true;
+    }
+    return false;
 }
 
 bool RtfParser::skippingUnits()

@@ -8,14 +8,17 @@ namespace {
 struct Piece
 {
     QByteArray text;
-    bool space = false; // a text space, written escaped where it would start or end a line
+    bool space = false; // a text space, written escaped where it would start a line
+    // Ends with a control symbol (\\, \{, \}, \'hh): no line may end after it, because readers
+    // differ on a line end that follows one (some take "\\" and the line end for a paragraph).
+    bool symbolAtEnd = false;
 };
 
 using Pieces = QList<Piece>;
 
 void addWord(Pieces& out, const QByteArray& word)
 {
-    out.append({word + ' ', false});
+    out.append({word + ' '});
 }
 
 template <typename Sink> void escapeEach(QStringView text, Sink&& sink)
@@ -52,16 +55,29 @@ template <typename Sink> void escapeEach(QStringView text, Sink&& sink)
     }
 }
 
+// Whether a piece of escaped text ends with a control symbol rather than a letter or a control
+// word closed by its space.
+bool endsWithSymbol(const QByteArray& piece)
+{
+    const qsizetype n = piece.size();
+    const bool symbol = n >= 2 && piece.at(n - 2) == '\\';                              // \\ \{ \}
+    const bool byteCode = n >= 4 && piece.at(n - 4) == '\\' && piece.at(n - 3) == '\''; // \'hh
+    return symbol || byteCode;
+}
+
 void addText(Pieces& out, QStringView text)
 {
-    escapeEach(text, [&](const QByteArray& piece, bool space) { out.append({piece, space}); });
+    escapeEach(text, [&](const QByteArray& piece, bool space) {
+        out.append({piece, space, endsWithSymbol(piece)});
+    });
 }
 
 // A ";" ends a font's name in the font table, so one inside the name goes as its escape.
 void addFontName(Pieces& out, QStringView name)
 {
     escapeEach(name, [&](const QByteArray& piece, bool space) {
-        out.append({piece == ";" ? QByteArrayLiteral("\\'3b") : piece, space});
+        const QByteArray text = piece == ";" ? QByteArrayLiteral("\\'3b") : piece;
+        out.append({text, space, endsWithSymbol(text)});
     });
 }
 
@@ -71,37 +87,48 @@ QByteArray colourWord(const RichColour& c)
            QByteArray::number(c.blue) + ';';
 }
 
-// Lays pieces out in lines. A text space that would end or start a line is written as \'20, so
-// that no line ends or starts blank and nothing depends on how a line's edge is trimmed.
+// Lays pieces out in lines. A line ends only after a piece that a reader cannot take together
+// with the line end: a letter, a control word closed by its space, or a brace; never after a text
+// space (the line would end blank for whoever trims it) or a control symbol. A text space that
+// starts a line is written as \'20. Where a whole line offers no such place, an empty group "{}"
+// closes it.
 QByteArray layOut(const Pieces& pieces)
 {
     static const QByteArray escapedSpace = QByteArrayLiteral("\\'20");
-    // Room for turning a trailing space into its escape.
-    constexpr int softLimit = RtfMaxLineLength - 3;
+    static const QByteArray emptyGroup = QByteArrayLiteral("{}");
+    // Room for the escape of a leading space and for an empty group at the end.
+    constexpr qsizetype softLimit = RtfMaxLineLength - 5;
     QByteArray out;
-    QByteArray line;
-    bool lastIsSpace = false;
-    auto endLine = [&] {
-        if (lastIsSpace) {
-            line.chop(1);
-            line += escapedSpace;
-        }
-        out += line;
+    QList<Piece> line;
+    qsizetype length = 0;
+    const auto sizeOf = [](const Piece& p, bool first) { return first && p.space ? 4 : p.text.size(); };
+    const auto breaksAfter = [](const Piece& p) { return !p.space && !p.symbolAtEnd; };
+    const auto write = [&](qsizetype count, bool closeGroup) {
+        for (qsizetype i = 0; i < count; ++i)
+            out += i == 0 && line[i].space ? escapedSpace : line[i].text;
+        if (closeGroup)
+            out += emptyGroup;
         out += "\r\n";
-        line.clear();
-        lastIsSpace = false;
+        line.remove(0, count);
+        length = 0;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            length += sizeOf(line[i], i == 0);
     };
     for (const Piece& piece : pieces) {
-        QByteArray text = piece.text;
-        if (!line.isEmpty() && line.size() + text.size() > softLimit)
-            endLine();
-        if (piece.space && line.isEmpty())
-            text = escapedSpace;
-        line += text;
-        lastIsSpace = piece.space && text.size() == 1;
+        while (!line.isEmpty() && length + piece.text.size() > softLimit) {
+            qsizetype cut = line.size();
+            while (cut > 0 && !breaksAfter(line[cut - 1]))
+                --cut;
+            if (cut > 0)
+                write(cut, false);
+            else
+                write(line.size(), true);
+        }
+        length += sizeOf(piece, line.isEmpty());
+        line.append(piece);
     }
     if (!line.isEmpty())
-        endLine();
+        write(line.size(), !breaksAfter(line.back()));
     // No line end after the last line: the project file gives the text back without one.
     out.chop(2);
     return out;

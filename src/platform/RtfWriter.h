@@ -7,8 +7,9 @@
 
 // RTF text that any reader takes the same way: ASCII only, characters beyond it as \uN with "\'3f"
 // as the one fallback character, lines of at most RtfMaxLineLength characters joined by CR LF,
-// no control word or escape split across lines, and every control word ended by a space (the
-// project file keeps the text as lines and drops empty ones; no line is empty or blank).
+// no control word or escape split across lines, every control word ended by a space, and no line
+// ending in a control symbol or a text space (the project file keeps the text as lines and drops
+// empty ones; no line is empty or blank).
 QByteArray WriteRtf(const RichTextDocument& document);
 
 // One text run as RTF, for writers that build their own RTF around it: "\", "{" and "}" escaped,

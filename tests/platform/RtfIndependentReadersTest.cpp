@@ -1,4 +1,5 @@
 #include "RichTextFixtures.h"
+#include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
 
 #include <QProcess>
@@ -66,15 +67,15 @@ QString Convert(const QString& program, QStringList arguments, const QByteArray&
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST(RtfIndependentReaders, UnrtfReadsOurTextAsWeWroteIt)
+// What unrtf reads from the RTF, as text. Its configuration prints comments as <!-- --> and
+// characters beyond ASCII as &#N; (the two halves of a character beyond 16 bits each as its own
+// number).
+QString UnrtfText(const QByteArray& rtf)
 {
-    const RichTextDocument document = Everything(true);
     QString out = Convert(QStringLiteral("unrtf"),
                           {QStringLiteral("-P"), QStringLiteral(CORVANEL_SOURCE_DIR "/tests/fixtures/unrtf"),
                            QStringLiteral("--text")},
-                          WriteRtf(document));
-    // The configuration prints comments as <!-- --> and characters beyond ASCII as &#N; (the two
-    // halves of a character beyond 16 bits each as its own number).
+                          rtf);
     static const QRegularExpression comment(QStringLiteral("<!--.*?-->"));
     out.remove(comment);
     static const QRegularExpression number(QStringLiteral("&#(\\d+);"));
@@ -86,7 +87,30 @@ TEST(RtfIndependentReaders, UnrtfReadsOurTextAsWeWroteIt)
         at = m.capturedEnd();
     }
     decoded += out.mid(at);
-    EXPECT_EQ(Normalised(decoded), Normalised(document.plainText()));
+    return decoded;
+}
+
+// A paragraph with Windows paths after `letters` letters: over the lengths 0 to 199 a backslash
+// comes at every place where the writer may end a line.
+RichTextDocument PathAfter(int letters)
+{
+    return DocumentOf({ParagraphOf({TextRun(QString(letters, QLatin1Char('p')) +
+                                            QStringLiteral(" C:\\Old\\par {x} \\\\server\\share\\ end"))})});
+}
+
+TEST(RtfIndependentReaders, UnrtfReadsOurTextAsWeWroteIt)
+{
+    const RichTextDocument document = Everything(true);
+    EXPECT_EQ(Normalised(UnrtfText(WriteRtf(document))), Normalised(document.plainText()));
+}
+
+TEST(RtfIndependentReaders, UnrtfReadsWindowsPathsAtEveryLinePositionAsWeDo)
+{
+    for (int letters = 0; letters < 200; ++letters) {
+        const QByteArray rtf = WriteRtf(PathAfter(letters));
+        const QString ours = Normalised(ReadRtf(rtf).document.plainText());
+        EXPECT_EQ(Normalised(UnrtfText(rtf)), ours) << letters << "\n" << rtf.constData();
+    }
 }
 
 TEST(RtfIndependentReaders, PandocReadsOurTextAsWeWroteIt)
@@ -98,6 +122,17 @@ TEST(RtfIndependentReaders, PandocReadsOurTextAsWeWroteIt)
                                  QStringLiteral("plain"), QStringLiteral("--wrap=none")},
                                 WriteRtf(document));
     EXPECT_EQ(Normalised(out), Normalised(document.plainText()));
+
+    // The paths at every line position, in one document.
+    RichTextDocument paths = DocumentOf({});
+    for (int letters = 0; letters < 200; ++letters)
+        paths.paragraphs.push_back(PathAfter(letters).paragraphs[0]);
+    const QByteArray rtf = WriteRtf(paths);
+    const QString pandoc = Convert(QStringLiteral("pandoc"),
+                                   {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
+                                    QStringLiteral("plain"), QStringLiteral("--wrap=none")},
+                                   rtf);
+    EXPECT_EQ(Normalised(pandoc), Normalised(ReadRtf(rtf).document.plainText()));
 }
 
 } // namespace

@@ -187,8 +187,13 @@ TEST(RtfReader, NotesSkippedContentButNotMetadata)
         {"{\\rtf1{\\*\\generator Writer 2.0;}{\\info{\\title T}{\\author A}}"
          "{\\fonttbl{\\f0{\\*\\panose 020b}{\\*\\falt Helv}Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
          "{\\stylesheet{\\s0 Normal;}}{\\*\\themedata 504b}{\\*\\empty}"
-         "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} text} after the end {\\pict}",
+         "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} text}",
          {}},
+        // Padding after the last brace is no content; text there is.
+        {QByteArray("{\\rtf1 a}\r\n \t\0\0\r\n", 17), {}},
+        {"{\\rtf1 first {\\b bold}} second\\par}", {QStringLiteral("text after its end")}},
+        {"{\\rtf1 a}\r\n{\\pict 89}", {QStringLiteral("text after its end")}},
+        {"{\\rtf1 a}\r\n.", {QStringLiteral("text after its end")}},
         {"{\\rtf1 a{\\pict\\pngblip 8950}b}", {QStringLiteral("pictures")}},
         {"{\\rtf1 a{\\*\\shppict{\\pict 8950}}{\\nonshppict{\\pict 8950}}b}", {QStringLiteral("pictures")}},
         {"{\\rtf1 a{\\object{\\*\\objdata 0105}{\\result x}}b}", {QStringLiteral("objects")}},
@@ -205,7 +210,37 @@ TEST(RtfReader, NotesSkippedContentButNotMetadata)
     }
     // What was shown stays readable around what was skipped.
     EXPECT_EQ(textOf("{\\rtf1 a\\bin3 {}}b}"), QStringLiteral("ab"));
+    EXPECT_EQ(textOf("{\\rtf1 first {\\b bold}} second\\par}"), QStringLiteral("first bold"));
     EXPECT_EQ(textOf("{\\rtf1 a{\\b b"), QStringLiteral("ab"));
+}
+
+TEST(RtfReader, AByteCodeCutShortIsAReplacementNeverItsDigitAsALetter)
+{
+    const QString broken = QStringLiteral("incomplete character codes");
+    const QString end = QStringLiteral("the end of the text, which is missing");
+    const struct
+    {
+        QByteArray rtf;
+        QString text;
+        QStringList skipped;
+    } cases[] = {
+        {"{\\rtf1 Caf\\'e9}", QStringLiteral("Caf\u00e9"), {}},
+        {"{\\rtf1 Caf\\'e9a}", QStringLiteral("Caf\u00e9a"), {}},
+        {"{\\rtf1 Caf\\'e}", QStringLiteral("Caf\ufffd"), {broken}},
+        {"{\\rtf1 Caf\\'ex}", QStringLiteral("Caf\ufffdx"), {broken}},
+        {"{\\rtf1 Caf\\'zz}", QStringLiteral("Caf\ufffdzz"), {broken}},
+        {"{\\rtf1 Caf\\'e", QStringLiteral("Caf\ufffd"), {broken, end}},
+        {"{\\rtf1 Caf\\'", QStringLiteral("Caf\ufffd"), {broken, end}},
+        // A fallback after \u is not shown, whole or cut.
+        {"{\\rtf1 Caf\\u233\\'e}", QStringLiteral("Caf\u00e9"), {}},
+        // Nor is anything in a skipped part.
+        {"{\\rtf1 a{\\*\\mynotes \\'e}b}", QStringLiteral("ab"), {}},
+    };
+    for (const auto& c : cases) {
+        const RtfReadResult r = ReadRtf(c.rtf);
+        EXPECT_EQ(r.document.plainText(), c.text) << c.rtf.constData();
+        EXPECT_EQ(r.skipped, c.skipped) << c.rtf.constData();
+    }
 }
 
 TEST(RtfReader, FixturesFromOtherWriters)
@@ -255,8 +290,10 @@ TEST(RtfReader, FixturesFromOtherWriters)
     {
         const RtfReadResult r = ReadRtf(RtfFixture("pictures.rtf"));
         EXPECT_EQ(r.document.plainText(), QStringLiteral("Before after  and  bytes.\n"));
-        EXPECT_EQ(r.skipped, (QStringList{QStringLiteral("pictures"), QStringLiteral("objects"),
-                                          QStringLiteral("binary data")}));
+        // The file ends in words after its last brace: not shown, so said.
+        EXPECT_EQ(r.skipped,
+                  (QStringList{QStringLiteral("pictures"), QStringLiteral("objects"),
+                               QStringLiteral("binary data"), QStringLiteral("text after its end")}));
     }
 }
 

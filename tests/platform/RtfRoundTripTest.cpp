@@ -3,10 +3,58 @@
 #include "platform/RtfWriter.h"
 
 #include <QRegularExpression>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+
+// What a line of RTF ends with: text, a control word (closed by its space or not) or a control
+// symbol (\\, \{, \}, \'hh and the like). A line starts at a token's start.
+enum class LineEnd
+{
+    Text,
+    Word,
+    WordAndSpace,
+    Symbol,
+};
+
+LineEnd LastToken(const QByteArray& line)
+{
+    LineEnd last = LineEnd::Text;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        last = LineEnd::Text;
+        if (line[i] != '\\' || i + 1 >= line.size())
+            continue;
+        const char next = line[i + 1];
+        if (std::isalpha(static_cast<unsigned char>(next))) {
+            ++i;
+            while (i + 1 < line.size() &&
+                   (std::isalnum(static_cast<unsigned char>(line[i + 1])) || line[i + 1] == '-'))
+                ++i;
+            last = LineEnd::Word;
+            if (i + 1 < line.size() && line[i + 1] == ' ') {
+                ++i;
+                last = LineEnd::WordAndSpace;
+            }
+        } else {
+            i += next == '\'' ? 3 : 1;
+            last = LineEnd::Symbol;
+        }
+    }
+    return last;
+}
+
+// Paragraphs with a Windows path after 0 to 199 letters, so that a backslash falls at every place
+// where a line may end.
+RichTextDocument windowsPaths()
+{
+    RichTextDocument d = DocumentOf({});
+    for (int i = 0; i < 200; ++i)
+        d.paragraphs.push_back(
+            ParagraphOf({TextRun(QString(i, QLatin1Char('p')) + QStringLiteral(" C:\\Old\\{New} \\\\x\\"))}));
+    return d;
+}
 
 struct RoundTripCase
 {
@@ -116,6 +164,13 @@ const RoundTripCase roundTripCases[] = {
          return d;
      }},
     {"10,000 paragraphs", manyParagraphs},
+    {"Windows paths at every place", windowsPaths},
+    {"backslashes and spaces only",
+     [] {
+         return DocumentOf({ParagraphOf({TextRun(QString(300, QLatin1Char('\\')))}),
+                            ParagraphOf({TextRun(QStringLiteral("\\ ").repeated(150))}),
+                            ParagraphOf({TextRun(QStringLiteral("\u00e9").repeated(100))})});
+     }},
 };
 
 class RtfRoundTrip : public ::testing::TestWithParam<RoundTripCase>
@@ -134,10 +189,9 @@ TEST_P(RtfRoundTrip, ReadsBackTheSameDocumentFromAsciiLines)
     EXPECT_EQ(ReadRtfText(QString::fromLatin1(rtf)).document, document);
 
     // ASCII lines, none empty or blank, none longer than the limit, none ending inside a control
-    // word or an escape, and every control word at a line's end closed by its space.
+    // word or an escape or after a control symbol, and every control word at a line's end closed by
+    // its space.
     ASSERT_TRUE(rtf.endsWith('}'));
-    static const QRegularExpression wordWithSpaceAtEnd(QStringLiteral("\\\\[a-z]+-?[0-9]* $"));
-    static const QRegularExpression wordAtEnd(QStringLiteral("\\\\[a-z]+-?[0-9]*$"));
     const QList<QByteArray> lines = rtf.split('\n');
     for (const QByteArray& line : lines) {
         const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
@@ -148,13 +202,10 @@ TEST_P(RtfRoundTrip, ReadsBackTheSameDocumentFromAsciiLines)
         EXPECT_LE(text.size(), RtfMaxLineLength);
         for (char c : text)
             ASSERT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
-        const QString s = QString::fromLatin1(text);
-        EXPECT_FALSE(s.startsWith(u' ')) << text.constData();
-        if (s.endsWith(u' ')) {
-            EXPECT_TRUE(s.contains(wordWithSpaceAtEnd)) << text.constData();
-        }
-        EXPECT_FALSE(s.contains(wordAtEnd)) << text.constData();
-        EXPECT_FALSE(text.endsWith("\\") && !text.endsWith("\\\\")) << text.constData();
+        EXPECT_FALSE(text.startsWith(' ')) << text.constData();
+        const LineEnd end = LastToken(text);
+        EXPECT_TRUE(end == LineEnd::WordAndSpace || (end == LineEnd::Text && !text.endsWith(' ')))
+            << text.constData();
     }
 }
 

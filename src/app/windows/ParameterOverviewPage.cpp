@@ -159,12 +159,12 @@ ParameterOverviewPage::ParameterOverviewPage(Services services, QWidget* parent)
         bottom->addWidget(b);
     };
     ParameterReportPanel* report = services_.report;
-    quick("MailQuickButton", QStringLiteral("E-mail"), QStringLiteral("E-mail the parameter report"),
+    quick("MailQuickButton", QStringLiteral("E-mail"), QStringLiteral("Email Active Parameter List"),
           [report] {
               if (report)
                   report->MailQuickButtonClick();
           });
-    quick("PDFQuickButton", QStringLiteral("PDF"), QStringLiteral("Export the parameter report as PDF"),
+    quick("PDFQuickButton", QStringLiteral("PDF"), QStringLiteral("Export Active Parameter List to PDF File"),
           [report] {
               if (report)
                   report->PDFClick();

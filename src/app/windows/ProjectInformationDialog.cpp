@@ -7,6 +7,7 @@
 #include "platform/windows/RichTextEditing.h"
 #include "platform/windows/SpellingHighlighter.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,7 +29,7 @@ InformationEditor::InformationEditor(QWidget* parent) : QTextEdit(parent)
 
 void InformationEditor::contextMenuEvent(QContextMenuEvent* event)
 {
-    emit spellingMenuRequested(event->pos());
+    emit menuRequested(event->pos());
     event->accept();
 }
 
@@ -116,11 +117,18 @@ ProjectInformationDialog::ProjectInformationDialog(SpellChecker& checker, Prompt
     connect(ProjectName_Edit, &QLineEdit::textEdited, this, [this] { Info_Edited = true; });
     connect(UserName_Edit, &QLineEdit::textEdited, this, [this] { Info_Edited = true; });
     connect(info_rtf->document(), &QTextDocument::undoCommandAdded, this, [this] { Info_Edited = true; });
-    connect(info_rtf, &InformationEditor::spellingMenuRequested, this, [this](const QPoint& at) {
-        const QTextCursor caret = info_rtf->cursorForPosition(at);
-        info_rtf->setTextCursor(caret);
-        if (PopupMenu1Popup(caret.position()))
-            PopupMenu1->exec(info_rtf->viewport()->mapToGlobal(at));
+    bold_ =
+        formatAction(QStringLiteral("&Bold"), QKeySequence::Bold, QStringLiteral("BoldAction"),
+                     [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    italic_ = formatAction(QStringLiteral("&Italic"), QKeySequence::Italic, QStringLiteral("ItalicAction"),
+                           [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    underline_ =
+        formatAction(QStringLiteral("&Underline"), QKeySequence::Underline, QStringLiteral("UnderlineAction"),
+                     [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    connect(info_rtf, &QTextEdit::currentCharFormatChanged, this, &ProjectInformationDialog::showFormat);
+    connect(info_rtf, &InformationEditor::menuRequested, this, [this](const QPoint& at) {
+        fillContextMenu(info_rtf->cursorForPosition(at).position());
+        PopupMenu1->exec(info_rtf->viewport()->mapToGlobal(at));
     });
 
     Clear_Project_Info();
@@ -157,6 +165,7 @@ void ProjectInformationDialog::Set_Project_Info(const QString& name, const QStri
     info_rtf->document()->clearUndoRedoStacks();
     info_rtf->document()->setModified(false);
     info_rtf->moveCursor(QTextCursor::Start);
+    showFormat(info_rtf->currentCharFormat());
     shown_ = FromTextDocument(*info_rtf->document());
 
     if (read.refused)
@@ -242,6 +251,51 @@ bool ProjectInformationDialog::PopupMenu1Popup(int position)
         markCorrect();
     });
     return true;
+}
+
+QAction* ProjectInformationDialog::formatAction(const QString& text, const QKeySequence& key,
+                                                const QString& name,
+                                                const std::function<void(QTextCharFormat&, bool)>& apply)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setCheckable(true);
+    action->setShortcut(key);
+    // The keys belong to the editor: in the name fields they do nothing.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    info_rtf->addAction(action);
+    connect(action, &QAction::triggered, this, [this, apply](bool on) {
+        QTextCharFormat format;
+        apply(format, on);
+        info_rtf->mergeCurrentCharFormat(format);
+    });
+    return action;
+}
+
+void ProjectInformationDialog::showFormat(const QTextCharFormat& format)
+{
+    bold_->setChecked(format.fontWeight() >= QFont::DemiBold);
+    italic_->setChecked(format.fontItalic());
+    underline_->setChecked(format.fontUnderline());
+}
+
+void ProjectInformationDialog::fillContextMenu(int position)
+{
+    const QTextCursor current = info_rtf->textCursor();
+    const bool inSelection =
+        current.hasSelection() && position >= current.selectionStart() && position <= current.selectionEnd();
+    if (inSelection) {
+        PopupMenu1->clear();
+    } else {
+        QTextCursor caret(info_rtf->document());
+        caret.setPosition(position);
+        info_rtf->setTextCursor(caret);
+        PopupMenu1Popup(position);
+    }
+    if (!PopupMenu1->isEmpty())
+        PopupMenu1->addSeparator();
+    showFormat(info_rtf->currentCharFormat());
+    PopupMenu1->addActions({bold_, italic_, underline_});
 }
 
 void ProjectInformationDialog::replaceWord(int start, int length, const QString& replacement)

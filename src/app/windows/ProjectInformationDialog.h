@@ -6,7 +6,10 @@
 #include <QTextEdit>
 #include <functional>
 
+class QAction;
+class QKeySequence;
 class QLabel;
+class QTextCharFormat;
 class QLineEdit;
 class QMenu;
 class Prompter;
@@ -14,7 +17,7 @@ class SpellChecker;
 class SpellingHighlighter;
 
 // The information editor: pasted text keeps only what the information can store, and the context
-// menu is the spelling menu of its dialog.
+// menu is the one its dialog fills (spelling and text formats).
 class InformationEditor : public QTextEdit
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     void insertFromMimeData(const QMimeData* source) override;
 
 signals:
-    void spellingMenuRequested(const QPoint& position);
+    void menuRequested(const QPoint& position);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -69,6 +72,16 @@ public:
     // The line under the editor that says what the information holds beyond what is shown.
     QLabel* skippedNote() const { return note_; }
 
+    // Bold, italic and underline of the typed text or the selection (Ctrl+B, Ctrl+I, Ctrl+U in the
+    // editor, and checkable items of its context menu); each shows the format at the cursor.
+    QAction* boldAction() const { return bold_; }
+    QAction* italicAction() const { return italic_; }
+    QAction* underlineAction() const { return underline_; }
+
+    // Fills the editor's context menu for a click at the position: the spelling items when the
+    // click is on a misspelled word (not inside a selection, which it keeps), then the formats.
+    void fillContextMenu(int position);
+
 signals:
     void helpRequested(const QString& topic);
 
@@ -78,11 +91,17 @@ protected:
 private:
     void replaceWord(int start, int length, const QString& replacement);
     void markCorrect();
+    QAction* formatAction(const QString& text, const QKeySequence& key, const QString& name,
+                          const std::function<void(QTextCharFormat&, bool)>& apply);
+    void showFormat(const QTextCharFormat& format);
 
     SpellChecker& checker_;
     Prompter& prompter_;
     SpellingHighlighter* highlighter_ = nullptr;
     QLabel* note_ = nullptr;
+    QAction* bold_ = nullptr;
+    QAction* italic_ = nullptr;
+    QAction* underline_ = nullptr;
     RichTextDocument shown_; // the information as the editor showed it when filled
     QString menuWord_;
 };

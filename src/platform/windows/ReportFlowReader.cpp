@@ -6,13 +6,15 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <memory>
 
 namespace {
 
 class Reader
 {
 public:
-    Reader(const ReportPages& pages, int dpi) : pages_(pages), dpi_(dpi) {}
+    // Pages are told only for the body.
+    Reader(const ReportPages& pages, int dpi, bool body) : pages_(pages), dpi_(dpi), body_(body) {}
 
     void frame(const QTextFrame* f, std::vector<ReportParagraph>* cellParagraphs, ReportFlow& flow)
     {
@@ -39,6 +41,7 @@ private:
     void block(const QTextBlock& b, std::vector<ReportParagraph>& out)
     {
         ReportParagraph p;
+        p.page = body_ ? pages_.pageOf(b) : 0;
         const Qt::Alignment a = b.blockFormat().alignment();
         p.align = a & Qt::AlignHCenter ? ReportParagraph::Align::Center
                   : a & Qt::AlignRight ? ReportParagraph::Align::Right
@@ -51,6 +54,7 @@ private:
                     out.push_back(p);
                 ReportParagraph image;
                 image.align = p.align;
+                image.page = p.page;
                 image.png = ReportPages::picturePng(*picture, dpi_);
                 image.pictureMm = picture->sizeMm;
                 out.push_back(std::move(image));
@@ -64,7 +68,13 @@ private:
             run.bold = format.fontWeight() >= QFont::DemiBold;
             run.italic = format.fontItalic();
             run.underline = format.fontUnderline();
-            if (!run.text.isEmpty())
+            if (run.text.isEmpty())
+                continue;
+            // The text layout keeps some runs apart that look the same (the first letter of a block).
+            if (!p.runs.empty() && p.runs.back().bold == run.bold && p.runs.back().italic == run.italic &&
+                p.runs.back().underline == run.underline)
+                p.runs.back().text += run.text;
+            else
                 p.runs.push_back(std::move(run));
         }
         out.push_back(std::move(p));
@@ -77,6 +87,10 @@ private:
         std::vector<double> longest(static_cast<size_t>(t.columns()), 4.0);
         for (int r = 0; r < t.rows(); ++r) {
             ReportTableRow row;
+            if (body_) {
+                row.page = pages_.pageOf(t.cellAt(r, 0).firstCursorPosition().block());
+                row.keepWithNext = pages_.keptWithNext(t, r);
+            }
             for (int c = 0; c < t.columns(); ++c) {
                 const QTextTableCell cell = t.cellAt(r, c);
                 if (!cell.isValid() || cell.row() != r || cell.column() != c)
@@ -116,13 +130,19 @@ private:
 
     const ReportPages& pages_;
     int dpi_;
+    bool body_;
 };
 
 } // namespace
 
-ReportFlow ReadReportFlow(const ReportPages& pages, int pictureDotsPerInch)
+PagedReportFlow ReadReportFlow(const ReportPages& pages, int pictureDotsPerInch)
 {
-    ReportFlow flow;
-    Reader(pages, pictureDotsPerInch).frame(pages.body().rootFrame(), nullptr, flow);
+    PagedReportFlow flow;
+    flow.pageCount = pages.pageCount();
+    Reader(pages, pictureDotsPerInch, true).frame(pages.body().rootFrame(), nullptr, flow.body);
+    if (const auto header = pages.pageBlock(false))
+        Reader(pages, pictureDotsPerInch, false).frame(header->rootFrame(), nullptr, flow.header);
+    if (const auto footer = pages.pageBlock(true))
+        Reader(pages, pictureDotsPerInch, false).frame(footer->rootFrame(), nullptr, flow.footer);
     return flow;
 }

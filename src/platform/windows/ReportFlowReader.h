@@ -4,5 +4,6 @@
 
 class ReportPages;
 
-// The laid-out body of a report as paragraphs, pictures (drawn at the resolution) and tables.
-ReportFlow ReadReportFlow(const ReportPages& pages, int pictureDotsPerInch = 150);
+// The laid-out report as paragraphs, pictures (drawn at the resolution) and tables, each with the
+// page it is on, and its page header and footer.
+PagedReportFlow ReadReportFlow(const ReportPages& pages, int pictureDotsPerInch = 150);

@@ -1,5 +1,7 @@
 #include "platform/windows/ReportPages.h"
 
+#include "platform/ReportPageBreaks.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPainter>
@@ -9,7 +11,10 @@
 #include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QTextTable>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -111,6 +116,140 @@ QAbstractTextDocumentLayout::PaintContext blackOnWhite(const QRectF& clip)
     return context;
 }
 
+// The pieces of the body that page breaks keep whole, in order down the body: each line of text
+// outside tables and each table row with all its cells. Heading rows (marked by the template) and a
+// table's header rows stay with the piece after them.
+class BodyPieces
+{
+public:
+    BodyPieces(QTextDocument& body, double pageHeight) : body_(body), pageHeight_(pageHeight) {}
+
+    // Takes the template's heading marks out of the text, remembering their rows and blocks.
+    void takeHeadingMarks()
+    {
+        const QString mark(ReportKeepWithNextToken);
+        QTextCursor at(&body_);
+        while (!(at = body_.find(mark, at)).isNull()) {
+            if (const QTextTable* table = at.currentTable())
+                keptRows_.insert({table, table->cellAt(at).row()});
+            else
+                keptBlocks_.insert(at.blockNumber());
+            at.removeSelectedText();
+        }
+    }
+
+    std::vector<ReportBodyPiece> collect()
+    {
+        pieces_.clear();
+        frame(body_.rootFrame());
+        return std::move(pieces_);
+    }
+
+    bool keptWithNext(const QTextTable* table, int row) const { return keptRows_.contains({table, row}); }
+
+    // The block's box in the body.
+    QRectF box(const QTextBlock& block) const { return body_.documentLayout()->blockBoundingRect(block); }
+
+private:
+    void frame(const QTextFrame* f)
+    {
+        for (auto it = f->begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame* child = it.currentFrame()) {
+                if (const auto* t = qobject_cast<const QTextTable*>(child))
+                    table(*t);
+                else
+                    frame(child);
+            } else {
+                lines(it.currentBlock(), keptBlocks_.contains(it.currentBlock().blockNumber()));
+            }
+        }
+    }
+
+    void lines(const QTextBlock& block, bool keep)
+    {
+        const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || !layout || layout->lineCount() == 0)
+            return;
+        const double origin = box(block).top() - layout->boundingRect().top();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            ReportBodyPiece piece;
+            piece.top = origin + line.y();
+            piece.bottom = piece.top + line.height();
+            piece.keepWithNext = keep && i + 1 == layout->lineCount();
+            pieces_.push_back(std::move(piece));
+        }
+    }
+
+    void table(const QTextTable& t)
+    {
+        const int number = tables_++;
+        const int headerRows = t.format().headerRowCount();
+        int spannedTo = -1; // the last row a cell spanning down from an earlier row reaches
+        for (int r = 0; r < t.rows(); ++r) {
+            ReportBodyPiece piece;
+            piece.table = number;
+            piece.tableHeader = r < headerRows;
+            piece.top = std::numeric_limits<double>::max();
+            piece.bottom = std::numeric_limits<double>::lowest();
+            for (int c = 0; c < t.columns(); ++c) {
+                const QTextTableCell cell = t.cellAt(r, c);
+                if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                    continue;
+                piece.top = std::min(piece.top, box(cell.firstCursorPosition().block()).top());
+                piece.bottom = std::max(piece.bottom, box(cell.lastCursorPosition().block()).bottom());
+                spannedTo = std::max(spannedTo, r + cell.rowSpan() - 1);
+            }
+            if (piece.top > piece.bottom)
+                continue; // every cell spans down from above
+            piece.keepWithNext = piece.tableHeader || r < spannedTo || keptWithNext(&t, r);
+            if (piece.bottom - piece.top > pageHeight_ / 2)
+                piece.innerBreaks = lineBreaks(t, r);
+            pieces_.push_back(std::move(piece));
+        }
+    }
+
+    // Where a row taller than a page may be broken: below a line of one of its cells that no line
+    // of another cell crosses.
+    std::vector<double> lineBreaks(const QTextTable& t, int row) const
+    {
+        std::vector<std::pair<double, double>> spans;
+        for (int c = 0; c < t.columns(); ++c) {
+            const QTextTableCell cell = t.cellAt(row, c);
+            if (!cell.isValid() || cell.row() != row || cell.column() != c)
+                continue;
+            const int end = cell.lastPosition();
+            for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid() && b.position() <= end;
+                 b = b.next()) {
+                const QTextLayout* layout = b.layout();
+                if (!layout)
+                    continue;
+                const double origin = box(b).top() - layout->boundingRect().top();
+                for (int i = 0; i < layout->lineCount(); ++i)
+                    spans.emplace_back(origin + layout->lineAt(i).y(),
+                                       origin + layout->lineAt(i).y() + layout->lineAt(i).height());
+            }
+        }
+        std::vector<double> out;
+        for (const auto& [top, bottom] : spans) {
+            const bool crossed = std::any_of(spans.begin(), spans.end(), [at = bottom](const auto& s) {
+                return s.first < at && at < s.second;
+            });
+            if (!crossed)
+                out.push_back(bottom);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    QTextDocument& body_;
+    double pageHeight_;
+    std::set<std::pair<const QTextTable*, int>> keptRows_;
+    std::set<int> keptBlocks_;
+    std::vector<ReportBodyPiece> pieces_;
+    int tables_ = 0;
+};
+
 } // namespace
 
 struct ReportPages::Impl
@@ -125,6 +264,8 @@ struct ReportPages::Impl
     double headerHeight = 0;
     double footerHeight = 0;
     double bodyHeight = 0;
+    std::vector<ReportPageSlice> pages;
+    std::unique_ptr<BodyPieces> pieces;
 
     void prepare(QTextDocument& doc, const ReportDocument& document)
     {
@@ -136,17 +277,32 @@ struct ReportPages::Impl
         doc.documentLayout()->registerHandler(PictureObjectType, pictures.get());
     }
 
-    // A header or footer with its numbers; its height when the fragment is empty is 0.
+    // A header or footer with its numbers (or, for page 0, with the number tokens kept); its height
+    // when the fragment is empty is 0.
     std::unique_ptr<QTextDocument> block(const QString& fragment, int page, int pages,
                                          const ReportDocument& document)
     {
         auto doc = std::make_unique<QTextDocument>();
         prepare(*doc, document);
         doc->setDefaultStyleSheet(css);
-        doc->setHtml(withPageNumbers(fragment, page, pages));
+        doc->setHtml(page > 0 ? withPageNumbers(fragment, page, pages) : fragment);
         bindPictures(*doc);
         doc->setTextWidth(width);
         return doc;
+    }
+
+    // Draws the part of the body from top to bottom at the painter's origin. Lines are drawn only
+    // where they lie wholly inside, so that no text of another page is drawn (not even clipped away,
+    // which would leave it in a PDF's text).
+    void drawBody(QPainter& painter, double top, double bottom) const
+    {
+        constexpr double inside = 0.5; // a fiftieth of a millimetre
+        painter.save();
+        painter.setClipRect(QRectF(0, 0, width, bottom - top), Qt::IntersectClip);
+        painter.translate(0, -top);
+        body.documentLayout()->draw(&painter,
+                                    blackOnWhite(QRectF(0, top + inside, width, bottom - top - 2 * inside)));
+        painter.restore();
     }
 };
 
@@ -165,17 +321,24 @@ ReportPages::ReportPages(const FilledReport& filled, const ReportDocument& docum
     const double contentHeight = units(pageSizeMm().height() - MarginTopMm - MarginBottomMm);
     d_->bodyHeight = std::max(contentHeight / 4, contentHeight - d_->headerHeight - d_->footerHeight);
 
-    d_->prepare(d_->body, document_);
+    // The body is laid out as one long page and broken into pages here, not by the text layout,
+    // which would break a table row between the lines of its cells. The heading marks come out
+    // before the text has a layout, which every edit would otherwise redo for the whole table.
+    d_->body.setUndoRedoEnabled(false);
     d_->body.setHtml(filled.body);
+    d_->pieces = std::make_unique<BodyPieces>(d_->body, d_->bodyHeight);
+    d_->pieces->takeHeadingMarks();
     bindPictures(d_->body);
-    d_->body.setPageSize(QSizeF(d_->width, d_->bodyHeight));
+    d_->prepare(d_->body, document_);
+    d_->body.setTextWidth(d_->width);
+    d_->pages = BreakReportPages(d_->pieces->collect(), d_->bodyHeight, d_->body.size().height());
 }
 
 ReportPages::~ReportPages() = default;
 
 int ReportPages::pageCount() const
 {
-    return std::max(1, d_->body.pageCount());
+    return static_cast<int>(d_->pages.size());
 }
 
 const QTextDocument& ReportPages::body() const
@@ -183,9 +346,28 @@ const QTextDocument& ReportPages::body() const
     return d_->body;
 }
 
+int ReportPages::pageOf(const QTextBlock& block) const
+{
+    return ReportPageAt(d_->pages, d_->pieces->box(block).top());
+}
+
+bool ReportPages::keptWithNext(const QTextTable& table, int row) const
+{
+    return row < table.format().headerRowCount() || d_->pieces->keptWithNext(&table, row);
+}
+
+std::unique_ptr<QTextDocument> ReportPages::pageBlock(bool footer) const
+{
+    const QString& fragment = footer ? d_->footer : d_->header;
+    if (fragment.trimmed().isEmpty())
+        return nullptr;
+    return d_->block(fragment, 0, 0, document_);
+}
+
 void ReportPages::paintPage(QPainter& painter, int page, const QRectF& sheet) const
 {
     const int pages = pageCount();
+    const ReportPageSlice& slice = d_->pages[static_cast<size_t>(std::clamp(page, 0, pages - 1))];
     painter.save();
     painter.translate(sheet.topLeft());
     const double scale = sheet.width() / units(pageSizeMm().width());
@@ -199,10 +381,11 @@ void ReportPages::paintPage(QPainter& painter, int page, const QRectF& sheet) co
 
     painter.save();
     painter.translate(0, d_->headerHeight);
-    painter.setClipRect(QRectF(0, 0, d_->width, d_->bodyHeight));
-    painter.translate(0, -page * d_->bodyHeight);
-    d_->body.documentLayout()->draw(
-        &painter, blackOnWhite(QRectF(0, page * d_->bodyHeight, d_->width, d_->bodyHeight)));
+    if (slice.repeatsHeader) {
+        d_->drawBody(painter, slice.headerTop, slice.headerBottom);
+        painter.translate(0, slice.headerHeight());
+    }
+    d_->drawBody(painter, slice.top, slice.bottom);
     painter.restore();
 
     if (d_->footerHeight > 0) {

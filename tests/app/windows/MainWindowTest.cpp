@@ -8,6 +8,7 @@
 #include "datamodel/SettingsSection.h"
 #include "platform/BusyGuard.h"
 #include "platform/SettingsBackend.h"
+#include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
 #include "support/RecordingDocumentOpener.h"
 #include "support/ScriptedPrompter.h"
@@ -205,3 +206,18 @@ TEST_F(MainWindowTest, ATerminationRequestDuringTheStartUpEndsIt)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, ThePrintParametersLinkPrintsAndThePreviewCommandPreviews)
+{
+    MainWindow window(services(true));
+    for (const char* command : {"Print", "ReportPreview"})
+        window.action(QString::fromLatin1(command))->setEnabled(true);
+    QStringList requested;
+    QObject::connect(&window, &MainWindow::commandRequested,
+                     [&requested](const QString& name) { requested << name; });
+    auto* link = window.findChild<LinkLabel*>(QStringLiteral("Print Parameters"));
+    ASSERT_TRUE(link);
+    QTest::mouseClick(link, Qt::LeftButton);
+    window.action(QStringLiteral("ReportPreview"))->trigger();
+    EXPECT_EQ(requested, (QStringList{QStringLiteral("Print"), QStringLiteral("Preview")}));
+}

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,26 @@ TEST(ParameterOverviewPage, TreeGroupsAndModifiedParameters)
     }
     EXPECT_EQ(f.page->Modified_Mode, 4);
     EXPECT_EQ(f.shown(), (Rows{"A1-01"}));
+}
+
+TEST(ParameterOverviewPage, QuickButtonsCarryTheirHints)
+{
+    PageFixture f;
+    const struct
+    {
+        const char* button;
+        QString hint;
+    } cases[] = {
+        {"MailQuickButton", QStringLiteral("Email Active Parameter List")},
+        {"PDFQuickButton", QStringLiteral("Export Active Parameter List to PDF File")},
+        {"OperationsQuickButton", QStringLiteral("Parameter Operations")},
+        {"WelcomeQuickButton", QStringLiteral("Welcome Menu")},
+    };
+    for (const auto& c : cases) {
+        const auto* b = f.page->findChild<QToolButton*>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(b) << c.button;
+        EXPECT_EQ(b->toolTip(), c.hint) << c.button;
+    }
 }
 
 TEST(ParameterOverviewPage, SearchAndBackToTheGroup)

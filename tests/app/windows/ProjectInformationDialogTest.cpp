@@ -11,6 +11,8 @@
 #include "support/WindowLook.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +148,108 @@ TEST_F(ProjectInformation, ChangingTheNameKeepsInformationThatCannotBeShown)
     EXPECT_EQ(name, QStringLiteral("Fan room"));
     EXPECT_EQ(info, before);
     EXPECT_TRUE(modified);
+}
+
+TEST_F(ProjectInformation, TextAfterTheEndIsNamedBeforeAnEditDropsIt)
+{
+    dialog.Set_Project_Info(name, user, QStringLiteral("{\\rtf1 first {\\b bold}} second\\par}"));
+    EXPECT_EQ(dialog.info_rtf->toPlainText(), QStringLiteral("first bold"));
+    EXPECT_FALSE(dialog.skippedNote()->isHidden());
+    EXPECT_TRUE(dialog.skippedNote()->text().contains(QStringLiteral("(text after its end)")))
+        << dialog.skippedNote()->text().toStdString();
+
+    dialog.Set_Project_Info(name, user, QStringLiteral("{\\rtf1 first}\r\n"));
+    EXPECT_TRUE(dialog.skippedNote()->isHidden());
+}
+
+TEST_F(ProjectInformation, CtrlBIAndUFormatTheSelectionAndWhatIsTypedNext)
+{
+    info =
+        QString::fromLatin1(WriteRtf(DocumentOf({ParagraphOf({TextRun(QStringLiteral("Motor checked"))})})));
+    Show([this](ProjectInformationDialog& d) {
+        // Shortcuts reach the focused widget of the active window only.
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.info_rtf->setFocus();
+        QTextCursor selection(d.info_rtf->document());
+        selection.setPosition(PositionOf(QStringLiteral("checked")));
+        selection.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        d.info_rtf->setTextCursor(selection);
+        QTest::keyClick(d.info_rtf, Qt::Key_B, Qt::ControlModifier);
+        EXPECT_TRUE(d.boldAction()->isChecked());
+        d.info_rtf->moveCursor(QTextCursor::End);
+        QTest::keyClick(d.info_rtf, Qt::Key_B, Qt::ControlModifier); // off again for what follows
+        QTest::keyClick(d.info_rtf, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(d.info_rtf, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClicks(d.info_rtf, QStringLiteral(" today"));
+        // In the name field the keys do nothing to the information.
+        d.ProjectName_Edit->setFocus();
+        QTest::keyClick(d.ProjectName_Edit, Qt::Key_B, Qt::ControlModifier);
+        Ok(d);
+    });
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(info.contains(QLatin1String("\\b "))) << info.toStdString();
+    const RichTextDocument saved = ReadRtfText(info).document;
+    ASSERT_EQ(saved.paragraphs.size(), 1u);
+    const auto& runs = saved.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 3u) << info.toStdString();
+    EXPECT_EQ(runs[0].text, QStringLiteral("Motor "));
+    EXPECT_FALSE(runs[0].bold || runs[0].italic || runs[0].underline);
+    EXPECT_EQ(runs[1].text, QStringLiteral("checked"));
+    EXPECT_TRUE(runs[1].bold && !runs[1].italic && !runs[1].underline);
+    EXPECT_EQ(runs[2].text, QStringLiteral(" today"));
+    EXPECT_TRUE(!runs[2].bold && runs[2].italic && runs[2].underline);
+}
+
+TEST_F(ProjectInformation, TheContextMenuOffersTheFormatsAsCheckableItems)
+{
+    info = QString::fromLatin1(WriteRtf(DocumentOf(
+        {ParagraphOf({BoldRun(TextRun(QStringLiteral("fan"))), TextRun(QStringLiteral(" motr room"))})})));
+    dialog.Set_Project_Info(name, user, info);
+    const auto formats = [this] {
+        QStringList out;
+        for (QAction* a : {dialog.boldAction(), dialog.italicAction(), dialog.underlineAction()})
+            out << a->text() + (a->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        return out;
+    };
+
+    // On a bold word: the formats only, bold ticked.
+    dialog.fillContextMenu(PositionOf(QStringLiteral("fan")) + 1);
+    EXPECT_EQ(MenuTexts(), (QStringList{"&Bold", "&Italic", "&Underline"}));
+    EXPECT_EQ(formats(), (QStringList{"&Bold on", "&Italic off", "&Underline off"}));
+    for (QAction* a : dialog.PopupMenu1->actions())
+        EXPECT_TRUE(a->isCheckable());
+
+    // On a misspelled word: the spelling items first.
+    dialog.fillContextMenu(PositionOf(QStringLiteral("motr")) + 1);
+    EXPECT_EQ(MenuTexts(), (QStringList{"motor", "-", "&Add to Dictionary", "&Ignore All", "-", "&Bold",
+                                        "&Italic", "&Underline"}));
+
+    // Inside a selection the selection stays, and an item formats it.
+    QTextCursor selection(dialog.info_rtf->document());
+    selection.setPosition(PositionOf(QStringLiteral("room")));
+    selection.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    dialog.info_rtf->setTextCursor(selection);
+    dialog.fillContextMenu(PositionOf(QStringLiteral("room")) + 2);
+    EXPECT_EQ(MenuTexts(), (QStringList{"&Bold", "&Italic", "&Underline"}));
+    EXPECT_EQ(dialog.info_rtf->textCursor().selectedText(), QStringLiteral("room"));
+    MenuItem(QStringLiteral("&Italic"))->trigger();
+    EXPECT_TRUE(dialog.Info_Edited);
+    const RichTextDocument now = FromTextDocument(*dialog.info_rtf->document());
+    ASSERT_EQ(now.paragraphs[0].runs.size(), 3u);
+    EXPECT_EQ(now.paragraphs[0].runs[2].text, QStringLiteral("room"));
+    EXPECT_TRUE(now.paragraphs[0].runs[2].italic);
+
+    // A right click opens the menu at the click.
+    QTimer::singleShot(0, [this] {
+        EXPECT_TRUE(dialog.PopupMenu1->isVisible());
+        dialog.PopupMenu1->close();
+    });
+    const QRect at = dialog.info_rtf->cursorRect(dialog.info_rtf->textCursor());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at.center(),
+                            dialog.info_rtf->viewport()->mapToGlobal(at.center()));
+    QApplication::sendEvent(dialog.info_rtf->viewport(), &event);
+    EXPECT_TRUE(MenuTexts().contains(QStringLiteral("&Bold")));
 }
 
 TEST_F(ProjectInformation, EmptyInformationBecomesTheRtfOfAnEmptyDocument)

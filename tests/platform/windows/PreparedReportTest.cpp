@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -94,6 +96,49 @@ TEST(PreparedReport, LongReportsBreakIntoNumberedPagesAndOneImagePerPage)
     for (const QString& f : files)
         EXPECT_EQ(DecodedImage(f), QStringLiteral("JPEG 1240 1754")) << f.toStdString(); // A4 at 150 dpi
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("out-%1.jpg").arg(pages + 1))));
+}
+
+TEST(PreparedReport, RowsOfSeveralLinesStayWholeWhereverThePageFootFalls)
+{
+    // The first row's height moves every later row down by a line at a time, so that the page
+    // foot falls on each line of the three-line rows and on the headings.
+    TempFolder folder;
+    folder.write(QStringLiteral("SAMPLE.html"), Layout);
+    static const QRegularExpression word(QStringLiteral("\\b([a-c]\\d+|G\\d+)\\b"));
+    for (int lines = 1; lines <= 6; ++lines) {
+        SCOPED_TRACE(lines);
+        ReportDocument doc(QStringLiteral("SAMPLE"));
+        doc.setColumns({QStringLiteral("title"), QStringLiteral("value")});
+        doc.addRow({QStringLiteral("first"), QStringLiteral("x\n").repeated(lines)});
+        for (int i = 1; i <= 160; ++i) {
+            if (i % 5 == 1)
+                doc.addHeading(QStringLiteral("G%1").arg(i / 5 + 1));
+            doc.addRow({QStringLiteral("a%1\nb%1\nc%1").arg(i), QString::number(i)});
+        }
+        QString error;
+        auto report = PreparedReport::prepare(folder.path(), doc, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        const QString pdf = folder.file(QStringLiteral("rows.pdf"));
+        ASSERT_TRUE(report->write(ReportFormat::Pdf, pdf, &error)) << error.toStdString();
+        const QStringList pages = PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), report->pageCount());
+        ASSERT_GE(pages.size(), 3);
+        std::map<QString, int> pageOf;
+        for (int page = 0; page < pages.size(); ++page) {
+            QString last;
+            for (auto it = word.globalMatch(pages[page]); it.hasNext();) {
+                last = it.next().captured(1);
+                EXPECT_TRUE(pageOf.emplace(last, page).second) << last.toStdString() << " twice";
+            }
+            EXPECT_FALSE(last.startsWith(QLatin1Char('G'))) << "a heading ends page " << page + 1;
+        }
+        EXPECT_EQ(pageOf.size(), size_t(3 * 160 + 32));
+        for (int i = 1; i <= 160; ++i) {
+            const int page = pageOf[QStringLiteral("a%1").arg(i)];
+            EXPECT_EQ(pageOf[QStringLiteral("b%1").arg(i)], page) << "row " << i << " is split";
+            EXPECT_EQ(pageOf[QStringLiteral("c%1").arg(i)], page) << "row " << i << " is split";
+        }
+    }
 }
 
 TEST(PreparedReport, PicturesAndFillsAreDrawnWhereTheLayoutPutsThem)
