@@ -1,5 +1,6 @@
 #include "app/windows/ParameterOverviewPage.h"
 
+#include "app/ColumnWidths.h"
 #include "app/ParameterTableModel.h"
 #include "app/Preferences.h"
 #include "app/windows/ParameterEditDialogs.h"
@@ -117,17 +118,12 @@ ParameterOverviewPage::ParameterOverviewPage(Services services, QWidget* parent)
     PRMGRID->verticalHeader()->setDefaultSectionSize(PRMGRID->fontMetrics().height() + 6);
     PRMGRID->setItemDelegate(new TintDelegate(PRMGRID));
     PRMGRID->setWordWrap(false);
-    // The name takes what the fixed value columns leave.
-    QHeaderView* header = PRMGRID->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(Title, QHeaderView::Stretch);
-    const int em = PRMGRID->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto& [column, width] :
-         {std::pair{ParameterNumber, 6}, std::pair{WORKVALUE, 10}, std::pair{DriveSetting, 10},
-          std::pair{Description, 14}, std::pair{Description2, 14}, std::pair{DEFAULTSETTING, 9}})
-        header->resizeSection(column, width * em);
+    // The columns fill the grid's width (fitColumns); the user can still drag any of them.
+    PRMGRID->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    PRMGRID->viewport()->installEventFilter(this);
     for (int c = 0; c < ParameterColumnCount; ++c)
         PRMGRID->setColumnHidden(c, !IsParameterColumnVisible(c));
+    connect(model_, &QAbstractItemModel::modelReset, this, &ParameterOverviewPage::measureColumns);
     column->addWidget(PRMGRID, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -393,6 +389,7 @@ void ParameterOverviewPage::clear_drive_setting_overview()
     driveSettingShown_ = false;
     PRMGRID->setColumnHidden(DriveSetting, true);
     PRMGRID->setColumnHidden(Description2, true);
+    measureColumns();
 }
 
 void ParameterOverviewPage::show_drive_setting_overview()
@@ -400,6 +397,48 @@ void ParameterOverviewPage::show_drive_setting_overview()
     driveSettingShown_ = true;
     PRMGRID->setColumnHidden(DriveSetting, false);
     PRMGRID->setColumnHidden(Description2, false);
+    measureColumns();
+}
+
+int ParameterOverviewPage::cellTextMargin() const
+{
+    // What the style leaves on either side of a cell's text, and the grid line.
+    return 2 * (PRMGRID->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, PRMGRID) + 1) + 1;
+}
+
+void ParameterOverviewPage::measureColumns()
+{
+    columns_ = {};
+    for (int c = 0; c < ParameterColumnCount; ++c)
+        if (!PRMGRID->isColumnHidden(c))
+            columns_.columns.push_back(c);
+    // Every row of the drive counts, not only those of the group shown, so that the widths stay
+    // when the user goes from group to group.
+    const QFontMetrics metrics(PRMGRID->font());
+    const int margin = cellTextMargin();
+    QHeaderView* header = PRMGRID->horizontalHeader();
+    columns_.stretch = columns_.columns.size();
+    for (size_t i = 0; i < columns_.columns.size(); ++i) {
+        const int c = columns_.columns[i];
+        const int caption = header->sectionSizeHint(c);
+        int widest = caption;
+        for (int row = 0; row < model_->rowCount(); ++row)
+            widest = std::max(
+                widest, metrics.horizontalAdvance(ParameterCellText(model_->parameterRow(row), c)) + margin);
+        columns_.wanted.push_back(widest);
+        columns_.minimum.push_back(c == Title ? std::max(caption, metrics.averageCharWidth() * 16) : caption);
+        if (c == Title)
+            columns_.stretch = i;
+    }
+    fitColumns();
+}
+
+void ParameterOverviewPage::fitColumns()
+{
+    const std::vector<int> widths =
+        FitColumnWidths(columns_.wanted, columns_.minimum, columns_.stretch, PRMGRID->viewport()->width());
+    for (size_t i = 0; i < widths.size(); ++i)
+        PRMGRID->horizontalHeader()->resizeSection(columns_.columns[i], widths[i]);
 }
 
 void ParameterOverviewPage::clear_and_enable_search()
@@ -537,6 +576,8 @@ void ParameterOverviewPage::InitializeClick()
 
 bool ParameterOverviewPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == PRMGRID->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (watched == ParameterGroupTree->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         QTreeWidgetItem* item = ParameterGroupTree->itemAt(mouse->position().toPoint());
