@@ -541,10 +541,10 @@ void ParameterOverviewPage::display_parameter_group(int parameterIndex)
     editDialog_->FillControls(d);
     setBusy(false);
     editDialog_->exec();
-    if (editDialog_->Value_Saved || editDialog_->Value_Written) {
-        Update_Parameter_Table(selectedGroup(), Modified_Mode, false);
+    // The rows the edit changed are redrawn in the view the user was in: the search's results stay
+    // while the search text stands, rather than the tree's group coming back under it.
+    if (editDialog_->Value_Saved || editDialog_->Value_Written)
         services_.project.notifyParameterValuesChanged(services_.project.Current_Drive);
-    }
 }
 
 void ParameterOverviewPage::InitializeClick()

@@ -186,6 +186,39 @@ TEST(ParameterOverviewPage, SearchAndBackToTheGroup)
     EXPECT_EQ(f.prompter.texts().back(), QStringLiteral("There is currently no project active!"));
 }
 
+// After an edit the grid shows what it showed before: the search's results while the search text
+// stands (also when the edit changes a value the search found it by), the group otherwise.
+TEST(ParameterOverviewPage, AnEditKeepsTheViewTheUserWasIn)
+{
+    PageFixture f;
+    auto editTo = [&f](int parameter, const char* value) {
+        WhenModal<SingleParameterDialog> edit([value, parameter](SingleParameterDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Edt_%1").arg(parameter))
+                ->setText(QString::fromLatin1(value));
+            d->SavePrmButtonClick();
+        });
+        f.page->display_parameter_group(parameter);
+        EXPECT_TRUE(edit.fired());
+    };
+    f.select(QStringLiteral("A1 Basic"));
+    f.page->searchEdit()->setText(QStringLiteral("Time"));
+    EXPECT_EQ(f.shown(), (Rows{"A1-01"}));
+    editTo(1, "12.5");
+    EXPECT_EQ(f.page->searchEdit()->text(), QStringLiteral("Time"));
+    EXPECT_EQ(f.shown(), (Rows{"A1-01"})) << "the search's results, not the group";
+    f.page->searchEdit()->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(f.shown(), (Rows{"A1-01"}));
+    editTo(1, "7");
+    EXPECT_EQ(f.shown(), Rows{}) << "the edited value no longer matches the search";
+
+    f.page->searchEdit()->clear();
+    f.select(QStringLiteral("Motor"));
+    const Rows group = f.shown();
+    editTo(1, "8");
+    EXPECT_EQ(f.shown(), group);
+    EXPECT_EQ(f.page->grid()->model()->index(0, WORKVALUE).data().toString(), QStringLiteral("8.0 s"));
+}
+
 TEST(ParameterOverviewPage, EditLaunchRefusalsAndInitialize)
 {
     PageFixture f;
