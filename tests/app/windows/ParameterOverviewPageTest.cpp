@@ -341,8 +341,11 @@ TEST(ParameterEditDialogs, NumberEditChecksItsTextWithoutTouchingTheProject)
 
     edit->clear();
     edit->setFocus();
+    int dropped = 0;
+    dialog.beep = [&dropped] { ++dropped; };
     QTest::keyClicks(edit, QStringLiteral("1x2.a5"));
     EXPECT_EQ(edit->text(), QStringLiteral("12.5")); // letters dropped
+    EXPECT_EQ(dropped, 2) << "each with a beep";
 
     struct Case
     {
@@ -355,12 +358,19 @@ TEST(ParameterEditDialogs, NumberEditChecksItsTextWithoutTouchingTheProject)
         {"0", "0.0"},       // at the minimum
         {"-0.1", "0.0"},    // just below: the minimum
         {"abc", "0.0"},     // not a number: the last accepted text of this use
-        {"12.34", "12.3"},
+        {"1.2.3", "0.0"},   // not a number either, whatever its digits say
+        {"", "0.0"},        {"12.34", "12.3"},
     };
+    int beeps = 0;
+    dialog.beep = [&beeps] { ++beeps; };
     for (const Case& c : cases) {
+        const int before = beeps;
         edit->setText(QString::fromLatin1(c.typed));
         dialog.CheckRange(edit);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
+        const bool refused = QString::fromLatin1(c.typed) == QLatin1String("abc") ||
+                             QString::fromLatin1(c.typed) == QLatin1String("1.2.3") || !*c.typed;
+        EXPECT_EQ(beeps - before, refused ? 1 : 0) << c.typed << ": a text given back is heard";
     }
     EXPECT_EQ(d.Parameters[1].PREVAL.Committed, 50); // the scratch value is not the project's
     EXPECT_EQ(d.Parameters[1].VAL.Committed, 50);
