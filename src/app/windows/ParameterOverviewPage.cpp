@@ -124,6 +124,13 @@ ParameterOverviewPage::ParameterOverviewPage(Services services, QWidget* parent)
     for (int c = 0; c < ParameterColumnCount; ++c)
         PRMGRID->setColumnHidden(c, !IsParameterColumnVisible(c));
     connect(model_, &QAbstractItemModel::modelReset, this, &ParameterOverviewPage::measureColumns);
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                // Values redrawn after a read or an edit may be longer than any before; only then
+                // are the widths shared out again (the user's own widths stay otherwise).
+                if (widenForRows(from.row(), to.row()))
+                    fitColumns();
+            });
     column->addWidget(PRMGRID, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -412,25 +419,37 @@ void ParameterOverviewPage::measureColumns()
     for (int c = 0; c < ParameterColumnCount; ++c)
         if (!PRMGRID->isColumnHidden(c))
             columns_.columns.push_back(c);
-    // Every row of the drive counts, not only those of the group shown, so that the widths stay
-    // when the user goes from group to group.
-    const QFontMetrics metrics(PRMGRID->font());
-    const int margin = cellTextMargin();
     QHeaderView* header = PRMGRID->horizontalHeader();
+    const int average = PRMGRID->fontMetrics().averageCharWidth();
     columns_.stretch = columns_.columns.size();
     for (size_t i = 0; i < columns_.columns.size(); ++i) {
         const int c = columns_.columns[i];
         const int caption = header->sectionSizeHint(c);
-        int widest = caption;
-        for (int row = 0; row < model_->rowCount(); ++row)
-            widest = std::max(
-                widest, metrics.horizontalAdvance(ParameterCellText(model_->parameterRow(row), c)) + margin);
-        columns_.wanted.push_back(widest);
-        columns_.minimum.push_back(c == Title ? std::max(caption, metrics.averageCharWidth() * 16) : caption);
+        columns_.wanted.push_back(caption);
+        columns_.minimum.push_back(c == Title ? std::max(caption, average * 16) : caption);
         if (c == Title)
             columns_.stretch = i;
     }
+    // Every row of the drive counts, not only those of the group shown, so that the widths stay
+    // when the user goes from group to group.
+    widenForRows(0, model_->rowCount() - 1);
     fitColumns();
+}
+
+bool ParameterOverviewPage::widenForRows(int first, int last)
+{
+    const QFontMetrics metrics(PRMGRID->font());
+    const int margin = cellTextMargin();
+    bool cut = false;
+    for (size_t i = 0; i < columns_.columns.size(); ++i) {
+        const int c = columns_.columns[i];
+        int& wanted = columns_.wanted[i];
+        for (int row = std::max(first, 0); row <= last && row < model_->rowCount(); ++row)
+            wanted = std::max(
+                wanted, metrics.horizontalAdvance(ParameterCellText(model_->parameterRow(row), c)) + margin);
+        cut = cut || wanted > PRMGRID->columnWidth(c);
+    }
+    return cut;
 }
 
 void ParameterOverviewPage::fitColumns()

@@ -115,6 +115,8 @@ private:
     // rows are rebuilt or columns come and go; a resize only shares the width out again.
     void measureColumns();
     void fitColumns();
+    // Takes the texts of rows redrawn into the widths wanted; true when one of them is cut now.
+    bool widenForRows(int first, int last);
     int cellTextMargin() const;
     void setBusy(bool busy);
     void driveRecordRebuilt(int drive);

@@ -11,6 +11,7 @@
 #include "datamodel/Project.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +218,29 @@ TEST(ParameterOverviewPage, AnEditKeepsTheViewTheUserWasIn)
     editTo(1, "8");
     EXPECT_EQ(f.shown(), group);
     EXPECT_EQ(f.page->grid()->model()->index(0, WORKVALUE).data().toString(), QStringLiteral("8.0 s"));
+}
+
+// A value redrawn after a read or an edit whose text is longer than any before gets the room it
+// needs; the columns still fill the grid.
+TEST(ParameterOverviewPage, ColumnsWidenForALongerValue)
+{
+    PageFixture f;
+    f.page->show();
+    QApplication::processEvents();
+    QTableView* grid = f.page->grid();
+    const QString longer = QStringLiteral("3-Wire Initialize with every setting back to its factory value");
+    Drive_Prm_Array& d = f.project.currentRecord();
+    d.Parameters[3].Selection.Entry_Name(3).Initialise(longer);
+    EXPECT_LT(grid->columnWidth(Description), grid->fontMetrics().horizontalAdvance(longer));
+    d.Parameters[3].VAL.Initialise(2003);
+    d.Parameters[3].Refresh = true;
+    f.project.notifyParameterValuesChanged(1);
+    EXPECT_EQ(f.page->grid()->model()->index(2, Description).data().toString(), longer);
+    EXPECT_GT(grid->columnWidth(Description), grid->fontMetrics().horizontalAdvance(longer));
+    int filled = 0;
+    for (int c = 0; c < ParameterColumnCount; ++c)
+        filled += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    EXPECT_EQ(filled, grid->viewport()->width());
 }
 
 TEST(ParameterOverviewPage, EditLaunchRefusalsAndInitialize)
