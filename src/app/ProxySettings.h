@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The proxy server the update client goes through, as the user keeps it.
 struct ProxySettings
@@ -20,4 +21,6 @@ struct ProxySettings
     ProxySettings forClient() const;
 
     static bool isValidPort(int port) { return port >= MinPort && port <= MaxPort; }
+    // The port a text names: a whole number within the range; nothing for any other text.
+    static std::optional<int> portFromText(const QString& text);
 };

@@ -34,7 +34,7 @@ public:
 namespace MonitorPanelText {
 inline const QString NotOnline = QStringLiteral(
     "In order to use the monitor panel go Online or select Demo Mode.\n\nTo \"Go Online\" select \"Drive "
-    "Selection && Communication Setup\" option from the main window to establish communication.");
+    "Selection & Communication Setup\" option from the main window to establish communication.");
 inline const QString NoSignal = QStringLiteral("No signal(s) selected!");
 } // namespace MonitorPanelText
 

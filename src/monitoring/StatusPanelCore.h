@@ -58,7 +58,7 @@ public:
 namespace StatusPanelText {
 inline const QString NotOnline = QStringLiteral(
     "In order to use the Status Panel you have to go Online.\n\nTo \"Go Online\" select \"Drive Selection "
-    "&& Communication Setup\" option from the main window to establish communication.");
+    "& Communication Setup\" option from the main window to establish communication.");
 inline const QString Unread = QStringLiteral("?");
 inline const QString None = QStringLiteral("-");
 } // namespace StatusPanelText

@@ -7,7 +7,7 @@
 QString TrendOfflineText()
 {
     return QStringLiteral("In order to use the trender go Online or select Demo Mode.\n\n"
-                          "To \"Go Online\" select \"Drive Selection && Communication Setup\" option from "
+                          "To \"Go Online\" select \"Drive Selection & Communication Setup\" option from "
                           "the main window to establish communication.");
 }
 

@@ -68,7 +68,7 @@ TEST_F(MonitorPanel, StartRefusalsShowTheirBoxAndLeaveNothingRunning)
     EXPECT_EQ(
         prompter.boxes[0].text,
         QStringLiteral("In order to use the monitor panel go Online or select Demo Mode.\n\nTo \"Go Online\" "
-                       "select \"Drive Selection && Communication Setup\" option from the main window to "
+                       "select \"Drive Selection & Communication Setup\" option from the main window to "
                        "establish communication."));
     EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("No signal(s) selected!"));
     EXPECT_FALSE(running);

@@ -143,7 +143,7 @@ TEST_F(StatusPanel, StartNeedsTheLinkButNoSignalAndSetsUpOnlyChosenDisplays)
     EXPECT_EQ(
         prompter.texts()[0],
         QStringLiteral("In order to use the Status Panel you have to go Online.\n\nTo \"Go Online\" select "
-                       "\"Drive Selection && Communication Setup\" option from the main window to establish "
+                       "\"Drive Selection & Communication Setup\" option from the main window to establish "
                        "communication."));
     EXPECT_FALSE(running);
 

@@ -6,6 +6,10 @@ Prompter::Button ScriptedPrompter::ask(Kind kind, const QString& text, Buttons b
                                        const QString& caption)
 {
     boxes.push_back({kind, text, buttons, caption});
+    // A message box shows its text as it stands: a doubled ampersand (a menu caption's escape
+    // copied into a message) would reach the user as "&&".
+    if (text.contains(QLatin1String("&&")) || caption.contains(QLatin1String("&&")))
+        ADD_FAILURE() << "a message shows \"&&\": " << text.toStdString();
     if (!answers.empty()) {
         const Button b = answers.front();
         answers.pop_front();

@@ -7,7 +7,8 @@
 #include <vector>
 
 // A Prompter for tests: records every box and answers from a queue. A box with no queued answer
-// fails the test (and is answered as a refusing user would).
+// fails the test (and is answered as a refusing user would), and so does a box whose text holds a
+// doubled ampersand, which every test that meets a message thereby checks.
 class ScriptedPrompter : public Prompter
 {
 public:

@@ -14,6 +14,7 @@
 #include "datamodel/SettingsSection.h"
 #include "platform/BusyGuard.h"
 #include "platform/FileDialogFilter.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Prompter.h"
 #include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
@@ -617,8 +618,13 @@ QString MainWindow::chooseProjectToOpen()
 {
     if (openChoice)
         return openChoice();
-    return QFileDialog::getOpenFileName(this, QString::fromLatin1(ProjectFileNames::OpenTitle), QString(),
-                                        FileDialogFilter(QLatin1StringView(ProjectFileNames::Filter)));
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString::fromLatin1(ProjectFileNames::OpenTitle),
+                                     s_.fileFolders ? s_.fileFolders->startFolder() : QString(),
+                                     FileDialogFilter(QLatin1StringView(ProjectFileNames::Filter)));
+    if (s_.fileFolders)
+        s_.fileFolders->chosen(chosen);
+    return chosen;
 }
 
 QString MainWindow::chooseProjectToSave(const QString& proposal)
@@ -626,9 +632,14 @@ QString MainWindow::chooseProjectToSave(const QString& proposal)
     if (saveChoice)
         return saveChoice(proposal);
     // The program asks before replacing a file itself (after fixing the extension).
-    return QFileDialog::getSaveFileName(this, QString::fromLatin1(ProjectFileNames::SaveTitle), proposal,
-                                        FileDialogFilter(QLatin1StringView(ProjectFileNames::Filter)),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QString::fromLatin1(ProjectFileNames::SaveTitle),
+                                     s_.fileFolders ? s_.fileFolders->proposal(proposal) : proposal,
+                                     FileDialogFilter(QLatin1StringView(ProjectFileNames::Filter)), nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
+    if (s_.fileFolders)
+        s_.fileFolders->chosen(chosen);
+    return chosen;
 }
 
 bool MainWindow::editProjectInformation()

@@ -15,6 +15,7 @@
 
 class AboutDialog;
 class DocumentOpener;
+class FileDialogFolders;
 class LinkLabel;
 class ProgramTermination;
 struct Preferences;
@@ -82,6 +83,8 @@ public:
         // Keeps a modified project in a recovery file when the program ends unasked; the file, or
         // empty (see ProjectRecovery).
         std::function<QString()> keepProject = {};
+        // Where the project file dialogs open; none: the dialog's own choice.
+        FileDialogFolders* fileFolders = nullptr;
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);

@@ -28,7 +28,7 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent)
 ParameterReportPanel::ParameterReportPanel(Services services, QWidget* parent)
     : QTabWidget(parent), services_(std::move(services)),
       output_({&services_.prompter, &services_.mail, services_.programFolder, services_.tempFolder,
-               services_.chooseFile, services_.preview, services_.print})
+               services_.chooseFile, services_.preview, services_.print, services_.folders})
 {
     setObjectName(QStringLiteral("ReportSelection"));
 

@@ -29,6 +29,8 @@ public:
         ReportOutputServices::ChooseFile chooseFile;
         ReportOutputServices::Preview preview;
         ReportOutputServices::Print print;
+        // Where the export's save dialog opens.
+        FileDialogFolders* folders = nullptr;
     };
 
     explicit ParameterReportPanel(Services services, QWidget* parent = nullptr);

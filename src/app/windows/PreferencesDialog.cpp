@@ -125,7 +125,6 @@ void PreferencesDialog::buildPages()
 
     proxyLink_ = new LinkLabel(QStringLiteral("Use Proxy Server"), startup);
     proxyLink_->setObjectName(QStringLiteral("URL"));
-    proxyLink_->HoverColor = Qt::red;
     startup->layout()->addWidget(proxyLink_);
     connect(proxyLink_, &LinkLabel::clicked, this, &PreferencesDialog::URLClick);
 

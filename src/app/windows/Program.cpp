@@ -34,6 +34,7 @@
 #include "monitoring/windows/StatusPanelDialog.h"
 #include "monitoring/windows/TrendRecorderWindow.h"
 #include "platform/DocumentOpener.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Help.h"
 #include "platform/MailAttachmentFolder.h"
 #include "platform/PdfViewer.h"
@@ -42,6 +43,7 @@
 #include "platform/windows/SystemBeep.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace {
 
@@ -78,6 +80,10 @@ struct Program::Parts
 
     Program& p;
     Project project;
+    // Every file dialog of the program opens in the open project's folder, else the last one used.
+    FileDialogFolders fileFolders{
+        [this] { return project.Project_Active ? project.Drive_Net.Project_File_Name : QString(); },
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     CommErrorDialog errors;
     ModbusMaster master;
     DatabaseIdentityChanges changes;
@@ -222,7 +228,8 @@ void Program::Parts::makeParameterPage()
                                                   TempFolder,
                                                   &ParameterReportPanel::ChooseExportFile,
                                                   &ParameterReportPanel::ShowPreview,
-                                                  &ParameterReportPanel::PrintWithDialog};
+                                                  &ParameterReportPanel::PrintWithDialog,
+                                                  &fileFolders};
     report = new ParameterReportPanel(reportServices);
     ParameterOverviewPage::Services pageServices{project, p.database_, p.env_.prompter, p.preferences_,
                                                  report};
@@ -297,6 +304,7 @@ MainWindow::Services Program::Parts::windowServices()
 
     services.hideProgressWindow = [&prog] { prog.ddb_.hide(); };
     services.keepProject = [this] { return recovery.keep(); };
+    services.fileFolders = &fileFolders;
     restart.lockFile = prog.env_.instanceLock; // the installer waits until this program has ended
     updates = std::make_unique<ProgramUpdate>(prog.update_, prog.env_.prompter, restart, nullptr,
                                               prog.env_.folders.ExeFolder, prog.env_.updateDataFolder);
@@ -376,14 +384,14 @@ void Program::Parts::makePanels()
     statusPanel = std::make_unique<StatusPanelDialog>(project, *monitorReader, prompter, seriesList, &w);
     statusPanel->help = [this](const QString& t) { help.GetHelp(t); };
     const ReportOutputServices panelReports{
-        &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}};
+        &prompter, &mail, p.env_.folders.ExeFolder, p.env_.folders.TempFolder, {}, {}, {}, &fileFolders};
     monitorPanel->setReportOutputs(panelReports);
     statusPanel->setReportOutputs(panelReports);
     recorder = std::make_unique<TrendRecorderWindow>(
         TrendRecorderServices{project.Drive_Net, project.Current_Drive, project.Project_Active,
                               project.Trend_Recorder_Running, &registers, &master, prompter, p.env_.settings,
                               p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
-                              [] { SystemBeep(); }, &seriesList, panelReports},
+                              [] { SystemBeep(); }, &seriesList, panelReports, &fileFolders},
         &w);
     QObject::connect(&w, &MainWindow::taskRequested, &w, [this](int task) { showTask(task); });
     for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender",

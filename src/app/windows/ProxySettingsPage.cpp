@@ -1,15 +1,17 @@
 #include "app/windows/ProxySettingsPage.h"
 
 #include "app/AutoUpdateSettings.h"
+#include "platform/windows/SystemBeep.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -31,7 +33,13 @@ ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent
     use_->setObjectName(QStringLiteral("UseProxy"));
     address_ = makeEdit("ProxyAddress", 60, this);
     port_ = makeEdit("ProxyPort", 5, this);
-    port_->setValidator(new QIntValidator(ProxySettings::MinPort, ProxySettings::MaxPort, port_));
+    beep = SystemBeep;
+    portNote_ = new QLabel(QStringLiteral("The port is a whole number from %1 to %2.")
+                               .arg(ProxySettings::MinPort)
+                               .arg(ProxySettings::MaxPort),
+                           this);
+    portNote_->setObjectName(QStringLiteral("ProxyPortNote"));
+    portNote_->hide();
     user_ = makeEdit("ProxyUser", 60, this);
     password_ = makeEdit("ProxyPassword", 60, this);
     password_->setEchoMode(QLineEdit::Password);
@@ -48,6 +56,7 @@ ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Address:"), address_);
     fields->addRow(QStringLiteral("Port:"), port_);
+    fields->addRow(QString(), portNote_);
     fields->addRow(QStringLiteral("User name:"), user_);
     fields->addRow(QStringLiteral("Password:"), password_);
     auto* buttons = new QDialogButtonBox(this);
@@ -65,8 +74,13 @@ ProxySettingsPage::ProxySettingsPage(AutoUpdateSettings& update, QWidget* parent
 
     connect(checkOnStartup_, &QCheckBox::clicked, this,
             [this](bool on) { update_.Set_AutoUpdate_Check(on); });
-    connect(port_, &QLineEdit::textChanged, this, &ProxySettingsPage::updateAcceptButton);
+    connect(port_, &QLineEdit::editingFinished, this, &ProxySettingsPage::checkPort);
     connect(accept_, &QPushButton::clicked, this, [this] {
+        if (port_->hasFocus())
+            checkPort();
+        // A port given back just now is shown before anything is stored.
+        if (std::exchange(portRefused_, false))
+            return;
         if (save())
             emit accepted();
     });
@@ -79,11 +93,28 @@ void ProxySettingsPage::load()
     use_->setChecked(p.Use);
     address_->setText(p.Address);
     port_->setText(QString::number(p.Port));
+    acceptedPort_ = port_->text();
+    portRefused_ = false;
+    portNote_->hide();
     user_->setText(p.User);
     password_->setText(p.Password);
     checkOnStartup_->setChecked(update_.Check_On_Startup);
     updateFields();
-    updateAcceptButton();
+}
+
+void ProxySettingsPage::checkPort()
+{
+    if (ProxySettings::portFromText(port_->text())) {
+        acceptedPort_ = port_->text().trimmed();
+        port_->setText(acceptedPort_);
+        portNote_->hide();
+        return;
+    }
+    portRefused_ = true;
+    if (beep)
+        beep();
+    portNote_->show();
+    port_->setText(acceptedPort_);
 }
 
 void ProxySettingsPage::updateFields()
@@ -97,9 +128,7 @@ ProxySettings ProxySettingsPage::settings() const
     ProxySettings p;
     p.Use = use_->isChecked();
     p.Address = address_->text();
-    bool ok = false;
-    const int port = port_->text().toInt(&ok);
-    p.Port = ok ? port : 0;
+    p.Port = ProxySettings::portFromText(port_->text()).value_or(0);
     p.User = user_->text();
     p.Password = password_->text();
     return p;
@@ -112,11 +141,6 @@ bool ProxySettingsPage::save()
         return false;
     update_.Save_Proxy_settings(p);
     return true;
-}
-
-void ProxySettingsPage::updateAcceptButton()
-{
-    accept_->setEnabled(ProxySettings::isValidPort(settings().Port));
 }
 
 void ShowProxySettingDialog(AutoUpdateSettings& update, QWidget* parent)

@@ -3,9 +3,11 @@
 #include "app/ProxySettings.h"
 
 #include <QWidget>
+#include <functional>
 
 class AutoUpdateSettings;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,18 +27,26 @@ public:
 
     ProxySettings settings() const;
 
+    // Sounds when the port field refuses its text (the system's beep unless replaced).
+    std::function<void()> beep;
+
 signals:
     void accepted();
     void cancelled();
 
 private:
-    void updateAcceptButton();
     void updateFields();
+    // The leave-check of the port: a text that is no port within the range is refused with a beep
+    // and a note, and the field gets back the port it last held.
+    void checkPort();
 
     AutoUpdateSettings& update_;
     QCheckBox* use_;
     QLineEdit* address_;
     QLineEdit* port_;
+    QLabel* portNote_;
+    QString acceptedPort_;
+    bool portRefused_ = false; // refused since the last Accept, which then lets the user see it
     QLineEdit* user_;
     QLineEdit* password_;
     QCheckBox* checkOnStartup_;

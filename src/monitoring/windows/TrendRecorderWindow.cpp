@@ -19,6 +19,7 @@
 #include "monitoring/windows/TrendLoadingWindow.h"
 #include "monitoring/windows/TrendSourceDialog.h"
 #include "platform/FileDialogFilter.h"
+#include "platform/FileDialogFolders.h"
 #include "platform/Prompter.h"
 #include "platform/windows/Lamp.h"
 #include "platform/windows/StripChart.h"
@@ -137,13 +138,16 @@ private:
 class TrendRecorderWindow::SaveChooser : public TrendFileChooser
 {
 public:
-    explicit SaveChooser(QWidget* parent) : parent_(parent)
+    SaveChooser(QWidget* parent, FileDialogFolders* folders) : parent_(parent), folders_(folders)
     {
         choose = [this](const TrendSaveDialogSetup& setup) -> std::optional<QString> {
-            const QString name =
-                QFileDialog::getSaveFileName(parent_, setup.title, setup.proposedName, setup.filter);
+            const QString name = QFileDialog::getSaveFileName(
+                parent_, setup.title, folders_ ? folders_->proposal(setup.proposedName) : setup.proposedName,
+                setup.filter);
             if (name.isEmpty())
                 return std::nullopt;
+            if (folders_)
+                folders_->chosen(name);
             return name;
         };
     }
@@ -155,6 +159,7 @@ public:
 
 private:
     QWidget* parent_;
+    FileDialogFolders* folders_;
 };
 
 TrendFileChooser& TrendRecorderWindow::saveFileChooser()
@@ -211,10 +216,14 @@ TrendRecorderWindow::TrendRecorderWindow(TrendRecorderServices services, QWidget
     clock_ = std::make_unique<SystemPassClock>();
     random_ = std::make_unique<SystemTrendRandom>();
     writer_ = std::make_unique<RecordingWriter>(*this);
-    saveChooser_ = std::make_unique<SaveChooser>(this);
+    saveChooser_ = std::make_unique<SaveChooser>(this, s_.folders);
     chooseOpenFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, TrendFileFormat::OpenTitle, QStringLiteral("*.PLOXTR"),
-                                            FileDialogFilter(TrendFileFormat::FileFilter));
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, TrendFileFormat::OpenTitle, s_.folders ? s_.folders->startFolder() : QString(),
+            FileDialogFilter(TrendFileFormat::FileFilter));
+        if (s_.folders)
+            s_.folders->chosen(chosen);
+        return chosen;
     };
 
     // Start-up state of the controls.

@@ -60,6 +60,8 @@ struct TrendRecorderServices
     const RecordList<Drive_Series_Rec>* seriesList = nullptr;
     // Where the trend report goes; the prompter and the temporary folder default to the above.
     ReportOutputServices reports{};
+    // Where the trend file dialogs open; none: the dialog's own choice.
+    FileDialogFolders* folders = nullptr;
 };
 
 // The trend recorder: samples up to six monitors of the drive onto a strip chart, gated by a level

@@ -18,8 +18,9 @@ public:
 
     // Address or file opened on click; empty = emit clicked() instead.
     QString URL;
-    // Font colour while the mouse is over the label (black unless the form sets it).
-    QColor HoverColor = Qt::black;
+    // Font colour while the mouse is over the label: red, as for every link of the program, so no
+    // form can forget it.
+    QColor HoverColor = Qt::red;
 
     QColor fontColor() const;
     void setFontColor(const QColor& color);

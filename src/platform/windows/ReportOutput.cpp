@@ -1,5 +1,6 @@
 #include "platform/windows/ReportOutput.h"
 
+#include "platform/FileDialogFolders.h"
 #include "platform/MailAttachmentFolder.h"
 #include "platform/Prompter.h"
 #include "platform/SendMapiMail.h"
@@ -70,12 +71,15 @@ void ReportOutput::print(QWidget* parent, const PreparedReport& report) const
 void ReportOutput::exportReport(QWidget* parent, const PreparedReport& report, ReportFormat format,
                                 const QString& fileName)
 {
+    const QString name = fileName + QLatin1Char('.') + DetailsOf(format).extension;
     const QString proposed =
-        exportFolder_ + QLatin1Char('/') + fileName + QLatin1Char('.') + DetailsOf(format).extension;
+        s_.folders ? s_.folders->proposal(name) : exportFolder_ + QLatin1Char('/') + name;
     const QString path = s_.chooseFile(parent, proposed, format);
     if (path.isEmpty())
         return; // cancelled by the user
     exportFolder_ = QFileInfo(path).absolutePath();
+    if (s_.folders)
+        s_.folders->chosen(path);
 
     QStringList existing;
     for (const QString& file : report.outputFiles(format, path))

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class FileDialogFolders;
 class MailSender;
 class Prompter;
 class QBoxLayout;
@@ -32,6 +33,9 @@ struct ReportOutputServices
     ChooseFile chooseFile;
     Preview preview;
     Print print;
+    // Where the save dialog opens (the program's); none: the last export's folder, at first the
+    // documents folder.
+    FileDialogFolders* folders = nullptr;
 };
 
 // The report commands every report window offers: the report is made anew for each command from

@@ -4,10 +4,18 @@
 
 #include "ProgramFixture.h"
 #include "app/windows/MainWindow.h"
+#include "app/windows/ModalDialog.h"
 #include "datamodel/Project.h"
+#include "datamodel/SettingsSection.h"
+#include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
+#include "support/TempFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 TEST(Program, AssemblesOnTheStandardDatabaseWithTheTestsServices)
@@ -23,4 +31,70 @@ TEST(Program, AssemblesOnTheStandardDatabaseWithTheTestsServices)
     EXPECT_FALSE(f.program->project()->Project_Active);
     EXPECT_TRUE(window->ribbon()->documentName().isEmpty());
     EXPECT_TRUE(f.prompter.boxes.empty());
+}
+
+// "Open" as the assembled program runs it: its dialog opens in the documents folder at first, in
+// the open project's folder once one is open.
+TEST(Program, TheFileDialogsStartInTheOpenProjectsFolder)
+{
+    ProgramFixture f;
+    SettingsSection prefs(f.settings);
+    prefs.Path = PreferencesKey;
+    prefs.WriteBool(QStringLiteral("PRG"), QStringLiteral("L8"), false); // no information after loading
+    ASSERT_TRUE(f.assemble());
+    f.program->show(QString());
+    TempFolder projects;
+    const QString file = projects.file(QStringLiteral("Smoke Pump.PLOXProj"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(CORVANEL_SOURCE_DIR "/tests/fixtures/standard-smoke.PLOXProj"), file));
+    QAction* open = f.program->mainWindow()->action(QStringLiteral("Open"));
+    ASSERT_NE(open, nullptr);
+
+    QString startedIn;
+    auto choose = [&](const QString& chosen) {
+        return std::make_unique<WhenModal<QFileDialog>>([&startedIn, chosen](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            if (chosen.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(chosen);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+    };
+    {
+        auto dialog = choose(file);
+        open->trigger();
+        EXPECT_TRUE(dialog->fired());
+    }
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(startedIn, documents.exists() ? documents.absolutePath() : QDir::homePath());
+    ASSERT_TRUE(f.program->project()->Project_Active);
+    {
+        auto dialog = choose(QString());
+        open->trigger();
+        EXPECT_TRUE(dialog->fired());
+    }
+    EXPECT_EQ(startedIn, QDir(projects.path()).absolutePath());
+}
+
+// Every link of the assembled program turns red under the mouse.
+TEST(Program, EveryLinkHoversRed)
+{
+    ProgramFixture f;
+    ASSERT_TRUE(f.assemble());
+    f.program->show(QString());
+    int links = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* link = qobject_cast<LinkLabel*>(w);
+        if (!link)
+            continue;
+        ++links;
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), link->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(link, &enter);
+        EXPECT_EQ(link->fontColor(), QColor(Qt::red)) << link->objectName().toStdString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+    }
+    EXPECT_GT(links, 3);
 }

@@ -6,10 +6,13 @@
 #include "platform/windows/LinkLabel.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -71,25 +74,47 @@ TEST_F(PreferencesTest, ProxyPageFromThePreferencesStoresOnAcceptAndClosesEither
     EXPECT_EQ(store.value(ProxyKey, "ADDR"), QStringLiteral("proxy.example.com"));
 }
 
+// The port takes what the user types and checks it on leaving: a text that is no port from 1 to
+// 65535 is refused with a beep and a note, and the port held before comes back; Accept right after
+// a refusal shows it instead of storing.
 TEST_F(PreferencesTest, ProxyPortMustBeANumberFrom1To65535)
 {
-    ProxySettingsPage page(update);
-    page.load();
-    child<QCheckBox>(&page, "UseProxy")->setChecked(true); // the fields are editable only then
-    auto* port = child<QLineEdit>(&page, "ProxyPort");
-    auto* accept = child<QPushButton>(&page, "ProxyAcceptBtn");
-    EXPECT_TRUE(accept->isEnabled());
-    for (const char* bad : {"", "0", "70000", "99999"}) {
-        port->setText(QString::fromLatin1(bad));
-        EXPECT_FALSE(accept->isEnabled()) << bad;
-        EXPECT_FALSE(page.save()) << bad;
+    struct Case
+    {
+        const char* typed;
+        const char* after;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"", "8080", true}, {"x-5.5", "8080", true},   {"1.2.3", "8080", true}, {"0", "8080", true},
+        {"1", "1", false},  {"65535", "65535", false}, {"65536", "8080", true}, {" 3128 ", "3128", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        store.setValue(ProxyKey, QStringLiteral("PORT"), QStringLiteral("8080"));
+        ProxySettingsPage page(update);
+        int beeps = 0;
+        page.beep = [&beeps] { ++beeps; };
+        page.load();
+        page.show();
+        QApplication::setActiveWindow(&page);
+        child<QCheckBox>(&page, "UseProxy")->setChecked(true); // the fields are editable only then
+        auto* port = child<QLineEdit>(&page, "ProxyPort");
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, QString::fromLatin1(c.typed));
+        if (!*c.typed)
+            QTest::keyClick(port, Qt::Key_Delete);
+        EXPECT_EQ(port->text().trimmed(), QString::fromLatin1(c.typed).trimmed()) << "typed as it is";
+        QTest::keyClick(port, Qt::Key_Tab);
+        EXPECT_EQ(port->text(), QString::fromLatin1(c.after));
+        EXPECT_EQ(beeps, c.refused ? 1 : 0);
+        EXPECT_EQ(child<QLabel>(&page, "ProxyPortNote")->isVisible(), c.refused);
+        QSignalSpy accepted(&page, &ProxySettingsPage::accepted);
+        child<QPushButton>(&page, "ProxyAcceptBtn")->click();
+        EXPECT_EQ(accepted.count(), c.refused ? 0 : 1) << "a refusal is seen before anything is stored";
+        EXPECT_EQ(store.value(ProxyKey, "PORT"), QString::fromLatin1(c.refused ? "8080" : c.after));
     }
-    port->clear();
-    QTest::keyClicks(port, QStringLiteral("8a0-8.1"));
-    EXPECT_EQ(port->text(), QStringLiteral("8081"));
-    EXPECT_TRUE(accept->isEnabled());
-    EXPECT_TRUE(page.save());
-    EXPECT_EQ(store.value(ProxyKey, "PORT"), QStringLiteral("8081"));
 }
 
 TEST_F(PreferencesTest, StartupCheckChangedOnTheProxyPageIsNotUndoneByAccept)

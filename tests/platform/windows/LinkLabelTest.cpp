@@ -31,7 +31,7 @@ TEST(LinkLabel, LooksLikeALinkWhenCreated)
     EXPECT_TRUE(link.font().underline());
     EXPECT_EQ(link.fontColor(), link.palette().color(QPalette::Link)) << "the theme's link colour";
     EXPECT_EQ(link.width(), 50);
-    EXPECT_EQ(link.HoverColor, QColor(Qt::black));
+    EXPECT_EQ(link.HoverColor, QColor(Qt::red)) << "every link hovers red";
     EXPECT_TRUE(link.URL.isEmpty());
 }
 
@@ -57,7 +57,6 @@ TEST(LinkLabel, HoverShowsHoverColourAndHandAndLeavingRestoresThem)
 {
     QWidget form;
     LinkLabel& link = *new LinkLabel(QStringLiteral("Change"), &form);
-    link.HoverColor = Qt::red;
     enter(link);
     EXPECT_EQ(link.fontColor(), QColor(Qt::red));
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
