@@ -61,6 +61,22 @@ protected:
         return regs;
     }
 
+    // A recording run of all six channels on a drive that leaves channel 4's reads unanswered
+    // (`on` narrows the fault to some of them, for example ",on=1-2").
+    TrendSampler& recordWithChannel4Silent(const QString& on)
+    {
+        connect(
+            {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1").arg(FirstRegister + 3) + on});
+        master.replyWindow = std::chrono::milliseconds(60);
+        reader_ = std::make_unique<DriveTrendReader>(registers, master, network->Drive_Prm_Array_Array[1], 1);
+        sampler_ = std::make_unique<TrendSampler>(*reader_, clock, chart, writer, random);
+        TrendRunSettings s;
+        s.monitors = {1, 2, 3, 4, 5, 6};
+        s.recording = true;
+        sampler_->start(s);
+        return *sampler_;
+    }
+
     DriveSim sim;
     QtSerialLink link;
     ScriptedCommErrors errors;
@@ -71,6 +87,8 @@ protected:
     FakeChart chart;
     FakeWriter writer;
     SystemTrendRandom random;
+    std::unique_ptr<DriveTrendReader> reader_;
+    std::unique_ptr<TrendSampler> sampler_;
 };
 
 } // namespace
@@ -108,14 +126,7 @@ TEST_F(DriveSampling, TriggerFirstThenTheSixChannelsAndRecordsAsPlotted)
 
 TEST_F(DriveSampling, ASilentChannelGoesStaleWithoutADialog)
 {
-    connect({QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1").arg(FirstRegister + 3)});
-    master.replyWindow = std::chrono::milliseconds(60);
-    DriveTrendReader reader(registers, master, network->Drive_Prm_Array_Array[1], 1);
-    TrendSampler sampler(reader, clock, chart, writer, random);
-    TrendRunSettings s;
-    s.monitors = {1, 2, 3, 4, 5, 6};
-    s.recording = true;
-    sampler.start(s);
+    TrendSampler& sampler = recordWithChannel4Silent(QString());
     sampler.runPass();
     sampler.runPass();
 
@@ -129,15 +140,7 @@ TEST_F(DriveSampling, ASilentChannelGoesStaleWithoutADialog)
 
 TEST_F(DriveSampling, TheRecordingBeginsWithTheFirstValueServed)
 {
-    // The drive does not answer the first two reads of channel 4.
-    connect({QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1,on=1-2").arg(FirstRegister + 3)});
-    master.replyWindow = std::chrono::milliseconds(60);
-    DriveTrendReader reader(registers, master, network->Drive_Prm_Array_Array[1], 1);
-    TrendSampler sampler(reader, clock, chart, writer, random);
-    TrendRunSettings s;
-    s.monitors = {1, 2, 3, 4, 5, 6};
-    s.recording = true;
-    sampler.start(s);
+    TrendSampler& sampler = recordWithChannel4Silent(QStringLiteral(",on=1-2")); // its first two reads
     for (int i = 0; i < 4; ++i)
         sampler.runPass();
 

@@ -351,7 +351,7 @@ void TrendRecorderWindow::FormShow()
     applySettings();
     Trender_Shown = true;
 
-    POSREADOUT->setText(QStringLiteral("0"));
+    POSREADOUT->setText(QString::number(recording_.Trend_Record_Count()));
     setWindowTitle(RecorderTitle());
     OSC1->clear();
     OSC1->redraw();
