@@ -3,7 +3,8 @@
 #
 #   scripts/run.sh [PROJECT.PLOXProj]                    the program
 #   scripts/run.sh --simulated-drive [PROJECT.PLOXProj]  also a simulated drive (the standard
-#                                                         database's TVC series) on a pseudo-terminal;
+#                                                         database's TVC series, its motor running)
+#                                                         on a pseudo-terminal;
 #                                                         its port and station are printed, and it
 #                                                         stops with the program
 #   CORVANEL_RUN_DIR=...                                 the build folder (default build/run)
@@ -41,7 +42,7 @@ trap cleanup EXIT
 
 if [ "$simulated" -eq 1 ]; then
   sim_out=$(mktemp)
-  "$bin/drivesim" --series TVC >"$sim_out" 2>&1 &
+  "$bin/drivesim" --series TVC --running >"$sim_out" 2>&1 &
   sim_pid=$!
   port=""
   for _ in $(seq 1 50); do
@@ -55,7 +56,8 @@ if [ "$simulated" -eq 1 ]; then
     exit 1
   fi
   echo "Simulated drive: port $port, station 31."
-  echo "In \"Drive and Communications Setup\" > Communication Setup, type $port as the port and 31 as the address."
+  echo "In \"Drive and Communications Setup\" > Communication Setup, type $port as the port and 31 as the address;"
+  echo "the setup window's summary shows the station in hexadecimal: [ $port :1F ]."
 fi
 
 "$bin/corvanel" "${args[@]}"

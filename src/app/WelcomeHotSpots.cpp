@@ -7,16 +7,18 @@ namespace WelcomeHotSpots {
 const std::array<WelcomeHotSpot, 6>& All()
 {
     static const std::array<WelcomeHotSpot, 6> spots{{
-        {"HotSpot_NewProject", 119, 133, 112, 129, "Click here to start a new Corvanel project"},
-        {"HotSpot_OpenProject", 297, 149, 129, 111, "Click here to open a previously saved Corvanel project"},
+        {"HotSpot_NewProject", 119, 133, 112, 129, "Click here to start a new Corvanel project",
+         Command::New},
+        {"HotSpot_OpenProject", 297, 149, 129, 111, "Click here to open a previously saved Corvanel project",
+         Command::Open},
         {"HotSpot_StartupTools", 486, 114, 186, 155,
-         "Click here to view all startup, status, diagnostics and trending options."},
+         "Click here to view all startup, status, diagnostics and trending options.", Command::StartupTools},
         {"HotSpot_ParameterOperations", 736, 151, 132, 121,
-         "Parameter Operations, click here to view all options."},
-        {"HotSpot_SearchParameters", 879, 321, 32, 32,
-         "Search for specific parameters in the active project"},
+         "Parameter Operations, click here to view all options.", Command::ParameterOperations},
+        {"HotSpot_SearchParameters", 879, 321, 32, 32, "Search for specific parameters in the active project",
+         Command::FindParameters},
         {"HotSpot_HelpOverview", 479, 356, 314, 48,
-         "Click here to view program help and available documentation"},
+         "Click here to view program help and available documentation", Command::HelpDocuments},
     }};
     return spots;
 }

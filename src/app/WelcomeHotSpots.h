@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Commands.h"
+
 #include <QRect>
 #include <QString>
 #include <array>
@@ -11,6 +13,7 @@ struct WelcomeHotSpot
     const char* name; // objectName
     int x, y, width, height;
     const char* hint;
+    Command command; // what a click runs
 };
 
 namespace WelcomeHotSpots {

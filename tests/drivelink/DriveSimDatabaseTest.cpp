@@ -33,11 +33,11 @@ CREATE TABLE "AX_101_Parameter" ("Constant" TEXT, "Address" INTEGER, "DefVal" IN
 INSERT INTO "AX_101_Parameter" VALUES ('C1-01', 0x0200, 150), ('C6-02', 0x0201, 3);
 CREATE TABLE "BX_Parameter" ("Constant" TEXT, "Address" INTEGER, "DefVal" INTEGER);
 CREATE TABLE "AX_Monitor" ("Constant" TEXT, "Address" INTEGER, "fixed_id" INTEGER, "BitPosition" INTEGER,
-  "GroupID" INTEGER);
-INSERT INTO "AX_Monitor" VALUES ('U1-01', 0x0040, 0, 0, 1), ('U1-10', 0x0049, 1015, 0, 3),
-  ('U1-10', 0x0049, 1012, 2, 3), ('U2-01', 0x0080, 0, 0, 2);
+  "GroupID" INTEGER, "DispType" INTEGER);
+INSERT INTO "AX_Monitor" VALUES ('U1-01', 0x0040, 0, 0, 1, 1), ('U1-10', 0x0049, 1015, 0, 3, 6),
+  ('U1-10', 0x0049, 1012, 2, 3, 6), ('U2-01', 0x0080, 0, 0, 2, 9);
 CREATE TABLE "BX_Monitor" ("Constant" TEXT, "Address" INTEGER, "fixed_id" INTEGER, "BitPosition" INTEGER,
-  "GroupID" INTEGER);
+  "GroupID" INTEGER, "DispType" INTEGER);
 )sql";
 
 class DriveSimDatabase : public LinkFixture
@@ -93,8 +93,10 @@ TEST_F(DriveSimDatabase, ServesTheChosenDriveOfTheDatabase)
     EXPECT_EQ(value(0x0300), 6000);
     EXPECT_EQ(value(0x0049), 0x0005); // run bit 0 and ready bit 2
     EXPECT_EQ(value(0x0080), 3);      // fault code
-    const uint16_t first = value(0x0040);
-    EXPECT_NE(value(0x0040), first); // monitors move
+    // A monitor without a range in the database moves through the middle of 0 to 1000.
+    const uint16_t monitor = value(0x0040);
+    EXPECT_GE(monitor, 200);
+    EXPECT_LE(monitor, 800);
 
     // Parameters, the auto-dependency register and the command registers take writes.
     for (uint16_t reg : {0x0200, 0x0030, 0x0900, 0x0910})
@@ -120,6 +122,40 @@ TEST_F(DriveSimDatabase, AVersionWithDerivedTablesServesThem)
     EXPECT_EQ(value(0x0200), 150);
     EXPECT_EQ(value(0x0201), 3);
     EXPECT_EQ(value(0x0049), 0x0004); // ready, not running
+}
+
+// For tests that need a new value at every read, whatever the clock.
+TEST_F(DriveSimDatabase, ClimbingMonitorsStepUpAtEveryRead)
+{
+    startDrive({QStringLiteral("--series"), QStringLiteral("AX"), QStringLiteral("--climbing-monitors")});
+    const uint16_t first = value(0x0040);
+    EXPECT_EQ(value(0x0040), first + 7);
+    EXPECT_EQ(value(0x0080), 0); // the fault code stays
+}
+
+// A drive the program could not identify is refused with what the series offers.
+TEST_F(DriveSimDatabase, RefusesAChoiceTheSeriesDoesNotList)
+{
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{QStringLiteral("--version"), QStringLiteral("102")},
+         QStringLiteral("has no software version 102 (it has 100 101)")},
+        {{QStringLiteral("--model"), QStringLiteral("3")}, QStringLiteral("has no model 3 (it has 1 2)")},
+        {{QStringLiteral("--control"), QStringLiteral("1")},
+         QStringLiteral("has no control method 1 (it has 0 2)")},
+        {{QStringLiteral("--init"), QStringLiteral("2")},
+         QStringLiteral("has no initialization mode 2 (it has 0 1)")},
+    };
+    for (const auto& [options, message] : cases) {
+        QProcess p;
+        p.start(DriveSim::program(), QStringList{QStringLiteral("--database"), database,
+                                                 QStringLiteral("--series"), QStringLiteral("AX")} +
+                                         options);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_NE(p.exitCode(), 0) << message.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(message))
+            << message.toStdString();
+    }
 }
 
 TEST_F(DriveSimDatabase, TheFirstSeriesByDisplayOrderByDefault)

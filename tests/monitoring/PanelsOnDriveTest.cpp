@@ -113,7 +113,9 @@ protected:
 TEST_F(PanelsOnDrive, TheMonitorPanelReadsItsMetersInOrderAndASilentRegisterOnlyStalesItsMeter)
 {
     const std::array<int, 4> monitors = fourSignals();
-    connect({QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1").arg(address(monitors[1]))});
+    // Climbing monitors give every pass a new value to show.
+    connect({QStringLiteral("--climbing-monitors"), QStringLiteral("--fault"),
+             QStringLiteral("kind=noreply,reg=%1").arg(address(monitors[1]))});
     RecordingMeters view;
     MonitorPanelCore core(reader, view, scaling, prompter, running);
     core.loop().pump = [] {};

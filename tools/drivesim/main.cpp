@@ -36,14 +36,40 @@ struct Options
     std::vector<FaultRule> faults;
 };
 
+// The option names and their placeholders are the ones the README uses.
 const char* usage =
-    "usage: drivesim [--station N] [--baud B] [--parity N|O|E] [--stopbits 1|2] [--pace] [--log FILE]\n"
-    "                [--map FILE | --database FILE] [--series NAME] [--version V] [--model KVA]\n"
-    "                [--control C] [--init I] [--running] [--fault-code N]\n"
-    "                (without --map or --database: PLOX_STD.PLOXDATA beside the program)\n"
-    "                [--fault kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]]...\n"
-    "fault kinds: noreply delay late split truncate badcrc station function count register value\n"
-    "             exception echo garbage flood hangup\n";
+    "usage: drivesim [OPTION]...\n"
+    "A simulated drive: a Modbus RTU slave on a new pseudo-terminal, whose path is the first line\n"
+    "printed. It runs until it is stopped (Ctrl+C).\n"
+    "\n"
+    "The drive:\n"
+    "  --database FILE     drive database (default: PLOX_STD.PLOXDATA beside drivesim)\n"
+    "  --series NAME       drive series by name, for example TVC (default: the first)\n"
+    "  --version VERSION   software version, for example 2110 (default: the series' first)\n"
+    "  --model KVAVAL      model by its kVA code in the database, for example 75 (default: the\n"
+    "                      series' first)\n"
+    "  --control VALUE     control method by its value (default: the first)\n"
+    "  --init VALUE        initialization mode (region) by its value (default: the first)\n"
+    "  --running           the motor runs: the run bit is set and every monitor moves; without it\n"
+    "                      speed, frequency, current, power, torque and output voltage read 0 and\n"
+    "                      the DC bus voltage holds steady\n"
+    "  --fault-code CODE   value of the fault registers (default 0, no fault)\n"
+    "  --climbing-monitors the monitors step up by 7 at every read instead of following the clock\n"
+    "  --map FILE          a register map instead of a database: lines \"REG VALUE [rw|ro|moving]\";\n"
+    "                      a moving register steps up by 7 at every read\n"
+    "\n"
+    "The line:\n"
+    "  --station N         station address 1..247 (default 31; the program's setup window shows it\n"
+    "                      in hexadecimal, 31 as \":1F\")\n"
+    "  --baud B            baud rate (default 9600)\n"
+    "  --parity N|E|O      parity (default N)\n"
+    "  --stopbits 1|2      stop bits (default 1)\n"
+    "  --pace              every byte leaves at its wire time at that baud rate\n"
+    "  --log FILE          records each request (time, function, register, value) and each reply\n"
+    "  --fault RULE        injects a fault; repeatable. RULE:\n"
+    "                      kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]\n"
+    "                      K: noreply delay late split truncate badcrc station function count\n"
+    "                      register value exception echo garbage flood hangup\n";
 
 double now()
 {
@@ -99,6 +125,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.choice.initMode = std::atol(value().c_str());
         else if (a == "--running")
             o.choice.running = true;
+        else if (a == "--climbing-monitors")
+            o.choice.climbingMonitors = true;
         else if (a == "--fault-code")
             o.choice.faultCode = std::atoi(value().c_str());
         else if (a == "--fault") {
@@ -348,6 +376,8 @@ int main(int argc, char** argv)
     RequestReader reader(master, silence);
     std::mt19937 noise(12345);
 
+    // The monitors follow the time since the drive came up.
+    const double started = now();
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
@@ -421,7 +451,7 @@ int main(int argc, char** argv)
                 if (it == map.registers.end() || (fc == 0x06 && !it->second.writable))
                     exceptionCode = MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
                 else if (fc == 0x03)
-                    mapping->tab_registers[a] = map.read(a);
+                    mapping->tab_registers[a] = map.read(a, now() - started);
             }
         }
         std::vector<uint8_t> reply = buildReply(ctx, master, req, length, mapping, exceptionCode);

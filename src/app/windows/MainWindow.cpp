@@ -7,6 +7,7 @@
 #include "app/windows/DisclaimerDialog.h"
 #include "app/windows/DocumentationDialog.h"
 #include "app/windows/ProgramTermination.h"
+#include "app/windows/RevisionHistoryDialog.h"
 #include "app/windows/StartupTaskDialog.h"
 #include "app/windows/WelcomePage.h"
 #include "datamodel/DriveNetwork.h"
@@ -94,12 +95,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
          {QStringLiteral("Check for Update"),
           QStringLiteral(
               "Check if an update of this software is available. (Requires internet connection).")}}));
-    connect(welcome_, &WelcomePage::hotSpotClicked, this, [this](int index) {
-        static const char* const commands[] = {
-            "New", "Open", "StartupTools", "ParameterOperations", "FindParameters", "HelpDocuments"};
-        if (QAction* a = action(QString::fromLatin1(commands[index])))
-            a->trigger();
-    });
+    connect(welcome_, &WelcomePage::hotSpotClicked, this,
+            [this](int index) { run(WelcomeHotSpots::All()[static_cast<size_t>(index)].command); });
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -116,7 +113,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     site->setOpener(&s_.opener);
     site->setToolTip(QStringLiteral("Click here to visit our website"));
     auto* version = new QToolButton(central);
-    version->setDefaultAction(action(QStringLiteral("Version")));
+    version->setDefaultAction(action(Command::Version));
     version->setAutoRaise(true);
     strip->addWidget(site);
     strip->addStretch();
@@ -128,7 +125,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectProject();
 
     recent_.Load_Project_History(s_.settings);
-    ribbon_->setDocumentName(recent_.documentName());
+    updateDocumentName();
     showPage(WelcomePageIndex);
 
     statusTimer_ = new QTimer(this);
@@ -138,121 +135,234 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     handOverTimer_ = new QTimer(this);
     handOverTimer_->setInterval(250);
     connect(handOverTimer_, &QTimer::timeout, this, &MainWindow::takeHandOvers);
+    applyCommandStates();
     resize(1100, 720);
 }
 
 MainWindow::~MainWindow() = default;
 
-QAction* MainWindow::addAction(const QString& name, const QString& caption, std::function<void()> run)
+QAction* MainWindow::addAction(Command command, const QString& caption)
 {
     auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    // No command runs inside a transfer's, scan's or poller's loop.
-    connect(a, &QAction::triggered, this, [run = std::move(run)] {
-        if (!BusyGuard::isBusy())
-            run();
-    });
-    actions_[name] = a;
+    a->setObjectName(CommandName(command));
+    connect(a, &QAction::triggered, this, [this, command] { run(command); });
+    actions_[CommandIndex(command)] = a;
     return a;
 }
 
 QAction* MainWindow::action(const QString& name) const
 {
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
+    for (QAction* a : actions_)
+        if (a && a->objectName() == name)
+            return a;
+    return nullptr;
 }
 
 void MainWindow::buildActions()
 {
-    const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
-    const auto request = [this](const char* name) {
-        return [this, name] { emit commandRequested(QString::fromLatin1(name)); };
+    struct Item
+    {
+        Command command;
+        const char* caption;
+        QStyle::StandardPixmap icon;
+        QKeySequence shortcut = {};
     };
-    addAction(QStringLiteral("New"), QStringLiteral("&New"), [this] {
+    constexpr QStyle::StandardPixmap None = QStyle::SP_CustomBase;
+    const Item items[] = {
+        {Command::New, "&New", QStyle::SP_FileIcon},
+        {Command::Open, "&Open", QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Command::Save, "&Save", QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Command::SaveAs, "Save &As", None},
+        {Command::Info, "Info", QStyle::SP_FileDialogInfoView},
+        {Command::CloseProject, "Close Project", None},
+        {Command::Exit, "E&xit", None, QKeySequence(Qt::ALT | Qt::Key_X)},
+        {Command::DriveSelection, "Drive Selection && Communication Setup", QStyle::SP_ComputerIcon},
+        {Command::WriteParameters, "Write Parameters", QStyle::SP_ArrowUp},
+        {Command::ReadParameters, "Read Parameters", QStyle::SP_ArrowDown},
+        {Command::Compare, "Compare", QStyle::SP_BrowserReload},
+        {Command::Print, "&Print", QStyle::SP_FileIcon},
+        {Command::ReportPreview, "Print / Report Preview", QStyle::SP_FileDialogContentsView},
+        {Command::Export, "Export", None},
+        {Command::Email, "E-mail", None},
+        {Command::FindParameters, "Find Parameters", QStyle::SP_FileDialogContentsView},
+        {Command::InitializeDrive, "Initialize Drive", None},
+        {Command::ParameterOverview, "Parameter Overview", QStyle::SP_FileDialogDetailedView},
+        {Command::WelcomeMenu, "Welcome Menu", QStyle::SP_DirHomeIcon},
+        {Command::ParameterOperations, "Parameter Operations", None},
+        {Command::StartupTools, "Startup Tools", None},
+        {Command::HelpDocuments, "Help Documents", None},
+        {Command::DriveDocumention, "Drive Documention", None},
+        {Command::DriveDocumentation, "Drive Documentation", None},
+        {Command::Trender, "Trender", QStyle::SP_MediaPlay},
+        {Command::MonitorPanel, "Monitor Panel", QStyle::SP_ComputerIcon},
+        {Command::FaultStatus, "Status && Fault History", QStyle::SP_MessageBoxWarning},
+        {Command::ProgramHelp, "Program Help", QStyle::SP_DialogHelpButton, QKeySequence::HelpContents},
+        {Command::Version, "Version", QStyle::SP_MessageBoxInformation},
+        {Command::ProgramSetup, "Program Setup", QStyle::SP_FileDialogListView},
+        {Command::CheckForUpdate, "Check for Update", QStyle::SP_BrowserReload},
+    };
+    for (const Item& item : items) {
+        QAction* a = addAction(item.command, QString::fromLatin1(item.caption));
+        if (item.icon != None)
+            a->setIcon(style()->standardIcon(item.icon));
+        if (!item.shortcut.isEmpty())
+            a->setShortcut(item.shortcut);
+    }
+}
+
+void MainWindow::run(Command command)
+{
+    if (!commandStates().isEnabled(command))
+        return;
+    perform(command);
+    applyCommandStates();
+}
+
+void MainWindow::perform(Command command)
+{
+    const auto answer = [](const std::function<void()>& f) {
+        if (f)
+            f();
+    };
+    switch (command) {
+    case Command::New:
         projects_->NewProjectClick();
-    })->setIcon(icon(QStyle::SP_FileIcon));
-    QAction* open =
-        addAction(QStringLiteral("Open"), QStringLiteral("&Open"), [this] { projects_->OpenFileClick(); });
-    open->setIcon(icon(QStyle::SP_DialogOpenButton));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* save =
-        addAction(QStringLiteral("Save"), QStringLiteral("&Save"), [this] { projects_->SaveClickProject(); });
-    save->setIcon(icon(QStyle::SP_DialogSaveButton));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addAction(QStringLiteral("SaveAs"), QStringLiteral("Save &As"),
-              [this] { projects_->SaveAsProjectClick(); });
-    addAction(QStringLiteral("Info"), QStringLiteral("Info"), [this] {
+        break;
+    case Command::Open:
+        projects_->OpenFileClick();
+        break;
+    case Command::Save:
+        projects_->SaveClickProject();
+        break;
+    case Command::SaveAs:
+        projects_->SaveAsProjectClick();
+        break;
+    case Command::Info:
         projects_->projectInformationButtonClick();
-    })->setIcon(icon(QStyle::SP_FileDialogInfoView));
-    addAction(QStringLiteral("CloseProject"), QStringLiteral("Close Project"),
-              [this] { projects_->CloseProjectClick(); });
-    QAction* exit = addAction(QStringLiteral("Exit"), QStringLiteral("E&xit"), [this] { close(); });
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    addAction(QStringLiteral("DriveSelection"), QStringLiteral("Drive Selection && Communication Setup"),
-              [this] { drives_->DriveSelection(); })
-        ->setIcon(icon(QStyle::SP_ComputerIcon));
-    addAction(QStringLiteral("WriteParameters"), QStringLiteral("Write Parameters"), [this] {
+        break;
+    case Command::CloseProject:
+        projects_->CloseProjectClick();
+        break;
+    case Command::RecentProjects:
+        break; // the pane's items open their files
+    case Command::Exit:
+        close();
+        break;
+    case Command::DriveSelection:
+        drives_->DriveSelection();
+        break;
+    case Command::WriteParameters:
         drives_->WriteAllParametersClick();
-    })->setIcon(icon(QStyle::SP_ArrowUp));
-    addAction(QStringLiteral("ReadParameters"), QStringLiteral("Read Parameters"), [this] {
+        break;
+    case Command::ReadParameters:
         drives_->ReadAllParametersClick();
-    })->setIcon(icon(QStyle::SP_ArrowDown));
-    addAction(QStringLiteral("Compare"), QStringLiteral("Compare"), [this] {
+        break;
+    case Command::Compare:
         drives_->CompareParametersClick();
-    })->setIcon(icon(QStyle::SP_BrowserReload));
-    addAction(QStringLiteral("Print"), QStringLiteral("&Print"), request("Print"))
-        ->setIcon(icon(QStyle::SP_FileIcon));
-    addAction(QStringLiteral("ReportPreview"), QStringLiteral("Print / Report Preview"), request("Preview"))
-        ->setIcon(icon(QStyle::SP_FileDialogContentsView));
-    addAction(QStringLiteral("Export"), QStringLiteral("Export"), request("Export"));
-    addAction(QStringLiteral("Email"), QStringLiteral("E-mail"), request("Email"));
-    addAction(QStringLiteral("FindParameters"), QStringLiteral("Find Parameters"), request("FindParameters"))
-        ->setIcon(icon(QStyle::SP_FileDialogContentsView));
-    addAction(QStringLiteral("InitializeDrive"), QStringLiteral("Initialize Drive"),
-              request("InitializeDrive"));
-    addAction(QStringLiteral("ParameterOverview"), QStringLiteral("Parameter Overview"), [this] {
+        break;
+    case Command::Print:
+        answer(s_.printReport);
+        break;
+    case Command::ReportPreview:
         showParameterOverview();
-    })->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-    addAction(QStringLiteral("WelcomeMenu"), QStringLiteral("Welcome Menu"), [this] {
+        answer(s_.reportPreview);
+        break;
+    case Command::Export:
+        showParameterOverview();
+        answer(s_.exportReport);
+        break;
+    case Command::Email:
+        showParameterOverview();
+        answer(s_.emailReport);
+        break;
+    case Command::FindParameters:
+        answer(s_.findParameters);
+        break;
+    case Command::InitializeDrive:
+        answer(s_.initializeDrive);
+        break;
+    case Command::ParameterOverview:
+        showParameterOverview();
+        break;
+    case Command::WelcomeMenu:
         showPage(WelcomePageIndex);
         ribbon_->setCurrentTab(0);
-    })->setIcon(icon(QStyle::SP_DirHomeIcon));
-    addAction(QStringLiteral("ParameterOperations"), QStringLiteral("Parameter Operations"),
-              [this] { showPage(OperationsPage); });
-    addAction(QStringLiteral("StartupTools"), QStringLiteral("Startup Tools"),
-              [this] { showPage(StartupToolsPage); });
-    addAction(QStringLiteral("HelpDocuments"), QStringLiteral("Help Documents"),
-              [this] { showPage(HelpPage); });
-    addAction(QStringLiteral("DriveDocumention"), QStringLiteral("Drive Documention"),
-              [this] { showPage(HelpPage); });
-    addAction(QStringLiteral("DriveDocumentation"), QStringLiteral("Drive Documentation"),
-              [this] { showDocumentation(); });
-    addAction(QStringLiteral("Trender"), QStringLiteral("Trender"), [this] {
-        startTask(StartupTaskDialog::TrendRecorder);
-    })->setIcon(icon(QStyle::SP_MediaPlay));
-    addAction(QStringLiteral("MonitorPanel"), QStringLiteral("Monitor Panel"), [this] {
-        startTask(StartupTaskDialog::MonitorSignals);
-    })->setIcon(icon(QStyle::SP_ComputerIcon));
-    addAction(QStringLiteral("FaultStatus"), QStringLiteral("Status && Fault History"), [this] {
-        startTask(StartupTaskDialog::StatusAndFaults);
-    })->setIcon(icon(QStyle::SP_MessageBoxWarning));
-    QAction* help = addAction(QStringLiteral("ProgramHelp"), QStringLiteral("Program Help"),
-                              [this] { s_.help(QStringLiteral("Welcome")); });
-    help->setIcon(icon(QStyle::SP_DialogHelpButton));
-    help->setShortcut(QKeySequence::HelpContents);
-    addAction(QStringLiteral("Version"), QStringLiteral("Version"), [this] {
+        break;
+    case Command::ParameterOperations:
+        showPage(OperationsPage);
+        break;
+    case Command::StartupTools:
+        showPage(StartupToolsPage);
+        break;
+    case Command::HelpDocuments:
+    case Command::DriveDocumention:
+        showPage(HelpPage);
+        break;
+    case Command::DriveDocumentation:
+        showDocumentation();
+        break;
+    case Command::Trender:
+        answer(s_.trendRecorder);
+        break;
+    case Command::MonitorPanel:
+        answer(s_.monitorPanel);
+        break;
+    case Command::FaultStatus:
+        answer(s_.statusPanel);
+        break;
+    case Command::ProgramHelp:
+        if (s_.help)
+            s_.help(QStringLiteral("Welcome"));
+        break;
+    case Command::Version:
         showAbout();
-    })->setIcon(icon(QStyle::SP_MessageBoxInformation));
-    addAction(QStringLiteral("ProgramSetup"), QStringLiteral("Program Setup"), [this] {
+        break;
+    case Command::ProgramSetup: {
         const bool before = s_.preferences.Factory_Mode_Access;
-        s_.showPreferences();
+        answer(s_.showPreferences);
         drives_->PreferencesClosed(before, s_.preferences.Factory_Mode_Access);
-    })->setIcon(icon(QStyle::SP_FileDialogListView));
-    addAction(QStringLiteral("CheckForUpdate"), QStringLiteral("Check for Update"), request("CheckForUpdate"))
-        ->setIcon(icon(QStyle::SP_BrowserReload));
-    for (const char* later : {"FindParameters", "InitializeDrive", "CheckForUpdate", "Trender",
-                              "MonitorPanel", "FaultStatus", "Print", "ReportPreview", "Export", "Email"})
-        action(QString::fromLatin1(later))->setEnabled(false); // until a window answers them
+        break;
+    }
+    case Command::CheckForUpdate:
+        answer(s_.checkForUpdate);
+        break;
+    }
+}
+
+ProgramState MainWindow::programState() const
+{
+    const Project& p = s_.project;
+    ProgramState state;
+    state.databaseCurrent = databaseCurrent_;
+    state.termsAccepted = disclaimerPassed_ && termsAccepted_;
+    state.locked = locked_;
+    state.busy =
+        BusyGuard::isBusy() || p.Monitor_Panel_Running || p.Status_Panel_Running || p.Trend_Recorder_Running;
+    state.projectActive = p.Project_Active;
+    const Drive_Prm_Array& d = p.currentRecord();
+    state.driveOnline = d.CommSettings.Drive_Online;
+    const int initialize = d.SpecialParameter(5);
+    state.hasInitializeParameter = initialize >= 1 && initialize <= d.Parameter_Count();
+    return state;
+}
+
+void MainWindow::applyCommandStates()
+{
+    const CommandStates states = commandStates();
+    for (Command c : AllCommands())
+        if (QAction* a = action(c); a && c != Command::RecentProjects) {
+            a->setEnabled(states.isEnabled(c));
+            a->setVisible(states.isVisible(c));
+        }
+    if (recentMenu_)
+        recentMenu_->menuAction()->setEnabled(states.isEnabled(Command::RecentProjects) &&
+                                              !recent_.pane().isEmpty());
+    for (const auto& [button, c] : statusCommands_)
+        button->setEnabled(states.isEnabled(c));
+    const auto& spots = WelcomeHotSpots::All();
+    for (size_t i = 0; i < spots.size(); ++i)
+        welcome_->hotSpots[i]->setEnabled(states.isEnabled(spots[i].command));
+    applied_ = states;
 }
 
 void MainWindow::buildRibbon()
@@ -294,17 +404,18 @@ void MainWindow::buildRibbon()
     for (const char* item : {"Open", "Save", "SaveAs", "Print", "Info", "ProgramSetup", "CloseProject"})
         menu->addAction(action(QString::fromLatin1(item)));
     menu->addSeparator();
-    QMenu* recentMenu = menu->addMenu(QStringLiteral("Recent Projects"));
-    recentMenu->setObjectName(QStringLiteral("RecentProjects"));
-    connect(menu, &QMenu::aboutToShow, this, [this, recentMenu] {
-        recentMenu->clear();
+    recentMenu_ = menu->addMenu(QStringLiteral("Recent Projects"));
+    recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
+    recentMenu_->menuAction()->setObjectName(CommandName(Command::RecentProjects));
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        recentMenu_->clear();
         const QStringList pane = recent_.pane();
         for (int i = 0; i < pane.size(); ++i)
-            recentMenu->addAction(pane[i], this, [this, i] {
-                if (!BusyGuard::isBusy())
+            recentMenu_->addAction(pane[i], this, [this, i] {
+                if (commandStates().isEnabled(Command::RecentProjects))
                     projects_->ApplicationMenuExtraPaneItemClick(i);
             });
-        recentMenu->setEnabled(!pane.isEmpty() && databaseCurrent_);
+        applyCommandStates();
     });
     menu->addSeparator();
     menu->addAction(action(QStringLiteral("Exit")));
@@ -312,20 +423,20 @@ void MainWindow::buildRibbon()
 
 QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links)
 {
-    static const std::map<QString, QString> commandOf = {
-        {QStringLiteral("Parameter Overview"), QStringLiteral("ParameterOverview")},
-        {QStringLiteral("Read All Parameters"), QStringLiteral("ReadParameters")},
-        {QStringLiteral("Write All Parameters"), QStringLiteral("WriteParameters")},
-        {QStringLiteral("Compare Parameters"), QStringLiteral("Compare")},
-        {QStringLiteral("Print Parameters"), QStringLiteral("Print")},
-        {QStringLiteral("Find Parameters"), QStringLiteral("FindParameters")},
-        {QStringLiteral("Initialize Drive"), QStringLiteral("InitializeDrive")},
-        {QStringLiteral("Signal Monitoring"), QStringLiteral("MonitorPanel")},
-        {QStringLiteral("Trend Recorder"), QStringLiteral("Trender")},
-        {QStringLiteral("Status and Fault History"), QStringLiteral("FaultStatus")},
-        {QStringLiteral("Program Help"), QStringLiteral("ProgramHelp")},
-        {QStringLiteral("Drive Documentation"), QStringLiteral("DriveDocumentation")},
-        {QStringLiteral("Check for Update"), QStringLiteral("CheckForUpdate")},
+    static const std::map<QString, Command> commandOf = {
+        {QStringLiteral("Parameter Overview"), Command::ParameterOverview},
+        {QStringLiteral("Read All Parameters"), Command::ReadParameters},
+        {QStringLiteral("Write All Parameters"), Command::WriteParameters},
+        {QStringLiteral("Compare Parameters"), Command::Compare},
+        {QStringLiteral("Print Parameters"), Command::Print},
+        {QStringLiteral("Find Parameters"), Command::FindParameters},
+        {QStringLiteral("Initialize Drive"), Command::InitializeDrive},
+        {QStringLiteral("Signal Monitoring"), Command::MonitorPanel},
+        {QStringLiteral("Trend Recorder"), Command::Trender},
+        {QStringLiteral("Status and Fault History"), Command::FaultStatus},
+        {QStringLiteral("Program Help"), Command::ProgramHelp},
+        {QStringLiteral("Drive Documentation"), Command::DriveDocumentation},
+        {QStringLiteral("Check for Update"), Command::CheckForUpdate},
     };
     auto* page = new QWidget(pages_);
     page->setObjectName(name);
@@ -351,32 +462,30 @@ QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<std::p
 
 void MainWindow::buildStatusBar()
 {
-    const auto item = [this](const char* name, const QString& caption, const QString& hint,
-                             std::function<void()> run) {
+    // Each item runs the command it stands for ("Start Project" a new project, the link and drive
+    // items the setup window) and is enabled with it.
+    const auto item = [this](const char* name, const QString& caption, const QString& hint, Command command) {
         auto* b = new QToolButton(statusBar());
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
         b->setToolTip(hint);
         b->setAutoRaise(true);
         b->hide();
-        connect(b, &QToolButton::clicked, this, [run = std::move(run)] {
-            if (!BusyGuard::isBusy())
-                run();
-        });
+        connect(b, &QToolButton::clicked, this, [this, command] { run(command); });
         statusBar()->addWidget(b);
         statusItems_[QString::fromLatin1(name)] = b;
+        statusCommands_.emplace_back(b, command);
     };
     item("stProjectActive", QStringLiteral("Close Project"),
-         QStringLiteral("Click here to close the active project"),
-         [this] { projects_->stProjectActiveClick(); });
+         QStringLiteral("Click here to close the active project"), Command::CloseProject);
     item("stProjectClosed", QStringLiteral("Start Project"),
-         QStringLiteral("Click here to start a new project"), [this] { projects_->stProjectActiveClick(); });
+         QStringLiteral("Click here to start a new project"), Command::New);
     item("stModified", QStringLiteral("Modified"), QStringLiteral("Click here to save active project"),
-         [this] { projects_->SaveClickProject(); });
+         Command::Save);
     item("btnOnlineOffline", QStringLiteral("OFFLINE"), QStringLiteral("Communication Status"),
-         [this] { drives_->DriveSelection(); });
+         Command::DriveSelection);
     item("stDriveInfoLabel", QString(), QStringLiteral("Active Drive Selected, click here to view / edit"),
-         [this] { drives_->DriveSelection(); });
+         Command::DriveSelection);
     factoryMode_ = new QLabel(QStringLiteral("Factory Mode"), statusBar());
     factoryMode_->setObjectName(QStringLiteral("FactoryModeLabel"));
     factoryMode_->hide();
@@ -389,7 +498,7 @@ void MainWindow::buildStatusBar()
     updateLabel_ = new LinkLabel(QString(), statusBar());
     updateLabel_->setObjectName(QStringLiteral("AutoUpdate_Label"));
     updateLabel_->hide();
-    connect(updateLabel_, &LinkLabel::clicked, action(QStringLiteral("CheckForUpdate")), &QAction::trigger);
+    connect(updateLabel_, &LinkLabel::clicked, action(Command::CheckForUpdate), &QAction::trigger);
     statusBar()->addPermanentWidget(updateLabel_);
     shown_ = StatusBarState{};
     statusItems_[QStringLiteral("stProjectClosed")]->show();
@@ -401,16 +510,27 @@ void MainWindow::connectProject()
     connect(&p, &Project::enable_menu_functions, this, &MainWindow::enable_menu_functions);
     for (auto signal : {&Project::projectRenamed, &Project::projectClosed, &Project::projectOpened})
         connect(&p, signal, this, &MainWindow::updateDocumentName);
+    // The status bar and the commands follow these at once, not at the next tick.
+    const auto refresh = [this] {
+        StatusBarInfoUpdateTimer();
+        applyCommandStates();
+    };
+    connect(&p, &Project::projectOpened, this, refresh);
+    connect(&p, &Project::projectClosed, this, refresh);
+    connect(&p, &Project::onlineChanged, this, refresh);
+    connect(&p, &Project::driveRecordRebuilt, this, refresh);
+    connect(&p, &Project::currentDriveChanged, this, refresh);
 }
 
 void MainWindow::updateDocumentName()
 {
-    ribbon_->setDocumentName(recent_.documentName());
-    // The open project's file in the title, so that the desktop's task list tells projects apart.
-    const QString file = QFileInfo(s_.project.Drive_Net.Project_File_Name).fileName();
+    // The open project's file, in the ribbon and in the title (so that the desktop's task list tells
+    // projects apart); nothing without a project or before its first save.
+    const QString file =
+        s_.project.Project_Active ? QFileInfo(s_.project.Drive_Net.Project_File_Name).fileName() : QString();
+    ribbon_->setDocumentName(file);
     const QString caption = QStringLiteral("Tervane Corvanel 2010 (Brennox Edition)");
-    setWindowTitle(s_.project.Project_Active && !file.isEmpty() ? file + QStringLiteral(" - ") + caption
-                                                                : caption);
+    setWindowTitle(file.isEmpty() ? caption : file + QStringLiteral(" - ") + caption);
 }
 
 void MainWindow::enable_menu_functions(bool enable)
@@ -419,6 +539,7 @@ void MainWindow::enable_menu_functions(bool enable)
     ribbon_->setEnabled(enable);
     pages_->setEnabled(enable);
     statusBar()->setEnabled(enable);
+    applyCommandStates();
     if (enable) {
         QCoreApplication::processEvents();
         // The progress window of the step that just ended goes away with the lock.
@@ -453,6 +574,9 @@ void MainWindow::StatusBarInfoUpdateTimer()
     in.usbFound = s_.usbDeviceFound && s_.usbDeviceFound();
     in.factoryMode = s_.preferences.Factory_Mode_Access;
     applyStatusBar(ComputeStatusBar(in));
+    // Transfers, scans and monitoring loops start and end without telling the window.
+    if (commandStates() != applied_)
+        applyCommandStates();
 }
 
 void MainWindow::applyStatusBar(const StatusBarState& state)
@@ -500,6 +624,8 @@ void MainWindow::FormShow(const QString& startupFile)
         QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(0); });
         return;
     }
+    disclaimerPassed_ = true;
+    applyCommandStates();
     if (!startupFile.isEmpty() && QFileInfo(startupFile).isFile())
         projects_->OpenFile(startupFile);
     started_ = true;
@@ -509,19 +635,14 @@ void MainWindow::FormShow(const QString& startupFile)
 
 void MainWindow::outOfDate()
 {
-    for (const char* name : {"New", "FindParameters"})
-        action(QString::fromLatin1(name))->setEnabled(false);
-    for (QToolButton* spot : welcome_->hotSpots)
-        spot->setEnabled(false);
-    statusItems_[QStringLiteral("stProjectClosed")]->setEnabled(false);
+    // The commands, hot spots and status items follow the command table; the rest goes here.
+    applyCommandStates();
     pages_->widget(ParametersPage)->setEnabled(false);
     statusBar()->setEnabled(false);
     for (int tab = 0; tab < ribbon_->tabCount(); ++tab)
         if (ribbon_->tabCaption(tab) != QLatin1String("Help"))
             ribbon_->setTabVisible(tab, false);
     ribbon_->setCurrentTab(ribbon_->tabIndex(QStringLiteral("HelpTab")));
-    for (const char* name : {"Open", "Save", "SaveAs", "Print", "Info", "CloseProject"})
-        action(QString::fromLatin1(name))->setVisible(false);
     const QString database = s_.databaseSelectionText ? s_.databaseSelectionText() : QString();
     s_.prompter.information(
         QStringLiteral("The drive database ") + database +
@@ -603,8 +724,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showAbout()
 {
     AboutDialog about(s_.databaseLines ? s_.databaseLines() : QStringList(), s_.opener, this);
-    connect(&about, &AboutDialog::revisionHistoryRequested, this,
-            [this] { emit commandRequested(QStringLiteral("RevisionHistory")); });
+    connect(&about, &AboutDialog::revisionHistoryRequested, this, [this] {
+        RevisionHistoryDialog(s_.programFolder + QStringLiteral("/PQZ_VEX_REV.rtf"), s_.prompter, this)
+            .showHistory();
+    });
     about.exec();
 }
 
@@ -675,12 +798,24 @@ void MainWindow::startTask(int task)
         showParameterOverview();
         break;
     case StartupTaskDialog::ReadAll:
-        drives_->ReadAllParametersClick();
+        perform(Command::ReadParameters);
+        break;
+    case StartupTaskDialog::PrintParameters:
+        perform(Command::ReportPreview);
+        break;
+    case StartupTaskDialog::TrendRecorder:
+        perform(Command::Trender);
+        break;
+    case StartupTaskDialog::MonitorSignals:
+        perform(Command::MonitorPanel);
+        break;
+    case StartupTaskDialog::StatusAndFaults:
+        perform(Command::FaultStatus);
         break;
     default:
-        emit taskRequested(task);
         break;
     }
+    applyCommandStates();
 }
 
 void MainWindow::showWelcomePage()

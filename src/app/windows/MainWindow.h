@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandStates.h"
+#include "app/Commands.h"
 #include "app/DriveCommands.h"
 #include "app/DriveDocuments.h"
 #include "app/ProjectCommands.h"
@@ -8,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +26,7 @@ class Project;
 class Prompter;
 class QAction;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -83,6 +87,18 @@ public:
         // Keeps a modified project in a recovery file when the program ends unasked; the file, or
         // empty (see ProjectRecovery).
         std::function<QString()> keepProject = {};
+        // Commands that windows the program makes answer: the parameter page's search and
+        // initialization, the report tabs, the monitoring windows and the update dialog.
+        std::function<void()> findParameters = {};
+        std::function<void()> initializeDrive = {};
+        std::function<void()> reportPreview = {};
+        std::function<void()> printReport = {};
+        std::function<void()> exportReport = {};
+        std::function<void()> emailReport = {};
+        std::function<void()> trendRecorder = {};
+        std::function<void()> monitorPanel = {};
+        std::function<void()> statusPanel = {};
+        std::function<void()> checkForUpdate = {};
         // Where the project file dialogs open; none: the dialog's own choice.
         FileDialogFolders* fileFolders = nullptr;
     };
@@ -115,7 +131,15 @@ public:
     RecentProjects& recent() { return recent_; }
     Ribbon* ribbon() const { return ribbon_; }
     QAction* action(const QString& name) const;
+    QAction* action(Command command) const { return actions_[CommandIndex(command)]; }
     bool termsAccepted() const { return termsAccepted_; }
+
+    // The state the commands are enabled from, and the table that follows from it.
+    ProgramState programState() const;
+    CommandStates commandStates() const { return ComputeCommandStates(programState()); }
+    // Applies the table to the actions and to everything that stands for them (status-bar items,
+    // welcome hot spots, page links, the recent-projects pane).
+    void applyCommandStates();
 
     enum Page
     {
@@ -154,11 +178,6 @@ public:
     // For the tests: what ends the program after a termination request (else the event loops end).
     std::function<void()> endProgram;
 
-signals:
-    // Commands that other windows answer (monitoring windows, report, update, search).
-    void taskRequested(int task);
-    void commandRequested(const QString& name);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -171,22 +190,30 @@ private:
     void updateDocumentName();
     void outOfDate();
     void takeHandOvers();
+    // The one dispatch of the commands; a command that is not enabled in the current state does
+    // nothing (a shortcut or a hot spot may fire between two updates of the table).
+    void run(Command command);
+    // The command's work, without that check (the start-up task chooser's choice runs as chosen).
+    void perform(Command command);
     void showAbout();
     void showDocumentation();
     void applyStatusBar(const StatusBarState& state);
     void closeUnattended(const QString& keptIn);
-    QAction* addAction(const QString& name, const QString& caption, std::function<void()> run);
+    QAction* addAction(Command command, const QString& caption);
 
     Services s_;
     RecentProjects recent_;
     std::unique_ptr<DocumentCommands> documents_;
     std::unique_ptr<ProjectCommands> projects_;
     std::unique_ptr<DriveCommands> drives_;
-    std::map<QString, QAction*> actions_;
+    std::array<QAction*, CommandCount> actions_{};
     Ribbon* ribbon_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     std::map<QString, QToolButton*> statusItems_;
+    // Each status-bar button stands for a command and is enabled with it.
+    std::vector<std::pair<QToolButton*, Command>> statusCommands_;
+    QMenu* recentMenu_ = nullptr;
     QLabel* factoryMode_ = nullptr;
     QLabel* usb_ = nullptr;
     LinkLabel* updateLabel_ = nullptr;
@@ -195,9 +222,11 @@ private:
     QStringList handOvers_;
     ProgramTermination* termination_ = nullptr;
     StatusBarState shown_;
+    CommandStates applied_;
     bool locked_ = false;
     bool started_ = false;
     bool termsAccepted_ = true;
+    bool disclaimerPassed_ = false; // the first showing got past the disclaimer
     bool unattended_ = false;
     bool databaseCurrent_ = true;
 };

@@ -1,7 +1,7 @@
 #include "app/windows/Program.h"
 
+#include "app/FactoryAccess.h"
 #include "app/ProgramProjectStorage.h"
-#include "app/ProgramSetup.h"
 #include "app/ProjectRecovery.h"
 #include "app/ProjectReportHost.h"
 #include "app/UpdateRestart.h"
@@ -11,7 +11,6 @@
 #include "app/windows/PreferencesDialog.h"
 #include "app/windows/ProgramUpdate.h"
 #include "app/windows/ProjectInformationDialog.h"
-#include "app/windows/RevisionHistoryDialog.h"
 #include "app/windows/SetupWindowLink.h"
 #include "app/windows/SplashWindow.h"
 #include "datamodel/ParameterChange.h"
@@ -127,7 +126,8 @@ private:
     MainWindow::Services windowServices();
     void connectWindow();
     void makePanels();
-    void showTask(int task);
+    void showPanel(QDialog& panel, bool& noProjectActive);
+    void showTrendRecorder();
 };
 
 Program::Program(Environment environment)
@@ -140,6 +140,8 @@ Program::Program(Environment environment)
 
 Program::~Program()
 {
+    // A child of the main window by now: it goes before the window would take it along.
+    preferencesWindow_.reset();
     if (!parts_)
         return;
     // The window goes first and must not take the status window with it.
@@ -158,7 +160,9 @@ bool Program::assemble()
         return false;
     splash->repaint();
 
-    ProgramSetup(preferences_, update_, database_.Database_List, env_.settings).FormCreate();
+    // The preferences window loads every preference as it is made, once for the run.
+    preferencesWindow_ = std::make_unique<PreferencesDialog>(preferences_, update_, database_.Database_List,
+                                                             env_.settings, env_.prompter);
     database_.FactoryModeAccess = [this] { return preferences_.Factory_Mode_Access; };
     parts_ = std::make_unique<Parts>(*this);
     splash_ = std::move(splash);
@@ -178,7 +182,7 @@ MainWindow* Program::mainWindow() const
     return parts_ ? parts_->window.get() : nullptr;
 }
 
-const Project* Program::project() const
+Project* Program::project() const
 {
     return parts_ ? &parts_->project : nullptr;
 }
@@ -263,16 +267,15 @@ MainWindow::Services Program::Parts::windowServices()
     };
     services.loadDriveSetup = [this] { setup.LoadDriveSetup(project.Current_Drive); };
     services.usbDeviceFound = [this] { return setup.USB_Device_Found; };
-    services.showPreferences = [&prog] {
-        PreferencesDialog dialog(prog.preferences_, prog.update_, prog.database_.Database_List,
-                                 prog.env_.settings, prog.env_.prompter);
-        dialog.exec();
+    PreferencesDialog& preferencesWindow = *prog.preferencesWindow_;
+    // The factory code is the open drive's series' own (besides the master code).
+    preferencesWindow.factoryAccessValue = [this, &catalogue] {
+        return SeriesFactoryAccessValue(catalogue.Series_List, project.currentRecord().Series_Index);
     };
+    services.showPreferences = [&preferencesWindow] { preferencesWindow.exec(); };
     services.databaseCurrent = prog.database_.Database_Current;
-    services.databaseSelectionText = [&prog] {
-        return PreferencesDialog(prog.preferences_, prog.update_, prog.database_.Database_List,
-                                 prog.env_.settings, prog.env_.prompter)
-            .DatabaseSelectionText();
+    services.databaseSelectionText = [&preferencesWindow] {
+        return preferencesWindow.DatabaseSelectionText();
     };
     services.databaseLines = [&prog] {
         QStringList lines;
@@ -322,6 +325,19 @@ MainWindow::Services Program::Parts::windowServices()
     information = std::make_unique<ProjectInformationDialog>(*spelling, prog.env_.prompter);
     QObject::connect(information.get(), &ProjectInformationDialog::helpRequested,
                      [this](const QString& t) { help.GetHelp(t); });
+    services.findParameters = [this] { parameterPage->FindParametersClick(); };
+    services.initializeDrive = [this] { parameterPage->InitializeClick(); };
+    services.reportPreview = [this] { report->Preview_reportClick(); };
+    services.printReport = [this] { report->print_reportClick(); };
+    services.exportReport = [this] { report->ExportReportButtonClick(); };
+    services.emailReport = [this] { report->EmailReportButtonClick(); };
+    services.trendRecorder = [this] { showTrendRecorder(); };
+    services.monitorPanel = [this] { showPanel(*monitorPanel, monitorPanel->No_Project_Active); };
+    services.statusPanel = [this] { showPanel(*statusPanel, statusPanel->No_Project_Active); };
+    services.checkForUpdate = [this, &prog] {
+        updates->ShowUpdateDialog();
+        prog.preferences_.Auto_Update_Check = updates->Check_On_Startup();
+    };
     services.editProjectInformation = [this] {
         Drive_network& net = project.Drive_Net;
         return information->Show_Project_Info(net.Project_Name, net.User_Name, net.Project_Info, [this] {
@@ -334,41 +350,15 @@ MainWindow::Services Program::Parts::windowServices()
 void Program::Parts::connectWindow()
 {
     MainWindow& w = *window;
-    Prompter& prompter = p.env_.prompter;
     restart.close = [&w] { return w.projects().Check_Project_Active_Save(); };
     QObject::connect(updates.get(), &ProgramUpdate::updateAvailable, &w, &MainWindow::setUpdateAvailable);
     p.ddb_.setPopupParent(&w);
+    // Shown over the main window; taken down before it (see ~Program).
+    p.preferencesWindow_->setParent(&w, p.preferencesWindow_->windowFlags());
     dependencyStatus = std::make_unique<DependencyStatusWindow>(p.ddb_, &w);
     p.database_.ScriptChanges.Window = dependencyStatus.get();
     QObject::connect(&setup, &DriveSetupDialog::helpRequested, &w,
                      [this](const QString& t) { help.GetHelp(t); });
-    QObject::connect(&w, &MainWindow::commandRequested, &w, [this, &w, &prompter](const QString& command) {
-        if (command == QLatin1String("RevisionHistory"))
-            RevisionHistoryDialog(p.env_.folders.ExeFolder + QStringLiteral("/PQZ_VEX_REV.rtf"), prompter, &w)
-                .showHistory();
-        else if (command == QLatin1String("Preview")) {
-            w.showParameterOverview();
-            report->Preview_reportClick();
-        } else if (command == QLatin1String("Print"))
-            report->print_reportClick();
-        else if (command == QLatin1String("Export")) {
-            w.showParameterOverview();
-            report->ExportReportButtonClick();
-        } else if (command == QLatin1String("Email")) {
-            w.showParameterOverview();
-            report->EmailReportButtonClick();
-        }
-    });
-    QObject::connect(&w, &MainWindow::commandRequested, &w, [this](const QString& command) {
-        if (command == QLatin1String("FindParameters"))
-            parameterPage->FindParametersClick();
-        else if (command == QLatin1String("InitializeDrive"))
-            parameterPage->InitializeClick();
-        if (command == QLatin1String("CheckForUpdate")) {
-            updates->ShowUpdateDialog();
-            p.preferences_.Auto_Update_Check = updates->Check_On_Startup();
-        }
-    });
 }
 
 void Program::Parts::makePanels()
@@ -393,32 +383,16 @@ void Program::Parts::makePanels()
                               p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
                               [] { SystemBeep(); }, &seriesList, panelReports, &fileFolders},
         &w);
-    QObject::connect(&w, &MainWindow::taskRequested, &w, [this](int task) { showTask(task); });
-    for (const char* available : {"Print", "ReportPreview", "Export", "Email", "CheckForUpdate", "Trender",
-                                  "MonitorPanel", "FaultStatus"})
-        w.action(QString::fromLatin1(available))->setEnabled(true);
 }
 
-void Program::Parts::showTask(int task)
+void Program::Parts::showPanel(QDialog& panel, bool& noProjectActive)
 {
-    MainWindow& w = *window;
-    if (task == 6 || task == 7) {
-        QDialog& panel =
-            task == 6 ? static_cast<QDialog&>(*monitorPanel) : static_cast<QDialog&>(*statusPanel);
-        if (task == 6)
-            monitorPanel->No_Project_Active = !project.Project_Active;
-        else
-            statusPanel->No_Project_Active = !project.Project_Active;
-        panel.exec();
-        return;
-    }
-    if (task == 4) { // the parameter report's preview
-        w.showParameterOverview();
-        report->Preview_reportClick();
-        return;
-    }
-    if (task != 5)
-        return;
+    noProjectActive = !project.Project_Active;
+    panel.exec();
+}
+
+void Program::Parts::showTrendRecorder()
+{
     recorder->No_Project_Active = !project.Project_Active;
     recorder->exec();
 }

@@ -13,6 +13,7 @@
 class DocumentOpener;
 class MailSender;
 class MainWindow;
+class PreferencesDialog;
 class Project;
 class Prompter;
 class SerialLink;
@@ -58,9 +59,11 @@ public:
 
     // Null before assemble() has built them.
     MainWindow* mainWindow() const;
-    const Project* project() const;
+    Project* project() const;
     DriveDatabase& database() { return database_; }
     Preferences& preferences() { return preferences_; }
+    // Null before assemble().
+    PreferencesDialog* preferencesWindow() const { return preferencesWindow_.get(); }
 
 private:
     struct Parts;
@@ -71,6 +74,7 @@ private:
     Preferences preferences_;
     AutoUpdateSettings update_;
     ProgramLinkPreferences linkPreferences_;
+    std::unique_ptr<PreferencesDialog> preferencesWindow_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<Parts> parts_;
 };

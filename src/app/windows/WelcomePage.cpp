@@ -81,7 +81,7 @@ void WelcomePage::paintEvent(QPaintEvent*)
     title.setBold(true);
     p.setFont(title);
     p.setPen(pal.color(QPalette::Text));
-    const QRect top =
-        WelcomeHotSpots::Place({"", 0, 20, WelcomeHotSpots::PictureWidth, 60, ""}, width(), height());
+    const QRect top = WelcomeHotSpots::Place(
+        {"", 0, 20, WelcomeHotSpots::PictureWidth, 60, "", Command::WelcomeMenu}, width(), height());
     p.drawText(top, Qt::AlignCenter, QStringLiteral("Welcome to Tervane Corvanel"));
 }

@@ -209,12 +209,13 @@ TEST_F(MainWindowTest, ATerminationRequestDuringTheStartUpEndsIt)
 
 TEST_F(MainWindowTest, ThePrintParametersLinkPrintsAndThePreviewCommandPreviews)
 {
-    MainWindow window(services(true));
-    for (const char* command : {"Print", "ReportPreview"})
-        window.action(QString::fromLatin1(command))->setEnabled(true);
     QStringList requested;
-    QObject::connect(&window, &MainWindow::commandRequested,
-                     [&requested](const QString& name) { requested << name; });
+    MainWindow::Services s = services(true);
+    s.printReport = [&requested] { requested << QStringLiteral("Print"); };
+    s.reportPreview = [&requested] { requested << QStringLiteral("Preview"); };
+    MainWindow window(s);
+    window.FormShow(QString());
+    project.setProjectActive(true);
     auto* link = window.findChild<LinkLabel*>(QStringLiteral("Print Parameters"));
     ASSERT_TRUE(link);
     QTest::mouseClick(link, Qt::LeftButton);
