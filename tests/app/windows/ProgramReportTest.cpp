@@ -35,9 +35,6 @@ QString ModalOpenedBy(QWidget& window, const std::function<void()>& step)
 TEST(ProgramReport, ThePrintParametersLinkOpensThePrintDialogAndThePreviewCommandThePreview)
 {
     ProgramFixture f;
-    // The report's layout beside the program, as the build puts it there.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PRMREPORT_VEX.html"),
-                            f.programFolder.file(QStringLiteral("PRMREPORT_VEX.html"))));
     ASSERT_TRUE(f.assemble());
     f.program->preferences().Info_After_Load = false;
     f.program->preferences().Overview_After_Load = false;
