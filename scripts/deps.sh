@@ -13,6 +13,8 @@ packages=(
   libsqlite3-dev sqlite3 libpcre2-dev libmodbus-dev libqcustomplot-dev
   libhunspell-dev hunspell-en-us libxlsxwriter-dev libgif-dev zlib1g-dev libjpeg-dev
   libssl-dev
+  # the update's transfers (bounded headers and bodies, proxies with CONNECT)
+  libcurl4-openssl-dev
   # report images: TIFF is a plugin; the mail hand-over goes through the desktop's handler
   qt6-image-formats-plugins xdg-utils
   # the program under a virtual X server (smoke test, screenshots; xdotool types into its windows)

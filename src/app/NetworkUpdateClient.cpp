@@ -1,18 +1,15 @@
 #include "app/NetworkUpdateClient.h"
 
 #include "app/UpdateFileName.h"
+#include "app/UpdateInstaller.h"
 #include "app/UpdateSignature.h"
 #include "app/UpdateStaging.h"
 
-#include <QAuthenticator>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace {
 
@@ -20,28 +17,18 @@ const QString StagingName = QStringLiteral("update-staging");
 const QString LogName = QStringLiteral("update.log");
 constexpr qint64 MaxLogBytes = 256 * 1024;
 
-QString describe(QNetworkReply::NetworkError error)
+QString duration(int ms)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("the server closed the connection");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("server not found");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("no answer in time");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("secure connection failed (certificate)");
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-        return QStringLiteral("proxy server not reachable");
-    default:
-        return QStringLiteral("network error %1").arg(int(error));
-    }
+    if (ms % 60000 == 0)
+        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
+    return QStringLiteral("%1 seconds").arg(ms / 1000.0, 0, 'f', 1);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const int defaultPort = a.scheme() == QLatin1String("https") ? 443 : 80;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
 }
 
 } // namespace
@@ -49,19 +36,17 @@ QString describe(QNetworkReply::NetworkError error)
 NetworkUpdateClient::NetworkUpdateClient(UpdateServerSettings settings, Transport transport, QObject* parent)
     : UpdateClient(parent), settings_(std::move(settings)), transport_(transport)
 {
-    network_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    // Credentials for the server go in our own header, never through Qt's credential cache, so a
-    // refused login fails instead of being asked again.
-    connect(&network_, &QNetworkAccessManager::authenticationRequired, this,
-            [](QNetworkReply*, QAuthenticator*) {});
-    connect(&network_, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [this](const QNetworkProxy&, QAuthenticator* auth) {
-                if (proxyCredentialsTried_ || settings_.proxy.User.isEmpty())
-                    return;
-                proxyCredentialsTried_ = true;
-                auth->setUser(settings_.proxy.User);
-                auth->setPassword(settings_.proxy.Password);
-            });
+    connect(&transfer_, &HttpTransfer::finished, this, &NetworkUpdateClient::onAnswer);
+    connect(&transfer_, &HttpTransfer::progress, this, [this](qint64 received) {
+        if (!progressName_.isEmpty())
+            emit fileProgress(progressName_, progressSize_, received);
+    });
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        if (busy_)
+            fail(UpdateError::Connection, QStringLiteral("the update server did not finish within %1")
+                                              .arg(duration(deadline_.interval())));
+    });
 }
 
 NetworkUpdateClient::~NetworkUpdateClient()
@@ -80,7 +65,7 @@ QString NetworkUpdateClient::stagingFolder() const
     return settings_.dataFolder.isEmpty() ? QString() : settings_.dataFolder + QLatin1Char('/') + StagingName;
 }
 
-bool NetworkUpdateClient::begin()
+bool NetworkUpdateClient::begin(int deadlineMs)
 {
     if (busy_) {
         emit failed(UpdateError::Other, QStringLiteral("another update step is running"));
@@ -88,24 +73,21 @@ bool NetworkUpdateClient::begin()
     }
     busy_ = true;
     ++generation_;
-    proxyCredentialsTried_ = false;
-    const ProxySettings& p = settings_.proxy;
-    if (p.Use && !p.Address.isEmpty())
-        network_.setProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, p.Address, quint16(p.Port), p.User, p.Password));
-    else
-        network_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    deadline_.start(deadlineMs);
     return true;
 }
 
 void NetworkUpdateClient::finish()
 {
     busy_ = false;
+    deadline_.stop();
 }
 
 void NetworkUpdateClient::fail(UpdateError code, const QString& cause)
 {
     log(QStringLiteral("failed #%1: %2").arg(int(code)).arg(cause));
+    transfer_.abort();
+    deadline_.stop();
     current_.reset();
     file_ = nullptr;
     queue_.clear();
@@ -118,13 +100,8 @@ void NetworkUpdateClient::fail(UpdateError code, const QString& cause)
 void NetworkUpdateClient::cancel()
 {
     ++generation_;
-    if (reply_) {
-        QNetworkReply* r = reply_;
-        reply_ = nullptr;
-        r->disconnect(this);
-        r->abort();
-        r->deleteLater();
-    }
+    transfer_.abort();
+    deadline_.stop();
     current_.reset();
     file_ = nullptr;
     queue_.clear();
@@ -160,12 +137,6 @@ bool NetworkUpdateClient::addressAllowed(const QUrl& url, QString* why) const
     return false;
 }
 
-bool NetworkUpdateClient::credentialsAllowed(const QUrl& url) const
-{
-    QString why;
-    return addressAllowed(url, &why);
-}
-
 QUrl NetworkUpdateClient::urlOf(const QString& name) const
 {
     QStringList encoded;
@@ -177,95 +148,94 @@ QUrl NetworkUpdateClient::urlOf(const QString& name) const
 void NetworkUpdateClient::get(const QUrl& url, qint64 limit, QFile* file, Done done,
                               const QString& progressName)
 {
-    QString why;
-    if (!addressAllowed(url, &why)) {
-        fail(UpdateError::IncorrectSource, why);
-        return;
-    }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    request.setTransferTimeout(settings_.timeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    if (!settings_.user.isEmpty() && credentialsAllowed(url))
-        request.setRawHeader(
-            "Authorization",
-            "Basic " + (settings_.user + QLatin1Char(':') + settings_.password).toUtf8().toBase64());
-
     limit_ = limit;
     received_ = 0;
     body_.clear();
     file_ = file;
     hash_.reset();
-    limitCause_.clear();
     progressName_ = progressName;
     progressSize_ = limit;
     done_ = std::move(done);
-    log(QStringLiteral("GET %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
-
-    QNetworkReply* reply = network_.get(request);
-    reply_ = reply;
-    const int generation = generation_;
-    auto overLimit = [this, reply](const QString& cause) {
-        limitCause_ = cause;
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, overLimit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit_)
-            overLimit(QStringLiteral("%1 is larger than %2 bytes").arg(reply->url().fileName()).arg(limit_));
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, overLimit] {
-        const QByteArray chunk = reply->readAll();
-        received_ += chunk.size();
-        if (received_ > limit_) {
-            overLimit(QStringLiteral("%1 is larger than %2 bytes").arg(reply->url().fileName()).arg(limit_));
-            return;
-        }
-        if (file_) {
-            hash_.addData(chunk);
-            if (file_->write(chunk) != chunk.size()) {
-                limitCause_ = QStringLiteral("cannot write %1").arg(file_->fileName());
-                reply->abort();
-                return;
-            }
-        } else {
-            body_ += chunk;
-        }
-        if (!progressName_.isEmpty())
-            emit fileProgress(progressName_, progressSize_, received_);
-    });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation] { onReplyFinished(reply, generation); });
+    origin_ = url;
+    redirects_ = 0;
+    send(url);
 }
 
-void NetworkUpdateClient::onReplyFinished(QNetworkReply* reply, int generation)
+void NetworkUpdateClient::send(const QUrl& url)
 {
-    reply->deleteLater();
-    if (generation != generation_)
+    QString why;
+    if (!addressAllowed(url, &why)) {
+        fail(UpdateError::IncorrectSource, why);
         return;
-    reply_ = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString name = reply->url().fileName();
+    }
+    HttpTransfer::Request request;
+    request.url = url;
+    request.userAgent = userAgent().toUtf8();
+    request.proxy = settings_.proxy;
+    request.bodyLimit = limit_;
+    request.idleTimeoutMs = settings_.timeoutMs;
+    // The credentials go only where the address rule allows (TLS), and redirects never leave the
+    // origin, so they reach no one else.
+    if (!settings_.user.isEmpty())
+        request.headers << "Authorization: Basic " +
+                               (settings_.user + QLatin1Char(':') + settings_.password).toUtf8().toBase64();
+    log(QStringLiteral("GET %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+    transfer_.start(request, [this](const char* data, qint64 size) {
+        received_ += size;
+        if (!file_) {
+            body_.append(data, size);
+            return true;
+        }
+        hash_.addData(QByteArrayView(data, size));
+        return file_->write(data, size) == size;
+    });
+}
 
-    if (!limitCause_.isEmpty()) {
-        fail(limitCause_.startsWith(QLatin1String("cannot write")) ? UpdateError::FileReplace
-                                                                   : UpdateError::IncorrectSource,
-             limitCause_);
+void NetworkUpdateClient::onAnswer(const HttpTransfer::Answer& answer)
+{
+    const QString name = origin_.fileName();
+    switch (answer.result) {
+    case HttpTransfer::Result::Malformed:
+        fail(UpdateError::Connection, answer.fromProxy
+                                          ? QStringLiteral("the proxy server's answer was malformed")
+                                          : QStringLiteral("the server's answer was malformed"));
+        return;
+    case HttpTransfer::Result::TooLarge:
+        fail(UpdateError::IncorrectSource,
+             QStringLiteral("%1 is larger than %2 bytes").arg(name).arg(limit_));
+        return;
+    case HttpTransfer::Result::SinkRefused:
+        fail(UpdateError::FileReplace,
+             QStringLiteral("cannot write %1").arg(file_ ? file_->fileName() : name));
+        return;
+    case HttpTransfer::Result::NoProgress:
+    case HttpTransfer::Result::Failed:
+        fail(UpdateError::Connection, answer.cause);
+        return;
+    case HttpTransfer::Result::ProxyRefused:
+        if (answer.proxyStatus == 407)
+            fail(UpdateError::Access, QStringLiteral("HTTP 407: the proxy server refused the login"));
+        else
+            fail(UpdateError::Connection,
+                 QStringLiteral("the proxy server refused the connection (HTTP %1)").arg(answer.proxyStatus));
+        return;
+    case HttpTransfer::Result::Complete:
+        break;
+    }
+    const int status = answer.status;
+    if (status >= 300 && status <= 399 && answer.location.isValid()) {
+        if (!sameOrigin(answer.location, origin_) || ++redirects_ > MaxRedirects) {
+            fail(UpdateError::IncorrectSource, QStringLiteral("redirect to another server refused"));
+            return;
+        }
+        send(answer.location);
         return;
     }
-    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
-        fail(UpdateError::IncorrectSource, QStringLiteral("redirect to another server refused"));
-        return;
-    }
-    if (error == QNetworkReply::ProxyAuthenticationRequiredError || status == 407) {
+    if (status == 407) {
         fail(UpdateError::Access, QStringLiteral("HTTP 407: the proxy server refused the login"));
         return;
     }
-    if (status != 0 && (status < 200 || status > 299)) {
+    if (status < 200 || status > 299) {
         const QString cause = QStringLiteral("HTTP %1 for %2").arg(status).arg(name);
         if (status == 401 || status == 403)
             fail(UpdateError::Access, cause);
@@ -275,14 +245,6 @@ void NetworkUpdateClient::onReplyFinished(QNetworkReply* reply, int generation)
             fail(UpdateError::Post, cause);
         return;
     }
-    if (error != QNetworkReply::NoError) {
-        fail(UpdateError::Connection, describe(error));
-        return;
-    }
-    if (status == 0) {
-        fail(UpdateError::Connection, QStringLiteral("no HTTP answer"));
-        return;
-    }
     Done done = std::move(done_);
     done_ = nullptr;
     done(body_);
@@ -290,10 +252,11 @@ void NetworkUpdateClient::onReplyFinished(QNetworkReply* reply, int generation)
 
 void NetworkUpdateClient::check()
 {
-    if (!begin())
+    if (!begin(settings_.checkDeadlineMs))
         return;
     control_.reset();
     needed_.clear();
+    blocker_.clear();
     log(QStringLiteral("check"));
     get(settings_.controlFile, UpdateControlFile::MaxBytes, nullptr, [this](const QByteArray& control) {
         QUrl signatureUrl = settings_.controlFile;
@@ -310,13 +273,21 @@ void NetworkUpdateClient::check()
                 return;
             }
             bool comparable = false;
-            if (CompareUpdateVersions(parsed->version, settings_.runningVersion, &comparable) < 0 ||
-                !comparable) {
+            const int order = CompareUpdateVersions(parsed->version, settings_.runningVersion, &comparable);
+            if (order < 0 || !comparable) {
                 fail(UpdateError::IncorrectSource, QStringLiteral("update version %1 is older than %2")
                                                        .arg(parsed->version, settings_.runningVersion));
                 return;
             }
             control_ = std::move(parsed);
+            if (order == 0) {
+                // The running version's own files (perhaps an old control file played back) are
+                // no update, whatever differs in the program folder.
+                log(QStringLiteral("version %1 is the running one").arg(control_->version));
+                finish();
+                emit checked(false);
+                return;
+            }
             decideFiles();
         });
     });
@@ -324,24 +295,26 @@ void NetworkUpdateClient::check()
 
 void NetworkUpdateClient::decideFiles()
 {
+    QString why;
+    if (!UpdateInstaller::CheckNames(settings_.programFolder, control_->files, &why)) {
+        fail(UpdateError::IncorrectSource, why);
+        return;
+    }
     std::vector<UpdateFileEntry> needed;
     for (const UpdateFileEntry& entry : control_->files) {
         const QString path = UpdateFileName::resolve(settings_.programFolder, entry.name);
-        if (path.isEmpty()) {
-            fail(UpdateError::IncorrectSource, QStringLiteral("bad file name %1").arg(entry.name));
-            return;
-        }
         const QFileInfo info(path);
-        if (info.isDir()) {
-            fail(UpdateError::IncorrectSource,
-                 QStringLiteral("%1 is a folder in the program folder").arg(entry.name));
-            return;
-        }
         if (!info.exists() || info.size() != entry.size || UpdateStaging::fileSha256(path) != entry.sha256)
             needed.push_back(entry);
     }
     needed_ = std::move(needed);
-    log(QStringLiteral("version %1, %2 file(s) to update").arg(control_->version).arg(needed_.size()));
+    // Known before anything is downloaded: an update this user could not install is only reported.
+    if (!needed_.empty() && !UpdateInstaller::CheckWritable(settings_.programFolder, needed_, &why))
+        blocker_ = why;
+    log(QStringLiteral("version %1, %2 file(s) to update%3")
+            .arg(control_->version)
+            .arg(needed_.size())
+            .arg(blocker_.isEmpty() ? QString() : QStringLiteral("; ") + blocker_));
     finish();
     emit checked(!needed_.empty());
 }
@@ -352,7 +325,7 @@ void NetworkUpdateClient::fetchTexts()
         emit failed(UpdateError::Other, QStringLiteral("no update checked"));
         return;
     }
-    if (!begin())
+    if (!begin(settings_.checkDeadlineMs))
         return;
     auto afterWhatsNew = [this](const QString& whatsNew) {
         if (control_->eula.isEmpty()) {
@@ -376,8 +349,12 @@ void NetworkUpdateClient::fetchTexts()
 
 void NetworkUpdateClient::download(const QStringList& names)
 {
-    if (!begin())
+    if (!begin(settings_.downloadDeadlineMs))
         return;
+    if (!blocker_.isEmpty()) {
+        fail(UpdateError::FileReplace, blocker_);
+        return;
+    }
     queue_.clear();
     fetched_.clear();
     for (const QString& name : names) {

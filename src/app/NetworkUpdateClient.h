@@ -1,20 +1,20 @@
 #pragma once
 
+#include "app/HttpTransfer.h"
 #include "app/UpdateClient.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QNetworkAccessManager>
-#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
 class QFile;
-class QNetworkReply;
 
 // The update client over HTTPS. Credentials go only with TLS; redirects must stay on the same
-// origin, so credentials never reach another host; every body has a size limit.
+// origin, so credentials never reach another host; every answer has a size limit, its header block
+// included, and every call a deadline.
 class NetworkUpdateClient : public UpdateClient
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ public:
         // Tests only: plain http to 127.0.0.1 or ::1 is allowed as well. No setting selects this.
         LoopbackHttpForTests,
     };
+
+    static constexpr int MaxRedirects = 5;
 
     explicit NetworkUpdateClient(UpdateServerSettings settings, Transport transport = Transport::HttpsOnly,
                                  QObject* parent = nullptr);
@@ -40,6 +42,7 @@ public:
     void cancel() override;
 
     std::vector<UpdateFileEntry> filesToUpdate() const override { return needed_; }
+    QString installBlocker() const override { return blocker_; }
     QString stagingFolder() const override;
 
     static QString userAgent();
@@ -47,14 +50,15 @@ public:
 private:
     using Done = std::function<void(const QByteArray& body)>;
 
-    bool begin();
+    bool begin(int deadlineMs);
     void finish();
     void fail(UpdateError code, const QString& cause);
-    // One GET; the body is kept in memory, or written to file while hashing it, up to limit bytes.
+    // One GET (following same-origin redirects); the body is kept in memory, or written to file
+    // while hashing it, up to limit bytes.
     void get(const QUrl& url, qint64 limit, QFile* file, Done done, const QString& progressName = {});
-    void onReplyFinished(QNetworkReply* reply, int generation);
+    void send(const QUrl& url);
+    void onAnswer(const HttpTransfer::Answer& answer);
     bool addressAllowed(const QUrl& url, QString* why) const;
-    bool credentialsAllowed(const QUrl& url) const;
     QUrl urlOf(const QString& name) const;
     void decideFiles();
     void downloadNext(int generation);
@@ -63,26 +67,27 @@ private:
 
     UpdateServerSettings settings_;
     Transport transport_;
-    QNetworkAccessManager network_;
+    HttpTransfer transfer_;
+    QTimer deadline_;
     bool busy_ = false;
     bool staged_ = false; // the staging folder holds (part of) this client's download
     int generation_ = 0;
 
-    // The transfer in flight.
-    QPointer<QNetworkReply> reply_;
+    // The GET in flight.
+    QUrl origin_;
+    int redirects_ = 0;
     qint64 limit_ = 0;
     qint64 received_ = 0;
     QByteArray body_;
     QFile* file_ = nullptr;
     QCryptographicHash hash_{QCryptographicHash::Sha256};
-    QString limitCause_;
     QString progressName_;
     qint64 progressSize_ = 0;
     Done done_;
-    bool proxyCredentialsTried_ = false;
 
     std::unique_ptr<UpdateControlFile> control_;
     std::vector<UpdateFileEntry> needed_;
+    QString blocker_;
     std::vector<UpdateFileEntry> queue_;
     std::vector<UpdateFileEntry> fetched_;
     std::unique_ptr<QFile> current_;

@@ -24,23 +24,34 @@ enum class UpdateError
     Other = 255,
 };
 
+// How long each part of an update may take. Tests shorten them through UpdateServerSettings.
+namespace UpdateTimes {
+constexpr int IdleMs = 30 * 1000;                  // one transfer without a byte
+constexpr int CheckDeadlineMs = 2 * 60 * 1000;     // a check, and the texts fetched before an update
+constexpr int DownloadDeadlineMs = 10 * 60 * 1000; // all files of a download
+constexpr int StartupCheckMs = 10 * 1000;          // the silent check when the program starts
+} // namespace UpdateTimes
+
 // Where and how the client reaches the update server.
 struct UpdateServerSettings
 {
     QUrl controlFile;
     QString user; // Basic authorization, sent only over TLS (or to loopback in tests)
     QString password;
-    ProxySettings proxy;   // used while proxy.Use is on
-    QByteArray publicKey;  // the key control files must be signed with (raw Ed25519)
-    QString programFolder; // where the files go
-    QString dataFolder;    // the user's private folder: staging folder and "update.log"
-    QString runningVersion;
-    int timeoutMs = 30000; // a transfer that makes no progress this long fails
+    ProxySettings proxy;    // used while proxy.Use is on
+    QByteArray publicKey;   // the key control files must be signed with (raw Ed25519)
+    QString programFolder;  // where the files go
+    QString dataFolder;     // the user's private folder: staging folder and "update.log"
+    QString runningVersion; // an update must be newer than this
+    int timeoutMs = UpdateTimes::IdleMs;
+    int checkDeadlineMs = UpdateTimes::CheckDeadlineMs;
+    int downloadDeadlineMs = UpdateTimes::DownloadDeadlineMs;
 };
 
 // Talks to the update server: checks for an update, fetches its texts and downloads its files into
 // a private staging folder. Each call answers with exactly one signal (or none after cancel()):
-//   check()      -> checked(available)   or failed(code, cause)
+//   check()      -> checked(available)   or failed(code, cause); an update counts only when its
+//                   version is newer than the running program's
 //   fetchTexts() -> textsReady(whatsNew, license) or failed
 //   download()   -> fileProgress(...)*, then downloaded() or failed
 // Only one call runs at a time; a call while another runs fails with UpdateError::Other.
@@ -63,6 +74,9 @@ public:
 
     // After a successful check: the files whose copy in the program folder is missing or differs.
     virtual std::vector<UpdateFileEntry> filesToUpdate() const = 0;
+    // After a check that found an update: why this user cannot install it (the program folder is
+    // not theirs to write), or an empty text. download() refuses while it is not empty.
+    virtual QString installBlocker() const = 0;
     // After downloaded(): the folder holding the checked files and their manifest.
     virtual QString stagingFolder() const = 0;
 

@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -17,7 +22,12 @@ namespace UpdateInstaller {
 
 namespace {
 
+// Every name the installer gives a file of its own starts so; the two it uses are equally long.
+const QString SidePrefix = QStringLiteral(".update-");
+const QString NewPrefix = QStringLiteral(".update-new.");
+const QString BackupPrefix = QStringLiteral(".update-old.");
 const QByteArray Committed = "committed";
+const QByteArray Outcome = "outcome";
 
 bool fail(QString* error, const QString& text)
 {
@@ -26,35 +36,60 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
-QString sideName(const QString& target, const char* prefix)
+QString sideName(const QString& target, const QString& prefix)
 {
     const QFileInfo info(target);
-    return info.path() + QLatin1Char('/') + QLatin1String(prefix) + info.fileName();
+    return info.path() + QLatin1Char('/') + prefix + info.fileName();
 }
 QString newName(const QString& target)
 {
-    return sideName(target, ".update-new.");
+    return sideName(target, NewPrefix);
 }
 QString backupName(const QString& target)
 {
-    return sideName(target, ".update-old.");
+    return sideName(target, BackupPrefix);
 }
 
-// The journal: the program and staging folders, then one line per change about to be made:
-//   file <0|1 had an old copy> <target path>
-//   folder <created folder>
-// and, once every file is in place, the line "committed".
-struct Journal
+std::filesystem::path fsPath(const QString& path)
 {
-    QString path;
-    QByteArray text;
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
 
-    bool add(const QByteArray& line, QString* error)
-    {
-        text += line + '\n';
-        return WriteFileAtomically(path, text, error);
-    }
-};
+bool exists(const QString& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec));
+}
+
+// One rename that puts `from` in the place of `to`, whatever `to` was: the name is never missing.
+bool replaceFile(const QString& from, const QString& to, QString* error)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    if (ec)
+        return fail(error, QStringLiteral("cannot rename %1: %2")
+                               .arg(QFileInfo(from).fileName(), QString::fromStdString(ec.message())));
+    return true;
+}
+
+bool syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
 
 bool flushToDisk(QFile& file)
 {
@@ -87,10 +122,122 @@ bool copyFlushed(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-// Undoes the changes a journal records, newest first. Idempotent: safe to run again after it
-// was itself cut short.
+// Keeps the old file under its backup name: a second link to it where the file system allows,
+// else a copy. Either way on disk before the caller goes on.
+bool keepBackup(const QString& target, QString* error)
+{
+    const QString backup = backupName(target);
+    std::error_code ec;
+    std::filesystem::create_hard_link(fsPath(target), fsPath(backup), ec);
+    if (ec) {
+        const auto e = std::errc(ec.value());
+        const bool noLinksHere = e == std::errc::cross_device_link ||
+                                 e == std::errc::operation_not_permitted ||
+                                 e == std::errc::operation_not_supported || e == std::errc::too_many_links ||
+                                 e == std::errc::function_not_supported;
+        if (!noLinksHere)
+            return fail(error, QStringLiteral("cannot keep a backup of %1: %2")
+                                   .arg(QFileInfo(target).fileName(), QString::fromStdString(ec.message())));
+        if (!copyFlushed(target, backup, error))
+            return false;
+        QFile::setPermissions(backup, QFileInfo(target).permissions());
+    }
+    if (!syncFolder(QFileInfo(target).path()))
+        return fail(error, QStringLiteral("cannot keep a backup of %1").arg(QFileInfo(target).fileName()));
+    return true;
+}
+
+// The journal as written: the program and staging folders, then, for each change, a line before
+// it is made:
+//   folder <created folder>
+//   file <0|1 had an old copy> <target path>
+//   backup-begin <target path>      (a backup of the old file is about to be made)
+//   backup <target path>            (it is made and on disk: a roll-back may restore it)
+// and, once every file is in place, the line "committed". A settled install that the user must
+// hear about is rewritten as "outcome" with its file, reason and whether everything was restored.
+struct JournalText
+{
+    QString program;
+    QString staging;
+    QString lastFile;
+    QSet<QString> backupBegun;
+    QSet<QString> backedUp;
+    bool committed = false;
+    std::optional<InstallOutcome> outcome;
+
+    explicit JournalText(const QByteArray& text)
+    {
+        const QList<QByteArray> lines = text.split('\n');
+        if (lines.value(0) == Outcome) {
+            InstallOutcome o;
+            for (const QByteArray& line : lines) {
+                if (line.startsWith("outcome-file "))
+                    o.file = QString::fromUtf8(line.mid(13));
+                else if (line.startsWith("outcome-reason "))
+                    o.reason = QString::fromUtf8(line.mid(15));
+                else if (line == "outcome-restored 0")
+                    o.restored = false;
+            }
+            outcome = o;
+            return;
+        }
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("program "))
+                program = QString::fromUtf8(line.mid(8));
+            else if (line.startsWith("staging "))
+                staging = QString::fromUtf8(line.mid(8));
+            else if (line.startsWith("file "))
+                lastFile = QString::fromUtf8(line.mid(7));
+            else if (line.startsWith("backup-begin "))
+                backupBegun.insert(QString::fromUtf8(line.mid(13)));
+            else if (line.startsWith("backup "))
+                backedUp.insert(QString::fromUtf8(line.mid(7)));
+            else if (line == Committed)
+                committed = true;
+        }
+    }
+
+    // A target's name as the user knows it: relative to the program folder.
+    QString shown(const QString& target) const
+    {
+        return program.isEmpty() || target.isEmpty() ? target : QDir(program).relativeFilePath(target);
+    }
+};
+
+struct Journal
+{
+    QString path;
+    QByteArray text;
+
+    bool add(const QByteArray& line, QString* error)
+    {
+        text += line + '\n';
+        return WriteFileAtomically(path, text, error);
+    }
+};
+
+QByteArray readJournal(const QString& path, bool* ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    return *ok ? file.read(4 * 1024 * 1024) : QByteArray();
+}
+
+void recordOutcome(const QString& journalPath, const InstallOutcome& outcome)
+{
+    auto oneLine = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8(); };
+    const QByteArray text = Outcome + "\noutcome-file " + oneLine(outcome.file) + "\noutcome-reason " +
+                            oneLine(outcome.reason) + "\noutcome-restored " + (outcome.restored ? "1" : "0") +
+                            '\n';
+    WriteFileAtomically(journalPath, text);
+}
+
+// Undoes the changes a journal records, newest first, and only with names it recorded: a backup is
+// restored only when the journal says it was made and synced. Safe to run again after it was
+// itself cut short.
 bool rollBack(const QByteArray& text, QString* error)
 {
+    const JournalText journal(text);
     bool ok = true;
     QList<QByteArray> lines = text.split('\n');
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
@@ -100,14 +247,22 @@ bool rollBack(const QByteArray& text, QString* error)
             const QString target = QString::fromUtf8(line.mid(7));
             QFile::remove(newName(target));
             const QString backup = backupName(target);
-            if (QFileInfo::exists(backup)) {
-                QFile::remove(target);
-                if (!QFile::rename(backup, target)) {
+            if (journal.backedUp.contains(target)) {
+                QString why;
+                if (exists(backup) && !replaceFile(backup, target, &why)) {
                     ok = false;
-                    fail(error, QStringLiteral("cannot restore %1").arg(target));
+                    fail(error, QStringLiteral("cannot restore %1: %2").arg(journal.shown(target), why));
+                } else if (exists(backup)) {
+                    // Still the same file as the target (the new one was not in place yet): a rename
+                    // between two links of one file leaves both.
+                    QFile::remove(backup);
                 }
-            } else if (!hadOld) {
-                QFile::remove(target);
+            } else {
+                // Not replaced yet: the target is still the old file, or a new one of this install.
+                if (journal.backupBegun.contains(target))
+                    QFile::remove(backup);
+                if (!hadOld)
+                    QFile::remove(target);
             }
         } else if (line.startsWith("folder ")) {
             QDir().rmdir(QString::fromUtf8(line.mid(7))); // only when empty
@@ -118,18 +273,55 @@ bool rollBack(const QByteArray& text, QString* error)
 
 void removeBackups(const QByteArray& text)
 {
-    for (const QByteArray& line : text.split('\n'))
-        if (line.startsWith("file "))
-            QFile::remove(backupName(QString::fromUtf8(line.mid(7))));
+    const JournalText journal(text);
+    for (const QString& target : journal.backupBegun)
+        QFile::remove(backupName(target));
 }
 
-QString stagingOf(const QByteArray& text)
+// The folders the update's files go to, as far as they exist.
+QStringList targetFolders(const QString& programFolder, const std::vector<UpdateFileEntry>& files)
 {
-    for (const QByteArray& line : text.split('\n'))
-        if (line.startsWith("staging "))
-            return QString::fromUtf8(line.mid(8));
-    return {};
+    QStringList folders{programFolder};
+    for (const UpdateFileEntry& f : files) {
+        QString folder = QFileInfo(UpdateFileName::resolve(programFolder, f.name)).path();
+        while (!QFileInfo::exists(folder) && folder.size() > programFolder.size())
+            folder = QFileInfo(folder).path();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
 }
+
+// A name of the installer's own kind that no journal of this install recorded: left by something
+// else. It is never touched, and the install does not start beside it.
+bool checkNoStrangers(const QString& programFolder, const std::vector<UpdateFileEntry>& files,
+                      InstallOutcome* outcome)
+{
+    for (const QString& folder : targetFolders(programFolder, files)) {
+        const QStringList found =
+            QDir(folder).entryList({SidePrefix + QLatin1Char('*')},
+                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!found.isEmpty()) {
+            outcome->reason =
+                QStringLiteral("%1, left by an earlier update, is in the way")
+                    .arg(QDir(programFolder).relativeFilePath(folder + QLatin1Char('/') + found.first()));
+            return false;
+        }
+    }
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+// A limit of the file system that holds folder (or, when folder does not exist yet, its nearest
+// existing parent); `fallback` where the system names none.
+long folderLimit(QString folder, int name, long fallback)
+{
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    const long value = ::pathconf(QFile::encodeName(folder).constData(), name);
+    return value > 0 ? value : fallback;
+}
+#endif
 
 } // namespace
 
@@ -138,24 +330,55 @@ QString JournalPath(const QString& dataFolder)
     return dataFolder + QStringLiteral("/update-journal");
 }
 
-bool CheckWritable(const QString& programFolder, const std::vector<UpdateFileEntry>& files, QString* error)
+QString DefaultDataFolder()
 {
-    QStringList folders{programFolder};
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (base.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/update"));
+    if (QFileInfo(folder).isSymLink() || !QDir().mkpath(folder))
+        return {};
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser))
+        return {};
+    return folder;
+}
+
+bool CheckNames(const QString& programFolder, const std::vector<UpdateFileEntry>& files, QString* error)
+{
     for (const UpdateFileEntry& f : files) {
         const QString target = UpdateFileName::resolve(programFolder, f.name);
         if (target.isEmpty())
             return fail(error, QStringLiteral("bad file name %1").arg(f.name));
         if (QFileInfo(target).isDir())
-            return fail(error, QStringLiteral("%1 is a folder").arg(f.name));
-        // The nearest folder that exists is the one that must take the new file (or folder).
-        QString folder = QFileInfo(target).path();
-        while (!QFileInfo::exists(folder) && folder.size() > programFolder.size())
-            folder = QFileInfo(folder).path();
-        if (!folders.contains(folder))
-            folders << folder;
+            return fail(error, QStringLiteral("%1 is a folder in the program folder").arg(f.name));
+#ifdef Q_OS_UNIX
+        // The longest name the install gives this file is its backup or temporary name.
+        const QString side = backupName(target);
+        const long nameMax = folderLimit(QFileInfo(target).path(), _PC_NAME_MAX, 255);
+        const long pathMax = folderLimit(QFileInfo(target).path(), _PC_PATH_MAX, 4096);
+        bool fits = QFile::encodeName(side).size() < pathMax &&
+                    QFile::encodeName(QFileInfo(side).fileName()).size() <= nameMax;
+        for (const QString& segment : f.name.split(QLatin1Char('/')))
+            fits = fits && QFile::encodeName(segment).size() <= nameMax;
+        if (!fits)
+            return fail(error,
+                        QStringLiteral("bad file name %1: too long for the program folder's file system")
+                            .arg(f.name));
+#endif
     }
-    for (const QString& folder : folders) {
-        QTemporaryFile probe(folder + QStringLiteral("/.update-probe-XXXXXX"));
+    return true;
+}
+
+bool CheckWritable(const QString& programFolder, const std::vector<UpdateFileEntry>& files, QString* error)
+{
+    for (const UpdateFileEntry& f : files)
+        if (UpdateFileName::resolve(programFolder, f.name).isEmpty())
+            return fail(error, QStringLiteral("bad file name %1").arg(f.name));
+    for (const QString& folder : targetFolders(programFolder, files)) {
+        // A real file, not the permission bits: only a write shows read-only mounts, access lists
+        // and the immutable flag.
+        QTemporaryFile probe(folder + QStringLiteral("/.corvanel-probe-XXXXXX"));
         if (!probe.open())
             return fail(error, QStringLiteral("the program folder %1 cannot be written").arg(folder));
     }
@@ -165,11 +388,16 @@ bool CheckWritable(const QString& programFolder, const std::vector<UpdateFileEnt
 bool Install(const QString& programFolder, const QString& staging, const QString& journalPath, QString* error,
              const Options& options)
 {
+    // A refusal before anything changes is reported like a failure.
+    InstallOutcome refusal;
     std::vector<UpdateFileEntry> files;
-    if (!UpdateStaging::readManifest(staging, &files, error))
-        return false;
-    if (!CheckWritable(programFolder, files, error))
-        return false;
+    if (!UpdateStaging::readManifest(staging, &files, &refusal.reason) ||
+        !CheckNames(programFolder, files, &refusal.reason) ||
+        !CheckWritable(programFolder, files, &refusal.reason) ||
+        !checkNoStrangers(programFolder, files, &refusal)) {
+        recordOutcome(journalPath, refusal);
+        return fail(error, refusal.reason);
+    }
 
     Journal journal{journalPath, {}};
     int step = 0;
@@ -178,21 +406,23 @@ bool Install(const QString& programFolder, const QString& staging, const QString
             options.afterStep(step);
         ++step;
     };
-    auto undo = [&](const QString& why) {
+    auto undo = [&](const QString& file, const QString& why) {
         QString restoreError;
-        rollBack(journal.text, &restoreError);
-        QFile::remove(journalPath);
-        return fail(error, restoreError.isEmpty() ? why : why + QStringLiteral("; ") + restoreError);
+        if (!rollBack(journal.text, &restoreError))
+            // The journal stays as it is, so the next start tries the roll-back again.
+            return fail(error, why + QStringLiteral("; ") + restoreError);
+        recordOutcome(journalPath, {file, why, true});
+        return fail(error, why);
     };
 
-    if (!journal.add("program " + programFolder.toUtf8(), error) ||
-        !journal.add("staging " + staging.toUtf8(), error))
-        return undo(error ? *error : QString());
+    QString why;
+    if (!journal.add("program " + programFolder.toUtf8(), &why) ||
+        !journal.add("staging " + staging.toUtf8(), &why))
+        return undo(QString(), why);
     for (const UpdateFileEntry& f : files) {
         const QString target = UpdateFileName::resolve(programFolder, f.name);
-        QString why;
         if (target.isEmpty() || QFileInfo(target).isDir())
-            return undo(QStringLiteral("cannot replace %1").arg(f.name));
+            return undo(f.name, QStringLiteral("it cannot be replaced"));
         // Folders made for new files are recorded first, so a roll-back can remove them again.
         QStringList missing;
         for (QString folder = QFileInfo(target).path(); !QFileInfo::exists(folder);
@@ -200,31 +430,34 @@ bool Install(const QString& programFolder, const QString& staging, const QString
             missing.prepend(folder);
         for (const QString& folder : missing) {
             if (!journal.add("folder " + folder.toUtf8(), &why) || !QDir().mkdir(folder))
-                return undo(QStringLiteral("cannot create the folder of %1").arg(f.name));
+                return undo(f.name, QStringLiteral("its folder cannot be created"));
             stepDone();
         }
-        const bool hadOld = QFileInfo::exists(target);
+        const bool hadOld = exists(target);
         if (!journal.add(QByteArray("file ") + (hadOld ? "1 " : "0 ") + target.toUtf8(), &why))
-            return undo(why);
+            return undo(f.name, why);
         stepDone();
         const QString fresh = newName(target);
         if (!copyFlushed(UpdateStaging::stagedFile(staging, f.name), fresh, &why))
-            return undo(why);
+            return undo(f.name, why);
         if (UpdateStaging::fileSha256(fresh) != f.sha256)
-            return undo(QStringLiteral("%1 changed while it was installed").arg(f.name));
+            return undo(f.name, QStringLiteral("it changed while it was installed"));
         if (hadOld) {
             QFile::setPermissions(fresh, QFileInfo(target).permissions());
-            if (!QFile::rename(target, backupName(target)))
-                return undo(QStringLiteral("cannot replace %1").arg(f.name));
+            if (!journal.add("backup-begin " + target.toUtf8(), &why) || !keepBackup(target, &why))
+                return undo(f.name, why);
+            stepDone();
+            if (!journal.add("backup " + target.toUtf8(), &why))
+                return undo(f.name, why);
             stepDone();
         }
-        if (!QFile::rename(fresh, target))
-            return undo(QStringLiteral("cannot replace %1").arg(f.name));
+        if (!replaceFile(fresh, target, &why))
+            return undo(f.name, why);
+        syncFolder(QFileInfo(target).path());
         stepDone();
     }
-    QString why;
     if (!journal.add(Committed, &why))
-        return undo(why);
+        return undo(QString(), why);
     stepDone();
     removeBackups(journal.text);
     UpdateStaging::remove(staging);
@@ -232,25 +465,50 @@ bool Install(const QString& programFolder, const QString& staging, const QString
     return true;
 }
 
-bool RecoverInterruptedInstall(const QString& journalPath, QString* error)
+bool RecoverInterruptedInstall(const QString& journalPath, QString* error, const QString& keepStaging)
 {
-    QFile file(journalPath);
-    if (!file.exists())
+    if (!QFileInfo::exists(journalPath))
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QByteArray text = readJournal(journalPath, &read);
+    if (!read)
         return fail(error, QStringLiteral("cannot read %1").arg(journalPath));
-    const QByteArray text = file.read(4 * 1024 * 1024);
-    file.close();
-    bool ok = true;
-    if (text.split('\n').contains(Committed))
+    const JournalText journal(text);
+    if (journal.outcome)
+        return true; // settled; it waits for the program to report it
+    auto removeStaging = [&] {
+        if (QDir::cleanPath(journal.staging) != QDir::cleanPath(keepStaging))
+            UpdateStaging::remove(journal.staging);
+    };
+    if (journal.committed) {
         removeBackups(text);
-    else
-        ok = rollBack(text, error);
-    if (ok) {
-        UpdateStaging::remove(stagingOf(text));
+        removeStaging();
         QFile::remove(journalPath);
+        return true;
     }
-    return ok;
+    if (!rollBack(text, error))
+        return false;
+    removeStaging();
+    recordOutcome(journalPath,
+                  {journal.shown(journal.lastFile), QStringLiteral("the install was interrupted")});
+    return true;
+}
+
+std::optional<InstallOutcome> TakeInstallOutcome(const QString& journalPath)
+{
+    if (!QFileInfo::exists(journalPath))
+        return std::nullopt;
+    bool read = false;
+    QString why;
+    if (!RecoverInterruptedInstall(journalPath, &why)) {
+        const JournalText journal(readJournal(journalPath, &read));
+        return InstallOutcome{journal.shown(journal.lastFile), why, false};
+    }
+    const QByteArray text = readJournal(journalPath, &read);
+    if (!read)
+        return std::nullopt; // a completed install was settled just now
+    QFile::remove(journalPath);
+    return JournalText(text).outcome;
 }
 
 QStringList InstallerArguments(const QString& programFolder, const QString& staging, const QString& journal,

@@ -5,21 +5,34 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
-// Puts a staged update into the program folder, all of it or none of it. Each file is copied to a
-// temporary name beside its target and flushed; the old file is kept as a backup and the new one
-// renamed into place. A journal beside the staging folder records, before each change, what the
-// change will be, so an install cut short (power loss, a killed process) is rolled back the next
-// time the program starts. Temporary and backup names start with "." and so never clash with the
-// names an update may use.
+// Puts a staged update into the program folder, all of it or none of it. Each new file is copied
+// beside its target under a temporary name and flushed; the old file is kept as a backup by a hard
+// link (a copy where the file system has no links) and synced; then one rename puts the new file
+// over the old, so no file of the program, the program itself included, is ever missing. A journal
+// in the user's data folder records each change before it is made, so an install cut short (power
+// loss, a killed process) is rolled back the next time the program or the installer starts.
+// Temporary and backup names start with ".update-"; an install refuses to start where such a name
+// is already present, and a roll-back touches only the names its own journal recorded.
+//
+// Whatever the install ends with is left in the journal until the program has told the user: a
+// failed or rolled-back install is reported once, at the next start.
 namespace UpdateInstaller {
 
 // Where the journal of installs from this data folder lives.
 QString JournalPath(const QString& dataFolder);
 
-// Refuses (before the program closes) a program folder, or a folder an update file goes to, that
-// cannot be written, and a target that is a folder.
+// The user's private data folder for the update (staging, journal, "update.log"), made private when
+// needed; empty when it cannot be.
+QString DefaultDataFolder();
+
+// Refuses a name that is not a plain name, a target that is a folder, and a name whose temporary or
+// backup name would not fit the file system of the program folder (NAME_MAX, PATH_MAX).
+bool CheckNames(const QString& programFolder, const std::vector<UpdateFileEntry>& files, QString* error);
+
+// Refuses a program folder, or a folder an update file goes to, that this user cannot write.
 bool CheckWritable(const QString& programFolder, const std::vector<UpdateFileEntry>& files, QString* error);
 
 struct Options
@@ -30,15 +43,32 @@ struct Options
 };
 
 // Installs the staged update (its manifest is checked again first). On failure every file is put
-// back as it was and the result is false with the reason. Success removes the backups, the staging
-// folder and the journal.
+// back as it was, the outcome is left in the journal for the program to report, and the result is
+// false with the reason. Success removes the backups, the staging folder and the journal.
 bool Install(const QString& programFolder, const QString& staging, const QString& journal, QString* error,
              const Options& options = {});
 
-// Run first at start-up: when a journal is left, finishes a completed install's clean-up or rolls
-// an interrupted one back, and removes the journal and the staging folder. False (with the reason)
-// only when something could not be restored.
-bool RecoverInterruptedInstall(const QString& journal, QString* error = nullptr);
+// Run first at start-up (by the program, or by the installer on its own): when an install was cut
+// short, finishes a completed install's clean-up or rolls an interrupted one back, removes its
+// staging folder (unless it is keepStaging, which holds the next install's files) and leaves the
+// outcome for the report. False (with the reason) only when something could not be restored; the
+// journal then stays for the next attempt.
+bool RecoverInterruptedInstall(const QString& journal, QString* error = nullptr,
+                               const QString& keepStaging = {});
+
+// What the last install left to tell the user: which file it stopped at, why, and whether the
+// previous version is complete again.
+struct InstallOutcome
+{
+    QString file; // the program file concerned, relative to the program folder; may be empty
+    QString reason;
+    bool restored = true;
+};
+
+// Settles the journal if it still needs it and returns the outcome of a failed or rolled-back
+// install, once: a settled outcome is removed when it is taken. An install whose roll-back could not
+// be completed stays and is returned again at every call.
+std::optional<InstallOutcome> TakeInstallOutcome(const QString& journal);
 
 // The arguments of the installer program (tools/updateinstall), which waits until the running
 // program has released its single-instance lock, installs, and starts the program again.

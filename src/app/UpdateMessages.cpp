@@ -48,4 +48,25 @@ QString AbortedMessage(UpdateError code, const QString& cause)
     return text;
 }
 
+QString OwnerMustInstall(const QString& why)
+{
+    return QStringLiteral("An update is available, but it cannot be installed from this user account (%1). "
+                          "The update must be installed by the owner of the program folder, or through "
+                          "the system's package manager.")
+        .arg(why);
+}
+
+QString InstallFailedMessage(const UpdateInstaller::InstallOutcome& outcome)
+{
+    const QString what =
+        outcome.file.isEmpty()
+            ? QStringLiteral("The update could not be installed: %1.").arg(outcome.reason)
+            : QStringLiteral("%1 could not be replaced: %2.").arg(outcome.file, outcome.reason);
+    const QString kept = outcome.restored ? QStringLiteral("The previous version was kept.")
+                                          : QStringLiteral("The previous version could not be restored "
+                                                           "completely; the program tries again at its next "
+                                                           "start.");
+    return AbortedMessage(UpdateError::FileReplace, what + QLatin1Char('\n') + kept);
+}
+
 } // namespace UpdateMessages

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UpdateClient.h"
+#include "app/UpdateInstaller.h"
 
 #include <QString>
 
@@ -22,5 +23,12 @@ QString StatusText(UpdateError code);
 // The error box after a failed step: the status text, the advice, and the cause on a line of its
 // own when there is one.
 QString AbortedMessage(UpdateError code, const QString& cause);
+
+// The information box when an update exists that this user cannot install (why: the installer's
+// reason), shown instead of any download.
+QString OwnerMustInstall(const QString& why);
+
+// The error box at the start after a failed or rolled-back install.
+QString InstallFailedMessage(const UpdateInstaller::InstallOutcome& outcome);
 
 } // namespace UpdateMessages

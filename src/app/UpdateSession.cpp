@@ -96,5 +96,7 @@ UpdateServerSettings UpdateSession::Transfer_Settings() const
     s.dataFolder = dataFolder_;
     s.runningVersion = runningVersion;
     s.timeoutMs = timeoutMs;
+    s.checkDeadlineMs = checkDeadlineMs;
+    s.downloadDeadlineMs = downloadDeadlineMs;
     return s;
 }

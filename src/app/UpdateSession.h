@@ -52,6 +52,8 @@ public:
     bool Update_Initialized = false;
     QString Product_Title;
     bool Update_Available = false;
+    // With an update available: why this user cannot install it, or an empty text.
+    QString Install_Blocker;
 
     // Sets the update up; all six texts must be given (and the address must be one), else it stays
     // or becomes not initialized and nothing else changes.
@@ -65,7 +67,9 @@ public:
     // The key control files must be signed with (the built-in one unless a test gives another).
     QByteArray publicKey;
     QString runningVersion = UpdateBuild::ProgramVersion;
-    int timeoutMs = 30000;
+    int timeoutMs = UpdateTimes::IdleMs;
+    int checkDeadlineMs = UpdateTimes::CheckDeadlineMs;
+    int downloadDeadlineMs = UpdateTimes::DownloadDeadlineMs;
 
 private:
     AutoUpdateSettings& settings_;

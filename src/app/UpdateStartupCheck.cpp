@@ -49,5 +49,6 @@ void UpdateStartupCheck::end(bool available)
     disconnect(checked_);
     disconnect(failed_);
     session_.Update_Available = available;
+    session_.Install_Blocker = available ? client_.installBlocker() : QString();
     emit finished(available);
 }

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "app/UpdateClient.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 
 class Prompter;
-class UpdateClient;
 class UpdateSession;
 
 // The update check when the program starts: the first-start notification when it is due, then,
 // with the start-up check on, a silent check that never holds the start up. It ends with
-// finished(available) after at most TimeoutMs; failures are not reported. Give it a client of its
-// own, so that the update dialog's checks never meet it.
+// finished(available) after at most TimeoutMs; failures are not reported, and neither is an update
+// this user cannot install (only the status bar's label shows). Give it a client of its own, so
+// that the update dialog's checks never meet it.
 class UpdateStartupCheck : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int TimeoutMs = 10000;
+    static constexpr int TimeoutMs = UpdateTimes::StartupCheckMs;
 
     UpdateStartupCheck(UpdateSession& session, UpdateClient& client, Prompter& prompter,
                        QObject* parent = nullptr);

@@ -1,9 +1,12 @@
 #include "app/UpdateFixture.h"
 #include "app/UpdateStaging.h"
 #include "app/UpdateStartupCheck.h"
+#include "support/PeakMemory.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WriteProtection.h"
 
-#include <QNetworkProxy>
+#include <QCoreApplication>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +16,7 @@ struct Expected
 {
     Kind kind;
     UpdateError code = UpdateError::None;
+    const char* cause = nullptr; // the failure's exact cause, where it matters
 };
 
 struct Scenario
@@ -25,6 +29,10 @@ struct Scenario
     // Checked after the scenario, when it says more than its outcome.
     std::function<void(UpdateWorld&)> verify = nullptr;
 };
+
+// What a check and a download may add to the program's memory at most, whatever the server or
+// the proxy does (the program itself starts at well under 100 MiB, so it stays under 256 MiB).
+constexpr qint64 MemoryGrowthBound = 64 * 1024 * 1024;
 
 const QString Inf = QStringLiteral("/update/ZQA/PLOX/PLOX.INF");
 const QString Database = QStringLiteral("/update/ZQA/PLOX/PLOX_STD.PLOXDATA");
@@ -45,6 +53,14 @@ LocalHttpServer::Rule fault(LocalHttpServer::Fault f)
     return r;
 }
 
+LocalHttpServer::Rule largeHead(int headBytes, int lineBytes)
+{
+    LocalHttpServer::Rule r = fault(LocalHttpServer::Fault::LargeHead);
+    r.headBytes = headBytes;
+    r.lineBytes = lineBytes;
+    return r;
+}
+
 void badName(UpdateWorld& w, const char* name)
 {
     w.publishSignedAnyway(
@@ -62,7 +78,7 @@ LocalHttpServer& extraServer(const QString& folder)
     return *extraServers.back();
 }
 
-void useProxy(UpdateWorld& w, const QString& user, const QString& password)
+LocalHttpServer& useProxy(UpdateWorld& w, const QString& user, const QString& password)
 {
     LocalHttpServer& proxy = extraServer(w.root.path());
     proxy.requireBasic(UpdateWorld::User, UpdateWorld::Password);
@@ -74,7 +90,38 @@ void useProxy(UpdateWorld& w, const QString& user, const QString& password)
     p.User = user;
     p.Password = password;
     w.settings.Save_Proxy_settings(p);
+    return proxy;
 }
+
+LocalHttpServer& proxyWithItsLogin(UpdateWorld& w)
+{
+    return useProxy(w, QStringLiteral("proxyuser"), QStringLiteral("proxypass"));
+}
+
+// A file of the given name listed in a signed control file and published.
+void publishName(UpdateWorld& w, const QString& name)
+{
+    w.serve(name, "named");
+    w.publish(QStringLiteral("0.1.0.3"), {{name, "named"}});
+}
+
+void publishVersion(UpdateWorld& w, const char* version, const char* running)
+{
+    w.session.runningVersion = QString::fromLatin1(running);
+    w.publish(QString::fromLatin1(version),
+              {{QStringLiteral("PLOX_STD.PLOXDATA"), UpdateWorld::NewDatabase}});
+}
+
+// The client gave up on an endless answer close to its bound: what the server handed over is at
+// most what the client read plus the sockets' buffers.
+void tookLittleOf(const LocalHttpServer& server, qint64 bound)
+{
+    EXPECT_GT(server.floodBytes, 0) << "the endless answer was sent";
+    EXPECT_LT(server.floodBytes, bound + 2 * 1024 * 1024) << "the client stopped reading in time";
+}
+
+const char* const ServerMalformed = "the server's answer was malformed";
+const char* const ProxyMalformed = "the proxy server's answer was malformed";
 
 const std::vector<Scenario>& scenarios()
 {
@@ -93,12 +140,20 @@ const std::vector<Scenario>& scenarios()
              w.publish(QStringLiteral("0.1.0.3"), {{QStringLiteral("extra.txt"), "extra"}});
          },
          {Kind::Available}},
-        {"same version is not older",
-         [](UpdateWorld& w) {
-             w.publish(QStringLiteral("0.1.0.2"),
-                       {{QStringLiteral("PLOX_STD.PLOXDATA"), UpdateWorld::NewDatabase}});
-         },
+        // Only a newer version is an update; versions of different lengths compare as if padded
+        // with zeros.
+        {"same version is no update",
+         [](UpdateWorld& w) { publishVersion(w, "0.1.0.2", "0.1.0.2"); },
+         {Kind::NotAvailable}},
+        {"1.2.0 against a running 1.2 is the same",
+         [](UpdateWorld& w) { publishVersion(w, "1.2.0", "1.2"); },
+         {Kind::NotAvailable}},
+        {"1.2.1 against a running 1.2 is newer",
+         [](UpdateWorld& w) { publishVersion(w, "1.2.1", "1.2"); },
          {Kind::Available}},
+        {"0.1 against a running 0.1.0.2 is older",
+         [](UpdateWorld& w) { publishVersion(w, "0.1", "0.1.0.2"); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
         {"slow server", [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::Slow)); }, {Kind::Available}},
         {"no server",
          [](UpdateWorld& w) {
@@ -161,6 +216,17 @@ const std::vector<Scenario>& scenarios()
          {Kind::Failed, UpdateError::IncorrectSource}},
         {"name .x", [](UpdateWorld& w) { badName(w, ".x"); }, {Kind::Failed, UpdateError::IncorrectSource}},
         {"name -x", [](UpdateWorld& w) { badName(w, "-x"); }, {Kind::Failed, UpdateError::IncorrectSource}},
+        // The installer's temporary and backup names are 12 characters longer, and a name of the
+        // file system holds 255.
+        {"a 243-character name fits",
+         [](UpdateWorld& w) { publishName(w, QString(243, QLatin1Char('n'))); },
+         {Kind::Available}},
+        {"a 244-character name does not",
+         [](UpdateWorld& w) { publishName(w, QString(244, QLatin1Char('n'))); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
+        {"a 250-character name in a folder does not",
+         [](UpdateWorld& w) { publishName(w, QStringLiteral("help/") + QString(250, QLatin1Char('n'))); },
+         {Kind::Failed, UpdateError::IncorrectSource}},
         {"older version",
          [](UpdateWorld& w) {
              w.publish(QStringLiteral("0.1.0.1"),
@@ -179,15 +245,17 @@ const std::vector<Scenario>& scenarios()
              EXPECT_TRUE(extraServers.at(0)->log.empty()) << "nothing reached the other origin";
          }},
         {"proxy with its login",
-         [](UpdateWorld& w) { useProxy(w, QStringLiteral("proxyuser"), QStringLiteral("proxypass")); },
+         [](UpdateWorld& w) { proxyWithItsLogin(w); },
          {Kind::Available},
          {Kind::Downloaded},
          NetworkUpdateClient::Transport::LoopbackHttpForTests,
          [](UpdateWorld& w) {
              EXPECT_TRUE(w.server.log.empty()) << "everything went through the proxy";
-             ASSERT_FALSE(extraServers.at(0)->log.empty());
-             EXPECT_EQ(extraServers.at(0)->log.back().proxyAuthorization,
-                       "Basic " + QByteArray("proxyuser:proxypass").toBase64());
+             QByteArray lastLogin = "none";
+             for (const LocalHttpServer::Request& r : extraServers.at(0)->log)
+                 if (r.method == "CONNECT" || r.target.startsWith("http:"))
+                     lastLogin = r.proxyAuthorization;
+             EXPECT_EQ(lastLogin, "Basic " + QByteArray("proxyuser:proxypass").toBase64());
          }},
         {"proxy without a login",
          [](UpdateWorld& w) { useProxy(w, QString(), QString()); },
@@ -230,9 +298,102 @@ const std::vector<Scenario>& scenarios()
         {"endless file",
          [](UpdateWorld& w) { w.server.setFault(Database, fault(F::EndlessBody)); },
          {Kind::Available},
-         {Kind::Failed, UpdateError::IncorrectSource}},
+         {Kind::Failed, UpdateError::IncorrectSource},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld& w) { tookLittleOf(w.server, UpdateWorld::NewDatabase.size()); }},
+        {"endless file listed at 1 MiB",
+         [](UpdateWorld& w) {
+             const QByteArray big(1024 * 1024, 'b');
+             w.serve(QStringLiteral("PLOX_STD.PLOXDATA"), big);
+             w.publish(QStringLiteral("0.1.0.3"), {{QStringLiteral("PLOX_STD.PLOXDATA"), big}});
+             w.server.setFault(Database, fault(F::EndlessBody));
+         },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::IncorrectSource},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld& w) { tookLittleOf(w.server, 1024 * 1024); }},
+
+        // Header blocks are bounded before any signature is looked at: 64 KiB in all, 8 KiB a line.
+        {"a header block of 64 KiB",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(64 * 1024, 1024)); },
+         {Kind::Available}},
+        {"a header block of 64 KiB and a byte",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(64 * 1024 + 1, 1024)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed}},
+        {"a header line of 8 KiB",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(20000, 8192)); },
+         {Kind::Available}},
+        {"a header line of 8 KiB and a byte",
+         [](UpdateWorld& w) { w.server.setFault(Inf, largeHead(20000, 8193)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed}},
+        {"endless headers",
+         [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::EndlessHeaders)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed},
+         {},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld& w) { tookLittleOf(w.server, 64 * 1024); }},
+        {"a header line without end",
+         [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::EndlessHeaderLine)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed},
+         {},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld& w) { tookLittleOf(w.server, 64 * 1024); }},
+        {"endless headers of a listed file",
+         [](UpdateWorld& w) { w.server.setFault(Database, fault(F::EndlessHeaders)); },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::Connection, ServerMalformed},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld& w) { tookLittleOf(w.server, 64 * 1024); }},
+        {"proxy answering with endless headers",
+         [](UpdateWorld& w) { proxyWithItsLogin(w).setProxyFault(fault(F::EndlessHeaders)); },
+         {Kind::Failed, UpdateError::Connection, ProxyMalformed},
+         {},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld&) { tookLittleOf(*extraServers.at(0), 64 * 1024); }},
+        {"proxy answering with a header line without end",
+         [](UpdateWorld& w) { proxyWithItsLogin(w).setProxyFault(fault(F::EndlessHeaderLine)); },
+         {Kind::Failed, UpdateError::Connection, ProxyMalformed},
+         {},
+         NetworkUpdateClient::Transport::LoopbackHttpForTests,
+         [](UpdateWorld&) { tookLittleOf(*extraServers.at(0), 64 * 1024); }},
+
+        // Each call has a deadline however slowly the bytes keep coming.
+        {"control file dripping past the check's deadline",
+         [](UpdateWorld& w) {
+             w.session.checkDeadlineMs = 600;
+             LocalHttpServer::Rule drip = fault(F::Slow);
+             drip.delayMs = 250; // the whole file would take 2 s, no gap is near the idle time-out
+             w.server.setFault(Inf, drip);
+         },
+         {Kind::Failed, UpdateError::Connection, "the update server did not finish within 0.6 seconds"}},
+        {"a listed file dripping past the download's deadline",
+         [](UpdateWorld& w) {
+             w.session.downloadDeadlineMs = 600;
+             LocalHttpServer::Rule drip = fault(F::Slow);
+             drip.delayMs = 250;
+             w.server.setFault(Database, drip);
+         },
+         {Kind::Available},
+         {Kind::Failed, UpdateError::Connection, "the update server did not finish within 0.6 seconds"}},
     };
     return table;
+}
+
+// The silent check as the program makes it at start-up, with a client of its own; no box ever.
+std::optional<bool> RunStartupCheck(UpdateWorld& w, NetworkUpdateClient::Transport transport)
+{
+    NetworkUpdateClient own(w.session.Transfer_Settings(), transport);
+    ScriptedPrompter prompter;
+    UpdateStartupCheck startup(w.session, own, prompter);
+    std::optional<bool> result;
+    QObject::connect(&startup, &UpdateStartupCheck::finished, [&](bool a) { result = a; });
+    QEventLoop loop;
+    QObject::connect(&startup, &UpdateStartupCheck::finished, &loop, &QEventLoop::quit);
+    startup.start(nullptr);
+    if (!result)
+        loop.exec();
+    EXPECT_TRUE(prompter.boxes.empty());
+    return result;
 }
 
 std::string describe(const UpdateOutcome& o)
@@ -256,27 +417,17 @@ TEST_P(UpdateScenario, CheckStartupCheckAndDownload)
 {
     const Scenario& s = scenarios()[GetParam()];
     SCOPED_TRACE(s.name);
+    PeakMemory::reset();
+    const qint64 memoryBefore = PeakMemory::residentBytes();
     UpdateWorld w;
     s.setup(w);
     const auto before = UpdateWorld::snapshot(w.program.path());
 
     // The start-up check: the same answer, never a box.
-    {
-        NetworkUpdateClient own(w.session.Transfer_Settings(), s.transport);
-        ScriptedPrompter prompter;
-        UpdateStartupCheck startup(w.session, own, prompter);
-        std::optional<bool> result;
-        QObject::connect(&startup, &UpdateStartupCheck::finished, [&](bool a) { result = a; });
-        QEventLoop loop;
-        QObject::connect(&startup, &UpdateStartupCheck::finished, &loop, &QEventLoop::quit);
-        startup.start(nullptr);
-        if (!result)
-            loop.exec();
-        ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(*result, s.check.kind == Kind::Available);
-        EXPECT_EQ(w.session.Update_Available, s.check.kind == Kind::Available);
-        EXPECT_TRUE(prompter.boxes.empty());
-    }
+    const std::optional<bool> atStart = RunStartupCheck(w, s.transport);
+    ASSERT_TRUE(atStart.has_value());
+    EXPECT_EQ(*atStart, s.check.kind == Kind::Available);
+    EXPECT_EQ(w.session.Update_Available, s.check.kind == Kind::Available);
 
     w.server.log.clear();
     NetworkUpdateClient client(w.session.Transfer_Settings(), s.transport);
@@ -285,6 +436,9 @@ TEST_P(UpdateScenario, CheckStartupCheckAndDownload)
     EXPECT_EQ(checked.code, s.check.code) << describe(checked);
     if (checked.kind == Kind::Failed) {
         EXPECT_FALSE(checked.cause.isEmpty());
+    }
+    if (s.check.cause) {
+        EXPECT_EQ(checked.cause, QString::fromLatin1(s.check.cause));
     }
 
     if (checked.kind == Kind::Available) {
@@ -299,6 +453,11 @@ TEST_P(UpdateScenario, CheckStartupCheckAndDownload)
         const UpdateOutcome downloaded = RunUpdateStep(client, [&] { client.download(names); });
         EXPECT_EQ(downloaded.kind, s.download.kind) << describe(downloaded);
         EXPECT_EQ(downloaded.code, s.download.code) << describe(downloaded);
+        if (s.download.cause) {
+            EXPECT_EQ(downloaded.cause, QString::fromLatin1(s.download.cause));
+        }
+        for (const auto& [name, size, position] : progress)
+            EXPECT_LE(position, size) << name.toStdString() << ": never more than the listed size";
         if (downloaded.kind == Kind::Downloaded) {
             std::vector<UpdateFileEntry> staged;
             QString why;
@@ -316,6 +475,7 @@ TEST_P(UpdateScenario, CheckStartupCheckAndDownload)
     EXPECT_EQ(UpdateWorld::snapshot(w.program.path()), before) << "the program folder is never touched";
     if (s.verify)
         s.verify(w);
+    EXPECT_LT(PeakMemory::peakBytes() - memoryBefore, MemoryGrowthBound) << "memory the scenario took";
 }
 
 INSTANTIATE_TEST_SUITE_P(Update, UpdateScenario, ::testing::Range(size_t(0), scenarios().size()),
@@ -357,6 +517,75 @@ TEST(UpdateClient, CredentialsGoOnlyToTheServerAndTheTextsArrive)
     ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
     EXPECT_EQ(RunUpdateStep(client, [&] { client.download({QStringLiteral("help/Welcome.htm")}); }).code,
               UpdateError::Other);
+}
+
+namespace {
+
+// What a user who cannot write the program folder meets: the update is found, at start-up and by
+// a check, with the reason it cannot be installed, and nothing is downloaded.
+void expectFoundButNotDownloaded(UpdateWorld& w)
+{
+    const QString blocker = QStringLiteral("the program folder %1 cannot be written").arg(w.programPath);
+    EXPECT_EQ(RunStartupCheck(w, NetworkUpdateClient::Transport::LoopbackHttpForTests), true);
+    EXPECT_EQ(w.session.Install_Blocker, blocker) << "the status bar's label only";
+
+    NetworkUpdateClient client(w.session.Transfer_Settings(),
+                               NetworkUpdateClient::Transport::LoopbackHttpForTests);
+    ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
+    EXPECT_EQ(client.installBlocker(), blocker);
+    w.server.log.clear();
+    const UpdateOutcome o =
+        RunUpdateStep(client, [&] { client.download({QStringLiteral("PLOX_STD.PLOXDATA")}); });
+    EXPECT_EQ(o.code, UpdateError::FileReplace) << describe(o);
+    EXPECT_TRUE(w.server.log.empty()) << "nothing is downloaded that cannot be installed";
+    EXPECT_FALSE(QFileInfo::exists(client.stagingFolder()));
+}
+
+} // namespace
+
+// An installed program: its folder belongs to someone else. The real check runs as a user who may
+// not write there: a protected folder for this user and, when the test runs as root (who may write
+// anywhere), this test again as "nobody" against a folder of root's.
+TEST(UpdateClient, AnUpdateTheUserCannotInstallIsFoundButNotDownloaded)
+{
+    const QString foreign = qEnvironmentVariable("CORVANEL_TEST_FOREIGN_PROGRAM_FOLDER");
+    if (!foreign.isEmpty()) {
+        UpdateWorld w(foreign);
+        expectFoundButNotDownloaded(w);
+        return;
+    }
+    {
+        UpdateWorld w;
+        WriteProtection locked(w.programPath);
+        if (locked.active()) {
+            SCOPED_TRACE("a protected folder");
+            expectFoundButNotDownloaded(w);
+        }
+    }
+    if (::geteuid() != 0)
+        return;
+    TempFolder installed;
+    UpdateWorld::writeProgram(installed.path());
+    QFile::setPermissions(installed.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                QFile::ExeOther);
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess asNobody;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVANEL_TEST_FOREIGN_PROGRAM_FOLDER"), installed.path());
+    asNobody.setProcessEnvironment(environment);
+    asNobody.setProcessChannelMode(QProcess::MergedChannels);
+    asNobody.start(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                    QCoreApplication::applicationFilePath(),
+                    QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
+    if (!asNobody.waitForStarted())
+        GTEST_SKIP() << "setpriv is not installed";
+    ASSERT_TRUE(asNobody.waitForFinished(60000));
+    EXPECT_EQ(asNobody.exitCode(), 0) << asNobody.readAll().toStdString();
+    EXPECT_EQ(UpdateWorld::snapshot(installed.path()).size(), 2u);
 }
 
 TEST(UpdateClient, CancelStopsWithoutASignalAndRemovesTheStaging)

@@ -31,12 +31,14 @@ public:
     static inline const QByteArray NewDatabase = "new database";
     static inline const QByteArray Welcome = "<p>Welcome</p>";
 
-    UpdateWorld()
+    // programFolder: a program folder made elsewhere (holding the old files) instead of a new one.
+    explicit UpdateWorld(const QString& programFolder = {})
+        : programPath(programFolder.isEmpty() ? program.path() : programFolder)
     {
         EXPECT_TRUE(server.listen());
         server.requireBasic(User, Password);
-        writeFile(program.path(), QStringLiteral("PLOX_STD.PLOXDATA"), OldDatabase);
-        writeFile(program.path(), QStringLiteral("help/Welcome.htm"), Welcome);
+        if (programFolder.isEmpty())
+            writeProgram(program.path());
         serve(QStringLiteral("PLOX_STD.PLOXDATA"), NewDatabase);
         serve(QStringLiteral("help/Welcome.htm"), Welcome);
         serve(QStringLiteral("whatsnew.txt"), "Faster reads.\n");
@@ -49,6 +51,13 @@ public:
         initialize(Password);
         session.publicKey = UpdateSignature::publicKeyFromPem(fixture("test-public.pem"));
         session.timeoutMs = 3000;
+    }
+
+    // The program folder's files before the update.
+    static void writeProgram(const QString& folder)
+    {
+        writeFile(folder, QStringLiteral("PLOX_STD.PLOXDATA"), OldDatabase);
+        writeFile(folder, QStringLiteral("help/Welcome.htm"), Welcome);
     }
 
     static QByteArray fixture(const char* name)
@@ -127,12 +136,13 @@ public:
     }
 
     TempFolder root;    // what the server publishes
-    TempFolder program; // the program folder
-    TempFolder data;    // the user's private data folder
+    TempFolder program; // the program folder (unless one was given)
+    QString programPath;
+    TempFolder data; // the user's private data folder
     LocalHttpServer server{root.path()};
     MemorySettingsBackend store;
     AutoUpdateSettings settings{store};
-    UpdateSession session{settings, program.path(), data.path()};
+    UpdateSession session{settings, programPath, data.path()};
 };
 
 // What one client call ended with.

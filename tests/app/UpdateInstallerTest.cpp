@@ -99,6 +99,12 @@ TEST_F(InstallFixture, AFailureAtAnyFileRestoresEveryFile)
             EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("docs"))))
                 << "made folders are removed";
         }
+        // The outcome waits in the journal for the program's next start, and is told once.
+        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal());
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_TRUE(outcome->reason.contains(run.staged[k].first)) << outcome->reason.toStdString();
+        EXPECT_TRUE(outcome->restored);
+        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal()).has_value());
         EXPECT_FALSE(QFileInfo::exists(run.journal()));
     }
 }
@@ -120,7 +126,12 @@ TEST_F(InstallFixture, AnInstallCutShortAtAnyStepIsSettledAtTheNextStart)
         SCOPED_TRACE(cut);
         StagedInstall run;
         UpdateInstaller::Options options;
-        options.afterStep = [cut](int step) {
+        const QString programFile = run.program.file(QStringLiteral("corvanel"));
+        options.afterStep = [cut, &programFile](int step) {
+            // At every step, the cut ones included, there is a program to start: the old or the new.
+            const QByteArray program = UpdateWorld::readFile(programFile);
+            EXPECT_TRUE(program == "old program" || program == "new program")
+                << "step " << step << ": " << program.constData();
             if (step == cut)
                 throw PowerCut{};
         };
@@ -133,9 +144,50 @@ TEST_F(InstallFixture, AnInstallCutShortAtAnyStepIsSettledAtTheNextStart)
         // Cut before everything was in place: as before; cut after: the update stands.
         const bool complete = cut == steps - 1;
         EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), complete ? run.expectedAfter() : run.before);
-        EXPECT_FALSE(QFileInfo::exists(run.journal()));
         EXPECT_FALSE(QFileInfo::exists(run.staging()));
+        // A rolled-back install is told once at the next start; a completed one is not.
+        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal());
+        EXPECT_EQ(outcome.has_value(), !complete);
+        if (outcome) {
+            EXPECT_EQ(outcome->reason, QStringLiteral("the install was interrupted"));
+            EXPECT_TRUE(outcome->restored);
+        }
+        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal()).has_value());
+        EXPECT_FALSE(QFileInfo::exists(run.journal()));
     }
+}
+
+// Names of the installer's kind that this install's journal did not record are never touched: an
+// install does not start beside them, and a roll-back does not take them for its backups.
+TEST_F(InstallFixture, FilesItDidNotMakeAreLeftAloneAndStopTheInstall)
+{
+    const QString stale = program.file(QStringLiteral(".update-old.corvanel"));
+    UpdateWorld::writeFile(program.path(), QStringLiteral(".update-old.corvanel"), "stale program");
+    const auto planted = UpdateWorld::snapshot(program.path());
+    QString why;
+    EXPECT_FALSE(UpdateInstaller::Install(program.path(), staging(), journal(), &why));
+    EXPECT_EQ(UpdateWorld::snapshot(program.path()), planted);
+    const auto outcome = UpdateInstaller::TakeInstallOutcome(journal());
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->reason,
+              QStringLiteral(".update-old.corvanel, left by an earlier update, is in the way"));
+
+    // Cut just after the program's entry was journaled, before its backup; then a stale backup
+    // appears. The roll-back keeps the program as it is and the stranger too.
+    QFile::remove(stale);
+    StagedInstall run;
+    UpdateInstaller::Options options;
+    options.afterStep = [](int step) {
+        if (step == 0)
+            throw PowerCut{};
+    };
+    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
+                 PowerCut);
+    UpdateWorld::writeFile(run.program.path(), QStringLiteral(".update-old.corvanel"), "stale program");
+    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), &why)) << why.toStdString();
+    auto expected = run.before;
+    expected[QStringLiteral(".update-old.corvanel")] = "stale program";
+    EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), expected);
 }
 
 TEST_F(InstallFixture, RefusesAnUnwritableFolderOrATamperedStagedFile)
@@ -216,12 +268,57 @@ TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstal
     EXPECT_FALSE(QFileInfo::exists(marker)) << "the running program is not started twice";
     running.unlock();
 
+    // An earlier install of the same files, cut short between the program's backup and its
+    // replacement: the installer rolls it back, then installs.
     StagedInstall again;
-    UpdateWorld::writeFile(again.data.path(), QStringLiteral("update-journal"), "program x\n");
+    UpdateInstaller::Options options;
+    options.afterStep = [](int step) {
+        if (step == 2)
+            throw PowerCut{};
+    };
+    QString why;
+    EXPECT_THROW(
+        UpdateInstaller::Install(again.program.path(), again.staging(), again.journal(), &why, options),
+        PowerCut);
     EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
                                 UpdateInstaller::InstallerArguments(again.program.path(), again.staging(),
                                                                     again.journal(), lockFile,
                                                                     QStringLiteral("/bin/true"))),
-              1);
-    EXPECT_EQ(UpdateWorld::snapshot(again.program.path()), again.before);
+              0);
+    EXPECT_EQ(UpdateWorld::snapshot(again.program.path()), again.expectedAfter());
+    EXPECT_FALSE(QFileInfo::exists(again.journal()));
+}
+
+// When the program itself cannot start, the installer alone settles an install that was cut short.
+TEST(UpdateInstallerProgram, SettlesACutInstallOnItsOwn)
+{
+    StagedInstall run;
+    UpdateInstaller::Options options;
+    options.afterStep = [](int step) {
+        if (step == 2)
+            throw PowerCut{};
+    };
+    QString why;
+    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
+                 PowerCut);
+    const QString lockFile = run.data.file(QStringLiteral("running.lock"));
+    const QStringList recover{QStringLiteral("--recover"),
+                              QStringLiteral("--journal"),
+                              run.journal(),
+                              QStringLiteral("--lock"),
+                              lockFile,
+                              QStringLiteral("--wait-ms"),
+                              QStringLiteral("300")};
+    {
+        QLockFile running(lockFile);
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER), recover), 3)
+            << "not while the program runs";
+    }
+    EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER), recover), 0);
+    EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), run.before);
+    EXPECT_FALSE(QFileInfo::exists(run.staging()));
+    const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal());
+    ASSERT_TRUE(outcome.has_value()) << "the program still tells the user";
+    EXPECT_EQ(outcome->file, QStringLiteral("corvanel"));
 }

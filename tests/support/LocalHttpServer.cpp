@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int MaxHead = 16 * 1024;
-constexpr qint64 MaxEndless = 16 * 1024 * 1024;
 
 QByteArray reason(int status)
 {
@@ -85,24 +84,29 @@ void LocalHttpServer::onConnection()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (buffer->size() > MaxHead)
-                    socket->abort();
-                return;
-            }
-            const QByteArray head = buffer->left(end);
-            buffer->clear();
-            socket->disconnect(this); // one request per connection
-            answer(socket, head);
-        });
+        readRequest(socket, false);
     }
 }
 
-void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head)
+void LocalHttpServer::readRequest(QTcpSocket* socket, bool tunnelled)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, tunnelled] {
+        *buffer += socket->readAll();
+        const int end = buffer->indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (buffer->size() > MaxHead)
+                socket->abort();
+            return;
+        }
+        const QByteArray head = buffer->left(end);
+        buffer->clear();
+        socket->disconnect(this); // one request at a time
+        answer(socket, head, tunnelled);
+    });
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head, bool tunnelled)
 {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -125,9 +129,19 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head)
     }
     log.push_back(request);
 
-    if (proxy_ && request.proxyAuthorization != proxyBasic_) {
-        reply(socket, 407, "proxy login needed", "Proxy-Authenticate: Basic realm=\"test proxy\"\r\n");
-        return;
+    // A request addressed to the proxy: a tunnel, or one to forward.
+    if (proxy_ && !tunnelled) {
+        if (request.proxyAuthorization != proxyBasic_) {
+            reply(socket, 407, "proxy login needed", "Proxy-Authenticate: Basic realm=\"test proxy\"\r\n");
+            return;
+        }
+        if (proxyFault_ && answerFault(socket, *proxyFault_, {}))
+            return;
+        if (request.method == "CONNECT") {
+            socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            readRequest(socket, true);
+            return;
+        }
     }
     if (!basic_.isEmpty() && request.authorization != basic_) {
         reply(socket, 401, "login needed", "WWW-Authenticate: Basic realm=\"test\"\r\n");
@@ -147,34 +161,86 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head)
     }
 
     const auto rule = faults_.constFind(path);
-    if (rule == faults_.constEnd()) {
+    if (rule == faults_.constEnd() || !answerFault(socket, *rule, body))
         reply(socket, found ? 200 : 404, found ? body : QByteArray("no such file"));
-        return;
-    }
-    switch (rule->fault) {
+}
+
+// Answers with the rule's fault; false when it has none for this answer.
+bool LocalHttpServer::answerFault(QTcpSocket* socket, const Rule& rule, const QByteArray& body)
+{
+    switch (rule.fault) {
     case Fault::Status:
-        reply(socket, rule->status, "scripted answer",
-              rule->location.isEmpty() ? QByteArray() : "Location: " + rule->location + "\r\n");
-        return;
+        reply(socket, rule.status, "scripted answer",
+              rule.location.isEmpty() ? QByteArray() : "Location: " + rule.location + "\r\n");
+        return true;
     case Fault::Slow:
         socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\n\r\n");
-        dripBody(socket, body, rule->delayMs);
-        return;
+        dripBody(socket, body, rule.delayMs);
+        return true;
     case Fault::Stall:
         socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
-        return; // the client times out and closes
+        return true; // the client times out and closes
     case Fault::LyingLength:
         socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
                       QByteArray::number(body.size() + 100) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
-        return;
+        return true;
     case Fault::EndlessBody:
-        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-        endless(socket, 0);
-        return;
+        flood(socket, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", QByteArray(1024, 'x'));
+        return true;
+    case Fault::EndlessHeaders:
+        flood(socket, "HTTP/1.1 200 OK\r\n", "X-Filler: " + QByteArray(80, 'h') + "\r\n");
+        return true;
+    case Fault::EndlessHeaderLine:
+        flood(socket, "HTTP/1.1 200 OK\r\nX-Filler: ", QByteArray(1024, 'h'));
+        return true;
+    case Fault::LargeHead: {
+        QByteArray head =
+            "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\n";
+        // Filler lines of lineBytes; the last one takes what is left (at least a short line).
+        auto filler = [](qsizetype bytes) { return "X-F: " + QByteArray(bytes - 7, 'f') + "\r\n"; };
+        qsizetype left = rule.headBytes - head.size() - 2;
+        while (left > 0) {
+            const qsizetype line =
+                left - rule.lineBytes >= 16 || left == rule.lineBytes ? rule.lineBytes : left;
+            head += filler(line);
+            left -= line;
+        }
+        socket->write(head + "\r\n" + body);
+        socket->disconnectFromHost();
+        return true;
     }
+    }
+    return false;
+}
+
+void LocalHttpServer::flood(QTcpSocket* socket, const QByteArray& start, const QByteArray& piece)
+{
+    // A small send buffer, so that what was handed over is close to what the client took.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+    QByteArray chunk;
+    while (chunk.size() < 64 * 1024)
+        chunk += piece;
+    auto queued = std::make_shared<qint64>(start.size());
+    QPointer<QTcpSocket> guard(socket);
+    auto refill = [this, guard, chunk, queued] {
+        while (guard && guard->state() == QAbstractSocket::ConnectedState &&
+               guard->bytesToWrite() < 256 * 1024 && *queued < MaxFlood) {
+            guard->write(chunk);
+            *queued += chunk.size();
+        }
+        if (guard && *queued >= MaxFlood && guard->bytesToWrite() == 0)
+            guard->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, refill](qint64 n) {
+        floodBytes += n;
+        refill();
+    });
+    socket->write(start);
+    refill();
 }
 
 void LocalHttpServer::reply(QTcpSocket* socket, int status, const QByteArray& body,
@@ -199,21 +265,6 @@ void LocalHttpServer::dripBody(QTcpSocket* socket, QByteArray rest, int delayMs)
     QTimer::singleShot(delayMs, this, [this, guard, rest, delayMs] {
         if (guard && guard->state() == QAbstractSocket::ConnectedState)
             dripBody(guard, rest, delayMs);
-    });
-}
-
-void LocalHttpServer::endless(QTcpSocket* socket, qint64 sent)
-{
-    QPointer<QTcpSocket> guard(socket);
-    if (sent >= MaxEndless) {
-        socket->disconnectFromHost();
-        return;
-    }
-    const QByteArray chunk(16 * 1024, 'x');
-    socket->write(chunk);
-    QTimer::singleShot(1, this, [this, guard, sent, size = chunk.size()] {
-        if (guard && guard->state() == QAbstractSocket::ConnectedState)
-            endless(guard, sent + size);
     });
 }
 

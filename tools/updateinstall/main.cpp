@@ -1,12 +1,19 @@
 // corvanel-update --program-folder DIR --staging DIR --journal FILE --lock FILE --restart PROGRAM
 //                 [--wait-ms N] [-- PROGRAM ARGUMENTS...]
+// corvanel-update --recover [--journal FILE] [--lock FILE] [--wait-ms N]
 //
-// Waits (at most N ms, default 60000) until the program has ended and released its
-// single-instance lock, holds the lock while it installs the staged update (all or nothing), then
-// releases it and starts the program again, whether the install succeeded or was rolled back.
-// Exit 0 installed, 1 install failed and rolled back, 2 bad usage, 3 the program did not end.
+// The first form waits (at most N ms, default 60000) until the program has ended and released its
+// single-instance lock, holds the lock while it settles an earlier install that was cut short and
+// installs the staged update (all or nothing), then releases it and starts the program again,
+// whether the install succeeded or was rolled back. Exit 0 installed, 1 install failed and rolled
+// back, 2 bad usage, 3 the program did not end.
+//
+// The second form only settles an install that was cut short, for when the program itself cannot
+// start: by default the journal of this user's data folder, under the program's own lock. Exit 0
+// settled (or nothing to settle), 1 something could not be restored, 2 bad usage, 3 the program runs.
 #include "app/UpdateInstaller.h"
 #include "app/UpdateStaging.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +21,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <cstdio>
 
 namespace {
 
@@ -25,17 +33,48 @@ void log(const QString& journal, const QString& line)
                    " install: " + line.toUtf8() + '\n');
 }
 
+int recover(QString journal, QString lockFile, int waitMs)
+{
+    if (journal.isEmpty()) {
+        const QString data = UpdateInstaller::DefaultDataFolder();
+        if (data.isEmpty())
+            return 2;
+        journal = UpdateInstaller::JournalPath(data);
+    }
+    if (!QFileInfo::exists(journal))
+        return 0; // nothing was cut short
+    if (lockFile.isEmpty())
+        lockFile = SingleInstance(SingleInstance::defaultFolder()).lockPath();
+    QLockFile lock(lockFile);
+    if (!lock.tryLock(waitMs)) {
+        std::fprintf(stderr, "corvanel-update: the program is running; it settles the install itself\n");
+        return 3;
+    }
+    QString error;
+    if (!UpdateInstaller::RecoverInterruptedInstall(journal, &error)) {
+        log(journal, QStringLiteral("could not restore: ") + error);
+        std::fprintf(stderr, "corvanel-update: %s\n", qPrintable(error));
+        return 1;
+    }
+    log(journal, QStringLiteral("settled"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The same data folder as the program's.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tervane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvanel"));
     QStringList args = app.arguments().mid(1);
     QStringList restartArguments;
     if (const qsizetype dashes = args.indexOf(QStringLiteral("--")); dashes >= 0) {
         restartArguments = args.mid(dashes + 1);
         args = args.mid(0, dashes);
     }
+    const bool recovering = args.removeAll(QStringLiteral("--recover")) > 0;
     QString programFolder, staging, journal, lockFile, restart;
     int waitMs = 60000;
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
@@ -56,8 +95,14 @@ int main(int argc, char** argv)
         else
             return 2;
     }
-    if (args.size() % 2 != 0 || programFolder.isEmpty() || staging.isEmpty() || journal.isEmpty() ||
-        lockFile.isEmpty() || restart.isEmpty())
+    if (args.size() % 2 != 0)
+        return 2;
+    if (recovering)
+        return programFolder.isEmpty() && staging.isEmpty() && restart.isEmpty()
+                   ? recover(journal, lockFile, waitMs)
+                   : 2;
+    if (programFolder.isEmpty() || staging.isEmpty() || journal.isEmpty() || lockFile.isEmpty() ||
+        restart.isEmpty())
         return 2;
 
     QLockFile lock(lockFile);
@@ -68,13 +113,12 @@ int main(int argc, char** argv)
     }
     QString error;
     bool installed = false;
-    if (QFileInfo::exists(journal)) {
-        // An earlier install was cut short; the program settles it when it starts, before anything
-        // else, so this one is not started on top of it.
-        error = QStringLiteral("an earlier install is not settled");
-    } else {
+    // An earlier install cut short is settled first; one that cannot be is left for the program to
+    // report, and nothing is installed on top of it.
+    if (UpdateInstaller::RecoverInterruptedInstall(journal, &error, staging))
         installed = UpdateInstaller::Install(programFolder, staging, journal, &error);
-    }
+    else
+        error = QStringLiteral("an earlier install could not be settled: ") + error;
     if (!installed)
         UpdateStaging::remove(staging);
     log(journal,

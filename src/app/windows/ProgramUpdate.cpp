@@ -1,19 +1,17 @@
 #include "app/windows/ProgramUpdate.h"
 
 #include "app/UpdateInstaller.h"
+#include "app/UpdateMessages.h"
 #include "app/UpdateRestart.h"
 #include "app/windows/UpdateDialog.h"
 #include "datamodel/DatabaseRecord.h"
+#include "platform/Prompter.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 ProgramUpdate::ProgramUpdate(AutoUpdateSettings& settings, Prompter& prompter, UpdateRestartHost& restart,
                              QWidget* dialogParent, QString programFolder, QString dataFolder)
-    : session_(settings, std::move(programFolder), std::move(dataFolder)),
+    : prompter_(prompter), session_(settings, std::move(programFolder), std::move(dataFolder)),
       dialogClient_(session_.Transfer_Settings()), startupClient_(session_.Transfer_Settings()),
       startup_(session_, startupClient_, prompter)
 {
@@ -37,16 +35,7 @@ bool ProgramUpdate::RecoverInterruptedInstall(const QString& dataFolder, QString
 
 QString ProgramUpdate::DefaultDataFolder()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (base.isEmpty())
-        return {};
-    const QString folder = QDir::cleanPath(base + QStringLiteral("/update"));
-    if (QFileInfo(folder).isSymLink() || !QDir().mkpath(folder))
-        return {};
-    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser))
-        return {};
-    return folder;
+    return UpdateInstaller::DefaultDataFolder();
 }
 
 void ProgramUpdate::initialize(const RecordList<Database_Record>& databases, const QString& activeDatabase)
@@ -60,6 +49,11 @@ void ProgramUpdate::initialize(const RecordList<Database_Record>& databases, con
         url = own;
     session_.Initialize_AutoUpdate(UpdateBuild::RegistryPath, UpdateBuild::ProductTitle, UpdateBuild::User(),
                                    UpdateBuild::Password(), url, UpdateBuild::VersionID);
+    if (session_.dataFolder().isEmpty())
+        return;
+    if (const auto outcome =
+            UpdateInstaller::TakeInstallOutcome(UpdateInstaller::JournalPath(session_.dataFolder())))
+        prompter_.error(UpdateMessages::InstallFailedMessage(*outcome));
 }
 
 void ProgramUpdate::startupCheck()

@@ -31,14 +31,15 @@ public:
     ~ProgramUpdate() override;
 
     // Run first when the program starts, before anything reads the program folder: settles an update
-    // install that was cut short. False when something could not be restored.
+    // install that was cut short. False when something could not be restored (initialize() says so).
     static bool RecoverInterruptedInstall(const QString& dataFolder, QString* error = nullptr);
     // The user's private data folder for the update (staging, journal, "update.log"); empty when it
     // cannot be made private.
     static QString DefaultDataFolder();
 
     // Sets the update up with the build's server and, when the active drive database names its own
-    // control file, that one.
+    // control file, that one. An install that failed or was rolled back since the last run is
+    // reported here, in one error box.
     void initialize(const RecordList<Database_Record>& databases, const QString& activeDatabase);
 
     // The start-up check: the first-start page when due, then the silent check; ends with
@@ -57,6 +58,7 @@ signals:
     void updateAvailable(bool available);
 
 private:
+    Prompter& prompter_;
     UpdateSession session_;
     NetworkUpdateClient dialogClient_;
     NetworkUpdateClient startupClient_;

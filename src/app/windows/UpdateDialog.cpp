@@ -323,7 +323,7 @@ void UpdateDialog::ShowUpdateDialog(const QString& titleText)
 {
     if (session_.settings().First_Start)
         showPage(FirstStartPage);
-    else if (session_.Update_Available)
+    else if (session_.Update_Available && session_.Install_Blocker.isEmpty())
         showPage(AvailablePage);
     else
         showPage(CheckNowPage);
@@ -397,6 +397,20 @@ void UpdateDialog::UpdateNowBtnClick()
 
 void UpdateDialog::onChecked(bool available)
 {
+    session_.Install_Blocker = available ? client_.installBlocker() : QString();
+    if (available && !session_.Install_Blocker.isEmpty() && flow_ != Flow::Idle) {
+        // Told before anything is downloaded; there is no "Update Now" for this user.
+        flow_ = Flow::Idle;
+        Silent_Check = false;
+        session_.Update_Available = true;
+        checkNow_->setEnabled(true);
+        availableCancel_->setEnabled(true);
+        updateNow_->setEnabled(true);
+        status_->setText(UpdateMessages::Available);
+        showPage(CheckNowPage);
+        prompter_.information(UpdateMessages::OwnerMustInstall(session_.Install_Blocker));
+        return;
+    }
     if (flow_ == Flow::Checking) {
         flow_ = Flow::Idle;
         Silent_Check = false;

@@ -45,7 +45,7 @@ public:
     ~UpdateDialog() override;
 
     // Opens the dialog modally on the page that fits: the first-start page while it is due, the
-    // update page after a check found one, else "Check Now".
+    // update page after a check found one that this user can install, else "Check Now".
     void ShowUpdateDialog(const QString& title = {});
     // Only the proxy page, modally; either button closes the dialog.
     void ShowProxySettingDialog();

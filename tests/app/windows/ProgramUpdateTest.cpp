@@ -1,6 +1,9 @@
 #include "app/windows/ProgramUpdate.h"
 
+#include "ProgramFixture.h"
+#include "app/UpdateInstaller.h"
 #include "app/UpdateRestart.h"
+#include "app/UpdateStaging.h"
 #include "app/windows/ModalDialog.h"
 #include "app/windows/UpdateDialog.h"
 #include "datamodel/DatabaseRecord.h"
@@ -9,7 +12,10 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -131,6 +137,83 @@ TEST(ProgramUpdate, StartupCheckShowsTheFirstStartPageThenChecksSilently)
     ASSERT_TRUE(available.has_value());
     EXPECT_FALSE(*available);
     EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// A failed or rolled-back install is told at the next start of the program as it is assembled,
+// once, in one error box.
+TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
+{
+    struct PowerCut
+    {};
+    const QString advice = QStringLiteral(
+        "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
+        "later time.\n\n");
+    const struct
+    {
+        const char* what;
+        bool refused; // the installer refused to start; else it was cut short
+        QString box;
+    } cases[] = {
+        {"refused", true,
+         advice + QStringLiteral("The update could not be installed: corvanel is a folder in the program "
+                                 "folder.\nThe previous version was kept.")},
+        {"cut short", false,
+         advice + QStringLiteral("corvanel could not be replaced: the install was interrupted.\n"
+                                 "The previous version was kept.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFixture f;
+        const QString program = f.programFolder.path();
+        if (c.refused)
+            QDir().mkpath(f.programFolder.file(QStringLiteral("corvanel")));
+        else
+            f.programFolder.write(QStringLiteral("corvanel"), "old program");
+        const QString staging = f.dataFolder.file(QStringLiteral("update-staging"));
+        const QByteArray fresh = "new program";
+        QString why;
+        ASSERT_TRUE(UpdateStaging::makeEmpty(staging, &why));
+        QFile file(UpdateStaging::stagedFile(staging, QStringLiteral("corvanel")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fresh);
+        file.close();
+        ASSERT_TRUE(
+            UpdateStaging::writeManifest(staging,
+                                         {{QStringLiteral("corvanel"), fresh.size(),
+                                           QCryptographicHash::hash(fresh, QCryptographicHash::Sha256)}},
+                                         &why));
+        const QString journal = UpdateInstaller::JournalPath(f.dataFolder.path());
+        UpdateInstaller::Options cut;
+        cut.afterStep = [](int step) {
+            if (step == 2)
+                throw PowerCut{};
+        };
+        if (c.refused)
+            EXPECT_FALSE(UpdateInstaller::Install(program, staging, journal, &why));
+        else
+            EXPECT_THROW(UpdateInstaller::Install(program, staging, journal, &why, cut), PowerCut);
+
+        // The next start, and the one after it.
+        for (int start = 0; start < 2; ++start) {
+            f.program.reset();
+            f.prompter.boxes.clear();
+            f.prompter.allowUnqueuedOk = true;
+            ASSERT_TRUE(f.assemble());
+            f.program->show(QString());
+            if (start == 0) {
+                ASSERT_EQ(f.prompter.boxes.size(), 1u);
+                EXPECT_EQ(f.prompter.boxes[0].kind, Prompter::Kind::Error);
+                EXPECT_EQ(f.prompter.boxes[0].text, c.box);
+            } else {
+                EXPECT_TRUE(f.prompter.boxes.empty()) << "told once";
+            }
+        }
+        if (!c.refused) {
+            QFile kept(f.programFolder.file(QStringLiteral("corvanel")));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("old program"));
+        }
+    }
 }
 
 TEST(ProgramUpdate, RecoveryWithoutAJournalChangesNothing)

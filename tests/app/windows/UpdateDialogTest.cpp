@@ -46,10 +46,12 @@ public:
     }
     void cancel() override { calls << QStringLiteral("cancel"); }
     std::vector<UpdateFileEntry> filesToUpdate() const override { return files; }
+    QString installBlocker() const override { return blocker; }
     QString stagingFolder() const override { return staging; }
 
     QStringList calls;
     std::vector<UpdateFileEntry> files;
+    QString blocker;
     QString staging;
 };
 
@@ -240,6 +242,49 @@ TEST_F(UpdateDialogTest, CheckNowAnswersEachWayWithOneBoxAtMost)
               QStringLiteral(
                   "Update aborted : Post connection Failure Error #16\n\nPlease check your connection or "
                   "retry at a later time.\n\nconnection refused"));
+}
+
+// A user who cannot write the program folder learns of the update and who can install it, before
+// anything is downloaded, and is offered no "Update Now".
+TEST_F(UpdateDialogTest, AnUpdateTheUserCannotInstallIsToldWithoutUpdateNow)
+{
+    settings.Save_AutoUpdate_Check_Setting(false);
+    client.blocker = QStringLiteral("the program folder /usr/lib/corvanel cannot be written");
+    const QString told = QStringLiteral(
+        "An update is available, but it cannot be installed from this user account (the program folder "
+        "/usr/lib/corvanel cannot be written). The update must be installed by the owner of the program "
+        "folder, or through the system's package manager.");
+    open([&] {
+        click("CheckforUpdateBtn");
+        emit client.checked(true);
+        EXPECT_EQ(dialog.currentPage(), UpdateDialog::CheckNowPage);
+        EXPECT_EQ(status(), UpdateMessages::Available);
+        EXPECT_TRUE(child<QPushButton>("CheckforUpdateBtn")->isEnabled());
+    });
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Information);
+    EXPECT_EQ(prompter.boxes[0].text, told);
+    EXPECT_TRUE(session.Update_Available);
+    EXPECT_EQ(session.Install_Blocker, client.blocker);
+
+    // Found by the start-up check: the dialog opens on "Check Now", not on "Update Now".
+    prompter.boxes.clear();
+    open([&] { EXPECT_EQ(dialog.currentPage(), UpdateDialog::CheckNowPage); });
+
+    // The folder became read-only after an earlier check: "Update Now" checks again and stops there.
+    session.Install_Blocker.clear();
+    client.calls.clear();
+    open([&] {
+        ASSERT_EQ(dialog.currentPage(), UpdateDialog::AvailablePage);
+        click("UpdateNowBtn");
+        emit client.checked(true);
+        EXPECT_EQ(dialog.currentPage(), UpdateDialog::CheckNowPage);
+        EXPECT_TRUE(child<QPushButton>("UpdateNowBtn")->isEnabled());
+    });
+    EXPECT_EQ(client.calls, (QStringList{QStringLiteral("configure"), QStringLiteral("check")}))
+        << "no texts, no download";
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, told);
 }
 
 TEST_F(UpdateDialogTest, StartupBoxesWriteAtOnceAndFollowEachOther)
