@@ -5,16 +5,11 @@
 // lamps, every I/O row, eight signals and every fault row), 10 passes. Reported: the time per pass
 // against the wire floor of the requests the pass made (15 characters of 10 bits and two frame
 // silences per read; no transmission delay). Goal: at most 1.05 times it.
+#include "PollingRig.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
-#include "datamodel/DatabaseRecord.h"
-#include "datamodel/DriveDatabase.h"
-#include "datamodel/DropDownList.h"
 #include "datamodel/Project.h"
-#include "datamodel/SeriesCatalogue.h"
-#include "datamodel/SignalList.h"
 #include "drivelink/CommError.h"
-#include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
@@ -24,12 +19,10 @@
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/StatusPanelCore.h"
 #include "platform/Prompter.h"
-#include "platform/SettingsBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <iostream>
 
@@ -57,75 +50,19 @@ public:
     }
 };
 
-// Meters and displays that only count; events are pumped as a window would.
-class CountingMeters : public MeterView
-{
-public:
-    std::function<void()> afterMeter4;
-    void resetMeter(int) override {}
-    void setUpMeter(int, const MeterSetup&) override {}
-    void showMeterValue(int n, double) override { done(n); }
-    void markMeterStale(int n) override
-    {
-        ++stale;
-        done(n);
-    }
-    void zeroGauges() override {}
-    void pump() override { QCoreApplication::processEvents(); }
-    int stale = 0;
-
-private:
-    void done(int n)
-    {
-        if (n == 4 && afterMeter4)
-            afterMeter4();
-    }
-};
-
-class CountingStatus : public StatusView
-{
-public:
-    std::function<void()> afterFaults;
-    int unknown = 0;
-    void setMainLamp(int, LampState s) override { unknown += s == LampState::Unknown; }
-    void setIoLamp(int, LampState s) override { unknown += s == LampState::Unknown; }
-    void resetDisplay(int) override {}
-    void setUpDisplay(int, const QString&, int) override {}
-    void showDisplayValue(int, double) override {}
-    void markDisplayStale(int) override { ++unknown; }
-    void setFaultRow(int, const QString&, const QString&) override {}
-    void showUpdating(bool on) override
-    {
-        if (!on && afterFaults)
-            afterFaults();
-    }
-    void pump() override { QCoreApplication::processEvents(); }
-};
-
 // The standard database open, its first drive loaded and online on a paced simulated drive.
 class PacedDrive
 {
 public:
     PacedDrive()
     {
-        database_ = dir_.filePath(QStringLiteral("PLOX_STD.PLOXDATA"));
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/PLOX_STD.PLOXDATA"), database_);
-        drives_.ScanDatabaseFiles();
-        if (drives_.OpenDriveDatabase(quiet_, settings_) != DatabaseOpenResult::Opened) {
-            error = "the standard database did not open";
+        if ((error = drive.error))
             return;
-        }
-        Drive_Prm_Array& d = record();
-        d.Series_Index = d.Version_Index = d.Model_Index = d.Control_Method_Index = d.Init_Mode_Index = 1;
-        if (!changes_.PrepareDriveData(1)) {
-            error = "the drive record did not load";
-            return;
-        }
         const int baud = ModbusMaster::BaudRate(BaudIndex);
         sim_ = std::make_unique<SimulatedDrive>(
-            QStringList{QStringLiteral("--database"), database_, QStringLiteral("--baud"),
+            QStringList{QStringLiteral("--database"), drive.database(), QStringLiteral("--baud"),
                         QString::number(baud), QStringLiteral("--pace"), QStringLiteral("--log"), log()});
-        CommSettings& s = d.CommSettings;
+        CommSettings& s = record().CommSettings;
         s.Medium = 0;
         s.Port_Name = sim_->path();
         s.Baudrate_Index = BaudIndex;
@@ -137,14 +74,10 @@ public:
         if (!master.OpenDrivePort())
             error = "the port did not open";
     }
-    ~PacedDrive()
-    {
-        master.CloseDrivePort();
-        drives_.CloseDriveDatabase();
-    }
+    ~PacedDrive() { master.CloseDrivePort(); }
 
     Drive_Prm_Array& record() { return project.record(1); }
-    QString log() const { return dir_.filePath(QStringLiteral("requests.log")); }
+    QString log() const { return drive.file(QStringLiteral("requests.log")); }
     int requests() const
     {
         QFile f(log());
@@ -152,17 +85,7 @@ public:
             return 0;
         return static_cast<int>(f.readAll().count(" REQ "));
     }
-    // The first n monitor signals the choosers offer.
-    std::vector<int> firstSignals(size_t n)
-    {
-        DropDownList list;
-        SignalMap map;
-        FillSignalList(project.record(1), list, map);
-        std::vector<int> out;
-        for (size_t i = 1; i < map.size() && out.size() < n; ++i)
-            out.push_back(map[i]);
-        return out;
-    }
+    std::vector<int> firstSignals(size_t n) { return drive.firstSignals(n); }
     static double floorPerRead()
     {
         return WireTiming::ExchangeFloorSeconds(ModbusMaster::BaudRate(BaudIndex),
@@ -171,7 +94,8 @@ public:
 
     const char* error = nullptr;
     Quiet quiet_;
-    Project project;
+    StandardDrive drive{quiet_};
+    Project& project = drive.project;
     QtSerialLink link;
     NoDialog errors;
     ModbusMaster master{link, errors};
@@ -179,11 +103,6 @@ public:
     DriveMonitorReader reader{registers, master, project};
 
 private:
-    QTemporaryDir dir_;
-    MemorySettingsBackend settings_;
-    DriveDatabase drives_{ProgramFolders{dir_.path(), GetTempFolder()}, quiet_};
-    DatabaseIdentityChanges changes_{project, drives_, quiet_};
-    QString database_;
     std::unique_ptr<SimulatedDrive> sim_;
 };
 

@@ -11,6 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The program is a desktop window: without a display it could only end in Qt's own abort text.
+# (A platform chosen with QT_QPA_PLATFORM, such as offscreen or vnc, needs no display.)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "no display: run it inside a desktop session, or under xvfb-run" >&2
+  exit 1
+fi
+
 simulated=0
 args=()
 for a in "$@"; do

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 using namespace std::chrono;
@@ -30,6 +31,11 @@ constexpr qint64 SpinNs = 200'000;
 bool validStation(int station)
 {
     return station >= 1 && station <= 254;
+}
+
+qint64 nanos(nanoseconds d)
+{
+    return d.count();
 }
 
 SerialLink::Parity parityOf(int parityIndex)
@@ -69,6 +75,38 @@ milliseconds ModbusMaster::ReplyWindow(const CommSettings& settings) const
     return std::max(replyWindow, milliseconds(settings.Response_Delay));
 }
 
+microseconds ModbusMaster::LateReplyReach(const CommSettings& settings) const
+{
+    return lateReach(ReplyWindow(settings), ModbusFrame::RequestLength);
+}
+
+microseconds ModbusMaster::lateReach(milliseconds window, qsizetype requestLength) const
+{
+    return wireTime(requestLength) + 3 * window + InterFrameGap();
+}
+
+microseconds ModbusMaster::wireTime(qsizetype characters) const
+{
+    const double us =
+        WireTiming::CharacterSeconds(baud_, characterBits_) * 1e6 * static_cast<double>(characters);
+    return microseconds(static_cast<long long>(std::ceil(us)));
+}
+
+bool ModbusMaster::OutOfStep(int station) const
+{
+    return station >= 0 && station <= 255 && steps_[static_cast<size_t>(station)].outOfStep;
+}
+
+void ModbusMaster::markOutOfStep(uint8_t station)
+{
+    if (sentNs_ < 0)
+        return; // nothing was ever sent, so nothing can be owed
+    Step& step = steps_[station];
+    step.outOfStep = true;
+    step.horizonNs = std::max(step.horizonNs, sentNs_ + nanos(lateReach(sentWindow_, sentLength_)));
+    step.quietNs = std::max(step.quietNs, nanos(2 * sentWindow_));
+}
+
 bool ModbusMaster::OpenDrivePort()
 {
     Comm_Error_Kind = 0;
@@ -92,9 +130,9 @@ bool ModbusMaster::OpenDrivePort()
     Port_Open = true;
     Setup_Settings.Drive_Online = true;
     lineEcho_ = LineEcho::Unknown;
-    // A request left unanswered before the port was closed stays owed: its reply may still come.
+    // A station left out of step before the port was closed stays so: its late reply may still come.
     lastActivityNs_ = clock_.nsecsElapsed();
-    reply_.clear();
+    clearReply();
     return true;
 }
 
@@ -114,25 +152,67 @@ CommErrorReporter::Answer ModbusMaster::ShowCommErrorKind()
     return errors_.ShowCommError(QString(), CommErrorReporter::NoticeMode, Comm_Error_Kind, QString());
 }
 
+void ModbusMaster::clearReply()
+{
+    reply_.clear();
+    arrivals_.clear();
+}
+
 void ModbusMaster::collect()
 {
     const QByteArray bytes = link_.readAll();
     if (bytes.isEmpty())
         return;
-    lastActivityNs_ = lastHeardNs_ = clock_.nsecsElapsed();
+    const qint64 now = clock_.nsecsElapsed();
+    lastActivityNs_ = lastHeardNs_ = now;
     // Store up to the capacity and one byte more, which marks the overflow; never wrap.
     const qsizetype room = ReplyCapacity + 1 - reply_.size();
-    if (room > 0)
+    if (room > 0) {
         reply_.append(bytes.left(room));
+        arrivals_.emplace_back(reply_.size(), now);
+    }
 }
 
-// Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent) and
-// `heardQuiet` since a byte was last heard or a reply given up on. Whatever arrives meanwhile is
-// thrown away: it answers nothing that is still to be sent. False when bytes are still arriving
-// after trafficLimit.
-bool ModbusMaster::waitForSilence(microseconds silence, microseconds heardQuiet)
+qint64 ModbusMaster::byteArrivalNs(qsizetype index) const
 {
-    const qint64 limitNs = clock_.nsecsElapsed() + duration_cast<nanoseconds>(trafficLimit).count();
+    for (const auto& [size, time] : arrivals_)
+        if (size > index)
+            return time;
+    return -1;
+}
+
+void ModbusMaster::pauseUntil(qint64 endNs)
+{
+    const qint64 remainingNs = endNs - clock_.nsecsElapsed();
+    if (remainingNs > PreciseSleepNs)
+        link_.waitForBytes(
+            QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
+    else if (remainingNs > SpinNs)
+        std::this_thread::sleep_for(nanoseconds(remainingNs - SpinNs));
+    else
+        std::this_thread::yield(); // a sleep this short would overshoot by more than it lasts
+}
+
+bool ModbusMaster::heardBefore(qint64 endNs)
+{
+    const qint64 heardSoFar = lastHeardNs_;
+    for (;;) {
+        collect();
+        if (lastHeardNs_ != heardSoFar)
+            return true;
+        if (link_.hasFailed() || clock_.nsecsElapsed() >= endNs)
+            return false;
+        pauseUntil(endNs);
+    }
+}
+
+// Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent), and,
+// for a station out of step, until its late replies can no longer come. Whatever arrives meanwhile
+// is thrown away: it answers nothing that is still to be sent. False when bytes are still arriving
+// after trafficLimit.
+bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station)
+{
+    const qint64 limitNs = clock_.nsecsElapsed() + nanos(trafficLimit);
     for (;;) {
         const bool heard = !link_.readAll().isEmpty();
         const qint64 now = clock_.nsecsElapsed();
@@ -140,53 +220,53 @@ bool ModbusMaster::waitForSilence(microseconds silence, microseconds heardQuiet)
             if (now >= limitNs)
                 return false;
             lastActivityNs_ = lastHeardNs_ = now;
-            if (heardQuiet.count() > 0)
+            // No reply is awaited, so the station asked last may have answered twice or late: its
+            // next reply has to show again that it answers the request it follows.
+            markOutOfStep(sentStation_);
+            if (steps_[station].outOfStep)
                 lateBytesDropped_ = true;
         }
         if (link_.hasFailed())
             return true; // the send finds the port gone and reports it
-        const qint64 endNs = std::max(lastActivityNs_ + duration_cast<nanoseconds>(silence).count(),
-                                      lastHeardNs_ + duration_cast<nanoseconds>(heardQuiet).count());
+        qint64 endNs = lastActivityNs_ + nanos(silence);
+        const Step& step = steps_[station];
+        if (step.outOfStep)
+            endNs = std::max({endNs, step.horizonNs, lastHeardNs_ + step.quietNs});
         if (now >= endNs)
             return true;
-        const qint64 remainingNs = endNs - now;
-        if (remainingNs > PreciseSleepNs)
-            link_.waitForBytes(
-                QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
-        else if (remainingNs > SpinNs)
-            std::this_thread::sleep_for(nanoseconds(remainingNs - SpinNs));
-        else
-            std::this_thread::yield(); // a sleep this short would overshoot by more than it lasts
+        pauseUntil(endNs);
     }
 }
 
 bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settings)
 {
-    if (!Port_Open || settings.Medium != 0)
+    if (!Port_Open || settings.Medium != 0 || frame.isEmpty())
         return false;
     const microseconds silence =
         std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
-    // A read reply names no register, so a station whose request may still be answered gets nothing
-    // new until its line has been quiet long enough; other stations need only the frame silence,
-    // since a late reply names its station and is refused by theirs.
-    const bool waitOut = !frame.isEmpty() && outstanding_.test(static_cast<uint8_t>(frame.at(0)));
-    if (!waitForSilence(silence, waitOut ? microseconds(outstandingQuiet_) : microseconds(0))) {
+    // A read reply names no register, so a station out of step gets nothing new until its late
+    // replies are over; other stations need only the frame silence, since a late reply names its
+    // station and is refused by theirs.
+    const auto station = static_cast<uint8_t>(frame.at(0));
+    if (!waitForSilence(silence, station)) {
         onPortFailure(QStringLiteral("The line does not fall silent: bytes kept arriving for ") +
                           QString::number(trafficLimit.count() / 1000.0) + QStringLiteral(" s."),
                       QString());
         return false;
     }
-    if (waitOut) {
-        // The quiet outlasted every reply still owed, whichever station it was owed by.
-        outstanding_.reset();
-        outstandingQuiet_ = milliseconds(0);
-    }
     // Nothing that arrived before the request can be its reply.
     link_.purgeInput();
+    clearReply();
+    // The time before the write: the request cannot have left the line any sooner.
+    const qint64 before = clock_.nsecsElapsed();
     if (!link_.write(frame)) {
         onPortFailure(link_.errorString(), QString());
         return false;
     }
+    sentNs_ = before;
+    sentLength_ = frame.size();
+    sentStation_ = station;
+    sentWindow_ = window_;
     lastActivityNs_ = clock_.nsecsElapsed();
     return true;
 }
@@ -200,17 +280,10 @@ CommErrorReporter::Answer ModbusMaster::onPortFailure(const QString& reason, con
     return CommErrorReporter::Abort;
 }
 
-CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, uint8_t station,
-                                                  const QString& log, int retries)
+CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, const QString& log,
+                                                  int retries)
 {
     ++Failure_Count;
-    // An exception reply answers the request; anything else leaves it owed, and the quiet that
-    // clears it counts from now.
-    if (!verdict.exception) {
-        outstanding_.set(station);
-        outstandingQuiet_ = std::max(outstandingQuiet_, 2 * window_);
-        lastActivityNs_ = lastHeardNs_ = clock_.nsecsElapsed();
-    }
     if (retries == 0)
         return CommErrorReporter::Abort;
     if (Failure_Count < retries)
@@ -247,10 +320,8 @@ ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
 // A write reply is the request itself, so on a line that echoes, the first copy is the echo and
 // only a second copy is the drive's answer. Whether the line echoes is learnt from replies on this
 // opening of the port; while unknown, a second copy is awaited for as long as an echo could precede it.
-ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
+ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first)
 {
-    ReplyVerdict first;
-    first.state = ReplyVerdict::Valid;
     if (lineEcho_ == LineEcho::Absent)
         return first;
     ReplyExpectation second = expected;
@@ -291,6 +362,56 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected)
     }
 }
 
+bool ModbusMaster::beganTooEarly(const ReplyVerdict& verdict) const
+{
+    if (!link_.keepsWireTime())
+        return false;
+    const qint64 firstNs = byteArrivalNs(verdict.frameAt);
+    return firstNs >= 0 && firstNs < sentNs_ + nanos(wireTime(sentLength_) + InterFrameGap());
+}
+
+// A write's reply is its request again. When a copy of it follows the first one, the first was the
+// line's echo and the second is the drive's answer: both name the register and value written.
+bool ModbusMaster::takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict)
+{
+    if (!verdict.sameAsRequest || expected.echoBytes != 0 || verdict.length != ModbusFrame::RequestLength)
+        return false;
+    const qint64 deadlineNs = clock_.nsecsElapsed() + nanos(window_);
+    while (reply_.size() < 2 * ModbusFrame::RequestLength &&
+           expected.request.startsWith(reply_.mid(ModbusFrame::RequestLength)) && heardBefore(deadlineNs)) {
+    }
+    if (reply_.mid(ModbusFrame::RequestLength, ModbusFrame::RequestLength) != expected.request)
+        return false;
+    verdict.frameAt = ModbusFrame::RequestLength;
+    verdict.length = 2 * ModbusFrame::RequestLength;
+    return true;
+}
+
+// A complete reply is taken only when it answers the request just sent: it did not begin before
+// that request could have been received and answered, and the line then stayed silent, for the
+// inter-frame gap, or for a whole reply window when the station was out of step (a drive that
+// queued the request behind a late answer sends its own answer within that window).
+ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict,
+                                         uint8_t station)
+{
+    // A write's echo arrives while the request is still being sent; the drive's copy follows it.
+    if (beganTooEarly(verdict) && (!takeSecondCopy(expected, verdict) || beganTooEarly(verdict)))
+        return EarlyReplyFailure(expected);
+    const microseconds silence = steps_[station].outOfStep ? microseconds(window_) : InterFrameGap();
+    for (;;) {
+        if (reply_.size() <= verdict.length && !heardBefore(lastHeardNs_ + nanos(silence)))
+            return verdict;
+        if (!takeSecondCopy(expected, verdict))
+            break;
+    }
+    // Take in what follows until the line falls silent (within one more window), so that the
+    // failure names a flood as such.
+    const qint64 limitNs = clock_.nsecsElapsed() + nanos(window_);
+    while (heardBefore(std::min(limitNs, lastHeardNs_ + nanos(InterFrameGap())))) {
+    }
+    return ExtraBytesFailure(expected, reply_.size());
+}
+
 ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
                                                        const QByteArray& request, uint8_t station,
                                                        uint8_t function, uint8_t count, uint16_t reg,
@@ -308,13 +429,20 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
 
     ReplyVerdict v = awaitReply(x);
     if (v.state == ReplyVerdict::Valid && v.sameAsRequest && x.echoBytes == 0)
-        v = confirmWrite(x);
+        v = confirmWrite(x, v);
     if (x.echoBytes == 0 && function == ModbusFrame::ReadHolding) {
         if (v.state == ReplyVerdict::Valid)
             lineEcho_ = LineEcho::Absent;
         else if (v.lineEcho)
             lineEcho_ = LineEcho::Present;
     }
+    // An exception reply answers the request too, if not with a value.
+    if (v.state == ReplyVerdict::Valid || v.exception)
+        v = confirmInStep(x, v, station);
+    if (v.state == ReplyVerdict::Valid || v.exception)
+        steps_[station] = Step{};
+    else
+        markOutOfStep(station);
     if (v.state == ReplyVerdict::Valid) {
         valueAt_ = v.valueAt;
         return ReplyCheck::Valid;
@@ -323,7 +451,7 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     if (v.causeKind == CommErrorReporter::PortUnavailable)
         return static_cast<ReplyCheck>(onPortFailure(link_.errorString(), log));
     // The dialog's answers carry the values of the matching results.
-    return static_cast<ReplyCheck>(onFailure(v, station, log, retries));
+    return static_cast<ReplyCheck>(onFailure(v, log, retries));
 }
 
 LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray& frame, uint8_t function,
@@ -335,7 +463,6 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
     const auto station = static_cast<uint8_t>(settings.Station_Address);
     const uint8_t count = function == ModbusFrame::ReadHolding ? 2 : 1;
     for (;;) {
-        reply_.clear();
         if (!SendFrame(frame, settings))
             return LinkResult::Failed;
         switch (CheckDriveReply(settings, frame, station, function, count, reg, data, deviceName, retries)) {

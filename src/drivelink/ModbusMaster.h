@@ -8,9 +8,11 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
-#include <bitset>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class SerialLink;
 
@@ -89,12 +91,21 @@ public:
     std::chrono::microseconds InterFrameGap() const;
     // The reply window of a request with these settings.
     std::chrono::milliseconds ReplyWindow(const CommSettings& settings) const;
-    // How long the line must have been quiet before a station whose request went unanswered (or
-    // whose reply was not taken) is sent another: its reply may still be on its way until then.
+    // How long the line must have been quiet before a station that is out of step (a request to it
+    // went unanswered, or its reply was not taken) is sent another request. Its reply may still be
+    // on its way until then, and a reply names no register.
     std::chrono::milliseconds OutstandingQuiet(const CommSettings& settings) const
     {
         return 2 * ReplyWindow(settings);
     }
+    // How long after a request its late reply is still waited out: three reply windows after the
+    // request has left the line, and the inter-frame silence, in which that reply's first byte
+    // arrives.
+    std::chrono::microseconds LateReplyReach(const CommSettings& settings) const;
+    // The station has a request whose reply was never taken, and no reply has been taken from it
+    // since: its next request waits out the late reply, and that request's reply must stand a whole
+    // reply window of silence before it is taken.
+    bool OutOfStep(int station) const;
     // The port name the settings choose: the stored name, else "Com" + (index + 1).
     static QString PortName(const CommSettings& settings);
     static int BaudRate(int baudrateIndex);
@@ -107,28 +118,49 @@ private:
         Present
     };
 
+    // A station's place in the exchange.
+    struct Step
+    {
+        bool outOfStep = false;
+        qint64 horizonNs = 0; // nothing more goes to it before this
+        qint64 quietNs = 0;   // nor before the line has been quiet this long
+    };
+
+    std::chrono::microseconds lateReach(std::chrono::milliseconds window, qsizetype requestLength) const;
+    std::chrono::microseconds wireTime(qsizetype characters) const;
+    void clearReply();
     void collect();
-    bool waitForSilence(std::chrono::microseconds silence, std::chrono::microseconds heardQuiet);
-    CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, uint8_t station, const QString& log,
-                                        int retries);
+    qint64 byteArrivalNs(qsizetype index) const;
+    void pauseUntil(qint64 endNs);
+    bool heardBefore(qint64 endNs);
+    bool waitForSilence(std::chrono::microseconds silence, uint8_t station);
+    void markOutOfStep(uint8_t station);
+    bool beganTooEarly(const ReplyVerdict& verdict) const;
+    bool takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict);
+    ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
+    CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, const QString& log, int retries);
     CommErrorReporter::Answer onPortFailure(const QString& reason, const QString& log);
     ReplyVerdict awaitReply(const ReplyExpectation& expected);
-    ReplyVerdict confirmWrite(const ReplyExpectation& expected);
+    ReplyVerdict confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first);
     LinkResult request(const CommSettings& settings, const QByteArray& frame, uint8_t function, uint16_t reg,
                        uint16_t data, const QString& deviceName, int retries);
 
     SerialLink& link_;
     CommErrorReporter& errors_;
     QByteArray reply_;
+    // When the bytes of reply_ arrived: the size of reply_ after each batch, and the time.
+    std::vector<std::pair<qsizetype, qint64>> arrivals_;
     QElapsedTimer clock_;
-    qint64 lastActivityNs_ = 0; // last byte received or frame sent
-    qint64 lastHeardNs_ = 0;    // last byte received or reply given up on
+    qint64 lastActivityNs_ = 0;                 // last byte received or frame sent
+    qint64 lastHeardNs_ = 0;                    // last byte received
+    qint64 sentNs_ = -1;                        // when the last request was handed to the port
+    qsizetype sentLength_ = 0;                  // its length
+    uint8_t sentStation_ = 0;                   // its station
+    std::chrono::milliseconds sentWindow_{250}; // its reply window
     int baud_ = 9600;
     int characterBits_ = 10;
-    // Stations whose last request may still be answered; the quiet that clears them.
-    std::bitset<256> outstanding_;
-    std::chrono::milliseconds outstandingQuiet_{0};
-    bool lateBytesDropped_ = false;         // bytes came while an unanswered request was waited out
+    std::array<Step, 256> steps_{};
+    bool lateBytesDropped_ = false;         // bytes came while an out-of-step station was waited out
     std::chrono::milliseconds window_{250}; // of the request under way
     int valueAt_ = 0;
     LineEcho lineEcho_ = LineEcho::Unknown;

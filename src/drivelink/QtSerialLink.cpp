@@ -4,6 +4,33 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 #include <algorithm>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// Linux numbers the far ends of pseudo-terminals with these major device numbers.
+constexpr unsigned PseudoTerminalFirstMajor = 136;
+constexpr unsigned PseudoTerminalLastMajor = 143;
+
+bool isPseudoTerminal(int fd)
+{
+    struct stat st
+    {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned m = major(st.st_rdev);
+    return m >= PseudoTerminalFirstMajor && m <= PseudoTerminalLastMajor;
+}
+
+bool hasPendingInput(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+} // namespace
 
 QtSerialLink::QtSerialLink()
 {
@@ -28,7 +55,10 @@ bool QtSerialLink::open(const QString& portName, int baudRate, Parity parity)
                     : parity == Parity::Even ? QSerialPort::EvenParity
                                              : QSerialPort::NoParity);
     // QSerialPort opens exclusively (lock file and TIOCEXCL), so a port in use is refused.
-    return port_.open(QIODevice::ReadWrite);
+    if (!port_.open(QIODevice::ReadWrite))
+        return false;
+    pseudoTerminal_ = isPseudoTerminal(static_cast<int>(port_.handle()));
+    return true;
 }
 
 void QtSerialLink::close()
@@ -65,7 +95,14 @@ bool QtSerialLink::write(const QByteArray& bytes)
 
 QByteArray QtSerialLink::readAll()
 {
-    return port_.isOpen() ? port_.readAll() : QByteArray();
+    if (!port_.isOpen())
+        return {};
+    // The port fills its buffer only when the event loop runs; take what the driver holds as well,
+    // so that a byte is seen when it has arrived, not when events are next processed. Polling first
+    // keeps the port from reporting a time-out when nothing is there.
+    if (!failed_ && hasPendingInput(static_cast<int>(port_.handle())))
+        port_.waitForReadyRead(0);
+    return port_.readAll();
 }
 
 bool QtSerialLink::waitForBytes(QDeadlineTimer deadline)

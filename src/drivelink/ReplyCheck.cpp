@@ -49,7 +49,7 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
     const int n = static_cast<int>(received.size());
 
     if (n > ReplyCapacity)
-        return failed(QStringLiteral("Too much data received from the ") + x.deviceName + QLatin1Char('!'));
+        return ExtraBytesFailure(x, n);
     if (n == 0) {
         if (!windowClosed)
             return incomplete();
@@ -68,6 +68,8 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
                    (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')')) +
                    QStringLiteral(" received from the ") + x.deviceName + QLatin1Char('!'));
         v.exception = true;
+        v.frameAt = E;
+        v.length = E + ModbusFrame::ExceptionLength;
         return v;
     }
 
@@ -112,8 +114,24 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
     ReplyVerdict v;
     v.state = ReplyVerdict::Valid;
     v.valueAt = E + 3;
+    v.frameAt = E;
+    v.length = E + L;
     v.sameAsRequest = x.function != ModbusFrame::ReadHolding && received.mid(E, L) == x.request;
     return v;
+}
+
+ReplyVerdict ExtraBytesFailure(const ReplyExpectation& x, qsizetype received)
+{
+    if (received > ReplyCapacity)
+        return failed(QStringLiteral("Too much data received from the ") + x.deviceName + QLatin1Char('!'));
+    return failed(QStringLiteral("More data than one reply received from the ") + x.deviceName +
+                  QLatin1Char('!'));
+}
+
+ReplyVerdict EarlyReplyFailure(const ReplyExpectation& x)
+{
+    return failed(QStringLiteral("The reply came before the request could have reached the ") + x.deviceName +
+                  QStringLiteral(": it answers an earlier request!"));
 }
 
 QString ExchangeLogRequest(const ReplyExpectation& x)

@@ -29,6 +29,10 @@ struct ReplyVerdict
     QString message; // for Failed
     int causeKind = 2;
     int valueAt = 0; // 0-based position of the read value's high byte, for Valid
+    // For Valid and exception replies: the 0-based position of the reply's first byte (behind the
+    // echo) and the number of bytes up to its end.
+    int frameAt = 0;
+    int length = 0;
     // A write reply identical to the request, which on an echoing line may be the line's echo.
     bool sameAsRequest = false;
     // A read whose first frame was the request itself: the line echoes.
@@ -50,8 +54,15 @@ struct ReplyVerdict
 constexpr int ReplyCapacity = 1000;
 
 // Judges the bytes received so far. Incomplete while more bytes may still make a verdict and the
-// reply window is open; once windowClosed, always Valid or Failed. Bytes behind the reply are ignored.
+// reply window is open; once windowClosed, always Valid or Failed. Bytes behind the reply are left to
+// the caller, who knows whether the line fell silent after it.
 ReplyVerdict CheckReplyBytes(const ReplyExpectation& expected, const QByteArray& received, bool windowClosed);
+
+// A reply followed by more bytes before the line fell silent: noise, or a second reply.
+ReplyVerdict ExtraBytesFailure(const ReplyExpectation& expected, qsizetype received);
+// A reply that began before the request could have been received and answered: it answers an
+// earlier request.
+ReplyVerdict EarlyReplyFailure(const ReplyExpectation& expected);
 
 // The exchange log: the request line, then "<- " and every received byte in brackets.
 QString ExchangeLogRequest(const ReplyExpectation& expected);

@@ -38,5 +38,9 @@ public:
 
     // The port has failed since it was opened (unplugged, hung up); it must be opened again.
     virtual bool hasFailed() const = 0;
+    // Bytes take their wire time on this line at the baud rate the port was opened with, so that no
+    // answer to a request can arrive sooner than the request and the silence after it last. A real
+    // serial port does; a pseudo-terminal carries bytes at once unless its far side paces them.
+    virtual bool keepsWireTime() const = 0;
     virtual QString errorString() const = 0;
 };

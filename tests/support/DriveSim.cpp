@@ -69,7 +69,7 @@ std::vector<DriveSim::Event> DriveSim::log() const
             e.function = f[2].toInt(nullptr, 16);
             e.reg = f[3].toInt(nullptr, 16);
             e.value = f[4].toInt(nullptr, 16);
-        } else if (e.kind == QLatin1String("REP") && f.size() >= 3) {
+        } else if ((e.kind == QLatin1String("REP") || e.kind == QLatin1String("DROP")) && f.size() >= 3) {
             e.value = f[2].toInt();
         }
         events.push_back(e);

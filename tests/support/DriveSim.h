@@ -14,10 +14,10 @@ public:
     struct Event
     {
         double time = 0;  // seconds, monotonic clock
-        QString kind;     // "REQ", "REP", "ERR", "HANGUP"
+        QString kind;     // "REQ", "REP", "DROP", "ERR", "OTHER", "HANGUP"
         int function = 0; // REQ: function code
         int reg = 0;      // REQ: register
-        int value = 0;    // REQ: value written or register count; REP: bytes sent
+        int value = 0;    // REQ: value written or register count; REP: bytes sent; DROP: bytes ignored
     };
 
     DriveSim() = default;

@@ -46,6 +46,8 @@ public:
         return !pending_.isEmpty();
     }
     bool hasFailed() const override { return failed_; }
+    // Replies are there at once, as on a pseudo-terminal without pacing.
+    bool keepsWireTime() const override { return false; }
     QString errorString() const override { return failed_ ? QStringLiteral("Device removed") : QString(); }
 
     // The port goes away as an unplugged adapter does.

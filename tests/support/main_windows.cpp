@@ -5,7 +5,11 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Window tests run off screen; pictures taken for review (CORVANEL_SCREENSHOT_DIR) may be taken
+    // on a real display instead, window manager and all, when QT_QPA_PLATFORM names one.
+    if (qEnvironmentVariableIsEmpty("CORVANEL_SCREENSHOT_DIR") ||
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);

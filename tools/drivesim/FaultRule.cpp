@@ -2,13 +2,34 @@
 
 #include "Number.h"
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
-namespace {} // namespace
+namespace {
 
-bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
+// "T" or "T1-T2", T1 <= T2.
+bool parseRange(const std::string& text, long& from, long& to)
 {
+    const auto dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        to = -1;
+        return ParseNumber(text, from) && from >= 0;
+    }
+    return ParseNumber(text.substr(0, dash), from) && ParseNumber(text.substr(dash + 1), to) && from >= 0 &&
+           to >= from;
+}
+
+bool parsePercent(const std::string& text, double& percent)
+{
+    char* end = nullptr;
+    percent = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && percent >= 0 && percent <= 100;
+}
+
+const std::map<std::string, FaultRule::Kind>& kindNames()
+{
+    using Kind = FaultRule::Kind;
     static const std::map<std::string, Kind> kinds = {
         {"noreply", Kind::NoReply},   {"delay", Kind::Delay},       {"late", Kind::Delay},
         {"split", Kind::Split},       {"truncate", Kind::Truncate}, {"badcrc", Kind::BadCrc},
@@ -16,6 +37,22 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
         {"register", Kind::Register}, {"value", Kind::Value},       {"exception", Kind::Exception},
         {"echo", Kind::Echo},         {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
         {"hangup", Kind::HangUp}};
+    return kinds;
+}
+
+} // namespace
+
+const char* FaultRule::name(Kind kind)
+{
+    for (const auto& [name, k] : kindNames())
+        if (k == kind)
+            return name.c_str();
+    return "?";
+}
+
+bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& error)
+{
+    const auto& kinds = kindNames();
     rule = FaultRule{};
     bool haveKind = false;
     std::istringstream parts(text);
@@ -50,12 +87,16 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
                 if (rule.last == -2)
                     return error = "bad occurrence: " + value, false;
             }
+        } else if (key == "pct") {
+            if (!parsePercent(value, rule.percent))
+                return error = "bad percentage: " + value, false;
+        } else if (key == "ms") {
+            if (!parseRange(value, rule.ms, rule.msTo))
+                return error = "bad time: " + value, false;
         } else if (ParseNumber(value, v) && key == "fc") {
             rule.function = static_cast<int>(v);
         } else if (ParseNumber(value, v) && key == "reg") {
             rule.reg = v;
-        } else if (ParseNumber(value, v) && key == "ms") {
-            rule.ms = v;
         } else if (ParseNumber(value, v) && key == "at") {
             rule.at = static_cast<int>(v);
         } else if (ParseNumber(value, v) && key == "code") {
@@ -72,10 +113,17 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
     return haveKind;
 }
 
-bool FaultRule::applies(int fc, uint16_t address)
+bool FaultRule::applies(int fc, uint16_t address, std::mt19937& random)
 {
     if ((function >= 0 && function != fc) || (reg >= 0 && reg != address))
         return false;
     ++seen;
-    return seen >= first && (last < 0 || seen <= last);
+    if (seen < first || (last >= 0 && seen > last))
+        return false;
+    return percent >= 100 || std::uniform_real_distribution<double>(0, 100)(random) < percent;
+}
+
+long FaultRule::time(std::mt19937& random) const
+{
+    return msTo < 0 ? ms : std::uniform_int_distribution<long>(ms, msTo)(random);
 }

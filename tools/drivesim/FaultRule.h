@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 
-// One injected fault: what goes wrong, for which requests, at which occurrences.
-// Written as "kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]".
+// One injected fault: what goes wrong, for which requests, at which occurrences, and how often.
+// Written as "kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P][,code=C][,n=B]".
 struct FaultRule
 {
     enum class Kind
@@ -21,23 +22,29 @@ struct FaultRule
         Value,     // a write reply echoes another value
         Exception, // an exception reply with `code`
         Echo,      // the line echoes the request before the reply
-        Garbage,   // n bytes of noise before the reply
+        Garbage,   // n bytes of noise before the reply (with a delay: at once, the reply late)
         Flood,     // n bytes of noise after the reply
         HangUp,    // the line is closed while the request waits
     };
 
     Kind kind = Kind::NoReply;
-    int function = -1; // -1: any
-    long reg = -1;     // -1: any
-    long first = 1;    // occurrences first..last of matching requests, counted from 1
-    long last = -1;    // -1: no end
+    int function = -1;    // -1: any
+    long reg = -1;        // -1: any
+    long first = 1;       // occurrences first..last of matching requests, counted from 1
+    long last = -1;       // -1: no end
+    double percent = 100; // the chance, in percent, that an occurrence in that range meets the fault
     long ms = 0;
+    long msTo = -1; // ms..msTo: a time drawn anew for each occurrence
     int at = 3;
     int code = -1;
     int n = 16;
     long seen = 0;
 
     static bool parse(const std::string& text, FaultRule& rule, std::string& error);
+    // The kind as the rules write it (the first of its names).
+    static const char* name(Kind kind);
     // Counts the request when it matches; true when the rule applies to this occurrence.
-    bool applies(int function, uint16_t reg);
+    bool applies(int function, uint16_t reg, std::mt19937& random);
+    // The time of this occurrence, in milliseconds.
+    long time(std::mt19937& random) const;
 };

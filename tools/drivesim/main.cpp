@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <modbus/modbus.h>
 #include <poll.h>
 #include <random>
@@ -29,6 +30,8 @@ struct Options
     char parity = 'N';
     int stopBits = 1;
     bool pace = false;
+    bool dropWhileBusy = false;
+    unsigned seed = 1;
     std::string log;
     std::string map;
     std::string database;
@@ -67,9 +70,19 @@ const char* usage =
     "  --pace              every byte leaves at its wire time at that baud rate\n"
     "  --log FILE          records each request (time, function, register, value) and each reply\n"
     "  --fault RULE        injects a fault; repeatable. RULE:\n"
-    "                      kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,ms=T][,at=P][,code=C][,n=B]\n"
+    "                      kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P]\n"
+    "                      [,code=C][,n=B]\n"
     "                      K: noreply delay late split truncate badcrc station function count\n"
-    "                      register value exception echo garbage flood hangup\n";
+    "                      register value exception echo garbage flood hangup\n"
+    "                      on: the matching requests (counted from 1) it is for; pct: of those, each\n"
+    "                      meets it with a chance of P percent; ms: how late a delayed reply leaves,\n"
+    "                      or the gap in a split one, T1-T2 drawn anew each time; n: bytes of noise\n"
+    "                      before (garbage) or after (flood) the reply, where noise before a delayed\n"
+    "                      reply still comes at once\n"
+    "  --seed N            the draw of pct and of ms ranges (default 1)\n"
+    "  --drop-while-busy   requests that arrive while a reply is prepared or sent are ignored, as\n"
+    "                      some drives do; without it they are answered in order after it, late ones\n"
+    "                      late\n";
 
 double now()
 {
@@ -107,6 +120,10 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.stopBits = std::atoi(value().c_str());
         else if (a == "--pace")
             o.pace = true;
+        else if (a == "--drop-while-busy")
+            o.dropWhileBusy = true;
+        else if (a == "--seed")
+            o.seed = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 0));
         else if (a == "--log")
             o.log = value();
         else if (a == "--map")
@@ -171,21 +188,29 @@ public:
     Line(int fd, double charTime) : fd_(fd), charTime_(charTime) {}
 
     // Sends bytes starting at `start`; with pacing each byte leaves at its own wire time.
+    // `beforeLast` runs just before the last byte is handed to the line.
     // Returns the time just before the last byte was handed to the line, so that a gap measured from
     // it is never longer than the one the far side saw.
-    double send(const std::vector<uint8_t>& bytes, double start)
+    double send(const std::vector<uint8_t>& bytes, double start, const std::function<void()>& beforeLast = {})
     {
-        if (bytes.empty())
+        if (bytes.empty()) {
+            if (beforeLast)
+                beforeLast();
             return start;
+        }
         double last = start;
         if (charTime_ <= 0) {
             sleepUntil(start);
+            if (beforeLast)
+                beforeLast();
             last = now();
             writeAll(bytes.data(), bytes.size());
             return last;
         }
         for (size_t i = 0; i < bytes.size(); ++i) {
             sleepUntil(start + static_cast<double>(i + 1) * charTime_);
+            if (i + 1 == bytes.size() && beforeLast)
+                beforeLast();
             last = now();
             writeAll(&bytes[i], 1);
         }
@@ -278,6 +303,23 @@ public:
                 first_ = t;
             last_ = t;
             pending_.insert(pending_.end(), buffer, buffer + got);
+        }
+    }
+
+    // Throws away every byte received and not yet taken as a request; the number thrown away.
+    size_t discard()
+    {
+        size_t n = pending_.size();
+        pending_.clear();
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0)
+                return n;
+            uint8_t buffer[512];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return n;
+            n += static_cast<size_t>(got);
         }
     }
 
@@ -375,6 +417,7 @@ int main(int argc, char** argv)
     Line line(master, charTime);
     RequestReader reader(master, silence);
     std::mt19937 noise(12345);
+    std::mt19937 chance(o.seed);
 
     // The monitors follow the time since the drive came up.
     const double started = now();
@@ -413,8 +456,14 @@ int main(int argc, char** argv)
 
         std::vector<FaultRule*> active;
         for (FaultRule& rule : o.faults)
-            if (rule.applies(fc, reg))
+            if (rule.applies(fc, reg, chance))
                 active.push_back(&rule);
+        if (log && !active.empty()) {
+            std::fprintf(log, "%.6f FAULT", arrived);
+            for (const FaultRule* r : active)
+                std::fprintf(log, " %s", FaultRule::name(r->kind));
+            std::fprintf(log, "\n");
+        }
         auto has = [&](FaultRule::Kind k) -> FaultRule* {
             for (FaultRule* r : active)
                 if (r->kind == k)
@@ -482,31 +531,46 @@ int main(int argc, char** argv)
             reply.back() = static_cast<uint8_t>(reply.back() ^ 0xFF);
         if (FaultRule* r = has(FaultRule::Kind::Truncate))
             reply.resize(std::min(reply.size(), static_cast<size_t>(std::max(0, r->at))));
+        std::vector<uint8_t> junk;
         if (FaultRule* r = has(FaultRule::Kind::Garbage)) {
-            std::vector<uint8_t> junk(static_cast<size_t>(r->n));
+            junk.resize(static_cast<size_t>(r->n));
             for (auto& b : junk)
                 b = static_cast<uint8_t>(noise());
-            reply.insert(reply.begin(), junk.begin(), junk.end());
         }
         if (FaultRule* r = has(FaultRule::Kind::Flood)) {
             for (int i = 0; i < r->n; ++i)
                 reply.push_back(static_cast<uint8_t>(noise()));
         }
-        if (FaultRule* r = has(FaultRule::Kind::Delay))
-            start = std::max(start, arrived + static_cast<double>(r->ms) / 1000.0);
+        // Noise comes when the reply would have come; a late reply follows it later.
+        if (FaultRule* r = has(FaultRule::Kind::Delay)) {
+            const double late = arrived + static_cast<double>(r->time(chance)) / 1000.0;
+            if (!junk.empty() && late > start) {
+                start = std::max(late, line.send(junk, start) + charTime);
+                junk.clear();
+            }
+            start = std::max(start, late);
+        }
+        reply.insert(reply.begin(), junk.begin(), junk.end());
 
+        // Busy until the reply's last byte: a drive that drops what comes meanwhile forgets it here.
+        size_t dropped = 0;
+        std::function<void()> endOfBusy;
+        if (o.dropWhileBusy)
+            endOfBusy = [&] { dropped += reader.discard(); };
         double end = start;
         if (FaultRule* r = has(FaultRule::Kind::Split)) {
             const size_t at = std::min(reply.size(), static_cast<size_t>(std::max(0, r->at)));
             end =
                 line.send(std::vector<uint8_t>(reply.begin(), reply.begin() + static_cast<long>(at)), start);
             end = line.send(std::vector<uint8_t>(reply.begin() + static_cast<long>(at), reply.end()),
-                            end + static_cast<double>(r->ms) / 1000.0);
+                            end + static_cast<double>(r->time(chance)) / 1000.0, endOfBusy);
         } else {
-            end = line.send(reply, start);
+            end = line.send(reply, start, endOfBusy);
         }
         if (log) {
             std::fprintf(log, "%.6f REP %zu\n", end, reply.size());
+            if (dropped > 0)
+                std::fprintf(log, "%.6f DROP %zu\n", end, dropped);
             std::fflush(log);
         }
     }

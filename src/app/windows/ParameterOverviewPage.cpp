@@ -1,5 +1,6 @@
 #include "app/windows/ParameterOverviewPage.h"
 
+#include "app/ColumnWidths.h"
 #include "app/ParameterTableModel.h"
 #include "app/Preferences.h"
 #include "app/windows/ParameterEditDialogs.h"
@@ -117,17 +118,19 @@ ParameterOverviewPage::ParameterOverviewPage(Services services, QWidget* parent)
     PRMGRID->verticalHeader()->setDefaultSectionSize(PRMGRID->fontMetrics().height() + 6);
     PRMGRID->setItemDelegate(new TintDelegate(PRMGRID));
     PRMGRID->setWordWrap(false);
-    // The name takes what the fixed value columns leave.
-    QHeaderView* header = PRMGRID->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(Title, QHeaderView::Stretch);
-    const int em = PRMGRID->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto& [column, width] :
-         {std::pair{ParameterNumber, 6}, std::pair{WORKVALUE, 10}, std::pair{DriveSetting, 10},
-          std::pair{Description, 14}, std::pair{Description2, 14}, std::pair{DEFAULTSETTING, 9}})
-        header->resizeSection(column, width * em);
+    // The columns fill the grid's width (fitColumns); the user can still drag any of them.
+    PRMGRID->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    PRMGRID->viewport()->installEventFilter(this);
     for (int c = 0; c < ParameterColumnCount; ++c)
         PRMGRID->setColumnHidden(c, !IsParameterColumnVisible(c));
+    connect(model_, &QAbstractItemModel::modelReset, this, &ParameterOverviewPage::measureColumns);
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                // Values redrawn after a read or an edit may be longer than any before; only then
+                // are the widths shared out again (the user's own widths stay otherwise).
+                if (widenForRows(from.row(), to.row()))
+                    fitColumns();
+            });
     column->addWidget(PRMGRID, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -393,6 +396,7 @@ void ParameterOverviewPage::clear_drive_setting_overview()
     driveSettingShown_ = false;
     PRMGRID->setColumnHidden(DriveSetting, true);
     PRMGRID->setColumnHidden(Description2, true);
+    measureColumns();
 }
 
 void ParameterOverviewPage::show_drive_setting_overview()
@@ -400,6 +404,60 @@ void ParameterOverviewPage::show_drive_setting_overview()
     driveSettingShown_ = true;
     PRMGRID->setColumnHidden(DriveSetting, false);
     PRMGRID->setColumnHidden(Description2, false);
+    measureColumns();
+}
+
+int ParameterOverviewPage::cellTextMargin() const
+{
+    // What the style leaves on either side of a cell's text, and the grid line.
+    return 2 * (PRMGRID->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, PRMGRID) + 1) + 1;
+}
+
+void ParameterOverviewPage::measureColumns()
+{
+    columns_ = {};
+    for (int c = 0; c < ParameterColumnCount; ++c)
+        if (!PRMGRID->isColumnHidden(c))
+            columns_.columns.push_back(c);
+    QHeaderView* header = PRMGRID->horizontalHeader();
+    const int average = PRMGRID->fontMetrics().averageCharWidth();
+    columns_.stretch = columns_.columns.size();
+    for (size_t i = 0; i < columns_.columns.size(); ++i) {
+        const int c = columns_.columns[i];
+        const int caption = header->sectionSizeHint(c);
+        columns_.wanted.push_back(caption);
+        columns_.minimum.push_back(c == Title ? std::max(caption, average * 16) : caption);
+        if (c == Title)
+            columns_.stretch = i;
+    }
+    // Every row of the drive counts, not only those of the group shown, so that the widths stay
+    // when the user goes from group to group.
+    widenForRows(0, model_->rowCount() - 1);
+    fitColumns();
+}
+
+bool ParameterOverviewPage::widenForRows(int first, int last)
+{
+    const QFontMetrics metrics(PRMGRID->font());
+    const int margin = cellTextMargin();
+    bool cut = false;
+    for (size_t i = 0; i < columns_.columns.size(); ++i) {
+        const int c = columns_.columns[i];
+        int& wanted = columns_.wanted[i];
+        for (int row = std::max(first, 0); row <= last && row < model_->rowCount(); ++row)
+            wanted = std::max(
+                wanted, metrics.horizontalAdvance(ParameterCellText(model_->parameterRow(row), c)) + margin);
+        cut = cut || wanted > PRMGRID->columnWidth(c);
+    }
+    return cut;
+}
+
+void ParameterOverviewPage::fitColumns()
+{
+    const std::vector<int> widths =
+        FitColumnWidths(columns_.wanted, columns_.minimum, columns_.stretch, PRMGRID->viewport()->width());
+    for (size_t i = 0; i < widths.size(); ++i)
+        PRMGRID->horizontalHeader()->resizeSection(columns_.columns[i], widths[i]);
 }
 
 void ParameterOverviewPage::clear_and_enable_search()
@@ -502,10 +560,10 @@ void ParameterOverviewPage::display_parameter_group(int parameterIndex)
     editDialog_->FillControls(d);
     setBusy(false);
     editDialog_->exec();
-    if (editDialog_->Value_Saved || editDialog_->Value_Written) {
-        Update_Parameter_Table(selectedGroup(), Modified_Mode, false);
+    // The rows the edit changed are redrawn in the view the user was in: the search's results stay
+    // while the search text stands, rather than the tree's group coming back under it.
+    if (editDialog_->Value_Saved || editDialog_->Value_Written)
         services_.project.notifyParameterValuesChanged(services_.project.Current_Drive);
-    }
 }
 
 void ParameterOverviewPage::InitializeClick()
@@ -537,6 +595,8 @@ void ParameterOverviewPage::InitializeClick()
 
 bool ParameterOverviewPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == PRMGRID->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (watched == ParameterGroupTree->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         QTreeWidgetItem* item = ParameterGroupTree->itemAt(mouse->position().toPoint());

@@ -110,6 +110,14 @@ private:
     Drive_Prm_Array& drive() const;
     int selectedGroup() const;
     bool isModifiedGroup(int groupIndex) const;
+    // Sizes the shown columns to the grid's width: each as wide as its widest text where the room
+    // allows, the name taking what is left (see FitColumnWidths). The texts are measured when the
+    // rows are rebuilt or columns come and go; a resize only shares the width out again.
+    void measureColumns();
+    void fitColumns();
+    // Takes the texts of rows redrawn into the widths wanted; true when one of them is cut now.
+    bool widenForRows(int first, int last);
+    int cellTextMargin() const;
     void setBusy(bool busy);
     void driveRecordRebuilt(int drive);
 
@@ -126,5 +134,13 @@ private:
     ParameterSearchDialog* searchDialog_ = nullptr;
     ModifiedSelectionDialog* modifiedSelection_ = nullptr;
     bool driveSettingShown_ = false;
+    struct ColumnNeeds
+    {
+        std::vector<int> columns; // the shown columns, in order
+        std::vector<int> wanted;
+        std::vector<int> minimum;
+        size_t stretch = 0; // the name's position among them
+    };
+    ColumnNeeds columns_;
     bool pressedOnSelected_ = false;
 };

@@ -11,6 +11,7 @@
 #include "datamodel/Project.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,62 @@ TEST(ParameterOverviewPage, SearchAndBackToTheGroup)
     EXPECT_EQ(f.prompter.texts().back(), QStringLiteral("There is currently no project active!"));
 }
 
+// After an edit the grid shows what it showed before: the search's results while the search text
+// stands (also when the edit changes a value the search found it by), the group otherwise.
+TEST(ParameterOverviewPage, AnEditKeepsTheViewTheUserWasIn)
+{
+    PageFixture f;
+    auto editTo = [&f](int parameter, const char* value) {
+        WhenModal<SingleParameterDialog> edit([value, parameter](SingleParameterDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Edt_%1").arg(parameter))
+                ->setText(QString::fromLatin1(value));
+            d->SavePrmButtonClick();
+        });
+        f.page->display_parameter_group(parameter);
+        EXPECT_TRUE(edit.fired());
+    };
+    f.select(QStringLiteral("A1 Basic"));
+    f.page->searchEdit()->setText(QStringLiteral("Time"));
+    EXPECT_EQ(f.shown(), (Rows{"A1-01"}));
+    editTo(1, "12.5");
+    EXPECT_EQ(f.page->searchEdit()->text(), QStringLiteral("Time"));
+    EXPECT_EQ(f.shown(), (Rows{"A1-01"})) << "the search's results, not the group";
+    f.page->searchEdit()->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(f.shown(), (Rows{"A1-01"}));
+    editTo(1, "7");
+    EXPECT_EQ(f.shown(), Rows{}) << "the edited value no longer matches the search";
+
+    f.page->searchEdit()->clear();
+    f.select(QStringLiteral("Motor"));
+    const Rows group = f.shown();
+    editTo(1, "8");
+    EXPECT_EQ(f.shown(), group);
+    EXPECT_EQ(f.page->grid()->model()->index(0, WORKVALUE).data().toString(), QStringLiteral("8.0 s"));
+}
+
+// A value redrawn after a read or an edit whose text is longer than any before gets the room it
+// needs; the columns still fill the grid.
+TEST(ParameterOverviewPage, ColumnsWidenForALongerValue)
+{
+    PageFixture f;
+    f.page->show();
+    QApplication::processEvents();
+    QTableView* grid = f.page->grid();
+    const QString longer = QStringLiteral("3-Wire Initialize with every setting back to its factory value");
+    Drive_Prm_Array& d = f.project.currentRecord();
+    d.Parameters[3].Selection.Entry_Name(3).Initialise(longer);
+    EXPECT_LT(grid->columnWidth(Description), grid->fontMetrics().horizontalAdvance(longer));
+    d.Parameters[3].VAL.Initialise(2003);
+    d.Parameters[3].Refresh = true;
+    f.project.notifyParameterValuesChanged(1);
+    EXPECT_EQ(f.page->grid()->model()->index(2, Description).data().toString(), longer);
+    EXPECT_GT(grid->columnWidth(Description), grid->fontMetrics().horizontalAdvance(longer));
+    int filled = 0;
+    for (int c = 0; c < ParameterColumnCount; ++c)
+        filled += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    EXPECT_EQ(filled, grid->viewport()->width());
+}
+
 TEST(ParameterOverviewPage, EditLaunchRefusalsAndInitialize)
 {
     PageFixture f;
@@ -308,8 +365,11 @@ TEST(ParameterEditDialogs, NumberEditChecksItsTextWithoutTouchingTheProject)
 
     edit->clear();
     edit->setFocus();
+    int dropped = 0;
+    dialog.beep = [&dropped] { ++dropped; };
     QTest::keyClicks(edit, QStringLiteral("1x2.a5"));
     EXPECT_EQ(edit->text(), QStringLiteral("12.5")); // letters dropped
+    EXPECT_EQ(dropped, 2) << "each with a beep";
 
     struct Case
     {
@@ -322,12 +382,19 @@ TEST(ParameterEditDialogs, NumberEditChecksItsTextWithoutTouchingTheProject)
         {"0", "0.0"},       // at the minimum
         {"-0.1", "0.0"},    // just below: the minimum
         {"abc", "0.0"},     // not a number: the last accepted text of this use
-        {"12.34", "12.3"},
+        {"1.2.3", "0.0"},   // not a number either, whatever its digits say
+        {"", "0.0"},        {"12.34", "12.3"},
     };
+    int beeps = 0;
+    dialog.beep = [&beeps] { ++beeps; };
     for (const Case& c : cases) {
+        const int before = beeps;
         edit->setText(QString::fromLatin1(c.typed));
         dialog.CheckRange(edit);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
+        const bool refused = QString::fromLatin1(c.typed) == QLatin1String("abc") ||
+                             QString::fromLatin1(c.typed) == QLatin1String("1.2.3") || !*c.typed;
+        EXPECT_EQ(beeps - before, refused ? 1 : 0) << c.typed << ": a text given back is heard";
     }
     EXPECT_EQ(d.Parameters[1].PREVAL.Committed, 50); // the scratch value is not the project's
     EXPECT_EQ(d.Parameters[1].VAL.Committed, 50);

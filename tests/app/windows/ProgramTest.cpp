@@ -3,6 +3,7 @@
 #include "app/windows/Program.h"
 
 #include "ProgramFixture.h"
+#include "app/ParameterGrid.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/ModalDialog.h"
 #include "datamodel/Project.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QStandardPaths>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 TEST(Program, AssemblesOnTheStandardDatabaseWithTheTestsServices)
@@ -97,4 +100,49 @@ TEST(Program, EveryLinkHoversRed)
         QApplication::sendEvent(link, &leave);
     }
     EXPECT_GT(links, 3);
+}
+
+// The grid of the main window at 1580 pixels: its columns fill the width and no Info text is cut,
+// before and after a compare adds the drive's columns.
+TEST(Program, TheGridsColumnsFitTheWidthWithoutCuttingTheInfoTexts)
+{
+    ProgramFixture f;
+    SettingsSection prefs(f.settings);
+    prefs.Path = PreferencesKey;
+    prefs.WriteBool(QStringLiteral("PRG"), QStringLiteral("L8"), false);
+    ASSERT_TRUE(f.assemble());
+    MainWindow& window = *f.program->mainWindow();
+    f.program->show(QString());
+    window.showNormal();
+    window.resize(1580, 900);
+    window.openChoice = [] {
+        return QStringLiteral(CORVANEL_SOURCE_DIR "/tests/fixtures/standard-smoke.PLOXProj");
+    };
+    window.action(QStringLiteral("Open"))->trigger();
+    ASSERT_TRUE(f.program->project()->Project_Active);
+    window.showParameterOverview();
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("PRMGRID"));
+    ASSERT_NE(grid, nullptr);
+    for (bool compared : {false, true}) {
+        SCOPED_TRACE(compared);
+        if (compared)
+            window.show_drive_setting_overview(); // as a compare ends
+        QApplication::processEvents();
+        int shownWidth = 0;
+        for (int c = 0; c < ParameterColumnCount; ++c)
+            if (!grid->isColumnHidden(c))
+                shownWidth += grid->columnWidth(c);
+        EXPECT_EQ(shownWidth, grid->viewport()->width()) << "the columns fill the grid";
+        const QAbstractItemModel* rows = grid->model();
+        ASSERT_GT(rows->rowCount(), 10);
+        const QFontMetrics metrics(grid->font());
+        for (int c : {int(Description), int(Description2), int(WORKVALUE), int(DEFAULTSETTING)}) {
+            if (grid->isColumnHidden(c))
+                continue;
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                const QString text = rows->index(r, c).data().toString();
+                EXPECT_LT(metrics.horizontalAdvance(text), grid->columnWidth(c) - 4) << text.toStdString();
+            }
+        }
+    }
 }

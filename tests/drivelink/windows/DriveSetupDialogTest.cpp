@@ -12,9 +12,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -505,6 +507,30 @@ TEST_F(SetupWindow, TheMakersConverterIsFoundAndItsDriverChecked)
     window->ScanUsbDevices();
     EXPECT_FALSE(window->USB_Device_Found);
     EXPECT_FALSE(window->USB_DISCONNECTED->isHidden());
+}
+
+// Pictures of the setup window with a USB adapter attached, its port list open, for a person to look
+// at. Run on a desktop (QT_QPA_PLATFORM=xcb) the picture is the whole screen, window frame included.
+TEST_F(SetupWindow, ScreenshotForReview)
+{
+    const QString dir = qEnvironmentVariable("CORVANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set CORVANEL_SCREENSHOT_DIR to save pictures";
+    ports.list = {usbAdapter("ttyUSB0", "FT232R USB UART", "FTDI")};
+    record().CommSettings = CommSettings{};
+    showAnd([&] {
+        window->refreshPorts();
+        window->ConfigureConnectionClick();
+        window->Comport_Selection->showPopup();
+        QTest::qWait(500);
+        const QPixmap screen = window->screen()->grabWindow(0);
+        screen.save(dir + QStringLiteral("/setup-window-usb-adapter.png"));
+        window->Comport_Selection->hidePopup();
+        window->Comport_Selection->setCurrentIndex(0);
+        window->CloseCommSetupClick();
+        QTest::qWait(300);
+        window->screen()->grabWindow(0).save(dir + QStringLiteral("/setup-window-usb-adapter-chosen.png"));
+    });
 }
 
 } // namespace
