@@ -158,3 +158,35 @@ TEST(ProgramLink, AHangUpWhileSamplingEndsTheRunAndShowsOffline)
     EXPECT_EQ(closer.seen.value(0), QStringLiteral("TTrender"));
     EXPECT_FALSE(f.project().currentRecord().CommSettings.Drive_Online);
 }
+
+// The drive falls silent in the middle of a read of all parameters: the error dialog stands in
+// front of the transfer window (its child, above it even though that window stays on top) and has
+// the keyboard, so the user can read and answer it.
+TEST(ProgramLink, TheErrorDialogOfAReadAllIsInFrontOfTheTransferWindow)
+{
+    DriveSim sim;
+    ProgramFixture f;
+    // b1-01 (register 305) answers the first read of all parameters, then never again.
+    ASSERT_TRUE(readFromSimulatedDrive(f, sim, {QStringLiteral("kind=noreply,fc=3,reg=305,on=2-")}));
+    bool checked = false;
+    ModalCloser closer;
+    closer.onModal = [&](QWidget* error) {
+        if (error->objectName() != QLatin1String("ERRFORM"))
+            return;
+        checked = true;
+        auto* transfer = f.window().findChild<QWidget*>(QStringLiteral("StatusDlg"));
+        QWidget* owner = error->parentWidget();
+        EXPECT_TRUE(owner && owner->objectName() == QLatin1String("StatusDlg"))
+            << (owner ? owner->objectName().toStdString() : std::string("no owner"));
+        if (transfer) {
+            EXPECT_TRUE(transfer->isVisible());
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), error);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == error; }, 500));
+        EXPECT_TRUE(error->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && error->isAncestorOf(focus));
+    };
+    f.window().action(Command::ReadParameters)->trigger();
+    EXPECT_TRUE(checked) << closer.seen.join(QLatin1Char(',')).toStdString();
+}
