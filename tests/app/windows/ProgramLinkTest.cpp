@@ -2,6 +2,11 @@
 // away (the drive stopped, or the line hung up) leaves every window showing the drive offline, and
 // the monitoring windows refuse to start on it.
 #include "ProgramFixture.h"
+#include "app/windows/ParameterEditDialogs.h"
+#include "app/windows/ParameterOverviewPage.h"
+#include "datamodel/ParameterAccess.h"
+#include "datamodel/ParameterInfo.h"
+#include "drivelink/ParameterTransfers.h"
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/TrendStart.h"
 #include "support/DriveSim.h"
@@ -9,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -189,4 +196,57 @@ TEST(ProgramLink, TheErrorDialogOfAReadAllIsInFrontOfTheTransferWindow)
     };
     f.window().action(Command::ReadParameters)->trigger();
     EXPECT_TRUE(checked) << closer.seen.join(QLatin1Char(',')).toStdString();
+}
+
+// The port goes away while a parameter is edited: "Write to Drive" says that nothing was written
+// and which parameter, the value stays in the project (modified), and the drive's column keeps
+// what the drive last had.
+TEST(ProgramLink, WriteToDriveWithThePortGoneSaysWhatWasNotWritten)
+{
+    DriveSim sim;
+    ProgramFixture f;
+    ASSERT_TRUE(readFromSimulatedDrive(f, sim));
+    Drive_Prm_Array& d = f.project().currentRecord();
+    int edited = 0; // a number without a list or a script, below its maximum
+    for (int i = 1; i <= d.Parameter_Count() && !edited; ++i) {
+        const PRM_Rec& p = d.Parameters[i];
+        if (p.In_Groups && p.DISP.Committed == 1 && !p.Has_Script && p.Selection.Entry_Count.Committed == 0 &&
+            p.EditType % 1000 != 6 && p.VAL.Committed < p.MAX.Committed && IsParameterAccessible(d, i, false))
+            edited = i;
+    }
+    ASSERT_GT(edited, 0);
+    const PRM_Rec& p = d.Parameters[edited];
+    const int before = p.VAL.Committed;
+    const int driveHad = p.Compare_Value;
+    f.prompter.boxes.clear();
+    f.project().setProjectModified(false);
+
+    bool clicked = false;
+    ModalCloser closer;
+    closer.onModal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<SingleParameterDialog*>(w);
+        if (!dialog)
+            return;
+        ASSERT_TRUE(dialog->writeButton()->isVisible());
+        sim.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.CommSettings.Drive_Online; }, 1000));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edt_%1").arg(edited));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(GetParameterInfo(d, p, InfoGivenValue, before + 1, 1).Value_Text);
+        dialog->writeButton()->click();
+        clicked = true;
+    };
+    f.window().findChild<ParameterOverviewPage*>()->display_parameter_group(edited);
+    ASSERT_TRUE(clicked);
+    std::vector<QString> texts = f.prompter.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], TransferText::Offline);
+    EXPECT_TRUE(
+        texts.back().startsWith(QStringLiteral("No parameter was written to the drive.\r\rNot written:\r") +
+                                p.Constant + QLatin1Char(' ') + p.ParamName))
+        << texts.back().toStdString();
+    EXPECT_TRUE(texts.back().contains(QStringLiteral("marked as modified")));
+    EXPECT_EQ(p.VAL.Committed, before + 1) << "the user's value stays in the project";
+    EXPECT_EQ(p.Compare_Value, driveHad) << "the drive never got it";
+    EXPECT_TRUE(f.project().Drive_Net.Project_Modified);
 }
