@@ -48,8 +48,11 @@ QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten,
     }
     if (static_cast<int>(notWritten.size()) > listed)
         text += QStringLiteral("\rand %1 more").arg(static_cast<int>(notWritten.size()) - listed);
-    text += QStringLiteral("\r\rTheir values stay in the project, which is marked as modified: save it, and "
-                           "write again once the drive can be reached.");
+    text += notWritten.size() == 1 ? QStringLiteral("\r\rIts value stays")
+                                   : QStringLiteral("\r\rTheir values stay");
+    text += QStringLiteral(
+        " in the project, which is marked as modified: save it, and write again once the drive "
+        "can be reached.");
     return text;
 }
 

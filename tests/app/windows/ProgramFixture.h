@@ -65,7 +65,7 @@ struct ProgramFixture
     bool assemble()
     {
         program = std::make_unique<Program>(Program::Environment{
-            settings, prompter, *serial, ports, ProgramFolders{programFolder.path(), tempFolder.path()},
+            settings, *boxes, *serial, ports, ProgramFolders{programFolder.path(), tempFolder.path()},
             dataFolder.path(), dataFolder.file(QStringLiteral("corvanel.lock")), &opener, &mail});
         return program->assemble();
     }
@@ -141,6 +141,7 @@ struct ProgramFixture
     TempFolder dataFolder;
     CountingSettings settings;
     ScriptedPrompter prompter;
+    Prompter* boxes = &prompter; // the program's message boxes
     FakeSerialLink link;
     QtSerialLink realPort;
     SerialLink* serial = &link;

@@ -106,6 +106,7 @@ TEST(ProgramLink, AStoppedDriveIsOfflineEverywhereAndMonitoringRefusesToStart)
     closer.onModal = [&](QWidget* window) {
         if (window->objectName() == QLatin1String("TTrender")) {
             EXPECT_EQ(shown(*window, "StatusPanel1"), QStringLiteral("OFFLINE"));
+            EXPECT_FALSE(shown(*window, "StatusPanel2").contains(QLatin1String("ONLINE")));
             choose(*window, "Signal1", QStringLiteral("U1-03"));
             window->findChild<QToolButton*>(QStringLiteral("START1"))->click();
             QTest::qWait(50);
@@ -150,6 +151,8 @@ TEST(ProgramLink, AHangUpWhileSamplingEndsTheRunAndShowsOffline)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return shown(*window, "StatusPanel1") == QLatin1String("OFFLINE") &&
+                       !shown(*window, "StatusPanel2").contains(QLatin1String("ONLINE")) &&
+                       !shown(*window, "StatusPanel2").contains(QLatin1String("ACTIVE")) &&
                        shown(w, "btnOnlineOffline") == QLatin1String("OFFLINE");
             },
             1000));
