@@ -171,7 +171,8 @@ TEST(ProgramPictures, ScreenshotsForReview)
             w->findChild<QPushButton*>(QStringLiteral("SaveBtn"))->click();
         };
         f.window().action(Command::ProgramSetup)->trigger();
-        EXPECT_TRUE(closer.seen.contains(QStringLiteral("PSetup"))) << closer.seen.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(closer.seen.contains(QStringLiteral("PSetup")))
+            << closer.seen.join(QLatin1Char(',')).toStdString();
         f.window().StatusBarInfoUpdateTimer();
         pictures.take(QStringLiteral("12-factory-mode-on"));
     }
