@@ -48,6 +48,25 @@ void sendRaw(const QString& socketPath, const QByteArray& bytes)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// A running program and a later start in the same private folder, with what the running one
+// received.
+struct RunningAndLater
+{
+    RunningAndLater() : first(folder()), later(folder())
+    {
+        started =
+            first.start() == SingleInstance::Role::First && later.start() == SingleInstance::Role::Second;
+        QObject::connect(&first, &SingleInstance::received, [this](const QString& t) { received << t; });
+    }
+    QString folder() const { return temp.path() + QStringLiteral("/run"); }
+
+    TempFolder temp;
+    SingleInstance first;
+    SingleInstance later;
+    bool started = false;
+    QStringList received;
+};
+
 QByteArray frame(const QByteArray& payload, quint32 length)
 {
     QByteArray f;
@@ -113,15 +132,11 @@ TEST(SingleInstance, AFolderThatCannotBeMadeStartsTheProgramNormally)
 
 TEST(SingleInstance, OversizedOrGarbledHandOversAreDropped)
 {
-    TempFolder temp;
-    const QString folder = temp.path() + QStringLiteral("/run");
-    SingleInstance first(folder);
-    ASSERT_EQ(first.start(), SingleInstance::Role::First);
-    QStringList received;
-    QObject::connect(&first, &SingleInstance::received, [&](const QString& t) { received << t; });
-
-    SingleInstance later(folder);
-    ASSERT_EQ(later.start(), SingleInstance::Role::Second);
+    RunningAndLater pair;
+    ASSERT_TRUE(pair.started);
+    SingleInstance& first = pair.first;
+    SingleInstance& later = pair.later;
+    QStringList& received = pair.received;
     const QString tooLong(SingleInstance::MaxHandOverBytes + 1, QLatin1Char('a'));
     EXPECT_FALSE(later.handOver(tooLong, 500)) << "refused before sending";
 
@@ -159,14 +174,10 @@ TEST(SingleInstance, ArgumentsAreJoinedWithBlanksAndMadeAbsolute)
 // characters; one byte more is refused.
 TEST(SingleInstance, AHandOverOfTheLargestAllowedSizeArrivesWhole)
 {
-    TempFolder temp;
-    const QString folder = temp.path() + QStringLiteral("/run");
-    SingleInstance first(folder);
-    ASSERT_EQ(first.start(), SingleInstance::Role::First);
-    QStringList received;
-    QObject::connect(&first, &SingleInstance::received, [&](const QString& t) { received << t; });
-    SingleInstance later(folder);
-    ASSERT_EQ(later.start(), SingleInstance::Role::Second);
+    RunningAndLater pair;
+    ASSERT_TRUE(pair.started);
+    SingleInstance& later = pair.later;
+    QStringList& received = pair.received;
 
     const qsizetype max = SingleInstance::MaxHandOverBytes;
     const QString largest = QStringLiteral("/") + QString(max - 1, QLatin1Char('p'));

@@ -5,12 +5,14 @@
 #include "app/UpdateSession.h"
 #include "app/windows/MainWindow.h"
 #include "app/windows/Program.h"
+#include "datamodel/ParameterAccess.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
 #include "drivelink/CommSettingsForm.h"
 #include "drivelink/QtSerialLink.h"
 #include "platform/SettingsBackend.h"
+#include "support/DriveSim.h"
 #include "support/FakeMailSender.h"
 #include "support/FakeSerialLink.h"
 #include "support/FakeSerialPorts.h"
@@ -24,6 +26,45 @@
 #include <QFile>
 #include <QTimer>
 #include <memory>
+
+// Records every modal window that shows while it lives (its objectName, or its class when it has
+// none) and closes each one as Escape would; progress windows pass.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == last_ || passed.contains(w->objectName()))
+                return;
+            last_ = w;
+            seen.push_back(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                     : w->objectName());
+            if (onModal)
+                onModal(w);
+            if (!w->isVisible()) { // onModal closed it its own way
+            } else if (auto* d = qobject_cast<QDialog*>(w)) {
+                d->reject();
+            } else {
+                w->close();
+            }
+            last_ = nullptr;
+        });
+        timer_.start(5);
+    }
+    ModalCloser(const ModalCloser&) = delete;
+    ModalCloser& operator=(const ModalCloser&) = delete;
+
+    std::function<void(QWidget*)> onModal;
+    QStringList seen;
+    // Progress windows, which a transfer shows and hides itself.
+    QStringList passed{QStringLiteral("StatusDlg")};
+
+private:
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
 
 // The in-memory store, counting the writes that reach it.
 class CountingSettings : public MemorySettingsBackend
@@ -129,6 +170,43 @@ struct ProgramFixture
         comm.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("TRANSMISSION_DELAY"), 0);
     }
 
+    // Starts the simulated drive of the standard database's TVC series (with the faults given) and
+    // the program on its port, then builds a project for it the way a new user does: "Read
+    // Parameters" with no project scans the stored port, builds the project, goes online and reads.
+    // True when the drive is online then.
+    bool readFromSimulatedDrive(DriveSim& sim, const QStringList& faults = {})
+    {
+        QStringList options{QStringLiteral("--database"),
+                            programFolder.file(QStringLiteral("PLOX_STD.PLOXDATA")),
+                            QStringLiteral("--series"), QStringLiteral("TVC")};
+        for (const QString& fault : faults)
+            options << QStringLiteral("--fault") << fault;
+        if (!sim.start(options))
+            return false;
+        useSimulatedDrive(sim.path());
+        prompter.allowUnqueuedOk = true;
+        if (!start())
+            return false;
+        ModalCloser chooser; // the start-up task chooser, should it show
+        window().action(Command::ReadParameters)->trigger();
+        return project().Project_Active && project().currentRecord().CommSettings.Drive_Online;
+    }
+
+    // A number parameter of the current drive without a list or a script, below its maximum, that the
+    // user may edit; 0 when there is none.
+    int plainParameter()
+    {
+        const Drive_Prm_Array& d = project().currentRecord();
+        for (int i = 1; i <= d.Parameter_Count(); ++i) {
+            const PRM_Rec& p = d.Parameters[i];
+            if (p.In_Groups && p.DISP.Committed == 1 && !p.Has_Script &&
+                p.Selection.Entry_Count.Committed == 0 && p.EditType % 1000 != 6 &&
+                p.VAL.Committed < p.MAX.Committed && IsParameterAccessible(d, i, false))
+                return i;
+        }
+        return 0;
+    }
+
     // As "Connect to Drive / Go Online" leaves it: the serial medium, online.
     void goOnline()
     {
@@ -149,43 +227,4 @@ struct ProgramFixture
     RecordingDocumentOpener opener;
     FakeMailSender mail;
     std::unique_ptr<Program> program;
-};
-
-// Records every modal window that shows while it lives (its objectName, or its class when it has
-// none) and closes each one as Escape would; progress windows pass.
-class ModalCloser
-{
-public:
-    ModalCloser()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w == last_ || passed.contains(w->objectName()))
-                return;
-            last_ = w;
-            seen.push_back(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                     : w->objectName());
-            if (onModal)
-                onModal(w);
-            if (!w->isVisible()) { // onModal closed it its own way
-            } else if (auto* d = qobject_cast<QDialog*>(w)) {
-                d->reject();
-            } else {
-                w->close();
-            }
-            last_ = nullptr;
-        });
-        timer_.start(5);
-    }
-    ModalCloser(const ModalCloser&) = delete;
-    ModalCloser& operator=(const ModalCloser&) = delete;
-
-    std::function<void(QWidget*)> onModal;
-    QStringList seen;
-    // Progress windows, which a transfer shows and hides itself.
-    QStringList passed{QStringLiteral("StatusDlg")};
-
-private:
-    QTimer timer_;
-    QWidget* last_ = nullptr;
 };

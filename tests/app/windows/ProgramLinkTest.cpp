@@ -4,7 +4,6 @@
 #include "ProgramFixture.h"
 #include "app/windows/ParameterEditDialogs.h"
 #include "app/windows/ParameterOverviewPage.h"
-#include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterInfo.h"
 #include "drivelink/ParameterTransfers.h"
 #include "monitoring/MonitorPanelCore.h"
@@ -21,37 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Builds a project for the simulated drive the way a new user does: "Read Parameters" with no
-// project scans the stored port, builds the project, goes online and reads.
-bool readFromSimulatedDrive(ProgramFixture& f, DriveSim& sim, const QStringList& faults = {})
-{
-    QStringList options{QStringLiteral("--database"),
-                        f.programFolder.file(QStringLiteral("PLOX_STD.PLOXDATA")), QStringLiteral("--series"),
-                        QStringLiteral("TVC")};
-    for (const QString& fault : faults)
-        options << QStringLiteral("--fault") << fault;
-    if (!sim.start(options))
-        return false;
-    f.useSimulatedDrive(sim.path());
-    f.prompter.allowUnqueuedOk = true;
-    if (!f.start())
-        return false;
-    ModalCloser closer; // the start-up task chooser, should it show
-    f.window().action(Command::ReadParameters)->trigger();
-    for (const ScriptedPrompter::Box& b : f.prompter.boxes)
-        ADD_FAILURE() << "box: " << b.text.toStdString();
-    if (!closer.seen.isEmpty())
-        ADD_FAILURE() << "windows: " << closer.seen.join(QLatin1Char(',')).toStdString() << " requests "
-                      << sim.log().size() << " running " << sim.running() << " path "
-                      << sim.path().toStdString() << " "
-                      << f.settings
-                             .value(CommSettingsKeys::Path + QStringLiteral("\\SERIAL"),
-                                    QStringLiteral("DEVICE"))
-                             .value_or("?")
-                             .toStdString();
-    return f.project().Project_Active && f.project().currentRecord().CommSettings.Drive_Online;
-}
 
 QString shown(QWidget& window, const char* name)
 {
@@ -91,7 +59,7 @@ TEST(ProgramLink, AStoppedDriveIsOfflineEverywhereAndMonitoringRefusesToStart)
 {
     DriveSim sim;
     ProgramFixture f;
-    ASSERT_TRUE(readFromSimulatedDrive(f, sim));
+    ASSERT_TRUE(f.readFromSimulatedDrive(sim));
     MainWindow& w = f.window();
     w.StatusBarInfoUpdateTimer();
     ASSERT_EQ(shown(w, "btnOnlineOffline"), QStringLiteral("ONLINE"));
@@ -133,7 +101,7 @@ TEST(ProgramLink, AHangUpWhileSamplingEndsTheRunAndShowsOffline)
     DriveSim sim;
     ProgramFixture f;
     // U1-03 is register 67; its third read hangs the line up.
-    ASSERT_TRUE(readFromSimulatedDrive(f, sim, {QStringLiteral("kind=hangup,fc=3,reg=67,on=3")}));
+    ASSERT_TRUE(f.readFromSimulatedDrive(sim, {QStringLiteral("kind=hangup,fc=3,reg=67,on=3")}));
     MainWindow& w = f.window();
     f.prompter.boxes.clear();
     bool sampled = false;
@@ -177,7 +145,7 @@ TEST(ProgramLink, TheErrorDialogOfAReadAllIsInFrontOfTheTransferWindow)
     DriveSim sim;
     ProgramFixture f;
     // b1-01 (register 305) answers the first read of all parameters, then never again.
-    ASSERT_TRUE(readFromSimulatedDrive(f, sim, {QStringLiteral("kind=noreply,fc=3,reg=305,on=2-")}));
+    ASSERT_TRUE(f.readFromSimulatedDrive(sim, {QStringLiteral("kind=noreply,fc=3,reg=305,on=2-")}));
     bool checked = false;
     ModalCloser closer;
     closer.onModal = [&](QWidget* error) {
@@ -208,15 +176,9 @@ TEST(ProgramLink, WriteToDriveWithThePortGoneSaysWhatWasNotWritten)
 {
     DriveSim sim;
     ProgramFixture f;
-    ASSERT_TRUE(readFromSimulatedDrive(f, sim));
+    ASSERT_TRUE(f.readFromSimulatedDrive(sim));
     Drive_Prm_Array& d = f.project().currentRecord();
-    int edited = 0; // a number without a list or a script, below its maximum
-    for (int i = 1; i <= d.Parameter_Count() && !edited; ++i) {
-        const PRM_Rec& p = d.Parameters[i];
-        if (p.In_Groups && p.DISP.Committed == 1 && !p.Has_Script && p.Selection.Entry_Count.Committed == 0 &&
-            p.EditType % 1000 != 6 && p.VAL.Committed < p.MAX.Committed && IsParameterAccessible(d, i, false))
-            edited = i;
-    }
+    const int edited = f.plainParameter();
     ASSERT_GT(edited, 0);
     const PRM_Rec& p = d.Parameters[edited];
     const int before = p.VAL.Committed;

@@ -6,12 +6,10 @@
 #include "ProgramFixture.h"
 #include "app/windows/ParameterEditDialogs.h"
 #include "app/windows/ParameterOverviewPage.h"
-#include "datamodel/ParameterAccess.h"
 #include "datamodel/ParameterInfo.h"
 #include "platform/windows/LinkLabel.h"
 #include "platform/windows/MessageBoxPrompter.h"
 #include "platform/windows/Ribbon.h"
-#include "support/DriveSim.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -40,24 +38,6 @@ private:
     QString dir_;
 };
 
-bool startOnSimulatedDrive(ProgramFixture& f, DriveSim& sim, const QStringList& faults = {})
-{
-    QStringList options{QStringLiteral("--database"),
-                        f.programFolder.file(QStringLiteral("PLOX_STD.PLOXDATA")), QStringLiteral("--series"),
-                        QStringLiteral("TVC")};
-    for (const QString& fault : faults)
-        options << QStringLiteral("--fault") << fault;
-    if (!sim.start(options))
-        return false;
-    f.useSimulatedDrive(sim.path());
-    if (!f.start())
-        return false;
-    f.window().showMaximized();
-    ModalCloser chooser;
-    f.window().action(Command::ReadParameters)->trigger();
-    return f.project().currentRecord().CommSettings.Drive_Online;
-}
-
 } // namespace
 
 TEST(ProgramPictures, ScreenshotsForReview)
@@ -73,7 +53,7 @@ TEST(ProgramPictures, ScreenshotsForReview)
         DriveSim sim;
         ProgramFixture f;
         f.boxes = &boxes;
-        ASSERT_TRUE(startOnSimulatedDrive(f, sim));
+        ASSERT_TRUE(f.readFromSimulatedDrive(sim));
         MainWindow& w = f.window();
         w.ribbon()->setCurrentTab(w.ribbon()->tabIndex(QStringLiteral("EditTab")));
         pictures.take(QStringLiteral("1-edit-tab-online"));
@@ -113,7 +93,7 @@ TEST(ProgramPictures, ScreenshotsForReview)
         DriveSim sim;
         ProgramFixture f;
         f.boxes = &boxes;
-        ASSERT_TRUE(startOnSimulatedDrive(f, sim, {QStringLiteral("kind=noreply,fc=3,reg=305,on=2-")}));
+        ASSERT_TRUE(f.readFromSimulatedDrive(sim, {QStringLiteral("kind=noreply,fc=3,reg=305,on=2-")}));
         ModalCloser closer;
         closer.onModal = [&](QWidget* w) {
             if (w->objectName() == QLatin1String("ERRFORM"))
@@ -126,7 +106,7 @@ TEST(ProgramPictures, ScreenshotsForReview)
         DriveSim sim;
         ProgramFixture f;
         f.boxes = &boxes;
-        ASSERT_TRUE(startOnSimulatedDrive(f, sim));
+        ASSERT_TRUE(f.readFromSimulatedDrive(sim));
         Drive_Prm_Array& d = f.project().currentRecord();
         int edited = 0;
         for (int i = 1; i <= d.Parameter_Count() && !edited; ++i) {
