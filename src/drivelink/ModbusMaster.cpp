@@ -50,6 +50,21 @@ SerialLink::Parity parityOf(int parityIndex)
 ModbusMaster::ModbusMaster(SerialLink& link, CommErrorReporter& errors) : link_(link), errors_(errors)
 {
     clock_.start();
+    // A port that fails while nothing is sent is lost as well: the drives on it must not stay online.
+    link_.onFailure = [this] {
+        if (Port_Open && !requesting_)
+            dropPort();
+    };
+}
+
+void ModbusMaster::dropPort()
+{
+    const bool wasOpen = Port_Open;
+    Port_Open = false;
+    Setup_Settings.Drive_Online = false;
+    link_.close();
+    if (wasOpen && portLost)
+        portLost();
 }
 
 int ModbusMaster::BaudRate(int baudrateIndex)
@@ -273,9 +288,7 @@ bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settin
 
 CommErrorReporter::Answer ModbusMaster::onPortFailure(const QString& reason, const QString& log)
 {
-    Port_Open = false;
-    Setup_Settings.Drive_Online = false;
-    link_.close();
+    dropPort();
     errors_.ShowCommError(reason, CommErrorReporter::NoticeMode, CommErrorReporter::PortUnavailable, log);
     return CommErrorReporter::Abort;
 }
@@ -460,6 +473,13 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
     Failure_Count = 0;
     lateBytesDropped_ = false;
     window_ = ReplyWindow(settings);
+    struct Requesting
+    {
+        bool& flag;
+        const bool before = flag;
+        ~Requesting() { flag = before; }
+    } requesting{requesting_};
+    requesting_ = true;
     const auto station = static_cast<uint8_t>(settings.Station_Address);
     const uint8_t count = function == ModbusFrame::ReadHolding ? 2 : 1;
     for (;;) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
 
     bool OpenDrivePort();
     bool CloseDrivePort();
+
+    // Called once each time the open port is lost (unplugged, hung up, failing), before any message
+    // about it: every drive on that port is offline from then on.
+    std::function<void()> portLost;
     CommErrorReporter::Answer ShowCommErrorKind();
 
     // Waits the silence the line needs (longer for a station still owed a reply) and sends the
@@ -140,6 +145,8 @@ private:
     ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
     CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, const QString& log, int retries);
     CommErrorReporter::Answer onPortFailure(const QString& reason, const QString& log);
+    // The port is gone: closed, marked offline, and announced once.
+    void dropPort();
     ReplyVerdict awaitReply(const ReplyExpectation& expected);
     ReplyVerdict confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first);
     LinkResult request(const CommSettings& settings, const QByteArray& frame, uint8_t function, uint16_t reg,
@@ -164,4 +171,5 @@ private:
     std::chrono::milliseconds window_{250}; // of the request under way
     int valueAt_ = 0;
     LineEcho lineEcho_ = LineEcho::Unknown;
+    bool requesting_ = false; // a request is under way and will meet a failing port itself
 };

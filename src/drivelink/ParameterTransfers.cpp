@@ -11,6 +11,8 @@
 #include "platform/BusyGuard.h"
 #include "platform/Prompter.h"
 
+#include <algorithm>
+
 namespace TransferText {
 
 QString UpdateProjectQuestion(const QString& displayName)
@@ -31,6 +33,27 @@ QString WriteStopped(int written, int total)
     return QStringLiteral("The write was stopped: %1 of %2 parameters were written to the drive.")
         .arg(written)
         .arg(total);
+}
+
+QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total)
+{
+    QString text = written > 0 || notWritten.size() < static_cast<size_t>(total)
+                       ? WriteStopped(written, total)
+                       : QStringLiteral("No parameter was written to the drive.");
+    text += QStringLiteral("\r\rNot written:");
+    const int listed = std::min<int>(NotWrittenListed, static_cast<int>(notWritten.size()));
+    for (int k = 0; k < listed; ++k) {
+        const PRM_Rec& p = d.Parameters[notWritten[static_cast<size_t>(k)]];
+        text += QLatin1Char('\r') + p.Constant + QLatin1Char(' ') + p.ParamName;
+    }
+    if (static_cast<int>(notWritten.size()) > listed)
+        text += QStringLiteral("\rand %1 more").arg(static_cast<int>(notWritten.size()) - listed);
+    text += notWritten.size() == 1 ? QStringLiteral("\r\rIts value stays")
+                                   : QStringLiteral("\r\rTheir values stay");
+    text += QStringLiteral(
+        " in the project, which is marked as modified: save it, and write again once the drive "
+        "can be reached.");
+    return text;
 }
 
 } // namespace TransferText

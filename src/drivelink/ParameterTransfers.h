@@ -51,6 +51,11 @@ inline const QString RefusedHeading = QStringLiteral("These drive values were no
 QString UpdateProjectQuestion(const QString& displayName);
 QString OverwriteQuestion(const QString& seriesName);
 QString WriteStopped(int written, int total);
+// What the user is told after a write that did not reach its end: how far it got (none when it was
+// refused before the first parameter), which parameters the drive did not get (at most
+// NotWrittenListed by name, then how many more), and that their values stay in the project.
+inline constexpr int NotWrittenListed = 20;
+QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total);
 } // namespace TransferText
 
 // The parameter transfers between a drive record and the connected drive. Each runs on the
@@ -101,8 +106,14 @@ private:
     Rebase rebase(int drive, const DriveIdentity& id);
     bool matchesForWrite(int drive, const DriveIdentity& id, const QString& mismatchText);
     bool refusedWhileRunning(int drive, const QString& runningText);
+    // Writes the parameters, then closes the write; on a stop, says which were not written.
     bool writeSequence(int drive, const Drive_Series_Rec& series, const std::vector<int>& parameters,
                        const QString& text);
+    // A write that did not reach the drive: says which parameters were not written, keeps their
+    // values in the project (marked modified) and takes the ones the drive confirmed into its column.
+    bool writeFailed(int drive, const std::vector<int>& parameters, const std::vector<int>& confirmed);
+    // The drive holds what it confirmed: its column shows that.
+    void takeConfirmed(int drive, const std::vector<int>& confirmed);
     bool endWrite(int drive, const Drive_Series_Rec& series);
     bool commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries);
 

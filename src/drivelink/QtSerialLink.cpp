@@ -36,9 +36,21 @@ QtSerialLink::QtSerialLink()
 {
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
         // Errors that leave the port unusable; a time-out or a parity error on one byte does not.
-        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
-            error == QSerialPort::WriteError || error == QSerialPort::PermissionError)
-            failed_ = port_.isOpen();
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+            error != QSerialPort::WriteError && error != QSerialPort::PermissionError)
+            return;
+        if (!port_.isOpen() || failed_)
+            return;
+        failed_ = true;
+        // A hung-up line keeps reporting its error at every turn of the event loop until the port is
+        // closed; closed outside the port's own signal, it stays failed until it is opened again.
+        QTimer::singleShot(0, &port_, [this] {
+            if (!failed_ || !port_.isOpen())
+                return;
+            port_.close();
+            if (onFailure)
+                onFailure();
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <functional>
 
 // The serial port under the Modbus master: 8 data bits, 1 stop bit, no flow control; parity and
 // baud rate as asked. Everything runs on the user-interface thread: waiting processes pending
@@ -43,4 +44,8 @@ public:
     // serial port does; a pseudo-terminal carries bytes at once unless its far side paces them.
     virtual bool keepsWireTime() const = 0;
     virtual QString errorString() const = 0;
+
+    // Called from the event loop when the open port fails on its own (unplugged, hung up), also
+    // while no request is under way; the port is closed by then and hasFailed() is true.
+    std::function<void()> onFailure;
 };

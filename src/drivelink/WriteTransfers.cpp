@@ -42,6 +42,38 @@ bool ParameterTransfers::endWrite(int drive, const Drive_Series_Rec& series)
     return ended;
 }
 
+void ParameterTransfers::takeConfirmed(int drive, const std::vector<int>& confirmed)
+{
+    Drive_Prm_Array& d = project_.record(drive);
+    bool changed = false;
+    for (int index : confirmed) {
+        PRM_Rec& p = d.Parameters[index];
+        if (p.Compare_Value != p.VAL.Committed) {
+            p.Compare_Value = p.VAL.Committed;
+            p.Refresh = true;
+            changed = true;
+        }
+    }
+    if (changed)
+        project_.notifyParameterValuesChanged(drive);
+}
+
+bool ParameterTransfers::writeFailed(int drive, const std::vector<int>& parameters,
+                                     const std::vector<int>& confirmed)
+{
+    takeConfirmed(drive, confirmed);
+    std::vector<int> notWritten;
+    for (int index : parameters)
+        if (std::find(confirmed.begin(), confirmed.end(), index) == confirmed.end())
+            notWritten.push_back(index);
+    // The project now holds values the drive does not: a save must not be skipped for it.
+    project_.setProjectModified(true);
+    prompter_.information(TransferText::NotWritten(project_.record(drive), notWritten,
+                                                   static_cast<int>(confirmed.size()),
+                                                   static_cast<int>(parameters.size())));
+    return false;
+}
+
 bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series,
                                        const std::vector<int>& parameters, const QString& text)
 {
@@ -60,14 +92,13 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
     const auto reg = static_cast<uint16_t>(series.Autodependency_address & 0xFFFF);
     uint16_t saved = 0;
     bool savedValueOut = false; // the register may hold the unlock value instead of the saved one
-    int written = 0;
+    std::vector<int> confirmed;
     int done = 0;
     auto stop = [&] {
         if (savedValueOut)
             registers_.WriteRegisterValue(drive, reg, 0, saved); // no dialog: the link may be gone
         status_.HideTransferStatus();
-        prompter_.information(TransferText::WriteStopped(written, total));
-        return false;
+        return writeFailed(drive, parameters, confirmed);
     };
     auto stepDone = [&](bool ok) {
         if (!ok || status_.Abort_Requested())
@@ -75,11 +106,17 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         status_.SetBar(++done);
         return true;
     };
+    auto write = [&](int index) {
+        const bool ok = registers_.WriteParameterToDrive(drive, index, Retries);
+        if (ok)
+            confirmed.push_back(index);
+        return stepDone(ok);
+    };
 
     if (bracket) {
         if (!registers_.ReadRegisterValue(drive, reg, Retries, saved)) {
             status_.HideTransferStatus();
-            return false;
+            return writeFailed(drive, parameters, confirmed);
         }
         status_.SetBar(++done);
         savedValueOut = true;
@@ -91,28 +128,32 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
     for (int index : parameters) {
         if (index == heldBack)
             continue;
-        if (!stepDone(registers_.WriteParameterToDrive(drive, index, Retries)))
+        if (!write(index))
             return stop();
-        ++written;
     }
     if (bracket) {
         if (heldBack) {
-            if (!stepDone(registers_.WriteParameterToDrive(drive, heldBack, Retries)))
+            if (!write(heldBack))
                 return stop();
-            ++written;
         } else if (!stepDone(registers_.WriteRegisterValue(drive, reg, Retries, saved))) {
             return stop();
         }
     }
+    takeConfirmed(drive, confirmed);
     return endWrite(drive, series);
 }
 
 bool ParameterTransfers::WriteAllParameters(int drive, int)
 {
     const BusyGuard busy;
+    const bool validDrive = IsValidDrive(drive) && drive <= project_.Drive_Net.Drive_Count;
+    const std::vector<int> parameters =
+        validDrive ? WritableParameters(project_.record(drive)) : std::vector<int>{};
+    // Refused before the first parameter (offline, the port gone, another drive, a running drive):
+    // not one of them was written, and the user is told so.
     const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
-        return false;
+        return validDrive && !parameters.empty() && writeFailed(drive, parameters, {});
     const Drive_Prm_Array& d = project_.record(drive);
     const bool sameControlMethod = d.Control_Method_Index == id->controlMethod;
     if (!sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::ControlMethodMismatch,
@@ -120,8 +161,7 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
         return false;
     if (!matchesForWrite(drive, *id, TransferText::WriteAllMismatch) ||
         refusedWhileRunning(drive, TransferText::RunningWriteAll))
-        return false;
-    const std::vector<int> parameters = WritableParameters(d);
+        return !parameters.empty() && writeFailed(drive, parameters, {});
     const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     if (sameControlMethod &&
         prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
@@ -160,11 +200,6 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
                                             int highestListIndex)
 {
     const BusyGuard busy;
-    const std::optional<DriveIdentity> id = start(busy, drive, true);
-    if (!id)
-        return false;
-    if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
-        return false;
     // A parameter listed twice is written once, at its first place; entries that name no parameter
     // are left out.
     const int n = std::min(highestListIndex + 1, static_cast<int>(listed.size()));
@@ -174,11 +209,17 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
             std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) ==
                 parameters.end())
             parameters.push_back(listed[static_cast<size_t>(k)]);
+    // Refused before the first parameter (offline, the port gone, another drive, a running drive):
+    // not one of them was written, and the user is told so.
+    const auto refused = [&] { return !parameters.empty() && writeFailed(drive, parameters, {}); };
+    const std::optional<DriveIdentity> id = start(busy, drive, true);
+    if (!id || !matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
+        return refused();
     const Drive_Prm_Array& d = project_.record(drive);
     const bool anyStopOnly = std::any_of(parameters.begin(), parameters.end(),
                                          [&](int index) { return d.Parameters[index].Changeflg == 0; });
     if (anyStopOnly && refusedWhileRunning(drive, TransferText::RunningWriteSome))
-        return false;
+        return refused();
     if (parameters.empty()) {
         prompter_.information(TransferText::NoParametersToWrite);
         return false;

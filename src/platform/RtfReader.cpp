@@ -236,6 +236,7 @@ private:
     int defaultFont_ = 0;
     QHash<int, FontEntry> fonts_;
     int fontBeingDefined_ = -1;
+    size_t fontEntryDepth_ = 0; // the group depth at which the entry being defined started
     std::vector<std::optional<RichColour>> colours_;
     RichColour colourBeingDefined_;
     bool colourComponentSeen_ = false;
@@ -421,9 +422,10 @@ bool RtfParser::closeGroup()
         --overflow_;
         return true;
     }
-    if (state_.destination == Destination::FontTable && fontBeingDefined_ >= 0 && stack_.size() >= 1 &&
-        stack_.back().destination == Destination::FontTable) {
-        // An entry group that ended without its ";".
+    if (state_.destination == Destination::FontTable && fontBeingDefined_ >= 0 &&
+        stack_.size() == fontEntryDepth_) {
+        // The entry's own group ended without its ";" (a group inside the name, such as an empty
+        // one, does not end it).
         fontBeingDefined_ = -1;
     }
     if (stack_.empty())
@@ -659,6 +661,7 @@ void RtfParser::controlWord(const QByteArray& word, bool hasParameter, int param
         if (word == "f") {
             flush();
             fontBeingDefined_ = parameter;
+            fontEntryDepth_ = stack_.size();
             fonts_[parameter] = FontEntry{};
         } else if (word == "fcharset" && fontBeingDefined_ >= 0) {
             fonts_[fontBeingDefined_].charset = parameter;

@@ -307,8 +307,9 @@ TEST_P(FaultDrills, TransferLevelOfAStoppedWrite)
     EXPECT_EQ(writes.back(), "w 0203=001E");
     EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0204=0028")), 0);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), std::string("w 0900=0000")), 0);
-    EXPECT_EQ(prompter.texts().back(),
-              QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
+    EXPECT_TRUE(prompter.texts().back().startsWith(
+        QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive.\r\rNot written:\r"
+                       "P3 Setting 3\rP4 Setting 4\rP5 Setting 5\r\r")));
 }
 
 // A drive that answers late: once, or every request; read with one attempt (the scan, the

@@ -164,11 +164,13 @@ TEST_F(ReadTransfers, CommonStartRefusesBadDrivesOfflineDrivesAndUnknownDrives)
                   QStringLiteral("Communication has not been established with the drive, click on "
                                  "communication setup to go online.")}));
     connect(QStringLiteral("0x0100 0x0001 ro\n"));
-    prompter.answer(Prompter::Ok);
+    prompter.answer(Prompter::Ok).answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.texts().back(),
+    ASSERT_GE(prompter.texts().size(), 2u);
+    EXPECT_EQ(prompter.texts()[prompter.texts().size() - 2],
               QStringLiteral("Unable to determine drive series. Please check communication "
                              "settings, connection and try again."));
+    EXPECT_TRUE(prompter.texts().back().startsWith(QStringLiteral("No parameter was written to the drive.")));
     EXPECT_EQ(requests(), (S{"r 0100", "r 0100"}));
     EXPECT_TRUE(scanResults.shown.empty());
 }

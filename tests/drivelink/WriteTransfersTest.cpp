@@ -30,6 +30,33 @@ protected:
         return s;
     }
     const QString overwrite = QStringLiteral("Overwrite AX parameters?");
+    // What the user is told after a write that did not reach its end.
+    static QString notWritten(const QString& lead, std::initializer_list<int> numbers)
+    {
+        QString text = lead + QStringLiteral("\r\rNot written:");
+        for (int n : numbers)
+            text += QStringLiteral("\rP%1 Setting %1").arg(n);
+        return text + QStringLiteral("\r\rTheir values stay in the project, which is marked as modified: "
+                                     "save it, and write again once the drive can be reached.");
+    }
+    static QString stopped(int written, std::initializer_list<int> numbers)
+    {
+        return notWritten(
+            QStringLiteral("The write was stopped: %1 of 5 parameters were written to the drive.")
+                .arg(written),
+            numbers);
+    }
+    static QString refused()
+    {
+        return notWritten(QStringLiteral("No parameter was written to the drive."), {1, 2, 3, 4, 5});
+    }
+    std::vector<int> driveColumn()
+    {
+        std::vector<int> out;
+        for (int n = 1; n <= 5; ++n)
+            out.push_back(record().Parameters[n].Compare_Value);
+        return out;
+    }
 };
 
 TEST_F(WriteTransfers, WriteAllWritesTheShownParametersAndEnds)
@@ -48,8 +75,11 @@ TEST_F(WriteTransfers, WriteAllWritesTheShownParametersAndEnds)
     EXPECT_EQ(status.totals, (std::vector<int>{3}));
     EXPECT_EQ(status.bars, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(status.visible);
-    // A write changes the drive, not the project: nothing is announced.
-    EXPECT_TRUE(hooks.calls.empty());
+    // A write changes the drive, not the project's values: only the drive's column, which now holds
+    // what the drive confirmed, is announced for redrawing.
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"values 1"}));
+    EXPECT_EQ(driveColumn(), (std::vector<int>{10, 0, 30, 0, 50}));
+    EXPECT_FALSE(project.Drive_Net.Project_Modified);
 }
 
 TEST_F(WriteTransfers, CancelOfTheOverwriteQuestionWritesNothing)
@@ -81,32 +111,36 @@ TEST_F(WriteTransfers, AnotherControlMethodAsksOnceWithYesAndAbort)
 TEST_F(WriteTransfers, ARunningDriveOrAFailedRunStatusReadRefuses)
 {
     connect(axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1));
-    prompter.answer(Prompter::Ok);
+    prompter.answer(Prompter::Ok).answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{QStringLiteral(
-                  "Drive is currently running. The drive has to be stopped before all parameters "
-                  "can be written.")}));
+              (std::vector<QString>{QStringLiteral("Drive is currently running. The drive has to be stopped "
+                                                   "before all parameters can be written."),
+                                    refused()}));
+    EXPECT_TRUE(project.Drive_Net.Project_Modified);
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
     EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300"}));
 
     sim.stop();
     connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0300")});
     errors.answer(CommErrorReporter::Abort);
+    prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.texts().size(), 3u);
+    EXPECT_EQ(prompter.texts().back(), refused());
     EXPECT_TRUE(status.texts.empty());
 }
 
 TEST_F(WriteTransfers, ADifferentModelIsRefused)
 {
     connect(axDrive(0x1234, 100, 7));
-    prompter.answer(Prompter::Ok);
+    prompter.answer(Prompter::Ok).answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{QStringLiteral(
-                  "Drive attached does not match drive selected in the program, unable to write "
-                  "parameter settings.")}));
+    EXPECT_EQ(
+        prompter.texts(),
+        (std::vector<QString>{QStringLiteral("Drive attached does not match drive selected in the program, "
+                                             "unable to write parameter settings."),
+                              refused()}));
 }
 
 TEST_F(WriteTransfers, TheAutoDependencyParameterGoesLastAndAMissingOneRestoresTheRegister)
@@ -152,9 +186,10 @@ TEST_F(WriteTransfers, AFailureMidwayRestoresTheRegisterSendsNoEndAndSaysHowFarI
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
                                join(parameterWrites({1, 2, 3, 3}), {"w 0105=0055"})));
-    EXPECT_EQ(prompter.texts().back(),
-              QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive."));
+    EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}));
     EXPECT_FALSE(status.visible);
+    EXPECT_EQ(driveColumn(), (std::vector<int>{10, 20, 0, 0, 0})) << "only what the drive confirmed";
+    EXPECT_TRUE(project.Drive_Net.Project_Modified);
 }
 
 TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
@@ -164,8 +199,8 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     prompter.answer(Prompter::Yes).answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(requests(), join(join(identifiedAx(), {"r 0300"}), parameterWrites({1, 2})));
-    EXPECT_EQ(prompter.texts().back(),
-              QStringLiteral("The write was stopped: 1 of 5 parameters were written to the drive."));
+    // The drive confirmed the second parameter before the abort was seen: it counts as written.
+    EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}));
 
     sim.stop();
     connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0910,code=4")});
@@ -176,8 +211,7 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(requests(),
               join(join(join(identifiedAx(), {"r 0300"}), bracketStart()), {"w 0910=0000", "w 0105=0055"}));
-    EXPECT_EQ(prompter.texts().back(),
-              QStringLiteral("The write was stopped: 0 of 5 parameters were written to the drive."));
+    EXPECT_EQ(prompter.texts().back(), refused());
 }
 
 TEST_F(WriteTransfers, AFailedEndCommandFailsTheWrite)
@@ -235,3 +269,45 @@ TEST_F(WriteTransfers, WriteListChecksTheRunStateOnlyForStopOnlyParameters)
 }
 
 } // namespace
+
+// A list whose second parameter the drive refuses: the first is written and shown in the drive's
+// column; the user learns which ones were not written, and their values stay in the project.
+TEST_F(WriteTransfers, AListTheDriveRefusesHalfwayNamesWhatWasNotWritten)
+{
+    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,fc=6,reg=0x0204,code=4")});
+    errors.answer(CommErrorReporter::Abort);
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteParameterList(1, 0, {2, 4, 3}, 2));
+    EXPECT_EQ(requests(),
+              join(join(identifiedAx(), {"r 0300"}), parameterWrites({2, 4, 4}))); // sent again once
+    EXPECT_EQ(
+        prompter.texts().back(),
+        notWritten(QStringLiteral("The write was stopped: 1 of 3 parameters were written to the drive."),
+                   {4, 3}));
+    EXPECT_EQ(driveColumn(), (std::vector<int>{0, 20, 0, 0, 0}));
+    EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50})) << "the project keeps its values";
+    EXPECT_TRUE(project.Drive_Net.Project_Modified);
+}
+
+// At most twenty names, then how many more.
+TEST(WriteTransferText, NotWrittenListsTwentyNamesThenHowManyMore)
+{
+    Drive_Prm_Array d;
+    for (int n = 1; n <= 22; ++n) {
+        PRM_Rec* p = d.Parameters.add();
+        p->Constant = QStringLiteral("P%1").arg(n);
+        p->ParamName = QStringLiteral("S");
+    }
+    const auto names = [&](int count) {
+        std::vector<int> list;
+        for (int n = 1; n <= count; ++n)
+            list.push_back(n);
+        return TransferText::NotWritten(d, list, 0, count).split(QLatin1Char('\r'));
+    };
+    for (int count : {19, 20, 21, 22}) {
+        const QStringList lines = names(count);
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^P\\d+ S$"))).size(), std::min(count, 20))
+            << count;
+        EXPECT_EQ(lines.contains(QStringLiteral("and %1 more").arg(count - 20)), count > 20) << count;
+    }
+}

@@ -165,6 +165,12 @@ const RoundTripCase roundTripCases[] = {
      }},
     {"10,000 paragraphs", manyParagraphs},
     {"Windows paths at every place", windowsPaths},
+    {"long font name and run with no place to end a line",
+     [] {
+         RichTextRun run = TextRun(QStringLiteral("\u00aa").repeated(90));
+         run.fontFamily = QStringLiteral("\u00d8").repeated(60);
+         return DocumentOf({ParagraphOf({run})});
+     }},
     {"backslashes and spaces only",
      [] {
          return DocumentOf({ParagraphOf({TextRun(QString(300, QLatin1Char('\\')))}),

@@ -154,3 +154,34 @@ TEST(SingleInstance, ArgumentsAreJoinedWithBlanksAndMadeAbsolute)
         EXPECT_EQ(SingleInstance::joinArguments(c.arguments, QStringLiteral("/work/site")), c.expected)
             << c.arguments.join(QLatin1Char('|')).toStdString();
 }
+
+// The largest hand-over the sender allows arrives whole, also when it is made of multi-byte
+// characters; one byte more is refused.
+TEST(SingleInstance, AHandOverOfTheLargestAllowedSizeArrivesWhole)
+{
+    TempFolder temp;
+    const QString folder = temp.path() + QStringLiteral("/run");
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(), SingleInstance::Role::First);
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::received, [&](const QString& t) { received << t; });
+    SingleInstance later(folder);
+    ASSERT_EQ(later.start(), SingleInstance::Role::Second);
+
+    const qsizetype max = SingleInstance::MaxHandOverBytes;
+    const QString largest = QStringLiteral("/") + QString(max - 1, QLatin1Char('p'));
+    const QString wide(max / 2, QChar(0x00D6)); // "Ö", two bytes each
+    const QString justBelow = largest.left(max - 1);
+    for (const QString& text : {largest, wide, justBelow}) {
+        received.clear();
+        SCOPED_TRACE(text.toUtf8().size());
+        EXPECT_TRUE(handOverFromElsewhere(later, text));
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received[0], text);
+    }
+    ASSERT_EQ(largest.toUtf8().size(), max);
+    ASSERT_EQ(wide.toUtf8().size(), max);
+    received.clear();
+    EXPECT_FALSE(handOverFromElsewhere(later, largest + QLatin1Char('p')));
+    EXPECT_TRUE(received.isEmpty());
+}

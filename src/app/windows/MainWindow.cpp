@@ -711,6 +711,18 @@ void MainWindow::closeUnattended(const QString& keptIn)
         QCoreApplication::exit(0);
 }
 
+bool MainWindow::event(QEvent* event)
+{
+    // A modal window (a transfer's, a monitoring window, a dialog) has just let go of this one: what
+    // it did may have changed what the user can reach now, once its command has returned.
+    if (event->type() == QEvent::WindowUnblocked)
+        QTimer::singleShot(0, this, [this] {
+            if (commandStates() != applied_)
+                applyCommandStates();
+        });
+    return QMainWindow::event(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!unattended_ && !projects_->Check_Project_Active_Save()) {

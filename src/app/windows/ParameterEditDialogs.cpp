@@ -385,16 +385,10 @@ void SingleParameterDialog::WriteToDriveClick()
     const int result = SaveControls();
     if (result == SetOk) {
         const std::vector<int> list = BuildWriteList(*record_, Parameter_Index, before);
+        // The write takes what the drive confirmed into its column, and says what it did not get.
         Value_Written = services_.writeParameterList(list);
-        if (Value_Written) {
+        if (Value_Written)
             Written_Parameters = list;
-            // The drive now holds what was written, so the drive column must say so too.
-            for (int i : list) {
-                PRM_Rec& p = record_->Parameters[i];
-                p.Compare_Value = p.VAL.Committed;
-                p.Refresh = true;
-            }
-        }
     }
     for (QPushButton* b : {CancelButton, SavePrmButton, WriteToDrive})
         b->setEnabled(true);

@@ -23,6 +23,7 @@
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/ParameterTransfers.h"
+#include "drivelink/PortLoss.h"
 #include "drivelink/windows/CommErrorDialog.h"
 #include "drivelink/windows/DataTransferDialog.h"
 #include "drivelink/windows/DriveSetupDialog.h"
@@ -206,6 +207,8 @@ Program::Parts::Parts(Program& program)
         const Drive_Series_Rec* s = catalogue.Series_List.find(d.Series_Index);
         return s ? s->Display_Name : QString();
     };
+    // A lost port takes its drives offline; every window follows the project's online signal.
+    master.portLost = [this] { TakeDrivesOffline(project, master.Setup_Settings); };
     setup.scanProgress = &p.ddb_;
     transfers.scanResults = &scanResults;
     transfers.identificationProgress = &p.ddb_;
@@ -383,6 +386,12 @@ void Program::Parts::makePanels()
                               p.env_.folders.TempFolder, [this](const QString& t) { help.GetHelp(t); },
                               [] { SystemBeep(); }, &seriesList, panelReports, &fileFolders},
         &w);
+    // The link state shows at once, not at the windows' next status tick.
+    QObject::connect(&project, &Project::onlineChanged, &w, [this] {
+        monitorPanel->StatusBarTimer();
+        statusPanel->StatusBarTimer();
+        recorder->StatusBarTimer();
+    });
 }
 
 void Program::Parts::showPanel(QDialog& panel, bool& noProjectActive)

@@ -1,6 +1,7 @@
 #include "drivelink/windows/CommErrorDialog.h"
 
 #include "drivelink/LinkPreferences.h"
+#include "platform/windows/DialogOwner.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -151,7 +152,12 @@ CommErrorReporter::Answer CommErrorDialog::ShowCommError(const QString& message,
     if (CommErrorAnsweredByPreference(message, mode, preferences_.Ignore_Comm_Errors()))
         return IgnoredByPreference;
     prepare(message, mode, causeKind, log);
-    exec();
+    {
+        // Over whatever window is in front now (the transfer window, a monitoring window), so that
+        // the user can read it and answer it from the keyboard.
+        const DialogAboveOwner above(*this);
+        exec();
+    }
     if (Ignore_Chosen)
         return CommErrorReporter::Ignore;
     return Retry_Chosen ? CommErrorReporter::Retry : CommErrorReporter::Abort;
@@ -172,6 +178,8 @@ void CommErrorDialog::showEvent(QShowEvent* event)
 {
     FormShow();
     QDialog::showEvent(event);
+    raise();
+    activateWindow();
 }
 
 void CommErrorDialog::FormShow()

@@ -1,5 +1,7 @@
 #include "platform/windows/MessageBoxPrompter.h"
 
+#include "platform/windows/DialogOwner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,11 +28,13 @@ Prompter::Button MessageBoxPrompter::ask(Kind kind, const QString& text, Buttons
     default:
         break;
     }
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    // Over the window in front (a progress window that stays on top, a modal window), never under it.
+    QWidget* parent = CurrentDialogOwner();
     QMessageBox box(icon, caption.isEmpty() ? caption_ : caption,
                     QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QMessageBox::NoButton,
                     parent);
+    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     struct Pair
     {
         Button ours;

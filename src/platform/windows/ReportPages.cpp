@@ -322,14 +322,16 @@ ReportPages::ReportPages(const FilledReport& filled, const ReportDocument& docum
     d_->bodyHeight = std::max(contentHeight / 4, contentHeight - d_->headerHeight - d_->footerHeight);
 
     // The body is laid out as one long page and broken into pages here, not by the text layout,
-    // which would break a table row between the lines of its cells. The heading marks come out
-    // before the text has a layout, which every edit would otherwise redo for the whole table.
+    // which would break a table row between the lines of its cells. Until the text has its width
+    // (an empty page size) the layout waits, so that the heading marks come out and the pictures
+    // are bound without a layout of the whole table for each edit: it is laid out once, at the end.
+    d_->prepare(d_->body, document_);
     d_->body.setUndoRedoEnabled(false);
+    d_->body.setPageSize(QSizeF(0, 0));
     d_->body.setHtml(filled.body);
     d_->pieces = std::make_unique<BodyPieces>(d_->body, d_->bodyHeight);
     d_->pieces->takeHeadingMarks();
     bindPictures(d_->body);
-    d_->prepare(d_->body, document_);
     d_->body.setTextWidth(d_->width);
     d_->pages = BreakReportPages(d_->pieces->collect(), d_->bodyHeight, d_->body.size().height());
 }

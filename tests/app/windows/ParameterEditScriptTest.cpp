@@ -95,7 +95,6 @@ TEST(ParameterEditScript, WriteListOfAnEditWithItsDependencies)
     EXPECT_TRUE(std::is_sorted(sent.begin() + 1, sent.end()));
     EXPECT_EQ(std::count(sent.begin(), sent.end(), stale), 0);
     for (int i : sent) {
-        EXPECT_EQ(d.Parameters[i].Compare_Value, d.Parameters[i].VAL.Committed) << i;
         if (i != edited) {
             EXPECT_NE(d.Parameters[i].VAL.Committed, before[static_cast<size_t>(i - 1)]) << i;
         }

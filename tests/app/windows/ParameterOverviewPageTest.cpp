@@ -303,7 +303,6 @@ TEST(ParameterOverviewPage, EditOnlineWritesTheEditedParameterAndRedrawsItsRow)
     }
     EXPECT_EQ(f.written, (std::vector<std::vector<int>>{{1}}));
     EXPECT_EQ(d.Parameters[1].VAL.Committed, 125);
-    EXPECT_EQ(d.Parameters[1].Compare_Value, 125);
     const QAbstractItemModel* m = f.page->grid()->model();
     EXPECT_EQ(m->index(0, WORKVALUE).data().toString(), QStringLiteral("12.5 s"));
 }

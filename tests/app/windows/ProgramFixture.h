@@ -8,6 +8,8 @@
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "datamodel/SettingsSection.h"
+#include "drivelink/CommSettingsForm.h"
+#include "drivelink/QtSerialLink.h"
 #include "platform/SettingsBackend.h"
 #include "support/FakeMailSender.h"
 #include "support/FakeSerialLink.h"
@@ -63,7 +65,7 @@ struct ProgramFixture
     bool assemble()
     {
         program = std::make_unique<Program>(Program::Environment{
-            settings, prompter, link, ports, ProgramFolders{programFolder.path(), tempFolder.path()},
+            settings, *boxes, *serial, ports, ProgramFolders{programFolder.path(), tempFolder.path()},
             dataFolder.path(), dataFolder.file(QStringLiteral("corvanel.lock")), &opener, &mail});
         return program->assemble();
     }
@@ -114,6 +116,19 @@ struct ProgramFixture
             put(s.Initmode_address, s.Init_Modes[d.Init_Mode_Index].VerMin);
         link.station = d.CommSettings.Station_Address;
     }
+    // The real serial link, with the stored link settings pointing at the simulated drive's port
+    // (station 31, 9600 baud, no transmission delay); call before assemble().
+    void useSimulatedDrive(const QString& port)
+    {
+        serial = &realPort;
+        SettingsSection comm(settings);
+        comm.Path = CommSettingsKeys::Path;
+        comm.WriteString(CommSettingsKeys::Serial, QStringLiteral("DEVICE"), port);
+        comm.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("ADDRESS"), 31);
+        comm.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("BAUDRATE"), 2);
+        comm.WriteInteger(CommSettingsKeys::Serial, QStringLiteral("TRANSMISSION_DELAY"), 0);
+    }
+
     // As "Connect to Drive / Go Online" leaves it: the serial medium, online.
     void goOnline()
     {
@@ -126,7 +141,10 @@ struct ProgramFixture
     TempFolder dataFolder;
     CountingSettings settings;
     ScriptedPrompter prompter;
+    Prompter* boxes = &prompter; // the program's message boxes
     FakeSerialLink link;
+    QtSerialLink realPort;
+    SerialLink* serial = &link;
     FakeSerialPorts ports;
     RecordingDocumentOpener opener;
     FakeMailSender mail;
