@@ -111,10 +111,11 @@ TEST(ParameterReportPages, TwoThousandParametersEachRowWholeOnOnePageAndNoHeadin
     for (int i = 1; i <= Drive_Prm_Array::MaxParameters; ++i) {
         const auto number = pageOfWord.find(QStringLiteral("N%1").arg(i));
         ASSERT_NE(number, pageOfWord.end()) << i;
-        if (i % 7 == 0)
+        if (i % 7 == 0) {
             for (char c = 'a'; c <= 'm'; ++c)
                 EXPECT_EQ(pageOfWord[QStringLiteral("w%1%2").arg(i).arg(QLatin1Char(c))], number->second)
                     << "N" << i << " is split";
+        }
     }
     for (int g = 1; g <= Drive_Prm_Array::MaxGroups; ++g)
         EXPECT_TRUE(pageOfWord.contains(QStringLiteral("Group%1").arg(g))) << g;
