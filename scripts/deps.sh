@@ -22,6 +22,8 @@ packages=(
   # tests and benchmarks; the report tests read every export back with an independent reader
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xlsx2csv python3-pil
+  # the update tests start a TLS server with a certificate no authority signed
+  openssl
   # independent RTF readers that check what the RTF writer produces
   unrtf pandoc
 )

@@ -6,6 +6,10 @@
 #include "support/WriteProtection.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <unistd.h>
 
 namespace {
@@ -517,6 +521,57 @@ TEST(UpdateClient, CredentialsGoOnlyToTheServerAndTheTextsArrive)
     ASSERT_EQ(RunUpdateStep(client, [&] { client.check(); }).kind, Kind::Available);
     EXPECT_EQ(RunUpdateStep(client, [&] { client.download({QStringLiteral("help/Welcome.htm")}); }).code,
               UpdateError::Other);
+}
+
+// The transfer checks the server's certificate: a server that names itself correctly but whose
+// certificate no trusted authority signed gets no request, and the check ends as a failed
+// connection (a client that skipped the check would read the server's page and fail otherwise).
+TEST(UpdateClient, AServerWhoseCertificateNoAuthoritySignedIsRefused)
+{
+    TempFolder tls;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                 QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                                 QStringLiteral("-keyout"), tls.file(QStringLiteral("key.pem")),
+                                 QStringLiteral("-out"), tls.file(QStringLiteral("cert.pem")),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                                 QStringLiteral("-days"), QStringLiteral("2")}),
+              0);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_server"), QStringLiteral("-accept"),
+                  QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-cert"),
+                  tls.file(QStringLiteral("cert.pem")), QStringLiteral("-key"),
+                  tls.file(QStringLiteral("key.pem")), QStringLiteral("-www"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(server.waitForStarted());
+    bool listening = false;
+    for (int i = 0; i < 100 && !listening; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        listening = s.waitForConnected(100);
+        if (!listening)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(listening) << "openssl s_server did not start";
+
+    UpdateWorld w;
+    UpdateServerSettings settings = w.session.Transfer_Settings();
+    settings.controlFile = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port) + Inf);
+    NetworkUpdateClient client(settings, NetworkUpdateClient::Transport::HttpsOnly);
+    const UpdateOutcome o = RunUpdateStep(client, [&] { client.check(); });
+    EXPECT_EQ(o.kind, Kind::Failed) << describe(o);
+    EXPECT_EQ(o.code, UpdateError::Connection) << describe(o);
+    server.kill();
+    server.waitForFinished();
 }
 
 namespace {
