@@ -6,11 +6,11 @@ namespace {
 
 // Pieces one after another without gaps, each as tall as given; 'h' marks a heading, 't' a header
 // row of table 0, 'r' a row of table 0, '-' a line of text.
-std::vector<ReportBodyPiece> Pieces(const std::vector<std::pair<char, double>>& spec)
+std::vector<ReportBodyPiece> Pieces(const std::vector<std::pair<char, double>>& kinds)
 {
     std::vector<ReportBodyPiece> out;
     double y = 0;
-    for (const auto& [kind, height] : spec) {
+    for (const auto& [kind, height] : kinds) {
         ReportBodyPiece p;
         p.top = y;
         p.bottom = y + height;
