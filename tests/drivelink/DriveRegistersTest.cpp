@@ -42,13 +42,8 @@ protected:
     {
         ASSERT_TRUE(sim.startWithMap(driveRegisters(statusWord), options));
         CommSettings& s = network.Drive_Prm_Array_Array[1].CommSettings;
-        s.Medium = 0;
-        s.Station_Address = 31;
-        s.Transmission_Delay = 0;
-        s.Port_Name = sim.path();
-        master.Setup_Settings = s;
-        master.openSettleTime = std::chrono::milliseconds(0);
-        ASSERT_TRUE(master.OpenDrivePort());
+        PointAtDriveSim(s, sim, 2);
+        ASSERT_TRUE(OpenPortAtOnce(master, s));
     }
 
     Drive_Prm_Array& drive() { return network.Drive_Prm_Array_Array[1]; }

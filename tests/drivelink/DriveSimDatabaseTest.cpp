@@ -59,13 +59,8 @@ protected:
     void startDrive(const QStringList& options)
     {
         ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--database"), database} + options));
-        settings.Medium = 0;
-        settings.Port_Name = sim.path();
-        settings.Station_Address = 31;
-        settings.Transmission_Delay = 0;
-        master.Setup_Settings = settings;
-        master.openSettleTime = std::chrono::milliseconds(0);
-        ASSERT_TRUE(master.OpenDrivePort());
+        PointAtDriveSim(settings, sim, 2);
+        ASSERT_TRUE(OpenPortAtOnce(master, settings));
     }
 
     uint16_t value(uint16_t reg)

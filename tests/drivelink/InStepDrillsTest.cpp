@@ -10,6 +10,7 @@
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
 #include "support/DriveSim.h"
+#include "support/DriveSimLink.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -64,14 +65,8 @@ protected:
             options << QStringLiteral("--fault") << fault;
         ASSERT_TRUE(sim.startWithMap(map, options));
         link.pacedPseudoTerminal = true;
-        settings.Medium = 0;
-        settings.Port_Name = sim.path();
-        settings.Station_Address = 31;
-        settings.Baudrate_Index = 3;
-        settings.Transmission_Delay = 0;
-        master.Setup_Settings = settings;
-        master.openSettleTime = std::chrono::milliseconds(0);
-        ASSERT_TRUE(master.OpenDrivePort());
+        PointAtDriveSim(settings, sim, 3);
+        ASSERT_TRUE(OpenPortAtOnce(master, settings));
     }
 
     // Reads every register once, in order, as the monitor loop (retries 0) or a transfer (retries 2,

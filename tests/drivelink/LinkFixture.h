@@ -4,6 +4,7 @@
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
 #include "support/DriveSim.h"
+#include "support/DriveSimLink.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,9 @@ protected:
     void connect(const QStringList& options = {}, bool echoSuppression = false)
     {
         ASSERT_TRUE(sim.startWithMap(registers(), options));
-        settings.Medium = 0;
-        settings.Port_Name = sim.path();
-        settings.Station_Address = 31;
-        settings.Baudrate_Index = 2;
-        settings.Transmission_Delay = 0;
+        PointAtDriveSim(settings, sim, 2);
         settings.Echo_Suppression = echoSuppression;
-        master.Setup_Settings = settings;
-        master.openSettleTime = std::chrono::milliseconds(0);
-        ASSERT_TRUE(master.OpenDrivePort());
+        ASSERT_TRUE(OpenPortAtOnce(master, settings));
     }
 
     LinkResult read(uint16_t reg, uint16_t& value, int retries = 0)

@@ -13,6 +13,7 @@
 #include "drivelink/ScanResultsView.h"
 #include "drivelink/TransferStatus.h"
 #include "support/DriveSim.h"
+#include "support/DriveSimLink.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
 
@@ -229,11 +230,7 @@ protected:
     {
         ASSERT_TRUE(sim.startWithMap(map, options));
         CommSettings& c = record().CommSettings;
-        c.Medium = 0;
-        c.Port_Name = sim.path();
-        c.Station_Address = 31;
-        c.Baudrate_Index = 2;
-        c.Transmission_Delay = 0;
+        PointAtDriveSim(c, sim, 2);
         c.Drive_Online = true;
     }
 

@@ -13,6 +13,7 @@
 #include "monitoring/MeterScaling.h"
 #include "monitoring/MonitorPanelCore.h"
 #include "support/DriveSim.h"
+#include "support/DriveSimLink.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
@@ -60,16 +61,10 @@ protected:
             options << QStringLiteral("--drop-while-busy");
         ASSERT_TRUE(sim.startWithMap(map, options));
         CommSettings& s = d.CommSettings;
-        s.Medium = 0;
-        s.Port_Name = sim.path();
-        s.Station_Address = 31;
-        s.Baudrate_Index = 3;
-        s.Transmission_Delay = 0;
+        PointAtDriveSim(s, sim, 3);
         s.Drive_Online = true;
-        master.Setup_Settings = s;
-        master.openSettleTime = std::chrono::milliseconds(0);
         link.pacedPseudoTerminal = true;
-        ASSERT_TRUE(master.OpenDrivePort());
+        ASSERT_TRUE(OpenPortAtOnce(master, s));
     }
 
     Project project;

@@ -18,6 +18,7 @@
 #include "monitoring/StatusPanelCore.h"
 #include "platform/SettingsBackend.h"
 #include "support/DriveSim.h"
+#include "support/DriveSimLink.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
@@ -50,16 +51,10 @@ protected:
     {
         ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--database"), database} + options));
         CommSettings s;
-        s.Medium = 0;
-        s.Port_Name = sim.path();
-        s.Station_Address = 31;
-        s.Baudrate_Index = 3;
-        s.Transmission_Delay = 0;
+        PointAtDriveSim(s, sim, 3);
         s.Drive_Online = true;
-        master.Setup_Settings = s;
-        master.openSettleTime = std::chrono::milliseconds(0);
         master.replyWindow = std::chrono::milliseconds(80);
-        ASSERT_TRUE(master.OpenDrivePort());
+        ASSERT_TRUE(OpenPortAtOnce(master, s));
         record().CommSettings = s;
     }
 
