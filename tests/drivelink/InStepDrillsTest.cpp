@@ -3,7 +3,6 @@
 // one register off as another's, and a drive that queues requests would keep every later read one
 // behind. The simulated drive queues the requests that reach it while it is busy and answers them
 // in order, or, with --drop-while-busy, ignores them.
-#include "ReplyFrames.h"
 #include "ScriptedCommErrors.h"
 #include "TransferFixture.h"
 #include "drivelink/ModbusFrame.h"
@@ -11,6 +10,7 @@
 #include "drivelink/QtSerialLink.h"
 #include "support/DriveSim.h"
 #include "support/DriveSimLink.h"
+#include "support/ReplyFrames.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -2,11 +2,11 @@
 // a character lasts 4.17 ms: a request's eight characters 33.3 ms, the silence after a frame
 // 14.6 ms. The reply window is 100 ms here, so a station out of step is waited out for three
 // windows after its request (plus the request and the silence: 347.9 ms) and a quiet of 200 ms.
-#include "ReplyFrames.h"
 #include "ScriptedCommErrors.h"
 #include "ScriptedLine.h"
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/ModbusMaster.h"
+#include "support/ReplyFrames.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

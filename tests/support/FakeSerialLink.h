@@ -2,6 +2,7 @@
 
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/SerialLink.h"
+#include "support/ReplyFrames.h"
 
 #include <QCoreApplication>
 #include <map>
@@ -73,36 +74,19 @@ private:
         };
         const uint8_t function = static_cast<uint8_t>(request[1]);
         const uint16_t reg = word(2);
-        QByteArray out;
-        out.append(request[0]);
-        const auto exception = [&](uint8_t code) {
-            out.append(static_cast<char>(function | 0x80));
-            out.append(static_cast<char>(code));
-        };
+        const auto self = static_cast<uint8_t>(station);
         if (function == ModbusFrame::ReadHolding) {
             const auto it = registers.find(reg);
-            if (it == registers.end()) {
-                exception(2);
-            } else {
-                out.append(static_cast<char>(function));
-                out.append(char(2));
-                out.append(static_cast<char>(it->second >> 8));
-                out.append(static_cast<char>(it->second & 0xFF));
-            }
-        } else if (function == ModbusFrame::WriteSingle) {
-            if (refusedWrites.count(reg)) {
-                exception(4);
-            } else {
-                registers[reg] = word(4);
-                out = request.left(6);
-            }
-        } else {
-            exception(1);
+            return it == registers.end() ? ExceptionFrame(self, function, 2)
+                                         : ReadReplyFrame(self, it->second);
         }
-        const uint16_t crc = ModbusCrc16(out);
-        out.append(static_cast<char>(crc & 0xFF));
-        out.append(static_cast<char>(crc >> 8));
-        return out;
+        if (function == ModbusFrame::WriteSingle) {
+            if (refusedWrites.count(reg))
+                return ExceptionFrame(self, function, 4);
+            registers[reg] = word(4);
+            return WithCrc(request.left(6));
+        }
+        return ExceptionFrame(self, function, 1);
     }
 
     bool open_ = false;
