@@ -2,6 +2,7 @@
 // faults in three software versions): the first derivation of the version's tables against copying the
 // nineteen base tables plainly, and loading the record once its tables exist against a plain
 // SELECT * of the three tables it reads.
+#include "ConsoleAnswers.h"
 #include "LargeDatabase.h"
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DatabaseSchema.h"
@@ -64,18 +65,9 @@ public:
     }
 
 private:
-    class Quiet : public Prompter
-    {
-    public:
-        Button ask(Kind, const QString& text, Buttons, const QString&) override
-        {
-            std::cerr << "message: " << text.toStdString() << '\n';
-            return Ok;
-        }
-    };
     QTemporaryDir dir_;
     QString pristine_;
-    Quiet quiet_;
+    ConsolePrompter quiet_;
     MemorySettingsBackend settings_;
 
 public:

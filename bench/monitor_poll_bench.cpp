@@ -5,11 +5,11 @@
 // lamps, every I/O row, eight signals and every fault row), 10 passes. Reported: the time per pass
 // against the wire floor of the requests the pass made (15 characters of 10 bits and two frame
 // silences per read; no transmission delay). Goal: at most 1.05 times it.
+#include "ConsoleAnswers.h"
 #include "PollingRig.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/Project.h"
-#include "drivelink/CommError.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
@@ -18,37 +18,15 @@
 #include "monitoring/MeterScaling.h"
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/StatusPanelCore.h"
-#include "platform/Prompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <iostream>
 
 namespace {
 
 constexpr int BaudIndex = 3;
-
-class NoDialog : public CommErrorReporter
-{
-public:
-    Answer ShowCommError(const QString& message, Mode, int, const QString&) override
-    {
-        std::cerr << "link: " << message.toStdString() << '\n';
-        return Abort;
-    }
-};
-
-class Quiet : public Prompter
-{
-public:
-    Button ask(Kind, const QString& text, Buttons, const QString&) override
-    {
-        std::cerr << "message: " << text.toStdString() << '\n';
-        return Ok;
-    }
-};
 
 // The standard database open, its first drive loaded and online on a paced simulated drive.
 class PacedDrive
@@ -93,11 +71,11 @@ public:
     }
 
     const char* error = nullptr;
-    Quiet quiet_;
+    ConsolePrompter quiet_;
     StandardDrive drive{quiet_};
     Project& project = drive.project;
     QtSerialLink link;
-    NoDialog errors;
+    ConsoleLinkErrors errors;
     ModbusMaster master{link, errors};
     DriveRegisters registers{master, project.Drive_Net};
     DriveMonitorReader reader{registers, master, project};

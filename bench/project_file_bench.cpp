@@ -3,6 +3,7 @@
 // which is the loader's work and is timed on its own. The file's own share of pass 0 is timed
 // directly as well: up to the reader's hand-over to the loader, which it marks with its one
 // progress pump (a difference of two noisy totals is no measurement of a share this small).
+#include "ConsoleAnswers.h"
 #include "LargeDatabase.h"
 #include "QtBenchmarkMain.h"
 #include "datamodel/DatabaseRecord.h"
@@ -13,7 +14,6 @@
 #include "datamodel/ProjectFile.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
 #include "platform/SettingsBackend.h"
 
 #include <QElapsedTimer>
@@ -23,16 +23,6 @@
 #include <iostream>
 
 namespace {
-
-class Loud : public Prompter
-{
-public:
-    Button ask(Kind, const QString& text, Buttons, const QString&) override
-    {
-        std::cerr << "message: " << text.toStdString() << '\n';
-        return Ok;
-    }
-};
 
 // The generated database opened and drive 1 loaded at its last version, saved once to a file.
 struct SavedProject
@@ -62,7 +52,7 @@ struct SavedProject
     }
     Project project;
     QTemporaryDir dir;
-    Loud prompter;
+    ConsolePrompter prompter;
     MemorySettingsBackend settings;
     DriveDatabase database{ProgramFolders{dir.path(), GetTempFolder()}, prompter};
     SilentProgress progress;

@@ -2,6 +2,7 @@
 // 19200 baud: identification, run through the real serial link, and the values applied to the
 // project. Reported: the time against the wire floor of the requests made (15 characters of 10 bits
 // and two frame silences per read, 8N1; no transmission delay). Goal: at most 1.03 times it.
+#include "ConsoleAnswers.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DatabaseRecord.h"
@@ -9,7 +10,6 @@
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
-#include "drivelink/CommError.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
@@ -28,16 +28,6 @@
 #include <iostream>
 
 namespace {
-
-class NoDialog : public CommErrorReporter
-{
-public:
-    Answer ShowCommError(const QString& message, Mode, int, const QString&) override
-    {
-        std::cerr << "link: " << message.toStdString() << '\n';
-        return Abort;
-    }
-};
 
 class Quiet : public Prompter
 {
@@ -114,7 +104,7 @@ void ReadAllPaced(benchmark::State& state)
     s.Drive_Online = true;
 
     QtSerialLink link;
-    NoDialog errors;
+    ConsoleLinkErrors errors;
     ModbusMaster master(link, errors);
     master.openSettleTime = std::chrono::milliseconds(0);
     DriveRegisters registers(master, project.Drive_Net);

@@ -1,12 +1,12 @@
 // Loading and saving a full trend recording (50000 records of six channels), each against a plain
 // reference in the same run: a read that only splits the file into lines and fields, and a write
 // of the same bytes flushed to the disk in the same folder.
+#include "ConsoleAnswers.h"
 #include "QtBenchmarkMain.h"
 #include "monitoring/TrendFileWriter.h"
 #include "monitoring/TrendPlayback.h"
 #include "monitoring/TrendSave.h"
 #include "monitoring/TrendText.h"
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Loud : public Prompter
-{
-public:
-    Button ask(Kind, const QString& text, Buttons, const QString&) override
-    {
-        std::cerr << "message: " << text.toStdString() << '\n';
-        return Ok;
-    }
-};
 
 // A 50000-record recording of six moving channels, written once.
 struct Recording
@@ -69,7 +59,7 @@ Recording& TheRecording()
 void BM_LoadIntoPlayback(benchmark::State& state)
 {
     Recording& r = TheRecording();
-    Loud prompter;
+    ConsolePrompter prompter;
     for (auto _ : state) {
         TrendPlayback playback;
         if (playback.open(r.path, nullptr, prompter) != TrendPlayback::OpenResult::Opened) {

@@ -1,6 +1,7 @@
 // The trend sampler against the simulated drive paced at 19200 baud (8N1): six moving monitors,
 // recording on (every pass written to a temporary recording), no trigger. Reported: time per pass
 // and the wire floor of its six read requests in the same run; goal: at most 1.05 times the floor.
+#include "ConsoleAnswers.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DriveNetwork.h"
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -32,16 +32,6 @@ class NoDialog : public CommErrorReporter
 {
 public:
     Answer ShowCommError(const QString&, Mode, int, const QString&) override { return Abort; }
-};
-
-class Loud : public Prompter
-{
-public:
-    Button ask(Kind, const QString& text, Buttons, const QString&) override
-    {
-        std::cerr << "message: " << text.toStdString() << '\n';
-        return Ok;
-    }
 };
 
 // The chart is not part of this figure.
@@ -126,7 +116,7 @@ void SampledPasses(benchmark::State& state)
     SystemPassClock clock;
     SystemTrendRandom random;
     NoChart chart;
-    Loud prompter;
+    ConsolePrompter prompter;
     QTemporaryDir folder;
     TrendRecording recording(folder.path(), [] { return QDateTime::currentDateTime(); });
     TrendRecordingInfo info;

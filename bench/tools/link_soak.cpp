@@ -11,10 +11,10 @@
 // drive injected, the reads, those that failed, the values taken from another request, and the
 // recoveries (a failed read followed by one that took its own value), with the longest run of failed
 // reads. The exit status is 1 when any value was taken from another request.
+#include "ConsoleAnswers.h"
 #include "PollingRig.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DriveRecord.h"
-#include "drivelink/CommError.h"
 #include "drivelink/DriveRegisters.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/QtSerialLink.h"
@@ -32,26 +32,6 @@
 #include <map>
 
 namespace {
-
-class Quiet : public Prompter
-{
-public:
-    Button ask(Kind, const QString& text, Buttons, const QString&) override
-    {
-        std::cerr << "message: " << text.toStdString() << '\n';
-        return Ok;
-    }
-};
-
-class NoDialog : public CommErrorReporter
-{
-public:
-    Answer ShowCommError(const QString& message, Mode, int, const QString&) override
-    {
-        std::cerr << "link: " << message.toStdString() << '\n';
-        return Abort;
-    }
-};
 
 // What one loop's reads came to.
 struct Tally
@@ -241,7 +221,7 @@ int main(int argc, char** argv)
         }
     }
 
-    Quiet quiet;
+    ConsolePrompter quiet;
     StandardDrive drive(quiet);
     if (drive.error) {
         std::cerr << drive.error << '\n';
@@ -289,7 +269,7 @@ int main(int argc, char** argv)
 
     QtSerialLink link;
     link.pacedPseudoTerminal = true;
-    NoDialog errors;
+    ConsoleLinkErrors errors;
     ModbusMaster master(link, errors);
     CommSettings& s = d.CommSettings;
     s.Medium = 0;
