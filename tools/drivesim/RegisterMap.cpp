@@ -31,7 +31,9 @@ bool pick(sqlite3* db, const std::string& sql, const std::string& inverterId, lo
     offered.clear();
     while (q.next()) {
         const long v = q.integer(0);
-        offered += (any ? " " : "") + std::to_string(v);
+        if (any)
+            offered += ' ';
+        offered += std::to_string(v);
         if (!any && wanted < 0)
             value = v;
         any = true;
