@@ -67,15 +67,9 @@ OurRun runOurs(const QString& path, int baudIndex, int reads)
     NoDialog errors;
     ModbusMaster master(link, errors);
     CommSettings s;
-    s.Medium = 0;
-    s.Port_Name = path;
-    s.Baudrate_Index = baudIndex;
-    s.Station_Address = 31;
-    s.Transmission_Delay = 0;
-    master.Setup_Settings = s;
-    master.openSettleTime = std::chrono::milliseconds(0);
+    PointAtSimulatedDrive(s, path, baudIndex);
     OurRun run;
-    if (!master.OpenDrivePort())
+    if (!OpenPortAtOnce(master, s))
         return run;
     uint16_t value = 0;
     master.ReadDriveRegister(s, 0x20, value, QString(), 0); // settle the line before timing

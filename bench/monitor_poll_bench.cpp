@@ -41,15 +41,9 @@ public:
             QStringList{QStringLiteral("--database"), drive.database(), QStringLiteral("--baud"),
                         QString::number(baud), QStringLiteral("--pace"), QStringLiteral("--log"), log()});
         CommSettings& s = record().CommSettings;
-        s.Medium = 0;
-        s.Port_Name = sim_->path();
-        s.Baudrate_Index = BaudIndex;
-        s.Station_Address = 31;
-        s.Transmission_Delay = 0;
+        PointAtSimulatedDrive(s, sim_->path(), BaudIndex);
         s.Drive_Online = true;
-        master.Setup_Settings = s;
-        master.openSettleTime = std::chrono::milliseconds(0);
-        if (!master.OpenDrivePort())
+        if (!OpenPortAtOnce(master, s))
             error = "the port did not open";
     }
     ~PacedDrive() { master.CloseDrivePort(); }

@@ -96,22 +96,16 @@ void ReadAllPaced(benchmark::State& state)
         return;
     }
     CommSettings& s = d.CommSettings;
-    s.Medium = 0;
-    s.Port_Name = sim.path();
-    s.Baudrate_Index = BaudIndex;
-    s.Station_Address = 31;
-    s.Transmission_Delay = 0;
+    PointAtSimulatedDrive(s, sim.path(), BaudIndex);
     s.Drive_Online = true;
 
     QtSerialLink link;
     ConsoleLinkErrors errors;
     ModbusMaster master(link, errors);
-    master.openSettleTime = std::chrono::milliseconds(0);
     DriveRegisters registers(master, project.Drive_Net);
     NoStatus status;
     ParameterTransfers transfers(project, drives, master, registers, status, quiet, changes);
-    master.Setup_Settings = s;
-    master.OpenDrivePort();
+    OpenPortAtOnce(master, s);
 
     const double floorPerRead = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
     for (auto _ : state) {

@@ -88,15 +88,9 @@ void SampledPasses(benchmark::State& state)
     NoDialog errors;
     ModbusMaster master(link, errors);
     CommSettings s;
-    s.Medium = 0;
-    s.Port_Name = drive.path();
-    s.Baudrate_Index = 3; // 19200
-    s.Station_Address = 31;
-    s.Transmission_Delay = 0;
+    PointAtSimulatedDrive(s, drive.path(), 3); // 19200
     s.Drive_Online = true;
-    master.Setup_Settings = s;
-    master.openSettleTime = std::chrono::milliseconds(0);
-    if (!master.OpenDrivePort()) {
+    if (!OpenPortAtOnce(master, s)) {
         state.SkipWithError("the simulated drive did not come up");
         return;
     }

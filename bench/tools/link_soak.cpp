@@ -272,15 +272,9 @@ int main(int argc, char** argv)
     ConsoleLinkErrors errors;
     ModbusMaster master(link, errors);
     CommSettings& s = d.CommSettings;
-    s.Medium = 0;
-    s.Port_Name = sim.path();
-    s.Baudrate_Index = 3;
-    s.Station_Address = 31;
-    s.Transmission_Delay = 0;
+    PointAtSimulatedDrive(s, sim.path(), 3);
     s.Drive_Online = true;
-    master.Setup_Settings = s;
-    master.openSettleTime = std::chrono::milliseconds(0);
-    if (!master.OpenDrivePort()) {
+    if (!OpenPortAtOnce(master, s)) {
         std::cerr << "the port did not open\n";
         return 2;
     }
