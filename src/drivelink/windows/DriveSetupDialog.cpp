@@ -142,7 +142,7 @@ DriveSetupDialog::DriveSetupDialog(Project& project, const DriveDatabase& databa
         CommunicationPage->setCurrentIndex(UsbPage);
     });
 
-    ScanUsbDevices();
+    findConverter(knownPorts_);
     // Serial devices come and go without a notice to the program: look for changes now and then.
     usbWatch_ = new QTimer(this);
     usbWatch_->setInterval(2000);
@@ -224,7 +224,7 @@ void DriveSetupDialog::refreshPorts()
     knownPorts_ = std::move(ports);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     fillPortList(knownPorts_);
-    ScanUsbDevices();
+    findConverter(knownPorts_);
     QApplication::restoreOverrideCursor();
 }
 
@@ -507,9 +507,14 @@ DriveSetupResult DriveSetupDialog::Change_drive_setup(int drive, bool silent)
 
 void DriveSetupDialog::ScanUsbDevices()
 {
+    findConverter(ports_.ports());
+}
+
+void DriveSetupDialog::findConverter(const std::vector<SerialPortEntry>& machinePorts)
+{
     USB_Device_Found = false;
     DriverLabel->setVisible(false);
-    for (const SerialPortEntry& device : ports_.ports()) {
+    for (const SerialPortEntry& device : machinePorts) {
         if (!device.hasUsbIds || device.vendor != UsbVendorId || device.product != UsbProductId)
             continue;
         DriverLabel->setVisible(device.manufacturer.toUpper() != UsbManufacturer);

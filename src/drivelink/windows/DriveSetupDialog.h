@@ -166,6 +166,8 @@ private:
     void formFromControls();
     // Fills the port list for the machine's ports, keeping the port shown.
     void fillPortList(const std::vector<SerialPortEntry>& machinePorts);
+    // Looks for the converter among these ports (the ones the port list was just filled with).
+    void findConverter(const std::vector<SerialPortEntry>& machinePorts);
     // Shows a port: the machine's port of that name, or else the text; no name: the Com entry.
     void showPort(const QString& name, int comIndex);
     // The list entry whose text the port list shows; nullptr for a typed port.
