@@ -112,6 +112,9 @@ private:
     // A write that did not reach the drive: says which parameters were not written, keeps their
     // values in the project (marked modified) and takes the ones the drive confirmed into its column.
     bool writeFailed(int drive, const std::vector<int>& parameters, const std::vector<int>& confirmed);
+    // A write refused before its first parameter (offline, the port gone, another drive, a running
+    // drive): when it had parameters to write, the user is told that not one of them was written.
+    bool refusedBeforeFirst(int drive, const std::vector<int>& parameters);
     // The drive holds what it confirmed: its column shows that.
     void takeConfirmed(int drive, const std::vector<int>& confirmed);
     bool endWrite(int drive, const Drive_Series_Rec& series);

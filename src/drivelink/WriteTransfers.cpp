@@ -74,6 +74,11 @@ bool ParameterTransfers::writeFailed(int drive, const std::vector<int>& paramete
     return false;
 }
 
+bool ParameterTransfers::refusedBeforeFirst(int drive, const std::vector<int>& parameters)
+{
+    return !parameters.empty() && writeFailed(drive, parameters, {});
+}
+
 bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series,
                                        const std::vector<int>& parameters, const QString& text)
 {
@@ -149,11 +154,9 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
     const bool validDrive = IsValidDrive(drive) && drive <= project_.Drive_Net.Drive_Count;
     const std::vector<int> parameters =
         validDrive ? WritableParameters(project_.record(drive)) : std::vector<int>{};
-    // Refused before the first parameter (offline, the port gone, another drive, a running drive):
-    // not one of them was written, and the user is told so.
     const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id)
-        return validDrive && !parameters.empty() && writeFailed(drive, parameters, {});
+        return refusedBeforeFirst(drive, parameters);
     const Drive_Prm_Array& d = project_.record(drive);
     const bool sameControlMethod = d.Control_Method_Index == id->controlMethod;
     if (!sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::ControlMethodMismatch,
@@ -161,7 +164,7 @@ bool ParameterTransfers::WriteAllParameters(int drive, int)
         return false;
     if (!matchesForWrite(drive, *id, TransferText::WriteAllMismatch) ||
         refusedWhileRunning(drive, TransferText::RunningWriteAll))
-        return !parameters.empty() && writeFailed(drive, parameters, {});
+        return refusedBeforeFirst(drive, parameters);
     const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     if (sameControlMethod &&
         prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
@@ -209,17 +212,14 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
             std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) ==
                 parameters.end())
             parameters.push_back(listed[static_cast<size_t>(k)]);
-    // Refused before the first parameter (offline, the port gone, another drive, a running drive):
-    // not one of them was written, and the user is told so.
-    const auto refused = [&] { return !parameters.empty() && writeFailed(drive, parameters, {}); };
     const std::optional<DriveIdentity> id = start(busy, drive, true);
     if (!id || !matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
-        return refused();
+        return refusedBeforeFirst(drive, parameters);
     const Drive_Prm_Array& d = project_.record(drive);
     const bool anyStopOnly = std::any_of(parameters.begin(), parameters.end(),
                                          [&](int index) { return d.Parameters[index].Changeflg == 0; });
     if (anyStopOnly && refusedWhileRunning(drive, TransferText::RunningWriteSome))
-        return refused();
+        return refusedBeforeFirst(drive, parameters);
     if (parameters.empty()) {
         prompter_.information(TransferText::NoParametersToWrite);
         return false;
