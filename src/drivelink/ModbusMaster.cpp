@@ -119,7 +119,7 @@ void ModbusMaster::markOutOfStep(uint8_t station)
     Step& step = steps_[station];
     step.outOfStep = true;
     step.horizonNs = std::max(step.horizonNs, sentNs_ + nanos(lateReach(sentWindow_, sentLength_)));
-    step.quietNs = std::max(step.quietNs, nanos(2 * sentWindow_));
+    step.quietNs = std::max(step.quietNs, nanos(quietAfter(sentWindow_)));
 }
 
 bool ModbusMaster::OpenDrivePort()

@@ -101,7 +101,7 @@ public:
     // on its way until then, and a reply names no register.
     std::chrono::milliseconds OutstandingQuiet(const CommSettings& settings) const
     {
-        return 2 * ReplyWindow(settings);
+        return quietAfter(ReplyWindow(settings));
     }
     // How long after a request its late reply is still waited out: three reply windows after the
     // request has left the line, and the inter-frame silence, in which that reply's first byte
@@ -132,6 +132,7 @@ private:
     };
 
     std::chrono::microseconds lateReach(std::chrono::milliseconds window, qsizetype requestLength) const;
+    static std::chrono::milliseconds quietAfter(std::chrono::milliseconds window) { return 2 * window; }
     std::chrono::microseconds wireTime(qsizetype characters) const;
     void clearReply();
     void collect();
