@@ -4,30 +4,47 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 #include <algorithm>
+#ifdef Q_OS_UNIX
 #include <poll.h>
+#endif
+#ifdef Q_OS_LINUX
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 namespace {
 
-// Linux numbers the far ends of pseudo-terminals with these major device numbers.
-constexpr unsigned PseudoTerminalFirstMajor = 136;
-constexpr unsigned PseudoTerminalLastMajor = 143;
-
-bool isPseudoTerminal(int fd)
+// The open port is the far end of a pseudo-terminal. Linux numbers those with the major device
+// numbers 136 to 143; elsewhere a port counts as a real one.
+bool isPseudoTerminal(const QSerialPort& port)
 {
+#ifdef Q_OS_LINUX
+    constexpr unsigned PseudoTerminalFirstMajor = 136;
+    constexpr unsigned PseudoTerminalLastMajor = 143;
+    const int fd = static_cast<int>(port.handle());
     struct stat st
     {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
     const unsigned m = major(st.st_rdev);
     return m >= PseudoTerminalFirstMajor && m <= PseudoTerminalLastMajor;
+#else
+    Q_UNUSED(port);
+    return false;
+#endif
 }
 
-bool hasPendingInput(int fd)
+// The driver holds bytes the port has not taken in yet. Where that cannot be asked without waiting,
+// the answer is no, and the port takes them in when the event loop next runs.
+bool hasPendingInput(const QSerialPort& port)
 {
-    pollfd p{fd, POLLIN, 0};
+#ifdef Q_OS_UNIX
+    pollfd p{static_cast<int>(port.handle()), POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+#else
+    Q_UNUSED(port);
+    return false;
+#endif
 }
 
 } // namespace
@@ -69,7 +86,7 @@ bool QtSerialLink::open(const QString& portName, int baudRate, Parity parity)
     // QSerialPort opens exclusively (lock file and TIOCEXCL), so a port in use is refused.
     if (!port_.open(QIODevice::ReadWrite))
         return false;
-    pseudoTerminal_ = isPseudoTerminal(static_cast<int>(port_.handle()));
+    pseudoTerminal_ = isPseudoTerminal(port_);
     return true;
 }
 
@@ -112,7 +129,7 @@ QByteArray QtSerialLink::readAll()
     // The port fills its buffer only when the event loop runs; take what the driver holds as well,
     // so that a byte is seen when it has arrived, not when events are next processed. Polling first
     // keeps the port from reporting a time-out when nothing is there.
-    if (!failed_ && hasPendingInput(static_cast<int>(port_.handle())))
+    if (!failed_ && hasPendingInput(port_))
         port_.waitForReadyRead(0);
     return port_.readAll();
 }
