@@ -369,40 +369,39 @@ void MainWindow::buildRibbon()
 {
     ribbon_ = new Ribbon(this);
     const auto group = [this](int tab, const QString& caption, const QString& name,
-                              const QStringList& items) {
+                              std::initializer_list<Command> commands) {
         RibbonGroup* g = ribbon_->addGroup(tab, caption, name);
-        for (const QString& item : items)
-            g->addAction(action(item));
+        for (Command c : commands)
+            g->addAction(action(c));
     };
     const int file = ribbon_->addTab(QStringLiteral("File"), QStringLiteral("FileTab"));
     group(file, QStringLiteral("Project"), QStringLiteral("ProjectGroup"),
-          {QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Info")});
-    group(file, QStringLiteral("Quick Access"), QStringLiteral("QuickAccessGroup"),
-          {QStringLiteral("DriveSelection"), QStringLiteral("WriteParameters"),
-           QStringLiteral("ReadParameters"), QStringLiteral("ReportPreview")});
+          {Command::New, Command::Open, Command::Save, Command::Info});
+    group(
+        file, QStringLiteral("Quick Access"), QStringLiteral("QuickAccessGroup"),
+        {Command::DriveSelection, Command::WriteParameters, Command::ReadParameters, Command::ReportPreview});
     group(file, QStringLiteral("View"), QStringLiteral("ViewGroup"),
-          {QStringLiteral("WelcomeMenu"), QStringLiteral("ParameterOverview"),
-           QStringLiteral("ParameterOperations"), QStringLiteral("StartupTools"),
-           QStringLiteral("HelpDocuments")});
+          {Command::WelcomeMenu, Command::ParameterOverview, Command::ParameterOperations,
+           Command::StartupTools, Command::HelpDocuments});
     const int edit = ribbon_->addTab(QStringLiteral("Edit"), QStringLiteral("EditTab"));
     group(edit, QStringLiteral("Parameters"), QStringLiteral("ParametersGroup"),
-          {QStringLiteral("DriveSelection"), QStringLiteral("ParameterOverview"), QStringLiteral("Compare"),
-           QStringLiteral("FindParameters"), QStringLiteral("InitializeDrive"),
-           QStringLiteral("ReadParameters"), QStringLiteral("WriteParameters"), QStringLiteral("Export"),
-           QStringLiteral("Email")});
+          {Command::DriveSelection, Command::ParameterOverview, Command::Compare, Command::FindParameters,
+           Command::InitializeDrive, Command::ReadParameters, Command::WriteParameters, Command::Export,
+           Command::Email});
     const int startup =
         ribbon_->addTab(QStringLiteral("Startup and Diagnostics"), QStringLiteral("StartupTab"));
     group(startup, QStringLiteral("Startup"), QStringLiteral("StartupGroup"),
-          {QStringLiteral("Trender"), QStringLiteral("MonitorPanel"), QStringLiteral("FaultStatus")});
+          {Command::Trender, Command::MonitorPanel, Command::FaultStatus});
     const int help = ribbon_->addTab(QStringLiteral("Help"), QStringLiteral("HelpTab"));
     group(help, QStringLiteral("Help Menu"), QStringLiteral("HelpMenuGroup"),
-          {QStringLiteral("ProgramHelp"), QStringLiteral("DriveDocumention"), QStringLiteral("Version"),
-           QStringLiteral("ProgramSetup"), QStringLiteral("CheckForUpdate")});
-    ribbon_->setHelpAction(action(QStringLiteral("ProgramHelp")));
+          {Command::ProgramHelp, Command::DriveDocumention, Command::Version, Command::ProgramSetup,
+           Command::CheckForUpdate});
+    ribbon_->setHelpAction(action(Command::ProgramHelp));
 
     QMenu* menu = ribbon_->applicationMenu();
-    for (const char* item : {"Open", "Save", "SaveAs", "Print", "Info", "ProgramSetup", "CloseProject"})
-        menu->addAction(action(QString::fromLatin1(item)));
+    for (Command c : {Command::Open, Command::Save, Command::SaveAs, Command::Print, Command::Info,
+                      Command::ProgramSetup, Command::CloseProject})
+        menu->addAction(action(c));
     menu->addSeparator();
     recentMenu_ = menu->addMenu(QStringLiteral("Recent Projects"));
     recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
@@ -418,7 +417,7 @@ void MainWindow::buildRibbon()
         applyCommandStates();
     });
     menu->addSeparator();
-    menu->addAction(action(QStringLiteral("Exit")));
+    menu->addAction(action(Command::Exit));
 }
 
 QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links)

@@ -130,6 +130,7 @@ public:
     DriveCommands& drives() { return *drives_; }
     RecentProjects& recent() { return recent_; }
     Ribbon* ribbon() const { return ribbon_; }
+    // The command's action; by name, as tests find it (the action's objectName).
     QAction* action(const QString& name) const;
     QAction* action(Command command) const { return actions_[CommandIndex(command)]; }
     bool termsAccepted() const { return termsAccepted_; }
