@@ -71,30 +71,37 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     pages_->addWidget(parameters);
     pages_->addWidget(buildLinkPage(
         QStringLiteral("ParameterOperationsPage"),
-        {{QStringLiteral("Parameter Overview"),
+        {{QStringLiteral("Parameter Overview"), Command::ParameterOverview,
           QStringLiteral("View and edit the parameters of the project")},
-         {QStringLiteral("Read All Parameters"), QStringLiteral("Read every parameter from the drive")},
-         {QStringLiteral("Write All Parameters"), QStringLiteral("Write every parameter to the drive")},
-         {QStringLiteral("Compare Parameters"), QStringLiteral("Compare the project with the drive")},
-         {QStringLiteral("Print Parameters"), QStringLiteral("Print the parameter report")},
-         {QStringLiteral("Find Parameters"), QStringLiteral("Search the parameters by number, name or text")},
-         {QStringLiteral("Initialize Drive"),
+         {QStringLiteral("Read All Parameters"), Command::ReadParameters,
+          QStringLiteral("Read every parameter from the drive")},
+         {QStringLiteral("Write All Parameters"), Command::WriteParameters,
+          QStringLiteral("Write every parameter to the drive")},
+         {QStringLiteral("Compare Parameters"), Command::Compare,
+          QStringLiteral("Compare the project with the drive")},
+         {QStringLiteral("Print Parameters"), Command::Print, QStringLiteral("Print the parameter report")},
+         {QStringLiteral("Find Parameters"), Command::FindParameters,
+          QStringLiteral("Search the parameters by number, name or text")},
+         {QStringLiteral("Initialize Drive"), Command::InitializeDrive,
           QStringLiteral("Reset the drive's parameters to their defaults")}}));
-    pages_->addWidget(buildLinkPage(
-        QStringLiteral("StartupToolsPage"),
-        {{QStringLiteral("Signal Monitoring"), QStringLiteral("Monitor up to 4 analog drive signals")},
-         {QStringLiteral("Trend Recorder"),
-          QStringLiteral("Trend up to 6 analog or digital signals real-time")},
-         {QStringLiteral("Status and Fault History"),
-          QStringLiteral("Overview of drive status and last known faults")}}));
+    pages_->addWidget(buildLinkPage(QStringLiteral("StartupToolsPage"),
+                                    {{QStringLiteral("Signal Monitoring"), Command::MonitorPanel,
+                                      QStringLiteral("Monitor up to 4 analog drive signals")},
+                                     {QStringLiteral("Trend Recorder"), Command::Trender,
+                                      QStringLiteral("Trend up to 6 analog or digital signals real-time")},
+                                     {QStringLiteral("Status and Fault History"), Command::FaultStatus,
+                                      QStringLiteral("Overview of drive status and last known faults")}}));
     pages_->addWidget(buildLinkPage(
         QStringLiteral("HelpPage"),
-        {{QStringLiteral("Program Help"), QStringLiteral("How to use this program")},
-         {QStringLiteral("Drive Documentation"),
+        {{QStringLiteral("Program Help"), Command::ProgramHelp, QStringLiteral("How to use this program")},
+         {QStringLiteral("Drive Documentation"), Command::DriveDocumentation,
           QStringLiteral("Quick start guides and manuals of the drives")},
-         {QStringLiteral("Check for Update"),
+         {QStringLiteral("Check for Update"), Command::CheckForUpdate,
           QStringLiteral(
               "Check if an update of this software is available. (Requires internet connection).")}}));
+    const auto& spots = WelcomeHotSpots::All();
+    for (size_t i = 0; i < spots.size(); ++i)
+        followers_.emplace_back(welcome_->hotSpots[i], spots[i].command);
     connect(welcome_, &WelcomePage::hotSpotClicked, this,
             [this](int index) { run(WelcomeHotSpots::All()[static_cast<size_t>(index)].command); });
 
@@ -357,11 +364,8 @@ void MainWindow::applyCommandStates()
     if (recentMenu_)
         recentMenu_->menuAction()->setEnabled(states.isEnabled(Command::RecentProjects) &&
                                               !recent_.pane().isEmpty());
-    for (const auto& [button, c] : statusCommands_)
-        button->setEnabled(states.isEnabled(c));
-    const auto& spots = WelcomeHotSpots::All();
-    for (size_t i = 0; i < spots.size(); ++i)
-        welcome_->hotSpots[i]->setEnabled(states.isEnabled(spots[i].command));
+    for (const auto& [widget, c] : followers_)
+        widget->setEnabled(states.isEnabled(c));
     applied_ = states;
 }
 
@@ -420,35 +424,18 @@ void MainWindow::buildRibbon()
     menu->addAction(action(Command::Exit));
 }
 
-QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links)
+QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<PageLink>& links)
 {
-    static const std::map<QString, Command> commandOf = {
-        {QStringLiteral("Parameter Overview"), Command::ParameterOverview},
-        {QStringLiteral("Read All Parameters"), Command::ReadParameters},
-        {QStringLiteral("Write All Parameters"), Command::WriteParameters},
-        {QStringLiteral("Compare Parameters"), Command::Compare},
-        {QStringLiteral("Print Parameters"), Command::Print},
-        {QStringLiteral("Find Parameters"), Command::FindParameters},
-        {QStringLiteral("Initialize Drive"), Command::InitializeDrive},
-        {QStringLiteral("Signal Monitoring"), Command::MonitorPanel},
-        {QStringLiteral("Trend Recorder"), Command::Trender},
-        {QStringLiteral("Status and Fault History"), Command::FaultStatus},
-        {QStringLiteral("Program Help"), Command::ProgramHelp},
-        {QStringLiteral("Drive Documentation"), Command::DriveDocumentation},
-        {QStringLiteral("Check for Update"), Command::CheckForUpdate},
-    };
     auto* page = new QWidget(pages_);
     page->setObjectName(name);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
-    for (const auto& [caption, description] : links) {
-        auto* link = new LinkLabel(caption, page);
-        link->setObjectName(caption);
-        QAction* a = action(commandOf.at(caption));
-        connect(link, &LinkLabel::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, link, &QWidget::setEnabled);
-        link->setEnabled(a->isEnabled());
-        auto* text = new QLabel(description, page);
+    for (const PageLink& l : links) {
+        auto* link = new LinkLabel(l.caption, page);
+        link->setObjectName(l.caption);
+        connect(link, &LinkLabel::clicked, action(l.command), &QAction::trigger);
+        followers_.emplace_back(link, l.command);
+        auto* text = new QLabel(l.description, page);
         text->setWordWrap(true);
         text->setIndent(16);
         layout->addWidget(link);
@@ -473,7 +460,7 @@ void MainWindow::buildStatusBar()
         connect(b, &QToolButton::clicked, this, [this, command] { run(command); });
         statusBar()->addWidget(b);
         statusItems_[QString::fromLatin1(name)] = b;
-        statusCommands_.emplace_back(b, command);
+        followers_.emplace_back(b, command);
     };
     item("stProjectActive", QStringLiteral("Close Project"),
          QStringLiteral("Click here to close the active project"), Command::CloseProject);

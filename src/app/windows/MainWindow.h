@@ -186,7 +186,14 @@ protected:
 private:
     void buildActions();
     void buildRibbon();
-    QWidget* buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links);
+    // A page link: its caption (also its objectName), the command it triggers, the text below it.
+    struct PageLink
+    {
+        QString caption;
+        Command command;
+        QString description;
+    };
+    QWidget* buildLinkPage(const QString& name, const std::vector<PageLink>& links);
     void buildStatusBar();
     void connectProject();
     void updateDocumentName();
@@ -213,8 +220,9 @@ private:
     QStackedWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     std::map<QString, QToolButton*> statusItems_;
-    // Each status-bar button stands for a command and is enabled with it.
-    std::vector<std::pair<QToolButton*, Command>> statusCommands_;
+    // What stands for a command besides its action (the status-bar items, the page links, the
+    // welcome hot spots): each is enabled with its command.
+    std::vector<std::pair<QWidget*, Command>> followers_;
     QMenu* recentMenu_ = nullptr;
     QLabel* factoryMode_ = nullptr;
     QLabel* usb_ = nullptr;
