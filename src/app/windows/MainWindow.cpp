@@ -341,7 +341,7 @@ ProgramState MainWindow::programState() const
     const Project& p = s_.project;
     ProgramState state;
     state.databaseCurrent = databaseCurrent_;
-    state.termsAccepted = disclaimerPassed_ && termsAccepted_;
+    state.termsAccepted = termsAccepted_;
     state.locked = locked_;
     state.busy =
         BusyGuard::isBusy() || p.Monitor_Panel_Running || p.Status_Panel_Running || p.Trend_Recorder_Running;
@@ -603,14 +603,13 @@ void MainWindow::FormShow(const QString& startupFile)
     if (DisclaimerDialog::ShowAtStartup(s_.settings)) {
         DisclaimerDialog disclaimer(s_.settings, s_.opener, this);
         disclaimer.exec();
-        termsAccepted_ = disclaimer.Terms_Accepted;
+        if (!disclaimer.Terms_Accepted) {
+            // Refused: the program ends shortly, without the save question and the recent list.
+            QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
     }
-    if (!termsAccepted_) {
-        // Refused: the program ends shortly, without the save question and the recent list.
-        QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(0); });
-        return;
-    }
-    disclaimerPassed_ = true;
+    termsAccepted_ = true;
     applyCommandStates();
     if (!startupFile.isEmpty() && QFileInfo(startupFile).isFile())
         projects_->OpenFile(startupFile);
@@ -660,7 +659,7 @@ void MainWindow::queueHandOver(const QString& fileName)
 bool MainWindow::isIdle() const
 {
     const Project& p = s_.project;
-    return started_ && termsAccepted_ && !locked_ && !termination_->requested() && !BusyGuard::isBusy() &&
+    return started_ && !locked_ && !termination_->requested() && !BusyGuard::isBusy() &&
            !QApplication::activeModalWidget() && !p.Status_Panel_Running && !p.Monitor_Panel_Running &&
            !p.Trend_Recorder_Running;
 }

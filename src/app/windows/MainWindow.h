@@ -133,7 +133,6 @@ public:
     // The command's action; by name, as tests find it (the action's objectName).
     QAction* action(const QString& name) const;
     QAction* action(Command command) const { return actions_[CommandIndex(command)]; }
-    bool termsAccepted() const { return termsAccepted_; }
 
     // The state the commands are enabled from, and the table that follows from it.
     ProgramState programState() const;
@@ -235,8 +234,7 @@ private:
     CommandStates applied_;
     bool locked_ = false;
     bool started_ = false;
-    bool termsAccepted_ = true;
-    bool disclaimerPassed_ = false; // the first showing got past the disclaimer
+    bool termsAccepted_ = false; // the first showing got past the disclaimer
     bool unattended_ = false;
     bool databaseCurrent_ = true;
 };
