@@ -497,15 +497,11 @@ void MainWindow::connectProject()
     for (auto signal : {&Project::projectRenamed, &Project::projectClosed, &Project::projectOpened})
         connect(&p, signal, this, &MainWindow::updateDocumentName);
     // The status bar and the commands follow these at once, not at the next tick.
-    const auto refresh = [this] {
-        StatusBarInfoUpdateTimer();
-        applyCommandStates();
-    };
-    connect(&p, &Project::projectOpened, this, refresh);
-    connect(&p, &Project::projectClosed, this, refresh);
-    connect(&p, &Project::onlineChanged, this, refresh);
-    connect(&p, &Project::driveRecordRebuilt, this, refresh);
-    connect(&p, &Project::currentDriveChanged, this, refresh);
+    connect(&p, &Project::projectOpened, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::projectClosed, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::onlineChanged, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::driveRecordRebuilt, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::currentDriveChanged, this, &MainWindow::StatusBarInfoUpdateTimer);
 }
 
 void MainWindow::updateDocumentName()
@@ -561,6 +557,11 @@ void MainWindow::StatusBarInfoUpdateTimer()
     in.factoryMode = s_.preferences.Factory_Mode_Access;
     applyStatusBar(ComputeStatusBar(in));
     // Transfers, scans and monitoring loops start and end without telling the window.
+    followCommandStates();
+}
+
+void MainWindow::followCommandStates()
+{
     if (commandStates() != applied_)
         applyCommandStates();
 }
@@ -701,10 +702,7 @@ bool MainWindow::event(QEvent* event)
     // A modal window (a transfer's, a monitoring window, a dialog) has just let go of this one: what
     // it did may have changed what the user can reach now, once its command has returned.
     if (event->type() == QEvent::WindowUnblocked)
-        QTimer::singleShot(0, this, [this] {
-            if (commandStates() != applied_)
-                applyCommandStates();
-        });
+        QTimer::singleShot(0, this, &MainWindow::followCommandStates);
     return QMainWindow::event(event);
 }
 

@@ -206,6 +206,8 @@ private:
     void showAbout();
     void showDocumentation();
     void applyStatusBar(const StatusBarState& state);
+    // Applies the table when the program's state has changed since it was last applied.
+    void followCommandStates();
     void closeUnattended(const QString& keptIn);
     QAction* addAction(Command command, const QString& caption);
 
