@@ -74,7 +74,6 @@ struct HttpTransfer::Curl
 HttpTransfer::HttpTransfer(QObject* parent) : QObject(parent)
 {
     initializeCurl();
-    qRegisterMetaType<HttpTransfer::Answer>();
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Curl::onSocket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);

@@ -71,7 +71,6 @@ public:
     void start(const Request& request, BodySink sink);
     // Stops the running transfer without finished().
     void abort();
-    bool running() const { return easy_ != nullptr; }
 
 signals:
     // Body bytes taken so far, after each piece.
@@ -123,5 +122,3 @@ private:
     qint64 received_ = 0;
     QByteArray error_; // libcurl's own words on a failure
 };
-
-Q_DECLARE_METATYPE(HttpTransfer::Answer)

@@ -86,28 +86,26 @@ void NetworkUpdateClient::finish()
 void NetworkUpdateClient::fail(UpdateError code, const QString& cause)
 {
     log(QStringLiteral("failed #%1: %2").arg(int(code)).arg(cause));
-    transfer_.abort();
-    deadline_.stop();
-    current_.reset();
-    file_ = nullptr;
-    queue_.clear();
-    fetched_.clear();
-    discardStaging();
-    busy_ = false;
+    stop();
     emit failed(code, cause);
 }
 
 void NetworkUpdateClient::cancel()
 {
     ++generation_;
+    if (busy_)
+        log(QStringLiteral("cancelled"));
+    stop();
+}
+
+void NetworkUpdateClient::stop()
+{
     transfer_.abort();
     deadline_.stop();
     current_.reset();
     file_ = nullptr;
     queue_.clear();
     fetched_.clear();
-    if (busy_)
-        log(QStringLiteral("cancelled"));
     discardStaging();
     busy_ = false;
 }

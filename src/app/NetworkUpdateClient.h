@@ -53,6 +53,8 @@ private:
     bool begin(int deadlineMs);
     void finish();
     void fail(UpdateError code, const QString& cause);
+    // Ends whatever runs, and drops what it staged.
+    void stop();
     // One GET (following same-origin redirects); the body is kept in memory, or written to file
     // while hashing it, up to limit bytes.
     void get(const QUrl& url, qint64 limit, QFile* file, Done done, const QString& progressName = {});

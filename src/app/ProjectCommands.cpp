@@ -241,14 +241,6 @@ void ProjectCommands::CloseProjectClick()
     }
 }
 
-void ProjectCommands::stProjectActiveClick()
-{
-    if (project_.Project_Active)
-        CloseProjectClick();
-    else
-        NewProjectClick();
-}
-
 void ProjectCommands::projectInformationButtonClick()
 {
     if (project_.Project_Active) {

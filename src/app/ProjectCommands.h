@@ -84,7 +84,6 @@ public:
     void start_new_project_no_startup();
     void startup_window();
     void CloseProjectClick();
-    void stProjectActiveClick();
     void projectInformationButtonClick();
     void ApplicationMenuExtraPaneItemClick(int index);
 

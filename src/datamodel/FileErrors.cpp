@@ -12,9 +12,7 @@ bool CheckFileError(int ioResult, Prompter& prompter)
 
 void ShowFileError(const QString& reason, Prompter& prompter)
 {
-    const QString text = QStringLiteral("FILE ERROR!");
-    prompter.ask(Prompter::Kind::Warning, reason.isEmpty() ? text : text + QLatin1Char('\n') + reason,
-                 Prompter::Ok);
+    prompter.warning(WithReason(QStringLiteral("FILE ERROR!"), reason));
 }
 
 void LogEvent(const QString&) {}

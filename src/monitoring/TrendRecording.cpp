@@ -9,20 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-QString withReason(QLatin1StringView text, const QString& reason)
-{
-    return reason.isEmpty() ? QString(text) : text + QLatin1Char('\n') + reason;
-}
-
-} // namespace
-
 bool Check_Trend_File_Error(const TrendWriteResult& result, Prompter& prompter)
 {
     if (result.status != TrendWriteStatus::FileError)
         return false;
-    prompter.warning(withReason(TrendMessages::FileError, result.reason));
+    prompter.warning(WithReason(TrendMessages::FileError, result.reason));
     return true;
 }
 
@@ -166,7 +157,7 @@ bool TrendRecording::SaveScopeFile1(const TrendSaveContext& save, Prompter& prom
     }
     QString reason;
     if (!SaveTrendRecordingAs(tempPath_, target, &reason)) {
-        prompter.warning(withReason(TrendMessages::SaveFailed, reason));
+        prompter.warning(WithReason(TrendMessages::SaveFailed, reason));
         return false;
     }
     Recording_Unsaved = false;

@@ -45,3 +45,10 @@ public:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Prompter::Buttons)
+
+// A message with the reason the system gave for the failure on the line below it; the message
+// alone when there is no reason.
+inline QString WithReason(const QString& message, const QString& reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}

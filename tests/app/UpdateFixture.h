@@ -4,6 +4,7 @@
 #include "app/NetworkUpdateClient.h"
 #include "app/UpdateSession.h"
 #include "app/UpdateSignature.h"
+#include "app/UpdateStaging.h"
 #include "platform/SettingsBackend.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"
@@ -77,6 +78,19 @@ public:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
+    }
+    // A staged update in the staging folder: the files and their manifest, as a download leaves them.
+    static void stage(const QString& staging, const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        QString why;
+        ASSERT_TRUE(UpdateStaging::makeEmpty(staging, &why)) << why.toStdString();
+        std::vector<UpdateFileEntry> entries;
+        for (const auto& [name, bytes] : files) {
+            writeFile(UpdateStaging::filesFolder(staging), name, bytes);
+            entries.push_back(
+                {name, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)});
+        }
+        ASSERT_TRUE(UpdateStaging::writeManifest(staging, entries, &why));
     }
     static QByteArray readFile(const QString& path)
     {

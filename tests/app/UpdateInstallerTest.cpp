@@ -29,15 +29,7 @@ struct StagedInstall
 
     void stage(const std::vector<std::pair<QString, QByteArray>>& files)
     {
-        QString why;
-        ASSERT_TRUE(UpdateStaging::makeEmpty(staging(), &why)) << why.toStdString();
-        std::vector<UpdateFileEntry> entries;
-        for (const auto& [name, bytes] : files) {
-            UpdateWorld::writeFile(UpdateStaging::filesFolder(staging()), name, bytes);
-            entries.push_back(
-                {name, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)});
-        }
-        ASSERT_TRUE(UpdateStaging::writeManifest(staging(), entries, &why));
+        UpdateWorld::stage(staging(), files);
         staged = files;
     }
 

@@ -71,30 +71,37 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     pages_->addWidget(parameters);
     pages_->addWidget(buildLinkPage(
         QStringLiteral("ParameterOperationsPage"),
-        {{QStringLiteral("Parameter Overview"),
+        {{QStringLiteral("Parameter Overview"), Command::ParameterOverview,
           QStringLiteral("View and edit the parameters of the project")},
-         {QStringLiteral("Read All Parameters"), QStringLiteral("Read every parameter from the drive")},
-         {QStringLiteral("Write All Parameters"), QStringLiteral("Write every parameter to the drive")},
-         {QStringLiteral("Compare Parameters"), QStringLiteral("Compare the project with the drive")},
-         {QStringLiteral("Print Parameters"), QStringLiteral("Print the parameter report")},
-         {QStringLiteral("Find Parameters"), QStringLiteral("Search the parameters by number, name or text")},
-         {QStringLiteral("Initialize Drive"),
+         {QStringLiteral("Read All Parameters"), Command::ReadParameters,
+          QStringLiteral("Read every parameter from the drive")},
+         {QStringLiteral("Write All Parameters"), Command::WriteParameters,
+          QStringLiteral("Write every parameter to the drive")},
+         {QStringLiteral("Compare Parameters"), Command::Compare,
+          QStringLiteral("Compare the project with the drive")},
+         {QStringLiteral("Print Parameters"), Command::Print, QStringLiteral("Print the parameter report")},
+         {QStringLiteral("Find Parameters"), Command::FindParameters,
+          QStringLiteral("Search the parameters by number, name or text")},
+         {QStringLiteral("Initialize Drive"), Command::InitializeDrive,
           QStringLiteral("Reset the drive's parameters to their defaults")}}));
-    pages_->addWidget(buildLinkPage(
-        QStringLiteral("StartupToolsPage"),
-        {{QStringLiteral("Signal Monitoring"), QStringLiteral("Monitor up to 4 analog drive signals")},
-         {QStringLiteral("Trend Recorder"),
-          QStringLiteral("Trend up to 6 analog or digital signals real-time")},
-         {QStringLiteral("Status and Fault History"),
-          QStringLiteral("Overview of drive status and last known faults")}}));
+    pages_->addWidget(buildLinkPage(QStringLiteral("StartupToolsPage"),
+                                    {{QStringLiteral("Signal Monitoring"), Command::MonitorPanel,
+                                      QStringLiteral("Monitor up to 4 analog drive signals")},
+                                     {QStringLiteral("Trend Recorder"), Command::Trender,
+                                      QStringLiteral("Trend up to 6 analog or digital signals real-time")},
+                                     {QStringLiteral("Status and Fault History"), Command::FaultStatus,
+                                      QStringLiteral("Overview of drive status and last known faults")}}));
     pages_->addWidget(buildLinkPage(
         QStringLiteral("HelpPage"),
-        {{QStringLiteral("Program Help"), QStringLiteral("How to use this program")},
-         {QStringLiteral("Drive Documentation"),
+        {{QStringLiteral("Program Help"), Command::ProgramHelp, QStringLiteral("How to use this program")},
+         {QStringLiteral("Drive Documentation"), Command::DriveDocumentation,
           QStringLiteral("Quick start guides and manuals of the drives")},
-         {QStringLiteral("Check for Update"),
+         {QStringLiteral("Check for Update"), Command::CheckForUpdate,
           QStringLiteral(
               "Check if an update of this software is available. (Requires internet connection).")}}));
+    const auto& spots = WelcomeHotSpots::All();
+    for (size_t i = 0; i < spots.size(); ++i)
+        followers_.emplace_back(welcome_->hotSpots[i], spots[i].command);
     connect(welcome_, &WelcomePage::hotSpotClicked, this,
             [this](int index) { run(WelcomeHotSpots::All()[static_cast<size_t>(index)].command); });
 
@@ -334,7 +341,7 @@ ProgramState MainWindow::programState() const
     const Project& p = s_.project;
     ProgramState state;
     state.databaseCurrent = databaseCurrent_;
-    state.termsAccepted = disclaimerPassed_ && termsAccepted_;
+    state.termsAccepted = termsAccepted_;
     state.locked = locked_;
     state.busy =
         BusyGuard::isBusy() || p.Monitor_Panel_Running || p.Status_Panel_Running || p.Trend_Recorder_Running;
@@ -357,11 +364,8 @@ void MainWindow::applyCommandStates()
     if (recentMenu_)
         recentMenu_->menuAction()->setEnabled(states.isEnabled(Command::RecentProjects) &&
                                               !recent_.pane().isEmpty());
-    for (const auto& [button, c] : statusCommands_)
-        button->setEnabled(states.isEnabled(c));
-    const auto& spots = WelcomeHotSpots::All();
-    for (size_t i = 0; i < spots.size(); ++i)
-        welcome_->hotSpots[i]->setEnabled(states.isEnabled(spots[i].command));
+    for (const auto& [widget, c] : followers_)
+        widget->setEnabled(states.isEnabled(c));
     applied_ = states;
 }
 
@@ -369,40 +373,39 @@ void MainWindow::buildRibbon()
 {
     ribbon_ = new Ribbon(this);
     const auto group = [this](int tab, const QString& caption, const QString& name,
-                              const QStringList& items) {
+                              std::initializer_list<Command> commands) {
         RibbonGroup* g = ribbon_->addGroup(tab, caption, name);
-        for (const QString& item : items)
-            g->addAction(action(item));
+        for (Command c : commands)
+            g->addAction(action(c));
     };
     const int file = ribbon_->addTab(QStringLiteral("File"), QStringLiteral("FileTab"));
     group(file, QStringLiteral("Project"), QStringLiteral("ProjectGroup"),
-          {QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Info")});
-    group(file, QStringLiteral("Quick Access"), QStringLiteral("QuickAccessGroup"),
-          {QStringLiteral("DriveSelection"), QStringLiteral("WriteParameters"),
-           QStringLiteral("ReadParameters"), QStringLiteral("ReportPreview")});
+          {Command::New, Command::Open, Command::Save, Command::Info});
+    group(
+        file, QStringLiteral("Quick Access"), QStringLiteral("QuickAccessGroup"),
+        {Command::DriveSelection, Command::WriteParameters, Command::ReadParameters, Command::ReportPreview});
     group(file, QStringLiteral("View"), QStringLiteral("ViewGroup"),
-          {QStringLiteral("WelcomeMenu"), QStringLiteral("ParameterOverview"),
-           QStringLiteral("ParameterOperations"), QStringLiteral("StartupTools"),
-           QStringLiteral("HelpDocuments")});
+          {Command::WelcomeMenu, Command::ParameterOverview, Command::ParameterOperations,
+           Command::StartupTools, Command::HelpDocuments});
     const int edit = ribbon_->addTab(QStringLiteral("Edit"), QStringLiteral("EditTab"));
     group(edit, QStringLiteral("Parameters"), QStringLiteral("ParametersGroup"),
-          {QStringLiteral("DriveSelection"), QStringLiteral("ParameterOverview"), QStringLiteral("Compare"),
-           QStringLiteral("FindParameters"), QStringLiteral("InitializeDrive"),
-           QStringLiteral("ReadParameters"), QStringLiteral("WriteParameters"), QStringLiteral("Export"),
-           QStringLiteral("Email")});
+          {Command::DriveSelection, Command::ParameterOverview, Command::Compare, Command::FindParameters,
+           Command::InitializeDrive, Command::ReadParameters, Command::WriteParameters, Command::Export,
+           Command::Email});
     const int startup =
         ribbon_->addTab(QStringLiteral("Startup and Diagnostics"), QStringLiteral("StartupTab"));
     group(startup, QStringLiteral("Startup"), QStringLiteral("StartupGroup"),
-          {QStringLiteral("Trender"), QStringLiteral("MonitorPanel"), QStringLiteral("FaultStatus")});
+          {Command::Trender, Command::MonitorPanel, Command::FaultStatus});
     const int help = ribbon_->addTab(QStringLiteral("Help"), QStringLiteral("HelpTab"));
     group(help, QStringLiteral("Help Menu"), QStringLiteral("HelpMenuGroup"),
-          {QStringLiteral("ProgramHelp"), QStringLiteral("DriveDocumention"), QStringLiteral("Version"),
-           QStringLiteral("ProgramSetup"), QStringLiteral("CheckForUpdate")});
-    ribbon_->setHelpAction(action(QStringLiteral("ProgramHelp")));
+          {Command::ProgramHelp, Command::DriveDocumention, Command::Version, Command::ProgramSetup,
+           Command::CheckForUpdate});
+    ribbon_->setHelpAction(action(Command::ProgramHelp));
 
     QMenu* menu = ribbon_->applicationMenu();
-    for (const char* item : {"Open", "Save", "SaveAs", "Print", "Info", "ProgramSetup", "CloseProject"})
-        menu->addAction(action(QString::fromLatin1(item)));
+    for (Command c : {Command::Open, Command::Save, Command::SaveAs, Command::Print, Command::Info,
+                      Command::ProgramSetup, Command::CloseProject})
+        menu->addAction(action(c));
     menu->addSeparator();
     recentMenu_ = menu->addMenu(QStringLiteral("Recent Projects"));
     recentMenu_->setObjectName(QStringLiteral("RecentProjects"));
@@ -418,38 +421,21 @@ void MainWindow::buildRibbon()
         applyCommandStates();
     });
     menu->addSeparator();
-    menu->addAction(action(QStringLiteral("Exit")));
+    menu->addAction(action(Command::Exit));
 }
 
-QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links)
+QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<PageLink>& links)
 {
-    static const std::map<QString, Command> commandOf = {
-        {QStringLiteral("Parameter Overview"), Command::ParameterOverview},
-        {QStringLiteral("Read All Parameters"), Command::ReadParameters},
-        {QStringLiteral("Write All Parameters"), Command::WriteParameters},
-        {QStringLiteral("Compare Parameters"), Command::Compare},
-        {QStringLiteral("Print Parameters"), Command::Print},
-        {QStringLiteral("Find Parameters"), Command::FindParameters},
-        {QStringLiteral("Initialize Drive"), Command::InitializeDrive},
-        {QStringLiteral("Signal Monitoring"), Command::MonitorPanel},
-        {QStringLiteral("Trend Recorder"), Command::Trender},
-        {QStringLiteral("Status and Fault History"), Command::FaultStatus},
-        {QStringLiteral("Program Help"), Command::ProgramHelp},
-        {QStringLiteral("Drive Documentation"), Command::DriveDocumentation},
-        {QStringLiteral("Check for Update"), Command::CheckForUpdate},
-    };
     auto* page = new QWidget(pages_);
     page->setObjectName(name);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
-    for (const auto& [caption, description] : links) {
-        auto* link = new LinkLabel(caption, page);
-        link->setObjectName(caption);
-        QAction* a = action(commandOf.at(caption));
-        connect(link, &LinkLabel::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, link, &QWidget::setEnabled);
-        link->setEnabled(a->isEnabled());
-        auto* text = new QLabel(description, page);
+    for (const PageLink& l : links) {
+        auto* link = new LinkLabel(l.caption, page);
+        link->setObjectName(l.caption);
+        connect(link, &LinkLabel::clicked, action(l.command), &QAction::trigger);
+        followers_.emplace_back(link, l.command);
+        auto* text = new QLabel(l.description, page);
         text->setWordWrap(true);
         text->setIndent(16);
         layout->addWidget(link);
@@ -474,7 +460,7 @@ void MainWindow::buildStatusBar()
         connect(b, &QToolButton::clicked, this, [this, command] { run(command); });
         statusBar()->addWidget(b);
         statusItems_[QString::fromLatin1(name)] = b;
-        statusCommands_.emplace_back(b, command);
+        followers_.emplace_back(b, command);
     };
     item("stProjectActive", QStringLiteral("Close Project"),
          QStringLiteral("Click here to close the active project"), Command::CloseProject);
@@ -511,15 +497,11 @@ void MainWindow::connectProject()
     for (auto signal : {&Project::projectRenamed, &Project::projectClosed, &Project::projectOpened})
         connect(&p, signal, this, &MainWindow::updateDocumentName);
     // The status bar and the commands follow these at once, not at the next tick.
-    const auto refresh = [this] {
-        StatusBarInfoUpdateTimer();
-        applyCommandStates();
-    };
-    connect(&p, &Project::projectOpened, this, refresh);
-    connect(&p, &Project::projectClosed, this, refresh);
-    connect(&p, &Project::onlineChanged, this, refresh);
-    connect(&p, &Project::driveRecordRebuilt, this, refresh);
-    connect(&p, &Project::currentDriveChanged, this, refresh);
+    connect(&p, &Project::projectOpened, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::projectClosed, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::onlineChanged, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::driveRecordRebuilt, this, &MainWindow::StatusBarInfoUpdateTimer);
+    connect(&p, &Project::currentDriveChanged, this, &MainWindow::StatusBarInfoUpdateTimer);
 }
 
 void MainWindow::updateDocumentName()
@@ -575,6 +557,11 @@ void MainWindow::StatusBarInfoUpdateTimer()
     in.factoryMode = s_.preferences.Factory_Mode_Access;
     applyStatusBar(ComputeStatusBar(in));
     // Transfers, scans and monitoring loops start and end without telling the window.
+    followCommandStates();
+}
+
+void MainWindow::followCommandStates()
+{
     if (commandStates() != applied_)
         applyCommandStates();
 }
@@ -617,14 +604,13 @@ void MainWindow::FormShow(const QString& startupFile)
     if (DisclaimerDialog::ShowAtStartup(s_.settings)) {
         DisclaimerDialog disclaimer(s_.settings, s_.opener, this);
         disclaimer.exec();
-        termsAccepted_ = disclaimer.Terms_Accepted;
+        if (!disclaimer.Terms_Accepted) {
+            // Refused: the program ends shortly, without the save question and the recent list.
+            QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
     }
-    if (!termsAccepted_) {
-        // Refused: the program ends shortly, without the save question and the recent list.
-        QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(0); });
-        return;
-    }
-    disclaimerPassed_ = true;
+    termsAccepted_ = true;
     applyCommandStates();
     if (!startupFile.isEmpty() && QFileInfo(startupFile).isFile())
         projects_->OpenFile(startupFile);
@@ -674,7 +660,7 @@ void MainWindow::queueHandOver(const QString& fileName)
 bool MainWindow::isIdle() const
 {
     const Project& p = s_.project;
-    return started_ && termsAccepted_ && !locked_ && !termination_->requested() && !BusyGuard::isBusy() &&
+    return started_ && !locked_ && !termination_->requested() && !BusyGuard::isBusy() &&
            !QApplication::activeModalWidget() && !p.Status_Panel_Running && !p.Monitor_Panel_Running &&
            !p.Trend_Recorder_Running;
 }
@@ -716,10 +702,7 @@ bool MainWindow::event(QEvent* event)
     // A modal window (a transfer's, a monitoring window, a dialog) has just let go of this one: what
     // it did may have changed what the user can reach now, once its command has returned.
     if (event->type() == QEvent::WindowUnblocked)
-        QTimer::singleShot(0, this, [this] {
-            if (commandStates() != applied_)
-                applyCommandStates();
-        });
+        QTimer::singleShot(0, this, &MainWindow::followCommandStates);
     return QMainWindow::event(event);
 }
 

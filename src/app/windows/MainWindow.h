@@ -130,9 +130,9 @@ public:
     DriveCommands& drives() { return *drives_; }
     RecentProjects& recent() { return recent_; }
     Ribbon* ribbon() const { return ribbon_; }
+    // The command's action; by name, as tests find it (the action's objectName).
     QAction* action(const QString& name) const;
     QAction* action(Command command) const { return actions_[CommandIndex(command)]; }
-    bool termsAccepted() const { return termsAccepted_; }
 
     // The state the commands are enabled from, and the table that follows from it.
     ProgramState programState() const;
@@ -185,7 +185,14 @@ protected:
 private:
     void buildActions();
     void buildRibbon();
-    QWidget* buildLinkPage(const QString& name, const std::vector<std::pair<QString, QString>>& links);
+    // A page link: its caption (also its objectName), the command it triggers, the text below it.
+    struct PageLink
+    {
+        QString caption;
+        Command command;
+        QString description;
+    };
+    QWidget* buildLinkPage(const QString& name, const std::vector<PageLink>& links);
     void buildStatusBar();
     void connectProject();
     void updateDocumentName();
@@ -199,6 +206,8 @@ private:
     void showAbout();
     void showDocumentation();
     void applyStatusBar(const StatusBarState& state);
+    // Applies the table when the program's state has changed since it was last applied.
+    void followCommandStates();
     void closeUnattended(const QString& keptIn);
     QAction* addAction(Command command, const QString& caption);
 
@@ -212,8 +221,9 @@ private:
     QStackedWidget* pages_ = nullptr;
     WelcomePage* welcome_ = nullptr;
     std::map<QString, QToolButton*> statusItems_;
-    // Each status-bar button stands for a command and is enabled with it.
-    std::vector<std::pair<QToolButton*, Command>> statusCommands_;
+    // What stands for a command besides its action (the status-bar items, the page links, the
+    // welcome hot spots): each is enabled with its command.
+    std::vector<std::pair<QWidget*, Command>> followers_;
     QMenu* recentMenu_ = nullptr;
     QLabel* factoryMode_ = nullptr;
     QLabel* usb_ = nullptr;
@@ -226,8 +236,7 @@ private:
     CommandStates applied_;
     bool locked_ = false;
     bool started_ = false;
-    bool termsAccepted_ = true;
-    bool disclaimerPassed_ = false; // the first showing got past the disclaimer
+    bool termsAccepted_ = false; // the first showing got past the disclaimer
     bool unattended_ = false;
     bool databaseCurrent_ = true;
 };

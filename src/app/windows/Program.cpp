@@ -127,8 +127,8 @@ private:
     MainWindow::Services windowServices();
     void connectWindow();
     void makePanels();
+    // The monitoring windows: told whether a project is open, then shown modally.
     void showPanel(QDialog& panel, bool& noProjectActive);
-    void showTrendRecorder();
 };
 
 Program::Program(Environment environment)
@@ -334,7 +334,7 @@ MainWindow::Services Program::Parts::windowServices()
     services.printReport = [this] { report->print_reportClick(); };
     services.exportReport = [this] { report->ExportReportButtonClick(); };
     services.emailReport = [this] { report->EmailReportButtonClick(); };
-    services.trendRecorder = [this] { showTrendRecorder(); };
+    services.trendRecorder = [this] { showPanel(*recorder, recorder->No_Project_Active); };
     services.monitorPanel = [this] { showPanel(*monitorPanel, monitorPanel->No_Project_Active); };
     services.statusPanel = [this] { showPanel(*statusPanel, statusPanel->No_Project_Active); };
     services.checkForUpdate = [this, &prog] {
@@ -398,10 +398,4 @@ void Program::Parts::showPanel(QDialog& panel, bool& noProjectActive)
 {
     noProjectActive = !project.Project_Active;
     panel.exec();
-}
-
-void Program::Parts::showTrendRecorder()
-{
-    recorder->No_Project_Active = !project.Project_Active;
-    recorder->exec();
 }

@@ -47,16 +47,6 @@ struct FullDrive
     }
 };
 
-std::unique_ptr<PreparedReport> Prepared(const FullDrive& full)
-{
-    const ReportDocument doc = PrmReportBeforePrint(
-        {full.drive, &full.series, QStringLiteral("Line 4"), QStringLiteral("Ann Smith"), QString()});
-    QString error;
-    auto report = PreparedReport::prepare(QStringLiteral(CORVANEL_PROGRAM_DIR), doc, &error);
-    EXPECT_TRUE(report) << error.toStdString();
-    return report;
-}
-
 // The first row word (parameter number or heading) of each page of the PDF, after the column
 // headings repeated atop it.
 QStringList FirstRowOfEachPage(const QString& pdf)
@@ -78,15 +68,37 @@ QString Python(const QString& script, const QString& file)
 
 } // namespace
 
-TEST(ParameterReportPages, TwoThousandParametersEachRowWholeOnOnePageAndNoHeadingLast)
+// The full drive's report, prepared for each test, and a folder for its files.
+class ParameterReportPages : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        const ReportDocument doc = PrmReportBeforePrint(
+            {full.drive, &full.series, QStringLiteral("Line 4"), QStringLiteral("Ann Smith"), QString()});
+        QString error;
+        report = PreparedReport::prepare(QStringLiteral(CORVANEL_PROGRAM_DIR), doc, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+    }
+
+    // Writes the report in the format to the path; a failure says why.
+    ::testing::AssertionResult written(ReportFormat format, const QString& path) const
+    {
+        QString error;
+        if (report->write(format, path, &error))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << error.toStdString();
+    }
+
     const FullDrive full;
-    const auto report = Prepared(full);
-    ASSERT_TRUE(report);
-    QString error;
+    std::unique_ptr<PreparedReport> report;
     TempFolder folder;
+};
+
+TEST_F(ParameterReportPages, TwoThousandParametersEachRowWholeOnOnePageAndNoHeadingLast)
+{
     const QString pdf = folder.file(QStringLiteral("report.pdf"));
-    ASSERT_TRUE(report->write(ReportFormat::Pdf, pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(written(ReportFormat::Pdf, pdf));
     const QStringList pages = PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), report->pageCount());
     ASSERT_GT(pages.size(), 40);
@@ -122,17 +134,12 @@ TEST(ParameterReportPages, TwoThousandParametersEachRowWholeOnOnePageAndNoHeadin
     EXPECT_EQ(pageOfWord.size(), size_t(2000 + 300 + 2000 / 7 * 13));
 }
 
-TEST(ParameterReportPages, TheSpreadsheetBreaksPagesWhereThePdfDoesAndRepeatsTheColumnHeadings)
+TEST_F(ParameterReportPages, TheSpreadsheetBreaksPagesWhereThePdfDoesAndRepeatsTheColumnHeadings)
 {
-    const FullDrive full;
-    const auto report = Prepared(full);
-    ASSERT_TRUE(report);
-    TempFolder folder;
-    QString error;
     const QString pdf = folder.file(QStringLiteral("report.pdf"));
     const QString xlsx = folder.file(QStringLiteral("report.xlsx"));
-    ASSERT_TRUE(report->write(ReportFormat::Pdf, pdf, &error)) << error.toStdString();
-    ASSERT_TRUE(report->write(ReportFormat::Xls, xlsx, &error)) << error.toStdString();
+    ASSERT_TRUE(written(ReportFormat::Pdf, pdf));
+    ASSERT_TRUE(written(ReportFormat::Xls, xlsx));
     const QStringList firstRows = FirstRowOfEachPage(pdf);
     ASSERT_EQ(firstRows.size(), report->pageCount());
 
@@ -167,15 +174,10 @@ TEST(ParameterReportPages, TheSpreadsheetBreaksPagesWhereThePdfDoesAndRepeatsThe
         << csv.left(600).toStdString();
 }
 
-TEST(ParameterReportPages, TheRtfCarriesTheFooterWithPageNumberAndCountAndKeepsRowsWhole)
+TEST_F(ParameterReportPages, TheRtfCarriesTheFooterWithPageNumberAndCountAndKeepsRowsWhole)
 {
-    const FullDrive full;
-    const auto report = Prepared(full);
-    ASSERT_TRUE(report);
-    TempFolder folder;
-    QString error;
     const QString rtfFile = folder.file(QStringLiteral("report.rtf"));
-    ASSERT_TRUE(report->write(ReportFormat::Rtf, rtfFile, &error)) << error.toStdString();
+    ASSERT_TRUE(written(ReportFormat::Rtf, rtfFile));
     QFile f(rtfFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray rtf = f.readAll();

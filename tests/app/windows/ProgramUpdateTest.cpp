@@ -1,9 +1,9 @@
 #include "app/windows/ProgramUpdate.h"
 
 #include "ProgramFixture.h"
+#include "app/UpdateFixture.h"
 #include "app/UpdateInstaller.h"
 #include "app/UpdateRestart.h"
-#include "app/UpdateStaging.h"
 #include "app/windows/ModalDialog.h"
 #include "app/windows/UpdateDialog.h"
 #include "datamodel/DatabaseRecord.h"
@@ -12,7 +12,6 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -170,18 +169,8 @@ TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
         else
             f.programFolder.write(QStringLiteral("corvanel"), "old program");
         const QString staging = f.dataFolder.file(QStringLiteral("update-staging"));
-        const QByteArray fresh = "new program";
+        UpdateWorld::stage(staging, {{QStringLiteral("corvanel"), "new program"}});
         QString why;
-        ASSERT_TRUE(UpdateStaging::makeEmpty(staging, &why));
-        QFile file(UpdateStaging::stagedFile(staging, QStringLiteral("corvanel")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fresh);
-        file.close();
-        ASSERT_TRUE(
-            UpdateStaging::writeManifest(staging,
-                                         {{QStringLiteral("corvanel"), fresh.size(),
-                                           QCryptographicHash::hash(fresh, QCryptographicHash::Sha256)}},
-                                         &why));
         const QString journal = UpdateInstaller::JournalPath(f.dataFolder.path());
         UpdateInstaller::Options cut;
         cut.afterStep = [](int step) {
