@@ -68,12 +68,15 @@ protected:
         return {map[1], map[2], map[3], map[4]};
     }
 
+    // The registers read one at a time; the identifying reads of several registers after a failed
+    // read are left out.
     std::vector<int> requestedRegisters() const
     {
         std::vector<int> out;
         for (const DriveSim::Event& e : sim.requests()) {
             EXPECT_EQ(e.function, 3);
-            out.push_back(e.reg);
+            if (e.value == 1)
+                out.push_back(e.reg);
         }
         return out;
     }
