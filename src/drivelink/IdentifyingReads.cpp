@@ -3,6 +3,7 @@
 #include "drivelink/ModbusFrame.h"
 
 #include <algorithm>
+#include <vector>
 
 void IdentifyingReads::readable(uint8_t station, uint16_t reg)
 {
@@ -53,27 +54,27 @@ std::pair<uint16_t, int> IdentifyingReads::block(uint8_t station) const
                                  : std::pair<uint16_t, int>{it->second.first, it->second.length};
 }
 
-// A count no unanswered read has, so that its reply can only answer this read; else one whose
-// unanswered reads all went out after the caller's last request, any of which proves as much; else
-// the count of the oldest unanswered read, whose reply at least moves the place on. Counts are taken
-// in turn, so that one recovery does not ask the same count twice while others are free.
+// A count no unanswered read has, so that its reply can only answer this read, taking the counts in
+// turn. When every count has one, the count whose first unanswered read is the latest: its reply
+// shows at least every read up to that one over, so that the reads still counted as unanswered
+// dwindle with each reply, and a free count follows within a few.
 int IdentifyingReads::chooseCount(const Station& s) const
 {
     const int most = std::min(s.length, MostRegisters);
     if (most < 2)
         return 0;
-    const auto inUse = [&](int count, bool onlyBeforeRequest) {
-        return std::any_of(s.unanswered.begin(), s.unanswered.end(), [&](const Unanswered& u) {
-            return u.count == count && (!onlyBeforeRequest || u.beforeRequest);
-        });
-    };
-    for (const bool onlyBeforeRequest : {false, true})
-        for (int i = 1; i < most; ++i) {
-            const int count = 2 + (s.lastCount - 2 + i + most - 1) % (most - 1);
-            if (!inUse(count, onlyBeforeRequest))
-                return count;
-        }
-    return s.unanswered.empty() ? 2 : s.unanswered.front().count;
+    std::vector<qsizetype> firstUnanswered(static_cast<size_t>(most + 1), -1);
+    for (qsizetype i = static_cast<qsizetype>(s.unanswered.size()) - 1; i >= 0; --i)
+        firstUnanswered[static_cast<size_t>(s.unanswered[static_cast<size_t>(i)].count)] = i;
+    int latest = 2;
+    for (int i = 1; i < most; ++i) {
+        const int count = 2 + (s.lastCount - 2 + i + most - 1) % (most - 1);
+        if (firstUnanswered[static_cast<size_t>(count)] < 0)
+            return count;
+        if (firstUnanswered[static_cast<size_t>(count)] > firstUnanswered[static_cast<size_t>(latest)])
+            latest = count;
+    }
+    return latest;
 }
 
 QByteArray IdentifyingReads::next(uint8_t station)

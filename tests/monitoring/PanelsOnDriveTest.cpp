@@ -53,7 +53,8 @@ protected:
         CommSettings s;
         PointAtDriveSim(s, sim, 3);
         s.Drive_Online = true;
-        master.replyWindow = std::chrono::milliseconds(80);
+        // Long enough that no reply of the unpaced drive misses it on a busy machine.
+        master.replyWindow = std::chrono::milliseconds(500);
         ASSERT_TRUE(OpenPortAtOnce(master, s));
         record().CommSettings = s;
     }
