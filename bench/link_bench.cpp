@@ -11,10 +11,10 @@
 // in turn. Goal: at most 1.03 times the wire floor (15 characters of 10 bits and two frame silences
 // per read; no transmission delay).
 //
-// FailureCost: 400 reads of eight registers in turn at 19200 baud, paced, of which about one in
-// twenty is not answered, or answered 400 ms late (after the reply window). Reported: the mean time
-// from the end of a failed read to the end of the next read that took its value, with the wire
-// time of one exchange for scale.
+// FailureCost: 400 reads of eight registers in turn at 19200 baud, paced; every 25th request the
+// drive receives is not answered, or answered 400 ms late (after the reply window). Reported: the
+// mean time from the end of a failed read to the end of the next read that took its value, with the
+// wire time of one exchange for scale.
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
@@ -231,11 +231,14 @@ void FailureCost(benchmark::State& state)
     constexpr int Reads = 400;
     constexpr int BaudIndex = 3;
     const bool lateReplies = state.range(0) == 1;
-    const QString fault =
-        lateReplies ? QStringLiteral("kind=late,ms=400,pct=5") : QStringLiteral("kind=noreply,pct=5");
+    QStringList options{QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("19200")};
+    for (int on = 25; on < Reads; on += 25)
+        options << QStringLiteral("--fault")
+                << (lateReplies ? QStringLiteral("kind=late,ms=400,on=%1")
+                                : QStringLiteral("kind=noreply,on=%1"))
+                       .arg(on);
     for (auto _ : state) {
-        Simulator sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("19200"),
-                       QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--fault"), fault});
+        Simulator sim(options);
         const OurRun ours = runOurs(sim.path(), BaudIndex, Reads, Registers, true);
         if (!ours.ok || ours.failures == 0)
             state.SkipWithError("a value from another request, or no failure");
