@@ -471,10 +471,9 @@ void ModbusMaster::placeByTime(uint8_t station, const QString& why)
              QStringLiteral(": late replies are waited out by time, because ") + why + QLatin1Char('.'));
 }
 
-ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
-                                                       const QByteArray& request, uint8_t station,
-                                                       uint8_t function, uint8_t count, uint16_t reg,
-                                                       uint16_t data, const QString& deviceName, int retries)
+ReplyExpectation ModbusMaster::expectation(const CommSettings& settings, const QByteArray& request,
+                                           uint8_t station, uint8_t function, uint8_t count, uint16_t reg,
+                                           uint16_t data, const QString& deviceName)
 {
     ReplyExpectation x;
     x.request = request;
@@ -485,7 +484,16 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     x.data = data;
     x.echoBytes = settings.Echo_Suppression ? ModbusFrame::RequestLength : 0;
     x.deviceName = deviceName;
+    return x;
+}
 
+ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
+                                                       const QByteArray& request, uint8_t station,
+                                                       uint8_t function, uint8_t count, uint16_t reg,
+                                                       uint16_t data, const QString& deviceName, int retries)
+{
+    const ReplyExpectation x =
+        expectation(settings, request, station, function, count, reg, data, deviceName);
     ReplyVerdict v = awaitReply(x);
     if (v.state == ReplyVerdict::Valid && v.sameAsRequest && x.echoBytes == 0)
         v = confirmWrite(x, v);
@@ -556,14 +564,8 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
         if (place == Place::PortFailed) {
             return LinkResult::Failed;
         } else if (place == Place::Unanswered) {
-            ReplyExpectation x;
-            x.request = frame;
-            x.station = station;
-            x.function = function;
-            x.count = count;
-            x.reg = reg;
-            x.data = data;
-            x.deviceName = deviceName;
+            const ReplyExpectation x =
+                expectation(settings, frame, station, function, count, reg, data, deviceName);
             clearReply();
             check = judge(x, CheckReplyBytes(x, QByteArray(), true), retries);
         } else {

@@ -157,6 +157,9 @@ private:
     void placeByTime(uint8_t station, const QString& why);
     bool takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict);
     ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
+    static ReplyExpectation expectation(const CommSettings& settings, const QByteArray& request,
+                                        uint8_t station, uint8_t function, uint8_t count, uint16_t reg,
+                                        uint16_t data, const QString& deviceName);
     ReplyCheck judge(const ReplyExpectation& expected, const ReplyVerdict& verdict, int retries);
     CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, const QString& log, int retries);
     CommErrorReporter::Answer onPortFailure(const QString& reason, const QString& log);
