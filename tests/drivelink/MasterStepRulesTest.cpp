@@ -307,6 +307,37 @@ TEST_P(FindingThePlace, TheRequestWaitsForTheReplyToTheLatestIdentifyingRead)
     EXPECT_EQ(sent, expected);
 }
 
+// With a block of three registers there are two counts. When both are unanswered (the drive ignored
+// them), the next identifying read asks the count whose first unanswered read is the latest, and its
+// reply shows every read up to that one over; the next free count then finds the place.
+TEST_F(MasterStepRules, WhenEveryCountIsUnansweredTheUnansweredReadsDwindle)
+{
+    for (int i = 0; i < 3; ++i)
+        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+    line.answers.push_back({});                      // the failed read
+    line.answers.push_back({});                      // identifying read of 2
+    line.answers.push_back({});                      // of 3
+    line.answers.push_back({at(20, blockReply(3))}); // of 3 again: its reply answers the first 3
+    line.answers.push_back({at(20, blockReply(2))}); // the next read: 2 is free again
+    line.answers.push_back({at(50, reply(0x3333))});
+    uint16_t value = 0;
+    for (uint16_t reg = 0x0020; reg < 0x0023; ++reg)
+        ASSERT_EQ(read(value, reg), QString());
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+    // The reply to the earlier read of 3 came after that read's window: the message says so.
+    EXPECT_EQ(read(value, 0x0021),
+              QStringLiteral("Timeout: No message received from the AX!\rA reply came after "
+                             "the reply window: if the drive answers this slowly, raise the "
+                             "Response Delay."));
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x3333);
+    const std::vector<QByteArray> sent(line.frames.begin() + 4, line.frames.end());
+    EXPECT_EQ(sent, (std::vector<QByteArray>{
+                        ModbusFrame::Read(Station, 0x0020, 2), ModbusFrame::Read(Station, 0x0020, 3),
+                        ModbusFrame::Read(Station, 0x0020, 3), ModbusFrame::Read(Station, 0x0020, 2),
+                        ModbusFrame::Read(Station, 0x0021)}));
+}
+
 // A drive that refuses the identifying read leaves the master to wait out late replies by time, and
 // the log says so.
 TEST_F(MasterStepRules, ARefusedIdentifyingReadFallsBackToTime)
