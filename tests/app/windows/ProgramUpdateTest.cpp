@@ -209,8 +209,8 @@ TEST(ProgramUpdate, RecoveryWithoutAJournalChangesNothing)
 {
     TempFolder data;
     QString why;
-    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path(), &why));
-    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(QString(), &why));
+    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path(), QString(), &why));
+    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(QString(), QString(), &why));
     const QString folder = ProgramUpdate::DefaultDataFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
