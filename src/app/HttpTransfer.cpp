@@ -118,6 +118,7 @@ void HttpTransfer::start(const Request& request, BodySink sink)
     stop_ = Stop::None;
     tunnelOpen_ = !(request.proxy.Use && !request.proxy.Address.isEmpty());
     blockStatus_ = 0;
+    answering_ = false;
     location_.clear();
     bodyStarted_ = false;
     progressed_ = false;
@@ -245,8 +246,10 @@ void HttpTransfer::act(int socket, int events)
 
 bool HttpTransfer::heldTooLong()
 {
+    // Only while an answer is read: connecting and the secure handshake (which loads the trusted
+    // certificates, a long step of its own) end by themselves.
     const qint64 now = nowMs();
-    if (now - handedOverAt_ <= MaxTurnMs)
+    if (!answering_ || now - handedOverAt_ <= MaxTurnMs)
         return false;
     stop_ = Stop::Held;
     return true;
@@ -263,11 +266,13 @@ bool HttpTransfer::takeHeader(const char* data, qint64 size)
     }
     const QByteArray line = QByteArray(data, size).trimmed();
     if (line.startsWith("HTTP/")) { // a new answer: the proxy's, an interim one, or the final one
+        answering_ = true;
         blockStatus_ = line.split(' ').value(1).toInt();
         location_.clear();
     } else if (line.isEmpty() && !tunnelOpen_) {
         if (isSuccess(blockStatus_)) {
             tunnelOpen_ = true; // the proxy's answer ended with yes: the server's comes next
+            answering_ = false;
         } else if (blockStatus_ < 100 || blockStatus_ > 199) {
             // A refusal: its body is of no use, and libcurl would read all of it on its own.
             stop_ = Stop::ProxyRefusal;

@@ -22,8 +22,8 @@ class QSocketNotifier;
 // libcurl is only ever entered for one short turn. It reads some bytes on its own without handing
 // them over (a proxy's refusal of the tunnel has a body that libcurl reads and drops while bytes
 // keep coming), so a refusal ends the transfer with its last header line, and a turn in which
-// libcurl has read on its own for longer than MaxTurnMs ends it too: the event loop, and with it the
-// idle time-out, the caller's deadlines and Cancel, always gets its turn again.
+// libcurl has read an answer on its own for longer than MaxTurnMs ends it too: the event loop, and
+// with it the idle time-out, the caller's deadlines and Cancel, always gets its turn again.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
@@ -125,6 +125,7 @@ private:
     Stop stop_ = Stop::None;
     bool tunnelOpen_ = true; // no proxy, or it has opened the tunnel
     int blockStatus_ = 0;    // of the answer whose header lines arrive
+    bool answering_ = false; // an answer's status line came, and no tunnel opened after it
     QByteArray location_;    // its Location
     bool bodyStarted_ = false;
     bool progressed_ = false;
