@@ -301,7 +301,8 @@ TEST_P(DriveSimMotorOfEachModel, MovesAsOneDrive)
     ASSERT_GE(signalMap.size(), 7u);
 
     const double direction = c.reverse ? -1 : 1;
-    for (double t = 0; t <= Minute; t += Step) {
+    // The first moment that fails tells the fault; the rest of the minute would repeat it.
+    for (double t = 0; t <= Minute && !HasFailure(); t += Step) {
         SCOPED_TRACE(t);
         const double f = shown(map, outputFrequency, t).Value;
         ASSERT_GT(f, 5.0);
