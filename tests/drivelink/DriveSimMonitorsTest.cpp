@@ -29,9 +29,9 @@ class DriveSimMonitors : public ::testing::Test
 {
 protected:
     // The program's record of the series' first drive, which drivesim serves by default, or of
-    // the model with that kVA code, given to the record as the program gives it a connected
-    // drive's model.
-    void loadRecord(int series, int kVAval = -1)
+    // the model with that kVA code and the region (initialization mode) of that value, given to
+    // the record as the program gives them a connected drive's.
+    void loadRecord(int series, int kVAval = -1, int region = -1)
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"), database));
         ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
@@ -40,6 +40,11 @@ protected:
         d.Version_Index = d.Model_Index = d.Control_Method_Index = 1;
         d.Init_Mode_Index = folder.database.Catalogue.Series_List[series].Init_Mode_Count() > 0 ? 1 : 0;
         ASSERT_TRUE(changes.PrepareDriveData(1));
+        if (region >= 0) {
+            const int mode = folder.database.Catalogue.FindInitMode(series, region);
+            ASSERT_GT(mode, 0) << region;
+            ASSERT_TRUE(changes.ChangeInitMode(1, mode));
+        }
         if (kVAval >= 0) {
             const int model = folder.database.Catalogue.FindModel(series, kVAval);
             ASSERT_GT(model, 0) << kVAval;
@@ -49,6 +54,7 @@ protected:
             UpdateMonitorRange(d, i);
         seriesName = folder.database.Catalogue.Series_List[series].SeriesName.toStdString();
         model = kVAval;
+        initMode = region;
     }
 
     RegisterMap drive(const QString& file, bool running, bool reverse = false)
@@ -57,6 +63,7 @@ protected:
         RegisterMap::DriveChoice choice;
         choice.series = seriesName;
         choice.model = model;
+        choice.initMode = initMode;
         choice.running = running;
         choice.reverse = reverse;
         std::string error;
@@ -107,6 +114,7 @@ protected:
     DatabaseIdentityChanges changes{project, folder.database, prompter};
     std::string seriesName;
     int model = -1;
+    int initMode = -1;
 };
 
 // The same for the first drive of each series.
@@ -238,6 +246,7 @@ struct MotionCase
 {
     int series;
     int kVAval;
+    int region; // initialization mode: 0 50 Hz, 1 and 2 60 Hz
     int classVoltage;
     bool reverse;
     double busLow, busHigh; // the DC bus of the class: the peak of its mains
@@ -250,7 +259,8 @@ std::string motionName(const ::testing::TestParamInfo<MotionCase>& info)
 {
     const MotionCase& c = info.param;
     return (c.series == 1 ? std::string("TVC") : std::string("TVH")) + std::to_string(c.kVAval) + "_" +
-           std::to_string(c.classVoltage) + "V_" + (c.reverse ? "Reverse" : "Forward");
+           "Region" + std::to_string(c.region) + "_" + std::to_string(c.classVoltage) + "V_" +
+           (c.reverse ? "Reverse" : "Forward");
 }
 
 } // namespace
@@ -263,7 +273,7 @@ std::string motionName(const ::testing::TestParamInfo<MotionCase>& info)
 TEST_P(DriveSimMotorOfEachModel, MovesAsOneDrive)
 {
     const MotionCase c = GetParam();
-    loadRecord(c.series, c.kVAval);
+    loadRecord(c.series, c.kVAval, c.region);
     const Drive_Prm_Array& d = record();
     const Inverter_Model_Rec& modelRec =
         folder.database.Catalogue.Series_List[c.series].Models[d.Model_Index];
@@ -326,10 +336,10 @@ TEST_P(DriveSimMotorOfEachModel, MovesAsOneDrive)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardDatabase, DriveSimMotorOfEachModel,
-                         ::testing::Values(MotionCase{1, 33, 200, false, 280, 330},
-                                           MotionCase{1, 66, 400, false, 540, 650},
-                                           MotionCase{2, 75, 400, false, 540, 650},
-                                           MotionCase{1, 33, 200, true, 280, 330},
-                                           MotionCase{2, 75, 400, true, 540, 650}),
-                         motionName);
+INSTANTIATE_TEST_SUITE_P(
+    StandardDatabase, DriveSimMotorOfEachModel,
+    // The first and last model of each series, and each series' last region.
+    ::testing::Values(MotionCase{1, 33, 0, 200, false, 280, 330}, MotionCase{1, 71, 0, 400, false, 540, 650},
+                      MotionCase{2, 74, 2, 400, false, 540, 650}, MotionCase{2, 86, 0, 400, false, 540, 650},
+                      MotionCase{1, 33, 1, 200, true, 280, 330}, MotionCase{2, 75, 0, 400, true, 540, 650}),
+    motionName);
