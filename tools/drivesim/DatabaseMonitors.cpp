@@ -2,10 +2,10 @@
 
 #include "MonitorWave.h"
 #include "SqlQuery.h"
+#include "Text.h"
 #include "datamodel/DatabaseSchema.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -59,13 +59,6 @@ struct MonitorRow
     std::string name;
 };
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string selectAll(const std::string& table)
 {
     return "SELECT * FROM " + SqlQuoted(table) + " ORDER BY rowid";
@@ -100,7 +93,7 @@ std::vector<ParameterRow> readParameters(sqlite3* db, const std::string& table)
     std::vector<ParameterRow> rows;
     SqlQuery q(db, selectAll(table));
     while (q.next())
-        rows.push_back(ParameterRow{q.integer(P::ParameterID), lower(q.text(P::Constant)),
+        rows.push_back(ParameterRow{q.integer(P::ParameterID), LowerCase(q.text(P::Constant)),
                                     q.integer(P::Address), q.integer(P::MinVal), q.integer(P::MaxVal),
                                     q.integer(P::DefVal), q.integer(P::UnitID), q.integer(P::fixed_id)});
     return rows;
@@ -221,7 +214,7 @@ private:
     {
         if (constant.empty())
             return nullptr;
-        const std::string wanted = lower(constant);
+        const std::string wanted = LowerCase(constant);
         const auto it = std::find_if(parameters_.begin(), parameters_.end(),
                                      [&](const ParameterRow& p) { return p.constant == wanted; });
         return it == parameters_.end() ? nullptr : &*it;

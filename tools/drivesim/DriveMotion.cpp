@@ -1,7 +1,8 @@
 #include "DriveMotion.h"
 
+#include "Text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -32,18 +33,6 @@ double loadLevel(double seconds)
 double currentAt(double load)
 {
     return std::hypot(NoLoadCurrent, load);
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool has(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
 }
 
 } // namespace
@@ -130,38 +119,38 @@ MotorState DriveMotion::at(double seconds, bool running, const Registers& regist
 
 MotorQuantity DriveMotion::QuantityFor(const std::string& unit, const std::string& name)
 {
-    const std::string n = lower(name);
+    const std::string n = LowerCase(name);
     using Q = MotorQuantity;
     if (unit == "Hz") {
-        if (has(n, "peak hold"))
+        if (Mentions(n, "peak hold"))
             return Q::PeakFrequency;
-        if (has(n, "frequency reference"))
+        if (Mentions(n, "frequency reference"))
             return Q::FrequencyReference;
-        if (has(n, "output frequency"))
+        if (Mentions(n, "output frequency"))
             return Q::OutputFrequency;
-        if (has(n, "motor speed"))
+        if (Mentions(n, "motor speed"))
             return Q::MotorSpeed;
     }
-    if (unit == "A" && has(n, "current"))
-        return has(n, "peak hold") ? Q::PeakCurrent : has(n, "output") ? Q::OutputCurrent : Q::None;
+    if (unit == "A" && Mentions(n, "current"))
+        return Mentions(n, "peak hold") ? Q::PeakCurrent : Mentions(n, "output") ? Q::OutputCurrent : Q::None;
     if (unit == "V") {
-        if (has(n, "(vq)"))
+        if (Mentions(n, "(vq)"))
             return Q::VoltageQ;
-        if (has(n, "(vd)"))
+        if (Mentions(n, "(vd)"))
             return Q::VoltageD;
-        if (has(n, "output voltage"))
+        if (Mentions(n, "output voltage"))
             return Q::OutputVoltage;
-        if (has(n, "dc bus"))
+        if (Mentions(n, "dc bus"))
             return Q::DcBus;
     }
-    if (unit == "kW" && has(n, "output power"))
+    if (unit == "kW" && Mentions(n, "output power"))
         return Q::OutputPower;
     if (unit == "%") {
-        if (has(n, "torque"))
+        if (Mentions(n, "torque"))
             return Q::Torque;
-        if (has(n, "secondary current") || has(n, "(iq)"))
+        if (Mentions(n, "secondary current") || Mentions(n, "(iq)"))
             return Q::TorqueCurrent;
-        if (has(n, "excitation current") || has(n, "(id)"))
+        if (Mentions(n, "excitation current") || Mentions(n, "(id)"))
             return Q::ExcitationCurrent;
     }
     return Q::None;

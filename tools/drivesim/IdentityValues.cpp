@@ -2,10 +2,9 @@
 
 #include "Number.h"
 #include "SqlQuery.h"
+#include "Text.h"
 #include "datamodel/DatabaseSchema.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -25,13 +24,6 @@ struct Parameter
     std::string script;
 };
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 class IdentityScripts
 {
 public:
@@ -43,9 +35,9 @@ public:
                     SqlQuotedList({P::ParameterID, P::Constant, P::Address, P::fixed_id, P::DependScript}) +
                     " FROM " + SqlQuoted(parameterTable) + " ORDER BY rowid");
         while (q.next()) {
-            Parameter p{q.integer(2), q.integer(3), upper(q.text(4))};
+            Parameter p{q.integer(2), q.integer(3), UpperCase(q.text(4))};
             byId_.try_emplace(q.integer(0), p);
-            byConstant_.try_emplace(upper(q.text(1)), p);
+            byConstant_.try_emplace(UpperCase(q.text(1)), p);
         }
     }
 

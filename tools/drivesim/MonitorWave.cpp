@@ -1,7 +1,8 @@
 #include "MonitorWave.h"
 
+#include "Text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -12,17 +13,9 @@ double fraction(double x)
     return x - std::floor(x);
 }
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool mentions(const std::string& text, std::initializer_list<const char*> words)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* w) { return text.find(w) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return Mentions(text, w); });
 }
 
 } // namespace
@@ -66,7 +59,7 @@ uint16_t MonitorWave::at(double seconds, bool running, uint16_t maxRaw, const Mo
 
 MonitorWave::AtRest MonitorWave::AtRestFor(const std::string& unit, const std::string& name)
 {
-    const std::string n = lower(name);
+    const std::string n = LowerCase(name);
     const bool voltage = unit == "V" || mentions(n, {"voltage"});
     if (voltage)
         return mentions(n, {"output"}) ? AtRest::Zero : AtRest::Steady;
