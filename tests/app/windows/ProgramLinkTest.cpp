@@ -94,6 +94,58 @@ TEST(ProgramLink, AStoppedDriveIsOfflineEverywhereAndMonitoringRefusesToStart)
     EXPECT_TRUE(said(f.prompter, MonitorPanelText::NotOnline));
 }
 
+// The drive goes away while a monitoring window is open and idle: its title and status bar follow
+// the link as the main window's does, and nothing in it still says ONLINE.
+TEST(ProgramLink, AnOpenMonitoringWindowFollowsTheLostPort)
+{
+    const struct
+    {
+        Command command;
+        const char* window;
+        const char* onlineTitle;
+        const char* offlineTitle;
+    } cases[] = {
+        {Command::MonitorPanel, "TMonitorPanel", "Monitor Panel : ONLINE", "Monitor Panel : OFFLINE"},
+        {Command::FaultStatus, "TStatusForm", "Status Panel : ONLINE", "Status Panel : OFFLINE"},
+        {Command::Trender, "TTrender", nullptr, nullptr}, // its title names no link state
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        DriveSim sim;
+        ProgramFixture f;
+        ASSERT_TRUE(f.readFromSimulatedDrive(sim));
+        MainWindow& w = f.window();
+        const auto says = [&](QWidget& window, const char* title, const char* link) {
+            return (title ? window.windowTitle() == QLatin1String(title)
+                          : !window.windowTitle().contains(QLatin1String("ONLINE"))) &&
+                   shown(window, "StatusPanel1") == QLatin1String(link) &&
+                   (QLatin1String(link) == QLatin1String("ONLINE") ||
+                    !shown(window, "StatusPanel2").contains(QLatin1String("ONLINE")));
+        };
+        bool seenOnline = false;
+        bool followed = false;
+        ModalCloser closer;
+        closer.onModal = [&](QWidget* window) {
+            if (window->objectName() != QLatin1String(c.window))
+                return;
+            seenOnline = QTest::qWaitFor([&] { return says(*window, c.onlineTitle, "ONLINE"); }, 2000);
+            sim.stop();
+            followed = QTest::qWaitFor(
+                [&] {
+                    return says(*window, c.offlineTitle, "OFFLINE") &&
+                           shown(w, "btnOnlineOffline") == QLatin1String("OFFLINE");
+                },
+                5000);
+            EXPECT_TRUE(followed) << window->windowTitle().toStdString() << " / "
+                                  << shown(*window, "StatusPanel1").toStdString();
+        };
+        w.action(c.command)->trigger();
+        EXPECT_EQ(closer.seen, QStringList{QLatin1String(c.window)});
+        EXPECT_TRUE(seenOnline);
+        EXPECT_TRUE(followed);
+    }
+}
+
 // The line hangs up while the trend recorder samples: the run ends after that pass, both windows
 // say OFFLINE, and Start is refused with the way back online.
 TEST(ProgramLink, AHangUpWhileSamplingEndsTheRunAndShowsOffline)
