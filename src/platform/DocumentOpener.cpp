@@ -28,6 +28,22 @@ std::optional<QUrl> existingFile(const QString& path)
     return QUrl::fromLocalFile(info.absoluteFilePath());
 }
 
+#if !defined(Q_OS_WIN)
+// Why an opener that ran ended without opening: the desktop's own codes in words where they are
+// known, the code itself always.
+QString EndedReason(const QString& name, int code)
+{
+    const QString ended = QStringLiteral("%1 ended with exit code %2.").arg(name).arg(code);
+    if (name != QLatin1String("xdg-open"))
+        return ended;
+    if (code == 3)
+        return QStringLiteral("The desktop has no program that opens it (%1)").arg(ended);
+    if (code == 4)
+        return QStringLiteral("The program the desktop chose could not open it (%1)").arg(ended);
+    return ended;
+}
+#endif
+
 } // namespace
 
 std::optional<QUrl> DocumentOpener::acceptedTarget(const QString& address)
@@ -140,7 +156,7 @@ bool DesktopDocumentOpener::launch(const QUrl& target, const Failure& failed)
                          if (status == QProcess::CrashExit)
                              done(QStringLiteral("%1 ended abnormally.").arg(name));
                          else if (code != 0)
-                             done(QStringLiteral("%1 ended with exit code %2.").arg(name).arg(code));
+                             done(EndedReason(name, code));
                          else
                              done(QString());
                      });

@@ -152,8 +152,11 @@ TEST(DesktopDocumentOpener, AnOpenerThatFailsAfterStartingIsReportedOnceItEnds)
     };
     const Case cases[] = {
         {"exit 0", ""},
-        {"echo 'xdg-open: no method available for opening' >&2; exit 3", "xdg-open ended with exit code 3."},
+        {"echo 'xdg-open: no method available for opening' >&2; exit 3",
+         "The desktop has no program that opens it (xdg-open ended with exit code 3.)"},
+        {"exit 4", "The program the desktop chose could not open it (xdg-open ended with exit code 4.)"},
         {"exit 1", "xdg-open ended with exit code 1."},
+        {"exit 255", "xdg-open ended with exit code 255."},
         {"kill -KILL $$", "xdg-open ended abnormally."},
         {nullptr, "xdg-open could not be started."}, // a file that is no program
     };

@@ -80,7 +80,7 @@ public:
     // A thick arrow from `from` to `to`, with a head at `to` and, when asked, at `from` too.
     void arrow(QPointF from, QPointF to, bool bothEnds = false)
     {
-        p_.setPen(pen(inks_.accent, 2.5));
+        p_.setPen(pen(inks_.accent, 3));
         p_.drawLine(from, to);
         head(from, to);
         if (bothEnds)
@@ -185,19 +185,19 @@ public:
             picture.table();
             break;
         case Command::ReadParameters: // from the drive into the project
-            picture.drive(QRectF(1, 8, 10, 16));
-            picture.sheet(QRectF(21, 5, 10, 22));
-            picture.arrow(QPointF(12.5, 16), QPointF(18.5, 16));
+            picture.drive(QRectF(1, 8, 9, 16));
+            picture.sheet(QRectF(22, 5, 9, 22));
+            picture.arrow(QPointF(11.5, 16), QPointF(19, 16));
             break;
         case Command::WriteParameters: // from the project to the drive
-            picture.sheet(QRectF(1, 5, 10, 22));
-            picture.drive(QRectF(21, 8, 10, 16));
-            picture.arrow(QPointF(12.5, 16), QPointF(18.5, 16));
+            picture.sheet(QRectF(1, 5, 9, 22));
+            picture.drive(QRectF(22, 8, 9, 16));
+            picture.arrow(QPointF(11.5, 16), QPointF(19, 16));
             break;
         case Command::Compare:
-            picture.sheet(QRectF(1, 5, 10, 22));
-            picture.drive(QRectF(21, 8, 10, 16));
-            picture.arrow(QPointF(13.5, 16), QPointF(17.5, 16), true);
+            picture.sheet(QRectF(1, 5, 9, 22));
+            picture.drive(QRectF(22, 8, 9, 16));
+            picture.arrow(QPointF(12, 16), QPointF(20, 16), true);
             break;
         case Command::Print:
             picture.printer();

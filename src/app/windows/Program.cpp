@@ -220,8 +220,10 @@ Program::Parts::Parts(Program& program)
     RemoveMailAttachmentFolders(p.env_.folders.TempFolder);
     // A document the desktop could not open after all is named, whichever window asked for it.
     opener.setFailureReport([&prompter = p.env_.prompter](const QUrl& target, const QString& reason) {
-        const QString shown =
-            target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile()) : target.toString();
+        // The address without its query: a mail's subject and text would bury it.
+        const QString shown = target.isLocalFile()
+                                  ? QDir::toNativeSeparators(target.toLocalFile())
+                                  : target.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment);
         prompter.information(QStringLiteral("%1 could not be opened.\n\n%2").arg(shown, reason));
     });
 
