@@ -136,6 +136,41 @@ TEST(Program, EveryLinkHoversRed)
     EXPECT_GT(links, 3);
 }
 
+// A document the desktop starts to open and then cannot (no program for it) is named once its
+// opener has ended, whichever place asked for it: the help command with its own words, a link of
+// the main window with the program's.
+TEST(Program, ADocumentTheDesktopCouldNotOpenIsNamed)
+{
+    ProgramFixture f;
+    const QString page = f.programFolder.write(QStringLiteral("help/Welcome.htm"), "<html></html>");
+    f.prompter.allowUnqueuedOk = true;
+    ASSERT_TRUE(f.start());
+    const QString why = QStringLiteral("xdg-open ended with exit code 3.");
+    struct Case
+    {
+        std::function<void()> click;
+        QString box;
+    };
+    const Case cases[] = {
+        {[&f] { f.window().action(Command::ProgramHelp)->trigger(); },
+         QStringLiteral("The help page %1 could not be opened.\n\n%2").arg(page, why)},
+        {[&f] { f.window().findChild<LinkLabel*>(QStringLiteral("WebLink"))->Click(); },
+         QStringLiteral("https://www.example.com/corvanel could not be opened.\n\n%1").arg(why)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        f.prompter.boxes.clear();
+        const size_t launched = f.opener.launched.size();
+        c.click();
+        EXPECT_EQ(f.opener.launched.size(), launched + 1);
+        EXPECT_TRUE(f.prompter.boxes.empty()) << "the opener has not ended yet";
+        f.opener.failStarted(why);
+        ASSERT_EQ(f.prompter.boxes.size(), 1u);
+        EXPECT_EQ(f.prompter.boxes[0].kind, Prompter::Kind::Information);
+        EXPECT_EQ(f.prompter.boxes[0].text, c.box);
+    }
+}
+
 // The grid of the main window at 1580 pixels: its columns fill the width and no Info text is cut,
 // before and after a compare adds the drive's columns.
 TEST(Program, TheGridsColumnsFitTheWidthWithoutCuttingTheInfoTexts)
