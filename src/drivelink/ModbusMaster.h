@@ -92,7 +92,7 @@ public:
     LinkResult WriteDriveRegister(CommSettings settings, uint16_t reg, uint16_t value,
                                   const QString& deviceName, int retries);
 
-    // The last failed request was answered, with an exception reply: the drive refused it.
+    // The last request's last reply was an exception reply: the drive answered, and refused it.
     bool LastRequestRefused() const { return refused_; }
 
     // The bytes of the last reply (echo included), as the log shows them.
