@@ -167,6 +167,12 @@ CommErrorReporter::Answer ModbusMaster::ShowCommErrorKind()
     return errors_.ShowCommError(QString(), CommErrorReporter::NoticeMode, Comm_Error_Kind, QString());
 }
 
+void ModbusMaster::ShowPortUnavailable()
+{
+    Comm_Error_Kind = CommErrorReporter::PortUnavailable;
+    ShowCommErrorKind();
+}
+
 void ModbusMaster::clearReply()
 {
     reply_.clear();
@@ -456,6 +462,7 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
         steps_[station] = Step{};
     else
         markOutOfStep(station);
+    refused_ = v.exception;
     if (v.state == ReplyVerdict::Valid) {
         valueAt_ = v.valueAt;
         return ReplyCheck::Valid;
@@ -472,6 +479,7 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
 {
     Failure_Count = 0;
     lateBytesDropped_ = false;
+    refused_ = false;
     window_ = ReplyWindow(settings);
     struct Requesting
     {

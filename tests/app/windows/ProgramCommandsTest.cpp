@@ -30,45 +30,46 @@ enum State
     NoProject,
     Offline, // a project, its drive offline
     Online,
-    Busy,       // online, a transfer or scan holds the link
-    Locked,     // online, a project is being built or re-read
-    Monitoring, // online, a monitoring window polls
+    NoInitialize, // online, a drive without the initialization parameter
+    Busy,         // online, a transfer or scan holds the link
+    Locked,       // online, a project is being built or re-read
+    Monitoring,   // online, a monitoring window polls
     StateCount
 };
 
 // x: enabled, .: greyed; columns in the order of State.
 const std::map<Command, const char*> Expected = {
-    {Command::New, "..xxx..."},
-    {Command::Open, "..xxx..."},
-    {Command::Save, "...xx..."},
-    {Command::SaveAs, "...xx..."},
-    {Command::Info, "..xxx..."},
-    {Command::CloseProject, "...xx..."},
-    {Command::Exit, "xxxxx..."},
-    {Command::DriveSelection, "..xxx..."},
-    {Command::WriteParameters, "..xxx..."},
-    {Command::ReadParameters, "..x.x..."},
-    {Command::Compare, "....x..."},
-    {Command::Print, "...xx..."},
-    {Command::ReportPreview, "...xx..."},
-    {Command::Export, "...xx..."},
-    {Command::Email, "...xx..."},
-    {Command::FindParameters, "...xx..."},
-    {Command::InitializeDrive, "....x..."},
-    {Command::ParameterOverview, "...xx..."},
-    {Command::WelcomeMenu, "..xxxx.x"},
-    {Command::ParameterOperations, "..xxxx.x"},
-    {Command::StartupTools, "..xxxx.x"},
-    {Command::HelpDocuments, "..xxxx.x"},
-    {Command::DriveDocumention, "x.xxxx.x"},
-    {Command::DriveDocumentation, "x.xxx..."},
-    {Command::Trender, "..xxx..."},
-    {Command::MonitorPanel, "..xxx..."},
-    {Command::FaultStatus, "....x..."},
-    {Command::ProgramHelp, "x.xxxx.x"},
-    {Command::Version, "x.xxx..."},
-    {Command::ProgramSetup, "x.xxx..."},
-    {Command::CheckForUpdate, "x.xxx..."},
+    {Command::New, "..xxxx..."},
+    {Command::Open, "..xxxx..."},
+    {Command::Save, "...xxx..."},
+    {Command::SaveAs, "...xxx..."},
+    {Command::Info, "..xxxx..."},
+    {Command::CloseProject, "...xxx..."},
+    {Command::Exit, "xxxxxx..."},
+    {Command::DriveSelection, "..xxxx..."},
+    {Command::WriteParameters, "..xxxx..."},
+    {Command::ReadParameters, "..x.xx..."},
+    {Command::Compare, "....xx..."},
+    {Command::Print, "...xxx..."},
+    {Command::ReportPreview, "...xxx..."},
+    {Command::Export, "...xxx..."},
+    {Command::Email, "...xxx..."},
+    {Command::FindParameters, "...xxx..."},
+    {Command::InitializeDrive, "....x...."},
+    {Command::ParameterOverview, "...xxx..."},
+    {Command::WelcomeMenu, "..xxxxx.x"},
+    {Command::ParameterOperations, "..xxxxx.x"},
+    {Command::StartupTools, "..xxxxx.x"},
+    {Command::HelpDocuments, "..xxxxx.x"},
+    {Command::DriveDocumention, "x.xxxxx.x"},
+    {Command::DriveDocumentation, "x.xxxx..."},
+    {Command::Trender, "..xxxx..."},
+    {Command::MonitorPanel, "..xxxx..."},
+    {Command::FaultStatus, "....xx..."},
+    {Command::ProgramHelp, "x.xxxxx.x"},
+    {Command::Version, "x.xxxx..."},
+    {Command::ProgramSetup, "x.xxxx..."},
+    {Command::CheckForUpdate, "x.xxxx..."},
 };
 
 // The commands of the page "Parameter Operations ", each with a picture beside its link.
@@ -77,8 +78,9 @@ constexpr Command OperationCommands[] = {
     Command::Compare,           Command::Print,          Command::FindParameters,
     Command::InitializeDrive};
 
-const char* const StateNames[StateCount] = {"out of date", "disclaimer", "no project", "offline",
-                                            "online",      "busy",       "locked",     "monitoring"};
+const char* const StateNames[StateCount] = {"out of date", "disclaimer", "no project",
+                                            "offline",     "online",     "no initialization parameter",
+                                            "busy",        "locked",     "monitoring"};
 
 // The toolbar button of the ribbon that stands for the action (on the tab the Parts give it).
 QToolButton* ribbonButton(MainWindow& window, QAction* action, const QString& group)
@@ -190,6 +192,16 @@ TEST(ProgramCommands, EveryCommandIsReachableExactlyInTheStatesThatLetItWork)
     ASSERT_TRUE(f.openProject());
     expectColumn(f.window(), Offline);
     f.goOnline();
+    expectColumn(f.window(), Online);
+    // A drive whose database names no initialization parameter: Initialize Drive would do nothing.
+    Drive_Prm_Array& d = f.project().currentRecord();
+    const int initialize = d.SpecialParameter(5);
+    ASSERT_GT(initialize, 0);
+    d.SetSpecialParameter(5, -1);
+    f.window().StatusBarInfoUpdateTimer();
+    expectColumn(f.window(), NoInitialize);
+    d.SetSpecialParameter(5, initialize);
+    f.window().StatusBarInfoUpdateTimer();
     expectColumn(f.window(), Online);
     {
         const BusyGuard busy;
