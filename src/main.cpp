@@ -49,15 +49,15 @@ int main(int argc, char* argv[])
     // An update install cut short by a crash or a power cut is settled before anything reads the
     // program folder.
     const QString updateData = ProgramUpdate::DefaultDataFolder();
-    ProgramUpdate::RecoverInterruptedInstall(updateData);
+    const ProgramFolders folders = LocateProgramFolders();
+    ProgramUpdate::RecoverInterruptedInstall(updateData, folders.ExeFolder);
 
     // The user's settings file, which every window with stored settings uses.
     QSettingsBackend settingsStore;
     MessageBoxPrompter prompter(QStringLiteral("Tervane Corvanel"));
     QtSerialLink serial;
     QtSerialPortEnumerator serialPorts;
-    Program program({settingsStore, prompter, serial, serialPorts, LocateProgramFolders(), updateData,
-                     instance.lockPath()});
+    Program program({settingsStore, prompter, serial, serialPorts, folders, updateData, instance.lockPath()});
     running = &program;
     if (!program.assemble())
         return 0;

@@ -115,8 +115,11 @@ void DriveCommands::WriteAllParametersClick()
         return;
     }
     if (!project_.currentRecord().CommSettings.Drive_Online) {
-        if (!link_.goOnline())
+        if (!link_.goOnline()) {
+            // The project's values did not reach the drive: the user must not believe they did.
+            link_.writeAllPortUnavailable();
             return;
+        }
         project_.setDriveOnline(project_.Current_Drive, true);
     }
     if (link_.writeAllParameters())

@@ -20,8 +20,11 @@ public:
     virtual bool scanDrive() = 0;
     // Ticks the setup window's online mark, so that the next silent setup takes the drive online.
     virtual void markOnline() = 0;
-    // Opens the port of the current drive with its settings and stores them as online.
+    // Opens the port of the current drive with its settings and stores them as online; when the port
+    // does not open, the user is told so.
     virtual bool goOnline() = 0;
+    // Write all found no port to go online with: tells the user which parameters were not written.
+    virtual void writeAllPortUnavailable() = 0;
     virtual bool compareParameters() = 0;
     virtual bool writeAllParameters() = 0;
 };

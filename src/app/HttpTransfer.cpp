@@ -1,6 +1,7 @@
 #include "app/HttpTransfer.h"
 
 #include <QSocketNotifier>
+#include <chrono>
 #include <curl/curl.h>
 
 namespace {
@@ -14,6 +15,13 @@ void initializeCurl()
 bool isSuccess(long status)
 {
     return status >= 200 && status <= 299;
+}
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QString describe(CURLcode code, bool viaProxy)
@@ -69,6 +77,11 @@ struct HttpTransfer::Curl
     {
         return static_cast<HttpTransfer*>(self)->takeBody(data, qint64(size)) ? size : 0;
     }
+    // libcurl calls this also while it reads bytes it does not hand over; non-zero ends the transfer.
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<HttpTransfer*>(self)->heldTooLong() ? 1 : 0;
+    }
 };
 
 HttpTransfer::HttpTransfer(QObject* parent) : QObject(parent)
@@ -105,6 +118,7 @@ void HttpTransfer::start(const Request& request, BodySink sink)
     stop_ = Stop::None;
     tunnelOpen_ = !(request.proxy.Use && !request.proxy.Address.isEmpty());
     blockStatus_ = 0;
+    answering_ = false;
     location_.clear();
     bodyStarted_ = false;
     progressed_ = false;
@@ -149,6 +163,9 @@ void HttpTransfer::start(const Request& request, BodySink sink)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Curl::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     idle_.start(request.idleTimeoutMs);
     curl_multi_add_handle(multi_, easy);
@@ -209,6 +226,7 @@ void HttpTransfer::act(int socket, int events)
     if (!easy_)
         return;
     int running = 0;
+    handedOverAt_ = nowMs();
     curl_multi_socket_action(multi_, curl_socket_t(socket), events, &running);
     // Signals go out only here, outside libcurl's callbacks, since their receivers may abort.
     const quint64 generation = generation_;
@@ -226,9 +244,21 @@ void HttpTransfer::act(int socket, int events)
         }
 }
 
+bool HttpTransfer::heldTooLong()
+{
+    // Only while an answer is read: connecting and the secure handshake (which loads the trusted
+    // certificates, a long step of its own) end by themselves.
+    const qint64 now = nowMs();
+    if (!answering_ || now - handedOverAt_ <= MaxTurnMs)
+        return false;
+    stop_ = Stop::Held;
+    return true;
+}
+
 bool HttpTransfer::takeHeader(const char* data, qint64 size)
 {
     idle_.start();
+    handedOverAt_ = nowMs();
     headerBytes_ += size;
     if (size > MaxHeaderLineBytes || headerBytes_ > MaxHeaderBytes) {
         stop_ = Stop::Header;
@@ -236,11 +266,18 @@ bool HttpTransfer::takeHeader(const char* data, qint64 size)
     }
     const QByteArray line = QByteArray(data, size).trimmed();
     if (line.startsWith("HTTP/")) { // a new answer: the proxy's, an interim one, or the final one
+        answering_ = true;
         blockStatus_ = line.split(' ').value(1).toInt();
         location_.clear();
-    } else if (line.isEmpty()) {
-        if (!tunnelOpen_ && isSuccess(blockStatus_))
+    } else if (line.isEmpty() && !tunnelOpen_) {
+        if (isSuccess(blockStatus_)) {
             tunnelOpen_ = true; // the proxy's answer ended with yes: the server's comes next
+            answering_ = false;
+        } else if (blockStatus_ < 100 || blockStatus_ > 199) {
+            // A refusal: its body is of no use, and libcurl would read all of it on its own.
+            stop_ = Stop::ProxyRefusal;
+            return false;
+        }
     } else if (line.toLower().startsWith("location:")) {
         location_ = line.mid(9).trimmed();
     }
@@ -250,6 +287,7 @@ bool HttpTransfer::takeHeader(const char* data, qint64 size)
 bool HttpTransfer::takeBody(const char* data, qint64 size)
 {
     idle_.start();
+    handedOverAt_ = nowMs();
     if (!bodyStarted_) {
         bodyStarted_ = true;
         long status = 0;
@@ -308,6 +346,15 @@ void HttpTransfer::complete(int result)
     case Stop::Sink:
         a.result = Result::SinkRefused;
         break;
+    case Stop::ProxyRefusal:
+        a.result = Result::ProxyRefused;
+        a.proxyStatus = blockStatus_;
+        break;
+    case Stop::Held:
+        a.result = Result::NoProgress;
+        a.cause = viaProxy && !tunnelOpen_ ? QStringLiteral("the proxy server kept sending without an answer")
+                                           : QStringLiteral("the server kept sending without an answer");
+        break;
     case Stop::None:
         if (code == CURLE_OK) {
             a.result = Result::Complete;
@@ -316,8 +363,10 @@ void HttpTransfer::complete(int result)
         } else if (code == CURLE_OUT_OF_MEMORY || code == CURLE_WEIRD_SERVER_REPLY ||
                    code == CURLE_UNSUPPORTED_PROTOCOL ||
                    (code == CURLE_RECV_ERROR &&
-                    libraryWords.contains(QLatin1String("too large"), Qt::CaseInsensitive))) {
-            // libcurl's own bounds: a header line it will not hold, an answer that is not HTTP.
+                    (libraryWords.contains(QLatin1String("too large"), Qt::CaseInsensitive) ||
+                     libraryWords.contains(QLatin1String("chunked-encoding"), Qt::CaseInsensitive)))) {
+            // libcurl's own bounds and checks: a header line it will not hold, an answer that is not
+            // HTTP, a chunk whose size is no number.
             a.result = Result::Malformed;
         } else {
             a.result = Result::Failed;

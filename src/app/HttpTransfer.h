@@ -18,6 +18,12 @@ class QSocketNotifier;
 // Whatever a server or a proxy sends is bounded before it is kept: each header line and all header
 // lines of the request together (the proxy's answer to CONNECT included), the body of a successful
 // answer, and the time without a byte.
+//
+// libcurl is only ever entered for one short turn. It reads some bytes on its own without handing
+// them over (a proxy's refusal of the tunnel has a body that libcurl reads and drops while bytes
+// keep coming), so a refusal ends the transfer with its last header line, and a turn in which
+// libcurl has read an answer on its own for longer than MaxTurnMs ends it too: the event loop, and
+// with it the idle time-out, the caller's deadlines and Cancel, always gets its turn again.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
@@ -25,6 +31,7 @@ class HttpTransfer : public QObject
 public:
     static constexpr qint64 MaxHeaderBytes = 64 * 1024;
     static constexpr qint64 MaxHeaderLineBytes = 8 * 1024;
+    static constexpr int MaxTurnMs = 100;
 
     struct Request
     {
@@ -44,7 +51,7 @@ public:
         Malformed,    // a header line or the header block over its bound, or no HTTP answer
         TooLarge,     // a successful answer's body, announced or received, over bodyLimit
         SinkRefused,  // the body's consumer could not take a piece
-        NoProgress,   // idleTimeoutMs without a byte
+        NoProgress,   // idleTimeoutMs without a byte, or libcurl held by bytes it reads on its own
         ProxyRefused, // the proxy answered CONNECT with other than 2xx (proxyStatus)
         Failed,       // no connection, or it broke: `cause` says how
     };
@@ -91,6 +98,8 @@ private:
         Header,
         Body,
         Sink,
+        ProxyRefusal, // the proxy's answer to CONNECT ended and was no 2xx
+        Held,         // libcurl read on its own past MaxTurnMs
     };
 
     void watch(int socket, int what);
@@ -101,6 +110,7 @@ private:
     void release();
     bool takeHeader(const char* data, qint64 size);
     bool takeBody(const char* data, qint64 size);
+    bool heldTooLong();
 
     void* multi_ = nullptr; // CURLM
     void* easy_ = nullptr;  // CURL
@@ -115,10 +125,14 @@ private:
     Stop stop_ = Stop::None;
     bool tunnelOpen_ = true; // no proxy, or it has opened the tunnel
     int blockStatus_ = 0;    // of the answer whose header lines arrive
+    bool answering_ = false; // an answer's status line came, and no tunnel opened after it
     QByteArray location_;    // its Location
     bool bodyStarted_ = false;
     bool progressed_ = false;
     qint64 headerBytes_ = 0;
     qint64 received_ = 0;
     QByteArray error_; // libcurl's own words on a failure
+    // Milliseconds of a steady clock: when the current turn inside libcurl began or, if later, when
+    // libcurl last handed over a piece in it.
+    qint64 handedOverAt_ = 0;
 };

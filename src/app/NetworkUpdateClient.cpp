@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString StagingName = QStringLiteral("update-staging");
 const QString LogName = QStringLiteral("update.log");
 constexpr qint64 MaxLogBytes = 256 * 1024;
 
@@ -62,7 +61,7 @@ QString NetworkUpdateClient::userAgent()
 
 QString NetworkUpdateClient::stagingFolder() const
 {
-    return settings_.dataFolder.isEmpty() ? QString() : settings_.dataFolder + QLatin1Char('/') + StagingName;
+    return settings_.dataFolder.isEmpty() ? QString() : UpdateStaging::folderIn(settings_.dataFolder);
 }
 
 bool NetworkUpdateClient::begin(int deadlineMs)
@@ -222,8 +221,13 @@ void NetworkUpdateClient::onAnswer(const HttpTransfer::Answer& answer)
     }
     const int status = answer.status;
     if (status >= 300 && status <= 399 && answer.location.isValid()) {
-        if (!sameOrigin(answer.location, origin_) || ++redirects_ > MaxRedirects) {
+        if (!sameOrigin(answer.location, origin_)) {
             fail(UpdateError::IncorrectSource, QStringLiteral("redirect to another server refused"));
+            return;
+        }
+        if (++redirects_ > MaxRedirects) {
+            fail(UpdateError::IncorrectSource,
+                 QStringLiteral("the server redirected %1 more than %2 times").arg(name).arg(MaxRedirects));
             return;
         }
         send(answer.location);

@@ -28,6 +28,9 @@ const QString NewPrefix = QStringLiteral(".update-new.");
 const QString BackupPrefix = QStringLiteral(".update-old.");
 const QByteArray Committed = "committed";
 const QByteArray Outcome = "outcome";
+const QByteArray Begun = "begun";
+// A journal holds a few lines for each file of an update; anything larger is not one.
+constexpr qint64 MaxJournalBytes = 4 * 1024 * 1024;
 
 bool fail(QString* error, const QString& text)
 {
@@ -147,8 +150,20 @@ bool keepBackup(const QString& target, QString* error)
     return true;
 }
 
-// The journal as written: the program and staging folders, then, for each change, a line before
-// it is made:
+// Cut to what a message box can show.
+QString bounded(QString text)
+{
+    if (text.size() <= MaxToldCharacters)
+        return text;
+    qsizetype keep = MaxToldCharacters;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    return text + QChar(0x2026);
+}
+
+// The journal as written: "begun" when the program has written it before starting the installer,
+// the program and staging folders, then, for each change, a line before it is made:
 //   folder <created folder>
 //   file <0|1 had an old copy> <target path>
 //   backup-begin <target path>      (a backup of the old file is about to be made)
@@ -162,6 +177,8 @@ struct JournalText
     QString lastFile;
     QSet<QString> backupBegun;
     QSet<QString> backedUp;
+    QStringList paths; // of every file, backup and folder line
+    bool begun = false;
     bool committed = false;
     std::optional<InstallOutcome> outcome;
 
@@ -172,29 +189,62 @@ struct JournalText
             InstallOutcome o;
             for (const QByteArray& line : lines) {
                 if (line.startsWith("outcome-file "))
-                    o.file = QString::fromUtf8(line.mid(13));
+                    o.file = bounded(QString::fromUtf8(line.mid(13, 4 * MaxToldCharacters)));
                 else if (line.startsWith("outcome-reason "))
-                    o.reason = QString::fromUtf8(line.mid(15));
+                    o.reason = bounded(QString::fromUtf8(line.mid(15, 4 * MaxToldCharacters)));
                 else if (line == "outcome-restored 0")
                     o.restored = false;
             }
             outcome = o;
             return;
         }
+        begun = lines.value(0) == Begun;
         for (const QByteArray& line : lines) {
-            if (line.startsWith("program "))
+            if (line.startsWith("program ")) {
                 program = QString::fromUtf8(line.mid(8));
-            else if (line.startsWith("staging "))
+            } else if (line.startsWith("staging ")) {
                 staging = QString::fromUtf8(line.mid(8));
-            else if (line.startsWith("file "))
+            } else if (line.startsWith("file ")) {
                 lastFile = QString::fromUtf8(line.mid(7));
-            else if (line.startsWith("backup-begin "))
+                paths << lastFile;
+            } else if (line.startsWith("backup-begin ")) {
                 backupBegun.insert(QString::fromUtf8(line.mid(13)));
-            else if (line.startsWith("backup "))
+                paths << QString::fromUtf8(line.mid(13));
+            } else if (line.startsWith("backup ")) {
                 backedUp.insert(QString::fromUtf8(line.mid(7)));
-            else if (line == Committed)
+                paths << QString::fromUtf8(line.mid(7));
+            } else if (line.startsWith("folder ")) {
+                paths << QString::fromUtf8(line.mid(7));
+            } else if (line == Committed) {
                 committed = true;
+            }
         }
+    }
+
+    // Why the journal must not be acted on, or empty: every path it names must be the staging
+    // folder beside it or lie inside the program folder.
+    QString refusal(const QString& journalPath, const QString& programFolder) const
+    {
+        const QString root = QDir::cleanPath(programFolder);
+        auto outside = [&](const QString& path) {
+            return QStringLiteral("the update journal %1 names %2, which lies outside the program's folders")
+                .arg(journalPath, bounded(path));
+        };
+        if (!program.isEmpty() && QDir::cleanPath(program) != root)
+            return outside(program);
+        const QString ownStaging = UpdateStaging::folderIn(QFileInfo(journalPath).absolutePath());
+        if (!staging.isEmpty() &&
+            (!QDir::isAbsolutePath(staging) || QDir::cleanPath(staging) != QDir::cleanPath(ownStaging)))
+            return outside(staging);
+        for (const QString& path : paths) {
+            // `..` resolved first; then only plain names below the program folder, and no link on
+            // the way (the name rule of the update's files), so nothing leads out of it.
+            const QString clean = QDir::cleanPath(path);
+            if (!QDir::isAbsolutePath(path) || !clean.startsWith(root + QLatin1Char('/')) ||
+                UpdateFileName::resolve(root, clean.mid(root.size() + 1)).isEmpty())
+                return outside(path);
+        }
+        return {};
     }
 
     // A target's name as the user knows it: relative to the program folder.
@@ -216,16 +266,23 @@ struct Journal
     }
 };
 
-QByteArray readJournal(const QString& path, bool* ok)
+// The journal's text; false (with the reason) when it cannot be read or is too large to be one.
+bool readJournal(const QString& path, QByteArray* text, QString* error)
 {
     QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    return *ok ? file.read(4 * 1024 * 1024) : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot read %1").arg(path));
+    *text = file.read(MaxJournalBytes + 1);
+    if (text->size() > MaxJournalBytes)
+        return fail(error, QStringLiteral("the update journal %1 is too large").arg(path));
+    return true;
 }
 
 void recordOutcome(const QString& journalPath, const InstallOutcome& outcome)
 {
-    auto oneLine = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8(); };
+    auto oneLine = [](const QString& text) {
+        return bounded(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8();
+    };
     const QByteArray text = Outcome + "\noutcome-file " + oneLine(outcome.file) + "\noutcome-reason " +
                             oneLine(outcome.reason) + "\noutcome-restored " + (outcome.restored ? "1" : "0") +
                             '\n';
@@ -391,6 +448,13 @@ bool Install(const QString& programFolder, const QString& staging, const QString
     // A refusal before anything changes is reported like a failure.
     InstallOutcome refusal;
     std::vector<UpdateFileEntry> files;
+    const QString ownStaging = UpdateStaging::folderIn(QFileInfo(journalPath).absolutePath());
+    if (QDir::cleanPath(staging) != QDir::cleanPath(ownStaging)) {
+        // The journal could not name it: a recovery would refuse the journal.
+        refusal.reason = QStringLiteral("the staged update %1 is not beside the journal").arg(staging);
+        recordOutcome(journalPath, refusal);
+        return fail(error, refusal.reason);
+    }
     if (!UpdateStaging::readManifest(staging, &files, &refusal.reason) ||
         !CheckNames(programFolder, files, &refusal.reason) ||
         !CheckWritable(programFolder, files, &refusal.reason) ||
@@ -415,6 +479,8 @@ bool Install(const QString& programFolder, const QString& staging, const QString
         return fail(error, why);
     };
 
+    if (options.beforeFirstLine)
+        options.beforeFirstLine();
     QString why;
     if (!journal.add("program " + programFolder.toUtf8(), &why) ||
         !journal.add("staging " + staging.toUtf8(), &why))
@@ -465,48 +531,103 @@ bool Install(const QString& programFolder, const QString& staging, const QString
     return true;
 }
 
-bool RecoverInterruptedInstall(const QString& journalPath, QString* error, const QString& keepStaging)
+bool MarkBegun(const QString& programFolder, const QString& staging, const QString& journalPath,
+               QString* error)
 {
-    if (!QFileInfo::exists(journalPath))
-        return true;
-    bool read = false;
-    const QByteArray text = readJournal(journalPath, &read);
-    if (!read)
-        return fail(error, QStringLiteral("cannot read %1").arg(journalPath));
+    if (QFileInfo::exists(journalPath))
+        return fail(error, QStringLiteral("an earlier install is not settled yet"));
+    return WriteFileAtomically(
+        journalPath, Begun + "\nprogram " + programFolder.toUtf8() + "\nstaging " + staging.toUtf8() + '\n',
+        error);
+}
+
+bool IsOnlyBegun(const QString& journalPath)
+{
+    QByteArray text;
+    return QFileInfo::exists(journalPath) && readJournal(journalPath, &text, nullptr) &&
+           JournalText(text).begun;
+}
+
+namespace {
+
+enum class Settled
+{
+    Done,
+    NotRestored,
+    Refused, // nothing was touched
+};
+
+Settled settle(const QString& journalPath, const QString& programFolder, const QString& keepStaging,
+               QString* error)
+{
+    if (!QFileInfo::exists(journalPath)) {
+        // Staged files that no install claims: nothing would ever install them.
+        if (keepStaging.isEmpty())
+            UpdateStaging::remove(UpdateStaging::folderIn(QFileInfo(journalPath).absolutePath()));
+        return Settled::Done;
+    }
+    QByteArray text;
+    if (!readJournal(journalPath, &text, error))
+        return Settled::Refused;
     const JournalText journal(text);
     if (journal.outcome)
-        return true; // settled; it waits for the program to report it
+        return Settled::Done; // settled; it waits for the program to report it
+    if (const QString why = journal.refusal(journalPath, programFolder); !why.isEmpty()) {
+        fail(error, why);
+        return Settled::Refused;
+    }
+    const bool kept =
+        !keepStaging.isEmpty() && QDir::cleanPath(journal.staging) == QDir::cleanPath(keepStaging);
     auto removeStaging = [&] {
-        if (QDir::cleanPath(journal.staging) != QDir::cleanPath(keepStaging))
+        if (!kept)
             UpdateStaging::remove(journal.staging);
     };
+    if (journal.begun) {
+        if (kept)
+            return Settled::Done; // the installer that is about to install it
+        // The installer ended before it wrote anything: nothing changed.
+        removeStaging();
+        recordOutcome(journalPath,
+                      {QString(), QStringLiteral("the install ended before any file was changed")});
+        return Settled::Done;
+    }
     if (journal.committed) {
         removeBackups(text);
         removeStaging();
         QFile::remove(journalPath);
-        return true;
+        return Settled::Done;
     }
     if (!rollBack(text, error))
-        return false;
+        return Settled::NotRestored;
     removeStaging();
     recordOutcome(journalPath,
                   {journal.shown(journal.lastFile), QStringLiteral("the install was interrupted")});
-    return true;
+    return Settled::Done;
 }
 
-std::optional<InstallOutcome> TakeInstallOutcome(const QString& journalPath)
+} // namespace
+
+bool RecoverInterruptedInstall(const QString& journalPath, const QString& programFolder, QString* error,
+                               const QString& keepStaging)
 {
-    if (!QFileInfo::exists(journalPath))
-        return std::nullopt;
-    bool read = false;
+    return settle(journalPath, programFolder, keepStaging, error) == Settled::Done;
+}
+
+std::optional<InstallOutcome> TakeInstallOutcome(const QString& journalPath, const QString& programFolder)
+{
     QString why;
-    if (!RecoverInterruptedInstall(journalPath, &why)) {
-        const JournalText journal(readJournal(journalPath, &read));
-        return InstallOutcome{journal.shown(journal.lastFile), why, false};
+    const Settled settled = settle(journalPath, programFolder, {}, &why);
+    QByteArray text;
+    if (settled != Settled::Done) {
+        InstallOutcome outcome{{}, bounded(why), false, settled == Settled::Refused};
+        if (!outcome.journalRefused && readJournal(journalPath, &text, nullptr)) {
+            const JournalText journal(text);
+            outcome.file = bounded(journal.shown(journal.lastFile));
+        }
+        return outcome;
     }
-    const QByteArray text = readJournal(journalPath, &read);
-    if (!read)
-        return std::nullopt; // a completed install was settled just now
+    if (!QFileInfo::exists(journalPath) || !readJournal(journalPath, &text, nullptr))
+        return std::nullopt; // nothing happened, or a completed install was settled just now
     QFile::remove(journalPath);
     return JournalText(text).outcome;
 }

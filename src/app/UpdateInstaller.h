@@ -18,7 +18,13 @@
 // is already present, and a roll-back touches only the names its own journal recorded.
 //
 // Whatever the install ends with is left in the journal until the program has told the user: a
-// failed or rolled-back install is reported once, at the next start.
+// failed or rolled-back install is reported once, at the next start. The program marks an install
+// as begun before it starts the installer, so an installer that ends before its first journal line
+// is reported too.
+//
+// A journal is acted on only when every path it names is the staging folder beside it or lies inside
+// the program folder (plain names, no link on the way): one that names anything else is refused
+// whole, nothing is touched, and it is reported at every start until it is removed.
 namespace UpdateInstaller {
 
 // Where the journal of installs from this data folder lives.
@@ -40,20 +46,30 @@ struct Options
     // Called after each recorded step with its number (0, 1, ...): lets a test stop the install
     // the way a power cut would, by throwing.
     std::function<void(int step)> afterStep;
+    // Called once the staged files are checked, just before the journal's first line.
+    std::function<void()> beforeFirstLine;
 };
 
-// Installs the staged update (its manifest is checked again first). On failure every file is put
-// back as it was, the outcome is left in the journal for the program to report, and the result is
-// false with the reason. Success removes the backups, the staging folder and the journal.
+// Written by the program just before it starts the installer: the install of `staging` has begun.
+// False (with the reason) while the journal still holds an earlier install.
+bool MarkBegun(const QString& programFolder, const QString& staging, const QString& journal, QString* error);
+
+// Whether the journal holds only that mark: no installer has written to it yet.
+bool IsOnlyBegun(const QString& journal);
+
+// Installs the staged update (its manifest is checked again first); the staging folder must be the
+// one beside the journal. On failure every file is put back as it was, the outcome is left in the
+// journal for the program to report, and the result is false with the reason. Success removes the
+// backups, the staging folder and the journal.
 bool Install(const QString& programFolder, const QString& staging, const QString& journal, QString* error,
              const Options& options = {});
 
 // Run first at start-up (by the program, or by the installer on its own): when an install was cut
 // short, finishes a completed install's clean-up or rolls an interrupted one back, removes its
 // staging folder (unless it is keepStaging, which holds the next install's files) and leaves the
-// outcome for the report. False (with the reason) only when something could not be restored; the
-// journal then stays for the next attempt.
-bool RecoverInterruptedInstall(const QString& journal, QString* error = nullptr,
+// outcome for the report. Staged files that no install claims are removed. False (with the reason)
+// when something could not be restored or the journal is refused; the journal then stays.
+bool RecoverInterruptedInstall(const QString& journal, const QString& programFolder, QString* error = nullptr,
                                const QString& keepStaging = {});
 
 // What the last install left to tell the user: which file it stopped at, why, and whether the
@@ -63,12 +79,16 @@ struct InstallOutcome
     QString file; // the program file concerned, relative to the program folder; may be empty
     QString reason;
     bool restored = true;
+    bool journalRefused = false; // it named a path outside the program's folders: nothing was done
 };
+
+// Texts taken from a journal are cut to this many characters.
+constexpr int MaxToldCharacters = 300;
 
 // Settles the journal if it still needs it and returns the outcome of a failed or rolled-back
 // install, once: a settled outcome is removed when it is taken. An install whose roll-back could not
 // be completed stays and is returned again at every call.
-std::optional<InstallOutcome> TakeInstallOutcome(const QString& journal);
+std::optional<InstallOutcome> TakeInstallOutcome(const QString& journal, const QString& programFolder);
 
 // The arguments of the installer program (tools/updateinstall), which waits until the running
 // program has released its single-instance lock, installs, and starts the program again.

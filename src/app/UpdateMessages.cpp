@@ -62,10 +62,14 @@ QString InstallFailedMessage(const UpdateInstaller::InstallOutcome& outcome)
         outcome.file.isEmpty()
             ? QStringLiteral("The update could not be installed: %1.").arg(outcome.reason)
             : QStringLiteral("%1 could not be replaced: %2.").arg(outcome.file, outcome.reason);
-    const QString kept = outcome.restored ? QStringLiteral("The previous version was kept.")
-                                          : QStringLiteral("The previous version could not be restored "
-                                                           "completely; the program tries again at its next "
-                                                           "start.");
+    const QString kept =
+        outcome.journalRefused
+            ? QStringLiteral(
+                  "Nothing was changed. This is reported at every start until the journal is removed.")
+        : outcome.restored
+            ? QStringLiteral("The previous version was kept.")
+            : QStringLiteral("The previous version could not be restored completely; the program "
+                             "tries again at its next start.");
     return AbortedMessage(UpdateError::FileReplace, what + QLatin1Char('\n') + kept);
 }
 

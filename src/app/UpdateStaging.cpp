@@ -24,6 +24,11 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
+QString folderIn(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("/update-staging");
+}
+
 QString filesFolder(const QString& staging)
 {
     return staging + QStringLiteral("/files");
@@ -84,6 +89,11 @@ bool readManifest(const QString& staging, std::vector<UpdateFileEntry>* files, Q
         files->push_back(std::move(entry));
     }
     return true;
+}
+
+bool isStaged(const QString& staging)
+{
+    return QFileInfo::exists(staging + QLatin1Char('/') + ManifestName);
 }
 
 bool makeEmpty(const QString& staging, QString* error)

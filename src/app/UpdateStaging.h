@@ -11,6 +11,8 @@
 // It lives below the user's private data folder, never in the program folder.
 namespace UpdateStaging {
 
+// The staging folder below the user's data folder (where the journal of installs lives too).
+QString folderIn(const QString& dataFolder);
 QString filesFolder(const QString& staging);
 QString stagedFile(const QString& staging, const QString& name);
 
@@ -18,6 +20,9 @@ bool writeManifest(const QString& staging, const std::vector<UpdateFileEntry>& f
 // Reads the manifest back; every name must still be valid and every file present with its size
 // and SHA-256, else false with the reason.
 bool readManifest(const QString& staging, std::vector<UpdateFileEntry>* files, QString* error);
+
+// Whether a download completed there (its manifest is written last).
+bool isStaged(const QString& staging);
 
 // Creates an empty staging folder readable by the user only (an old one is removed first).
 bool makeEmpty(const QString& staging, QString* error);

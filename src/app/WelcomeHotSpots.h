@@ -13,7 +13,8 @@ struct WelcomeHotSpot
     const char* name; // objectName
     int x, y, width, height;
     const char* hint;
-    Command command; // what a click runs
+    Command command;     // what a click runs
+    Command enabledWith; // the command whose enabled state the area takes
 };
 
 namespace WelcomeHotSpots {

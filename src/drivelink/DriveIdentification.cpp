@@ -163,8 +163,7 @@ bool DriveIdentifier::openWindowPort(DriveSelectionView& view)
     view.setTestBar(0);
     if (master_.OpenDrivePort())
         return true;
-    master_.Comm_Error_Kind = 6;
-    master_.ShowCommErrorKind();
+    master_.ShowPortUnavailable();
     view.enableButtons(true);
     return false;
 }

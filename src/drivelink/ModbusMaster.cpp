@@ -163,6 +163,12 @@ CommErrorReporter::Answer ModbusMaster::ShowCommErrorKind()
     return errors_.ShowCommError(QString(), CommErrorReporter::NoticeMode, Comm_Error_Kind, QString());
 }
 
+void ModbusMaster::ShowPortUnavailable()
+{
+    Comm_Error_Kind = CommErrorReporter::PortUnavailable;
+    ShowCommErrorKind();
+}
+
 void ModbusMaster::clearReply()
 {
     reply_.clear();
@@ -514,6 +520,7 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     } else {
         markOutOfStep(station);
     }
+    refused_ = v.exception;
     if (v.state == ReplyVerdict::Valid) {
         if (function == ModbusFrame::ReadHolding)
             identifying_.readable(station, reg);
@@ -539,6 +546,7 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
 {
     Failure_Count = 0;
     lateBytesDropped_ = false;
+    refused_ = false;
     window_ = ReplyWindow(settings);
     struct Requesting
     {
@@ -567,6 +575,7 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
             const ReplyExpectation x =
                 expectation(settings, frame, station, function, count, reg, data, deviceName);
             clearReply();
+            refused_ = false;
             check = judge(x, CheckReplyBytes(x, QByteArray(), true), retries);
         } else {
             if (!SendFrame(frame, settings))

@@ -61,6 +61,9 @@ public:
     // about it: every drive on that port is offline from then on.
     std::function<void()> portLost;
     CommErrorReporter::Answer ShowCommErrorKind();
+    // A port that would not open, as every caller of OpenDrivePort reports it: the notice of cause
+    // kind 6.
+    void ShowPortUnavailable();
 
     // Waits the silence the line needs (longer for a station out of step whose place is found by
     // time) and sends the frame. False when the port is not open, refused the frame, or never fell
@@ -87,6 +90,9 @@ public:
     // One function 06 request.
     LinkResult WriteDriveRegister(CommSettings settings, uint16_t reg, uint16_t value,
                                   const QString& deviceName, int retries);
+
+    // The last request's last reply was an exception reply: the drive answered, and refused it.
+    bool LastRequestRefused() const { return refused_; }
 
     // The bytes of the last reply (echo included), as the log shows them.
     const QByteArray& Reply_Buffer() const { return reply_; }
@@ -189,4 +195,5 @@ private:
     int valueAt_ = 0;
     LineEcho lineEcho_ = LineEcho::Unknown;
     bool requesting_ = false; // a request is under way and will meet a failing port itself
+    bool refused_ = false;    // the last reply judged was an exception reply
 };

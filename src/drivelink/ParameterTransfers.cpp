@@ -35,7 +35,34 @@ QString WriteStopped(int written, int total)
         .arg(total);
 }
 
-QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total)
+namespace {
+
+// What to do before writing again, for each reason a write ends early.
+QString Advice(NotWrittenCause cause)
+{
+    switch (cause) {
+    case NotWrittenCause::Offline:
+        return QStringLiteral("go online in the communication setup, and write again.");
+    case NotWrittenCause::PortGone:
+        return QStringLiteral("reconnect the port, and write again.");
+    case NotWrittenCause::Running:
+        return QStringLiteral("stop the drive, and write again.");
+    case NotWrittenCause::Refused:
+        return QStringLiteral("check the value the drive refused, and write again.");
+    case NotWrittenCause::OtherDrive:
+        return QStringLiteral("connect the project's drive, and write again.");
+    case NotWrittenCause::Stopped:
+        return QStringLiteral("and write again to finish the write.");
+    case NotWrittenCause::Unreachable:
+        break;
+    }
+    return QStringLiteral("and write again once the drive can be reached.");
+}
+
+} // namespace
+
+QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total,
+                   NotWrittenCause cause)
 {
     QString text = written > 0 || notWritten.size() < static_cast<size_t>(total)
                        ? WriteStopped(written, total)
@@ -50,9 +77,7 @@ QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten,
         text += QStringLiteral("\rand %1 more").arg(static_cast<int>(notWritten.size()) - listed);
     text += notWritten.size() == 1 ? QStringLiteral("\r\rIts value stays")
                                    : QStringLiteral("\r\rTheir values stay");
-    text += QStringLiteral(
-        " in the project, which is marked as modified: save it, and write again once the drive "
-        "can be reached.");
+    text += QStringLiteral(" in the project, which is marked as modified: save it, ") + Advice(cause);
     return text;
 }
 
@@ -113,13 +138,21 @@ bool ParameterTransfers::openPortFor(int drive)
     master_.Setup_Settings.Drive_Online = online;
     if (master_.OpenDrivePort())
         return true;
-    master_.Comm_Error_Kind = CommErrorReporter::PortUnavailable;
-    master_.ShowCommErrorKind();
+    master_.ShowPortUnavailable();
     return false;
 }
 
-std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, int drive, bool showResults)
+NotWrittenCause ParameterTransfers::linkCause() const
 {
+    return master_.Port_Open ? NotWrittenCause::Unreachable : NotWrittenCause::PortGone;
+}
+
+std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, int drive, bool showResults,
+                                                       NotWrittenCause* why)
+{
+    NotWrittenCause ignored{};
+    NotWrittenCause& cause = why ? *why : ignored;
+    cause = NotWrittenCause::Unreachable;
     if (!busy.acquired())
         return std::nullopt;
     if (drive < 1 || drive > project_.Drive_Net.Drive_Count || !IsValidDrive(drive)) {
@@ -129,13 +162,18 @@ std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, in
     const CommSettings& settings = project_.record(drive).CommSettings;
     if (!settings.Drive_Online) {
         prompter_.information(TransferText::Offline);
+        cause = NotWrittenCause::Offline;
         return std::nullopt;
     }
-    if (!openPortFor(drive))
+    if (!openPortFor(drive)) {
+        cause = NotWrittenCause::PortGone;
         return std::nullopt;
+    }
     DriveIdentity id;
-    if (!identifier_.IdentifyConnectedDrive(settings, id, identificationProgress))
+    if (!identifier_.IdentifyConnectedDrive(settings, id, identificationProgress)) {
+        cause = linkCause();
         return std::nullopt;
+    }
     if (showResults)
         ShowIdentifiedDrive(scanResults, database_.Catalogue, id);
     return id;
@@ -157,10 +195,14 @@ bool ParameterTransfers::matchesForWrite(int drive, const DriveIdentity& id, con
     return false;
 }
 
-bool ParameterTransfers::refusedWhileRunning(int drive, const QString& runningText)
+bool ParameterTransfers::refusedWhileRunning(int drive, const QString& runningText, NotWrittenCause& why)
 {
     const int running = registers_.DriveIsRunning(drive);
-    if (running == 1)
+    if (running == 1) {
         prompter_.warning(runningText);
+        why = NotWrittenCause::Running;
+    } else if (running != 0) {
+        why = linkCause();
+    }
     return running != 0;
 }

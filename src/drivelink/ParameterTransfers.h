@@ -20,6 +20,18 @@ class TransferStatus;
 struct Drive_Prm_Array;
 struct Drive_Series_Rec;
 
+// Why a write ended before its last parameter; the advice the user is given follows it.
+enum class NotWrittenCause
+{
+    Unreachable, // the drive did not answer, or not in a way that could be used
+    Offline,     // the drive is not online
+    PortGone,    // its port would not open, or went away
+    Running,     // the drive runs, and these parameters are written to a stopped drive only
+    Refused,     // the drive answered a write with a refusal
+    OtherDrive,  // the drive connected is not the project's
+    Stopped,     // the user stopped the write
+};
+
 namespace TransferText {
 inline const QString InvalidDrive = QStringLiteral("ERROR : Invalid reference drive network!");
 inline const QString Offline = QStringLiteral(
@@ -53,9 +65,11 @@ QString OverwriteQuestion(const QString& seriesName);
 QString WriteStopped(int written, int total);
 // What the user is told after a write that did not reach its end: how far it got (none when it was
 // refused before the first parameter), which parameters the drive did not get (at most
-// NotWrittenListed by name, then how many more), and that their values stay in the project.
+// NotWrittenListed by name, then how many more), that their values stay in the project, and what to
+// do before writing again, which depends on why the write ended.
 inline constexpr int NotWrittenListed = 20;
-QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total);
+QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total,
+                   NotWrittenCause cause);
 } // namespace TransferText
 
 // The parameter transfers between a drive record and the connected drive. Each runs on the
@@ -81,6 +95,9 @@ public:
     bool WriteSingleParameter(int drive, int parameter, int unused, uint16_t value);
     // Writes the listed parameters (indexes of the record) at list positions 0..highestListIndex.
     bool WriteParameterList(int drive, int unused, const std::vector<int>& parameters, int highestListIndex);
+    // Write all that could not begin because going online found no port: says which parameters
+    // were not written. Always false.
+    bool WriteAllPortUnavailable(int drive);
 
     // Which parameters a transfer touches, in index order: read all and compare; write all.
     static std::vector<int> ReadableParameters(const Drive_Prm_Array& d);
@@ -88,8 +105,12 @@ public:
 
 private:
     // The common start: refused while another long operation holds the guard, then the drive row,
-    // its online flag, the port and the identification; the results dialog when asked for.
-    std::optional<DriveIdentity> start(const BusyGuard& busy, int drive, bool showResults);
+    // its online flag, the port and the identification; the results dialog when asked for. On a
+    // refusal, why names the cause.
+    std::optional<DriveIdentity> start(const BusyGuard& busy, int drive, bool showResults,
+                                       NotWrittenCause* why = nullptr);
+    // Why the last request failed: the port went away, or no usable reply came.
+    NotWrittenCause linkCause() const;
     // Reads the parameters that read all and compare take into Drive_Value, with the progress
     // window; false after "none" (its message) or a failed or aborted read.
     bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,
@@ -105,16 +126,22 @@ private:
     };
     Rebase rebase(int drive, const DriveIdentity& id);
     bool matchesForWrite(int drive, const DriveIdentity& id, const QString& mismatchText);
-    bool refusedWhileRunning(int drive, const QString& runningText);
+    // True when the write must not go on: the drive runs (its warning shown; why is Running) or its
+    // run state could not be read (why follows the link).
+    bool refusedWhileRunning(int drive, const QString& runningText, NotWrittenCause& why);
     // Writes the parameters, then closes the write; on a stop, says which were not written.
     bool writeSequence(int drive, const Drive_Series_Rec& series, const std::vector<int>& parameters,
                        const QString& text);
-    // A write that did not reach the drive: says which parameters were not written, keeps their
-    // values in the project (marked modified) and takes the ones the drive confirmed into its column.
-    bool writeFailed(int drive, const std::vector<int>& parameters, const std::vector<int>& confirmed);
+    // A write that did not reach the drive: says which parameters were not written and why, keeps
+    // their values in the project (marked modified) and takes the ones the drive confirmed into its
+    // column.
+    bool writeFailed(int drive, const std::vector<int>& parameters, const std::vector<int>& confirmed,
+                     NotWrittenCause cause);
     // A write refused before its first parameter (offline, the port gone, another drive, a running
     // drive): when it had parameters to write, the user is told that not one of them was written.
-    bool refusedBeforeFirst(int drive, const std::vector<int>& parameters);
+    bool refusedBeforeFirst(int drive, const std::vector<int>& parameters, NotWrittenCause cause);
+    // What write all writes of a drive; none for a row that names no drive.
+    std::vector<int> writableOf(int drive) const;
     // The drive holds what it confirmed: its column shows that.
     void takeConfirmed(int drive, const std::vector<int>& confirmed);
     bool endWrite(int drive, const Drive_Series_Rec& series);

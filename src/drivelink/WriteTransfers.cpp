@@ -59,7 +59,7 @@ void ParameterTransfers::takeConfirmed(int drive, const std::vector<int>& confir
 }
 
 bool ParameterTransfers::writeFailed(int drive, const std::vector<int>& parameters,
-                                     const std::vector<int>& confirmed)
+                                     const std::vector<int>& confirmed, NotWrittenCause cause)
 {
     takeConfirmed(drive, confirmed);
     std::vector<int> notWritten;
@@ -70,13 +70,25 @@ bool ParameterTransfers::writeFailed(int drive, const std::vector<int>& paramete
     project_.setProjectModified(true);
     prompter_.information(TransferText::NotWritten(project_.record(drive), notWritten,
                                                    static_cast<int>(confirmed.size()),
-                                                   static_cast<int>(parameters.size())));
+                                                   static_cast<int>(parameters.size()), cause));
     return false;
 }
 
-bool ParameterTransfers::refusedBeforeFirst(int drive, const std::vector<int>& parameters)
+bool ParameterTransfers::refusedBeforeFirst(int drive, const std::vector<int>& parameters,
+                                            NotWrittenCause cause)
 {
-    return !parameters.empty() && writeFailed(drive, parameters, {});
+    return !parameters.empty() && writeFailed(drive, parameters, {}, cause);
+}
+
+std::vector<int> ParameterTransfers::writableOf(int drive) const
+{
+    const bool validDrive = IsValidDrive(drive) && drive <= project_.Drive_Net.Drive_Count;
+    return validDrive ? WritableParameters(project_.record(drive)) : std::vector<int>{};
+}
+
+bool ParameterTransfers::WriteAllPortUnavailable(int drive)
+{
+    return refusedBeforeFirst(drive, writableOf(drive), NotWrittenCause::PortGone);
 }
 
 bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series,
@@ -99,15 +111,24 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
     bool savedValueOut = false; // the register may hold the unlock value instead of the saved one
     std::vector<int> confirmed;
     int done = 0;
+    NotWrittenCause cause = NotWrittenCause::Unreachable;
     auto stop = [&] {
         if (savedValueOut)
             registers_.WriteRegisterValue(drive, reg, 0, saved); // no dialog: the link may be gone
         status_.HideTransferStatus();
-        return writeFailed(drive, parameters, confirmed);
+        return writeFailed(drive, parameters, confirmed, cause);
     };
-    auto stepDone = [&](bool ok) {
-        if (!ok || status_.Abort_Requested())
+    // Only a parameter's own value can be refused by the drive; a refused bracket register is the
+    // drive not taking the write at all.
+    auto stepDone = [&](bool ok, bool parameter = false) {
+        if (!ok) {
+            cause = parameter && master_.LastRequestRefused() ? NotWrittenCause::Refused : linkCause();
             return false;
+        }
+        if (status_.Abort_Requested()) {
+            cause = NotWrittenCause::Stopped;
+            return false;
+        }
         status_.SetBar(++done);
         return true;
     };
@@ -115,20 +136,23 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         const bool ok = registers_.WriteParameterToDrive(drive, index, Retries);
         if (ok)
             confirmed.push_back(index);
-        return stepDone(ok);
+        return stepDone(ok, true);
     };
 
     if (bracket) {
         if (!registers_.ReadRegisterValue(drive, reg, Retries, saved)) {
             status_.HideTransferStatus();
-            return writeFailed(drive, parameters, confirmed);
+            return writeFailed(drive, parameters, confirmed, linkCause());
         }
         status_.SetBar(++done);
         savedValueOut = true;
         if (!stepDone(registers_.WriteRegisterValue(
-                drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))) ||
-            !commandRegister(drive, series, UnlockRegister, Retries))
+                drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))))
             return stop();
+        if (!commandRegister(drive, series, UnlockRegister, Retries)) {
+            cause = linkCause();
+            return stop();
+        }
     }
     for (int index : parameters) {
         if (index == heldBack)
@@ -151,20 +175,20 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
 bool ParameterTransfers::WriteAllParameters(int drive, int)
 {
     const BusyGuard busy;
-    const bool validDrive = IsValidDrive(drive) && drive <= project_.Drive_Net.Drive_Count;
-    const std::vector<int> parameters =
-        validDrive ? WritableParameters(project_.record(drive)) : std::vector<int>{};
-    const std::optional<DriveIdentity> id = start(busy, drive, true);
+    const std::vector<int> parameters = writableOf(drive);
+    NotWrittenCause why{};
+    const std::optional<DriveIdentity> id = start(busy, drive, true, &why);
     if (!id)
-        return refusedBeforeFirst(drive, parameters);
+        return refusedBeforeFirst(drive, parameters, why);
     const Drive_Prm_Array& d = project_.record(drive);
     const bool sameControlMethod = d.Control_Method_Index == id->controlMethod;
     if (!sameControlMethod && prompter_.ask(Prompter::Kind::Confirmation, TransferText::ControlMethodMismatch,
                                             Prompter::Yes | Prompter::Abort) != Prompter::Yes)
         return false;
-    if (!matchesForWrite(drive, *id, TransferText::WriteAllMismatch) ||
-        refusedWhileRunning(drive, TransferText::RunningWriteAll))
-        return refusedBeforeFirst(drive, parameters);
+    if (!matchesForWrite(drive, *id, TransferText::WriteAllMismatch))
+        return refusedBeforeFirst(drive, parameters, NotWrittenCause::OtherDrive);
+    if (refusedWhileRunning(drive, TransferText::RunningWriteAll, why))
+        return refusedBeforeFirst(drive, parameters, why);
     const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     if (sameControlMethod &&
         prompter_.ask(Prompter::Kind::Confirmation, TransferText::OverwriteQuestion(s.SeriesName),
@@ -187,7 +211,9 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
         !IsLoadedParameter(project_.Drive_Net, drive, parameter))
         return false;
     const Drive_Prm_Array& d = project_.record(drive);
-    if (d.Parameters[parameter].Changeflg == 0 && refusedWhileRunning(drive, TransferText::RunningWriteSome))
+    NotWrittenCause why{};
+    if (d.Parameters[parameter].Changeflg == 0 &&
+        refusedWhileRunning(drive, TransferText::RunningWriteSome, why))
         return false;
     const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     status_.StartTransferStatus(1, QStringLiteral("Writing parameter to the ") + s.SeriesName);
@@ -212,14 +238,17 @@ bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<in
             std::find(parameters.begin(), parameters.end(), listed[static_cast<size_t>(k)]) ==
                 parameters.end())
             parameters.push_back(listed[static_cast<size_t>(k)]);
-    const std::optional<DriveIdentity> id = start(busy, drive, true);
-    if (!id || !matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
-        return refusedBeforeFirst(drive, parameters);
+    NotWrittenCause why{};
+    const std::optional<DriveIdentity> id = start(busy, drive, true, &why);
+    if (!id)
+        return refusedBeforeFirst(drive, parameters, why);
+    if (!matchesForWrite(drive, *id, TransferText::WriteSomeMismatch))
+        return refusedBeforeFirst(drive, parameters, NotWrittenCause::OtherDrive);
     const Drive_Prm_Array& d = project_.record(drive);
     const bool anyStopOnly = std::any_of(parameters.begin(), parameters.end(),
                                          [&](int index) { return d.Parameters[index].Changeflg == 0; });
-    if (anyStopOnly && refusedWhileRunning(drive, TransferText::RunningWriteSome))
-        return refusedBeforeFirst(drive, parameters);
+    if (anyStopOnly && refusedWhileRunning(drive, TransferText::RunningWriteSome, why))
+        return refusedBeforeFirst(drive, parameters, why);
     if (parameters.empty()) {
         prompter_.information(TransferText::NoParametersToWrite);
         return false;

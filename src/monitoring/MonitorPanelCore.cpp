@@ -89,13 +89,10 @@ monitor_info MonitorPanelCore::applyScale(int meter, monitor_info reading) const
 
 std::optional<monitor_info> MonitorPanelCore::takeReading(int meter, int monitor, bool inLoop)
 {
+    // Offline there is no reading: a zero would pass for one (only demo mode makes values then).
     std::optional<monitor_info> r;
-    if (reader_.online()) {
+    if (reader_.online())
         r = reader_.read(monitor, false);
-    } else {
-        r = reader_.describe(monitor);
-        r->Value = 0;
-    }
     if (Demo_Active) {
         monitor_info d = reader_.describe(monitor);
         const int base = Demo_Base[static_cast<size_t>(meter - 1)];

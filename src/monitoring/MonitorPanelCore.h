@@ -74,7 +74,7 @@ public:
     std::optional<MeterSetup> rescale(int meter, int monitor) const;
 
     // The reading of a meter for its monitor: read when online (nothing when the read failed),
-    // value 0 when offline, a demo value in demo mode, with the custom maximum applied.
+    // nothing when offline, a demo value in demo mode, with the custom maximum applied.
     std::optional<monitor_info> takeReading(int meter, int monitor, bool inLoop);
 
     bool Demo_Active = false;

@@ -57,6 +57,27 @@ void StatusPanelCore::setRows(const std::array<int, 5>& mainLamps, std::vector<S
     io_ = std::move(ioRows);
     faults_ = std::move(faultRows);
     faultPending_.assign(faults_.size(), true);
+    for (size_t i = 0; i < mainLamps_.size(); ++i)
+        showMainLampUnread(i);
+    for (size_t k = 0; k < io_.size(); ++k)
+        view_.setIoLamp(static_cast<int>(k), LampState::Unknown);
+    for (size_t k = 0; k < faults_.size(); ++k)
+        view_.setFaultRow(static_cast<int>(k), StatusPanelText::Unread, StatusPanelText::Unread);
+}
+
+void StatusPanelCore::followMainLamps(const std::array<int, 5>& mainLamps)
+{
+    for (size_t i = 0; i < mainLamps_.size(); ++i) {
+        if (mainLamps[i] == mainLamps_[i])
+            continue;
+        mainLamps_[i] = mainLamps[i];
+        showMainLampUnread(i);
+    }
+}
+
+void StatusPanelCore::showMainLampUnread(size_t lamp)
+{
+    view_.setMainLamp(static_cast<int>(lamp), mainLamps_[lamp] < 1 ? LampState::Off : LampState::Unknown);
 }
 
 void StatusPanelCore::requestFaultUpdate()

@@ -78,9 +78,14 @@ public:
     // The warning beep before the go-online box.
     std::function<void()> beep;
 
-    // The rows the window built for the drive shown; they are polled from the next run on.
+    // The rows the window built for the drive shown; they are polled from the next run on. Until
+    // read, every lamp and fault row shows unknown, never a state (a lamp whose drive has no
+    // monitor for it stays off).
     void setRows(const std::array<int, 5>& mainLamps, std::vector<StatusRow> ioRows,
                  std::vector<StatusRow> faultRows);
+    // The same rows again, for a record rebuilt under the same identity: a main lamp whose
+    // monitor changed shows unknown (or off without a monitor) until read; the others keep theirs.
+    void followMainLamps(const std::array<int, 5>& mainLamps);
     const std::vector<StatusRow>& ioRows() const { return io_; }
     const std::vector<StatusRow>& faultRows() const { return faults_; }
 
@@ -111,6 +116,7 @@ signals:
 
 private:
     LampState lampState(int monitor, bool bitMode, int& requests);
+    void showMainLampUnread(size_t lamp);
 
     MonitorReader& reader_;
     StatusView& view_;

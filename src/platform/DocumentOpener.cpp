@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -26,6 +27,22 @@ std::optional<QUrl> existingFile(const QString& path)
         return std::nullopt;
     return QUrl::fromLocalFile(info.absoluteFilePath());
 }
+
+#if !defined(Q_OS_WIN)
+// Why an opener that ran ended without opening: the desktop's own codes in words where they are
+// known, the code itself always.
+QString EndedReason(const QString& name, int code)
+{
+    const QString ended = QStringLiteral("%1 ended with exit code %2.").arg(name).arg(code);
+    if (name != QLatin1String("xdg-open"))
+        return ended;
+    if (code == 3)
+        return QStringLiteral("The desktop has no program that opens it (%1)").arg(ended);
+    if (code == 4)
+        return QStringLiteral("The program the desktop chose could not open it (%1)").arg(ended);
+    return ended;
+}
+#endif
 
 } // namespace
 
@@ -60,25 +77,90 @@ std::optional<QUrl> DocumentOpener::acceptedTarget(const QString& address)
     return std::nullopt;
 }
 
-bool DocumentOpener::open(const QString& address)
+bool DocumentOpener::open(const QString& address, Failure failed)
 {
     const auto target = acceptedTarget(address);
-    return target && launch(*target);
+    if (!target)
+        return false;
+    const QUrl url = *target;
+    Failure report = failed ? std::move(failed) : Failure([this, url](const QString& reason) {
+        if (report_)
+            report_(url, reason);
+    });
+    if (launch(url, report))
+        return true;
+    report(QStringLiteral("The desktop's opener could not be started."));
+    return false;
 }
 
-bool DesktopDocumentOpener::launch(const QUrl& target)
+DesktopDocumentOpener::DesktopDocumentOpener() = default;
+
+DesktopDocumentOpener::~DesktopDocumentOpener()
+{
+    // Nobody is left to tell: the openers still waiting (for a browser they started, say) end
+    // quietly. What they opened stays open.
+    for (QProcess* process : running_.findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+int DesktopDocumentOpener::running() const
+{
+    int count = 0;
+    for (const QProcess* process : running_.findChildren<QProcess*>(Qt::FindDirectChildrenOnly))
+        count += process->state() != QProcess::NotRunning ? 1 : 0;
+    return count;
+}
+
+bool DesktopDocumentOpener::launch(const QUrl& target, const Failure& failed)
 {
 #if defined(Q_OS_WIN)
-    // The shell's "open" verb, maximized, with no owner window; above 32 means it started.
+    // The shell's "open" verb, maximized, with no owner window; above 32 means it opened.
     const QString text = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
                                               : target.toString(QUrl::FullyEncoded);
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
         nullptr, L"open", reinterpret_cast<LPCWSTR>(text.utf16()), nullptr, nullptr, SW_SHOWMAXIMIZED));
+    (void)failed;
     return result > 32;
-#elif defined(Q_OS_MACOS)
-    return QProcess::startDetached(QStringLiteral("open"), {target.toString(QUrl::FullyEncoded)});
 #else
+#if defined(Q_OS_MACOS)
+    const QString name = QStringLiteral("open");
+#else
+    const QString name = QStringLiteral("xdg-open");
+#endif
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return false;
+    auto* process = new QProcess(&running_);
+    process->setProgram(program);
     // Always a full URL ("file:///...", "https://..."), so the opener never reads it as an option.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
+    process->setArguments({target.toString(QUrl::FullyEncoded)});
+    // No pipes: a program the opener starts inherits them and must not depend on this one.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const auto done = [process, failed](const QString& reason) {
+        process->disconnect();
+        process->deleteLater();
+        if (!reason.isEmpty())
+            failed(reason);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [done, name](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            done(QStringLiteral("%1 could not be started.").arg(name));
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [done, name](int code, QProcess::ExitStatus status) {
+                         if (status == QProcess::CrashExit)
+                             done(QStringLiteral("%1 ended abnormally.").arg(name));
+                         else if (code != 0)
+                             done(EndedReason(name, code));
+                         else
+                             done(QString());
+                     });
+    process->start();
+    return true;
 #endif
 }

@@ -38,9 +38,9 @@ bool Help::GetHelp(const QString& topic) const
         prompter_.information(QStringLiteral("The help page for \"%1\" is missing: %2").arg(topic, page));
         return false;
     }
-    if (!opener_.open(page)) {
-        prompter_.information(QStringLiteral("The help page %1 could not be opened.").arg(page));
-        return false;
-    }
-    return true;
+    // The desktop may fail to show the page only after the opener has started: the box comes then.
+    Prompter& prompter = prompter_;
+    return opener_.open(page, [&prompter, page](const QString& reason) {
+        prompter.information(QStringLiteral("The help page %1 could not be opened.\n\n%2").arg(page, reason));
+    });
 }

@@ -17,7 +17,8 @@ public:
 
     QString pageOf(const QString& topic) const;
 
-    // Opens the topic's page; false when it is missing or could not be opened.
+    // Opens the topic's page; false when it is missing or the opener could not be started. A page
+    // the desktop fails to show is named in a box once the opener has ended.
     bool GetHelp(const QString& topic) const;
 
 private:

@@ -2,10 +2,12 @@
 #include "app/UpdateStaging.h"
 #include "app/UpdateStartupCheck.h"
 #include "support/PeakMemory.h"
+#include "support/RefusingProxy.h"
 #include "support/ScriptedPrompter.h"
 #include "support/WriteProtection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
@@ -247,6 +249,14 @@ const std::vector<Scenario>& scenarios()
          [](UpdateWorld&) {
              EXPECT_TRUE(extraServers.at(0)->log.empty()) << "nothing reached the other origin";
          }},
+        {"redirect to itself, again and again",
+         [](UpdateWorld& w) {
+             w.server.setFault(Inf, status(302, w.server.url(UpdateWorld::ControlPath).toEncoded()));
+         },
+         {Kind::Failed, UpdateError::IncorrectSource, "the server redirected PLOX.INF more than 5 times"}},
+        {"a chunk size that is no number",
+         [](UpdateWorld& w) { w.server.setFault(Inf, fault(F::BadChunkSize)); },
+         {Kind::Failed, UpdateError::Connection, ServerMalformed}},
         {"proxy with its login",
          [](UpdateWorld& w) { proxyWithItsLogin(w); },
          {Kind::Available},
@@ -760,4 +770,126 @@ TEST(UpdateSession, InitializationNeedsAllSixTextsAndTheDatabaseMayNameItsContro
             UpdateBuild::ControlFileUrl(QStringLiteral("https://u.example/"), QString::fromLatin1(c.name)),
             QString::fromLatin1(c.url))
             << c.name;
+}
+
+namespace {
+
+// The longest time the event loop went without a turn while it was watched, measured by a timer
+// that asks for a turn every 10 ms.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        QObject::connect(&tick_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, since_.restart()); });
+        tick_.start(10);
+        since_.start();
+    }
+    qint64 longestGapMs() const { return std::max(longest_, since_.elapsed()); }
+
+private:
+    QTimer tick_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// The update set up to go through the proxy, with a login (which the proxy refuses) or without one
+// (libcurl then reads the refusal's body to the end on its own, to be ready to log in).
+void throughProxy(UpdateWorld& w, quint16 port, bool withLogin)
+{
+    ProxySettings p;
+    p.Use = true;
+    p.Address = QStringLiteral("127.0.0.1");
+    p.Port = port;
+    if (withLogin) {
+        p.User = QStringLiteral("proxyuser");
+        p.Password = QStringLiteral("proxypass");
+    }
+    w.settings.Save_Proxy_settings(p);
+}
+
+// Turns the event loop until `done` holds or limitMs passed.
+bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+const char* const RefusedLogin = "HTTP 407: the proxy server refused the login";
+
+} // namespace
+
+// A proxy that refuses the tunnel and then never stops sending, as a check makes it ("Check Now")
+// and as the start-up check makes it: the refusal is told as soon as its head has come, the
+// deadlines and Cancel act, and the event loop is never held for more than 200 ms.
+TEST(UpdateClient, AProxyThatNeverStopsRefusingHoldsNeitherTheCheckNorTheEventLoop)
+{
+    using Mode = RefusingProxy::Mode;
+    const struct
+    {
+        const char* name;
+        Mode mode;
+        bool withLogin;
+        bool atStartup;
+        bool cancel;         // Cancel once the refusal is under way
+        const char* failure; // how a check ends by itself
+    } cases[] = {
+        {"Check Now, endless body", Mode::EndlessBody, false, false, false, RefusedLogin},
+        {"Check Now, endless body, with a login", Mode::EndlessBody, true, false, false, RefusedLogin},
+        {"start-up check, endless body", Mode::EndlessBody, false, true, false, nullptr},
+        {"Check Now, dripping head, its deadline", Mode::DrippingHead, false, false, false,
+         "the update server did not finish within 0.6 seconds"},
+        {"Check Now, dripping head, Cancel", Mode::DrippingHead, false, false, true, nullptr},
+        {"start-up check, dripping head, its time-out", Mode::DrippingHead, false, true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateWorld w;
+        RefusingProxy proxy(c.mode);
+        ASSERT_TRUE(proxy.listen());
+        throughProxy(w, proxy.port(), c.withLogin);
+        w.session.checkDeadlineMs = c.mode == Mode::DrippingHead ? 600 : 10000;
+        LoopWatch watch;
+        if (c.atStartup) {
+            NetworkUpdateClient client(w.session.Transfer_Settings(),
+                                       NetworkUpdateClient::Transport::LoopbackHttpForTests);
+            ScriptedPrompter prompter;
+            UpdateStartupCheck startup(w.session, client, prompter);
+            startup.setTimeoutMs(c.mode == Mode::DrippingHead ? 500 : 10000);
+            std::optional<bool> result;
+            QObject::connect(&startup, &UpdateStartupCheck::finished, [&](bool a) { result = a; });
+            startup.start(nullptr);
+            EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 15000));
+            EXPECT_EQ(result, std::optional<bool>(false));
+            EXPECT_TRUE(prompter.boxes.empty());
+        } else if (c.cancel) {
+            NetworkUpdateClient client(w.session.Transfer_Settings(),
+                                       NetworkUpdateClient::Transport::LoopbackHttpForTests);
+            w.session.checkDeadlineMs = 60000;
+            client.configure(w.session.Transfer_Settings());
+            bool answered = false;
+            QObject::connect(&client, &UpdateClient::checked, [&] { answered = true; });
+            QObject::connect(&client, &UpdateClient::failed, [&] { answered = true; });
+            client.check();
+            ASSERT_TRUE(waitFor([&] { return proxy.sentBytes() > 200; }));
+            client.cancel();
+            EXPECT_TRUE(waitFor([&] { return proxy.serving() == 0; })) << "the connection is closed";
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(answered) << "a cancelled check says nothing";
+        } else {
+            NetworkUpdateClient client(w.session.Transfer_Settings(),
+                                       NetworkUpdateClient::Transport::LoopbackHttpForTests);
+            const UpdateOutcome o = RunUpdateStep(client, [&] { client.check(); });
+            EXPECT_EQ(o.kind, Kind::Failed) << describe(o);
+            EXPECT_EQ(o.cause, QString::fromLatin1(c.failure));
+        }
+        EXPECT_GE(proxy.refusals(), 1);
+        EXPECT_LT(watch.longestGapMs(), 200) << "the event loop was held";
+        EXPECT_LT(proxy.sentBytes(), 4 * 1024 * 1024) << "the endless refusal was not read on";
+        EXPECT_TRUE(w.server.log.empty()) << "nothing got past the proxy";
+    }
 }

@@ -1,11 +1,14 @@
 #include "app/UpdateInstaller.h"
 
 #include "app/UpdateFixture.h"
+#include "app/UpdateMessages.h"
 #include "app/UpdateStaging.h"
+#include "platform/AtomicFile.h"
 #include "support/WriteProtection.h"
 
 #include <QLockFile>
 #include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST_F(InstallFixture, ReplacesAndAddsFilesKeepingPermissionsAndCleansUp)
     EXPECT_TRUE(QFileInfo(program.file(QStringLiteral("corvanel"))).permissions() & QFile::ExeOwner);
     EXPECT_FALSE(QFileInfo::exists(staging()));
     EXPECT_FALSE(QFileInfo::exists(journal()));
-    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(journal()));
+    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(journal(), program.path()));
     EXPECT_EQ(UpdateWorld::snapshot(program.path()), expectedAfter());
 }
 
@@ -92,11 +95,11 @@ TEST_F(InstallFixture, AFailureAtAnyFileRestoresEveryFile)
                 << "made folders are removed";
         }
         // The outcome waits in the journal for the program's next start, and is told once.
-        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal());
+        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path());
         ASSERT_TRUE(outcome.has_value());
         EXPECT_TRUE(outcome->reason.contains(run.staged[k].first)) << outcome->reason.toStdString();
         EXPECT_TRUE(outcome->restored);
-        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal()).has_value());
+        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path()).has_value());
         EXPECT_FALSE(QFileInfo::exists(run.journal()));
     }
 }
@@ -132,19 +135,20 @@ TEST_F(InstallFixture, AnInstallCutShortAtAnyStepIsSettledAtTheNextStart)
             UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
             PowerCut);
         ASSERT_TRUE(QFileInfo::exists(run.journal()));
-        EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), &why)) << why.toStdString();
+        EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), run.program.path(), &why))
+            << why.toStdString();
         // Cut before everything was in place: as before; cut after: the update stands.
         const bool complete = cut == steps - 1;
         EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), complete ? run.expectedAfter() : run.before);
         EXPECT_FALSE(QFileInfo::exists(run.staging()));
         // A rolled-back install is told once at the next start; a completed one is not.
-        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal());
+        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path());
         EXPECT_EQ(outcome.has_value(), !complete);
         if (outcome) {
             EXPECT_EQ(outcome->reason, QStringLiteral("the install was interrupted"));
             EXPECT_TRUE(outcome->restored);
         }
-        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal()).has_value());
+        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path()).has_value());
         EXPECT_FALSE(QFileInfo::exists(run.journal()));
     }
 }
@@ -159,7 +163,7 @@ TEST_F(InstallFixture, FilesItDidNotMakeAreLeftAloneAndStopTheInstall)
     QString why;
     EXPECT_FALSE(UpdateInstaller::Install(program.path(), staging(), journal(), &why));
     EXPECT_EQ(UpdateWorld::snapshot(program.path()), planted);
-    const auto outcome = UpdateInstaller::TakeInstallOutcome(journal());
+    const auto outcome = UpdateInstaller::TakeInstallOutcome(journal(), program.path());
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->reason,
               QStringLiteral(".update-old.corvanel, left by an earlier update, is in the way"));
@@ -176,7 +180,8 @@ TEST_F(InstallFixture, FilesItDidNotMakeAreLeftAloneAndStopTheInstall)
     EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
                  PowerCut);
     UpdateWorld::writeFile(run.program.path(), QStringLiteral(".update-old.corvanel"), "stale program");
-    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), &why)) << why.toStdString();
+    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), run.program.path(), &why))
+        << why.toStdString();
     auto expected = run.before;
     expected[QStringLiteral(".update-old.corvanel")] = "stale program";
     EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), expected);
@@ -256,9 +261,11 @@ TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstal
     args.insert(0, QStringLiteral("--wait-ms"));
     EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER), args), 3);
     EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), run.before);
-    EXPECT_FALSE(QFileInfo::exists(run.staging()));
     EXPECT_FALSE(QFileInfo::exists(marker)) << "the running program is not started twice";
     running.unlock();
+    // The program's next start finds staged files that no install claims, and removes them.
+    EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path()).has_value());
+    EXPECT_FALSE(QFileInfo::exists(run.staging()));
 
     // An earlier install of the same files, cut short between the program's backup and its
     // replacement: the installer rolls it back, then installs.
@@ -295,6 +302,8 @@ TEST(UpdateInstallerProgram, SettlesACutInstallOnItsOwn)
                  PowerCut);
     const QString lockFile = run.data.file(QStringLiteral("running.lock"));
     const QStringList recover{QStringLiteral("--recover"),
+                              QStringLiteral("--program-folder"),
+                              run.program.path(),
                               QStringLiteral("--journal"),
                               run.journal(),
                               QStringLiteral("--lock"),
@@ -310,7 +319,248 @@ TEST(UpdateInstallerProgram, SettlesACutInstallOnItsOwn)
     EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER), recover), 0);
     EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), run.before);
     EXPECT_FALSE(QFileInfo::exists(run.staging()));
-    const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal());
+    const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path());
     ASSERT_TRUE(outcome.has_value()) << "the program still tells the user";
     EXPECT_EQ(outcome->file, QStringLiteral("corvanel"));
+}
+
+namespace {
+
+QByteArray lineOf(const char* kind, const QString& path)
+{
+    return QByteArray(kind) + ' ' + path.toUtf8() + '\n';
+}
+
+// Restores the working folder when it goes.
+struct WorkingFolder
+{
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(before); }
+    QString before = QDir::currentPath();
+};
+
+} // namespace
+
+// A journal edited by hand or damaged: every kind of line that names a path outside the program's
+// folders, absolute and relative (against the working folder, where one would resolve), through
+// `..` and through a link, with and without "committed". The program's start and the installer on
+// its own refuse it whole and touch nothing; every start reports it.
+TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIsTouched)
+{
+    TempFolder outside;
+    UpdateWorld::writeFile(outside.path(), QStringLiteral("victim.txt"), "precious");
+    UpdateWorld::writeFile(outside.path(), QStringLiteral(".update-old.victim.txt"), "planted");
+    UpdateWorld::writeFile(outside.path(), QStringLiteral("update-staging/manifest"), "someone's folder");
+    QDir().mkpath(outside.file(QStringLiteral("emptydir")));
+    const QString victim = outside.file(QStringLiteral("victim.txt"));
+    ASSERT_TRUE(QFile::link(outside.path(), program.file(QStringLiteral("link"))));
+    const auto programBefore = UpdateWorld::snapshot(program.path());
+    const auto outsideBefore = UpdateWorld::snapshot(outside.path());
+    const auto stagingBefore = UpdateWorld::snapshot(staging());
+    const QString viaDots = program.path() + QLatin1Char('/') + QDir(program.path()).relativeFilePath(victim);
+    ASSERT_TRUE(viaDots.contains(QStringLiteral("/../")));
+
+    const struct
+    {
+        const char* name;
+        QByteArray lines;
+        bool relative; // resolves only against the working folder
+    } cases[] = {
+        {"staging, absolute", lineOf("staging", outside.file(QStringLiteral("update-staging"))), false},
+        {"staging, relative", "staging update-staging\n", true},
+        {"file 0, absolute", lineOf("file 0", victim), false},
+        {"file 0, relative", "file 0 victim.txt\n", true},
+        {"file 1 with its backup, absolute",
+         lineOf("file 1", victim) + lineOf("backup-begin", victim) + lineOf("backup", victim), false},
+        {"file 1 with its backup, relative",
+         "file 1 victim.txt\nbackup-begin victim.txt\nbackup victim.txt\n", true},
+        {"folder, absolute", lineOf("folder", outside.file(QStringLiteral("emptydir"))), false},
+        {"folder, relative", "folder emptydir\n", true},
+        {"file 0 through ..", lineOf("file 0", viaDots), false},
+        {"file 0 through a link", lineOf("file 0", program.file(QStringLiteral("link/victim.txt"))), false},
+        {"another program folder", lineOf("program", outside.path()) + lineOf("file 0", victim), false},
+    };
+    for (const auto& c : cases) {
+        for (const bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (committed ? ", committed" : ""));
+            const QByteArray text = lineOf("program", program.path()) + lineOf("staging", staging()) +
+                                    lineOf("file 1", program.file(QStringLiteral("corvanel"))) + c.lines +
+                                    (committed ? "committed\n" : "");
+            ASSERT_TRUE(WriteFileAtomically(journal(), text));
+            auto untouched = [&] {
+                EXPECT_EQ(UpdateWorld::snapshot(outside.path()), outsideBefore);
+                EXPECT_TRUE(QFileInfo(outside.file(QStringLiteral("emptydir"))).isDir());
+                EXPECT_EQ(UpdateWorld::snapshot(program.path()), programBefore);
+                EXPECT_EQ(UpdateWorld::snapshot(staging()), stagingBefore);
+                EXPECT_EQ(UpdateWorld::readFile(journal()), text) << "the journal stays for the report";
+            };
+            {
+                const WorkingFolder here(c.relative ? outside.path() : data.path());
+                QString why;
+                EXPECT_FALSE(UpdateInstaller::RecoverInterruptedInstall(journal(), program.path(), &why));
+                EXPECT_TRUE(why.contains(QStringLiteral("outside the program's folders")))
+                    << why.toStdString();
+                untouched();
+                // Every start tells of it, and that nothing was done.
+                for (int start = 0; start < 2; ++start) {
+                    const auto outcome = UpdateInstaller::TakeInstallOutcome(journal(), program.path());
+                    ASSERT_TRUE(outcome.has_value());
+                    EXPECT_TRUE(outcome->journalRefused);
+                    EXPECT_TRUE(UpdateMessages::InstallFailedMessage(*outcome).contains(
+                        QStringLiteral("Nothing was changed.")));
+                    untouched();
+                }
+            }
+            QProcess installer;
+            installer.setWorkingDirectory(c.relative ? outside.path() : data.path());
+            installer.start(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
+                            {QStringLiteral("--recover"), QStringLiteral("--program-folder"), program.path(),
+                             QStringLiteral("--journal"), journal(), QStringLiteral("--lock"),
+                             data.file(QStringLiteral("running.lock"))});
+            ASSERT_TRUE(installer.waitForFinished(30000));
+            EXPECT_EQ(installer.exitCode(), 1);
+            untouched();
+        }
+    }
+}
+
+// A backup made by copying (a file system without hard links) and cut short: the journal holds only
+// its beginning. The roll-back keeps the intact program and never puts the half copy over it.
+TEST_F(InstallFixture, ABackupCutShortIsNeverRestored)
+{
+    const QString target = program.file(QStringLiteral("corvanel"));
+    UpdateWorld::writeFile(program.path(), QStringLiteral(".update-old.corvanel"), "old pro");
+    ASSERT_TRUE(WriteFileAtomically(journal(), lineOf("program", program.path()) +
+                                                   lineOf("staging", staging()) + lineOf("file 1", target) +
+                                                   lineOf("backup-begin", target)));
+    QString why;
+    EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(journal(), program.path(), &why))
+        << why.toStdString();
+    EXPECT_EQ(UpdateWorld::snapshot(program.path()), before) << "the half backup is gone, the program whole";
+    const auto outcome = UpdateInstaller::TakeInstallOutcome(journal(), program.path());
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->file, QStringLiteral("corvanel"));
+    EXPECT_TRUE(outcome->restored);
+}
+
+// What the journal gives for a message is cut to a few hundred characters, and a journal too large
+// to be one is not read at all.
+TEST_F(InstallFixture, AnOutcomeIsToldInAFewHundredCharacters)
+{
+    const QByteArray head = "outcome\noutcome-file corvanel\noutcome-reason ";
+    const QByteArray tail = "\noutcome-restored 1\n";
+    const qsizetype journalMax = 4 * 1024 * 1024;
+    const struct
+    {
+        qsizetype reasonBytes;
+        qsizetype toldCharacters; // -1: the journal is refused
+    } cases[] = {
+        {300, 300},
+        {301, 301}, // 300 and an ellipsis
+        {3 * 1024 * 1024, 301},
+        {journalMax - head.size() - tail.size(), 301},
+        {journalMax - head.size() - tail.size() + 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reasonBytes);
+        ASSERT_TRUE(WriteFileAtomically(journal(), head + QByteArray(c.reasonBytes, 'r') + tail));
+        const auto outcome = UpdateInstaller::TakeInstallOutcome(journal(), program.path());
+        ASSERT_TRUE(outcome.has_value());
+        if (c.toldCharacters < 0) {
+            EXPECT_TRUE(outcome->journalRefused);
+            EXPECT_TRUE(outcome->reason.endsWith(QStringLiteral("is too large")))
+                << outcome->reason.toStdString();
+            QFile::remove(journal());
+            continue;
+        }
+        EXPECT_EQ(outcome->reason.size(), c.toldCharacters);
+        EXPECT_EQ(outcome->reason.endsWith(QChar(0x2026)), c.reasonBytes > 300);
+        EXPECT_EQ(outcome->file, QStringLiteral("corvanel"));
+    }
+}
+
+namespace {
+
+QProcess* startInstaller(const StagedInstall& run, const QString& lockFile, QObject* parent)
+{
+    auto* installer = new QProcess(parent);
+    installer->start(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
+                     UpdateInstaller::InstallerArguments(run.program.path(), run.staging(), run.journal(),
+                                                         lockFile, QStringLiteral("/bin/true")));
+    return installer;
+}
+
+} // namespace
+
+// The program marks the install as begun before it starts the installer; an installer that ends
+// before its journal's first line (killed while it waits for the program to end, or cut just after
+// it checked the staged files) is told once at the next start, and the staged files are removed.
+TEST(UpdateInstallerProgram, AnInstallEndedBeforeItsFirstLineIsToldOnceAndItsFilesRemoved)
+{
+    for (const bool killedWhileWaiting : {true, false}) {
+        SCOPED_TRACE(killedWhileWaiting ? "killed while it waits" : "cut after checking the staged files");
+        StagedInstall run;
+        QString why;
+        ASSERT_TRUE(UpdateInstaller::MarkBegun(run.program.path(), run.staging(), run.journal(), &why))
+            << why.toStdString();
+        if (killedWhileWaiting) {
+            const QString lockFile = run.data.file(QStringLiteral("running.lock"));
+            QLockFile running(lockFile);
+            ASSERT_TRUE(running.tryLock(0));
+            QObject owner;
+            QProcess* installer = startInstaller(run, lockFile, &owner);
+            ASSERT_TRUE(installer->waitForStarted());
+            EXPECT_FALSE(installer->waitForFinished(300)) << "it waits while the program runs";
+            ::kill(pid_t(installer->processId()), SIGKILL);
+            ASSERT_TRUE(installer->waitForFinished(10000));
+        } else {
+            UpdateInstaller::Options cut;
+            cut.beforeFirstLine = [] { throw PowerCut{}; };
+            EXPECT_THROW(
+                UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, cut),
+                PowerCut);
+        }
+        // The next start.
+        EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), run.program.path(), &why))
+            << why.toStdString();
+        const auto outcome = UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path());
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(
+            UpdateMessages::InstallFailedMessage(*outcome),
+            UpdateMessages::AbortedMessage(
+                UpdateError::FileReplace,
+                QStringLiteral("The update could not be installed: the install ended before any file was "
+                               "changed.\nThe previous version was kept.")));
+        EXPECT_FALSE(QFileInfo::exists(run.staging()));
+        EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), run.before);
+        EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path()).has_value());
+    }
+}
+
+// Two installers of the same update, started together: one installs, the other finds nothing left
+// to do and says nothing, and the next start reports no failure.
+TEST(UpdateInstallerProgram, TwoInstallersOfOneUpdateInstallItOnceAndTellNoFailure)
+{
+    StagedInstall run;
+    QString why;
+    ASSERT_TRUE(UpdateInstaller::MarkBegun(run.program.path(), run.staging(), run.journal(), &why))
+        << why.toStdString();
+    const QString lockFile = run.data.file(QStringLiteral("running.lock"));
+    auto running = std::make_unique<QLockFile>(lockFile);
+    ASSERT_TRUE(running->tryLock(0));
+    QObject owner;
+    QProcess* first = startInstaller(run, lockFile, &owner);
+    QProcess* second = startInstaller(run, lockFile, &owner);
+    ASSERT_TRUE(first->waitForStarted());
+    ASSERT_TRUE(second->waitForStarted());
+    EXPECT_FALSE(second->waitForFinished(300)) << "both wait while the program runs";
+    running.reset(); // the program ends
+    ASSERT_TRUE(first->waitForFinished(20000));
+    ASSERT_TRUE(second->waitForFinished(20000));
+    std::vector<int> codes{first->exitCode(), second->exitCode()};
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 4})) << "one installs, one has nothing left to do";
+    EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), run.expectedAfter());
+    EXPECT_FALSE(UpdateInstaller::TakeInstallOutcome(run.journal(), run.program.path()).has_value());
+    EXPECT_FALSE(QFileInfo::exists(run.staging()));
 }

@@ -3,16 +3,20 @@
 // windows refresh it, and the values converted as they convert them.
 #include "datamodel/DatabaseRecord.h"
 #include "datamodel/DriveDatabase.h"
+#include "datamodel/DropDownList.h"
 #include "datamodel/MonitorInfo.h"
 #include "datamodel/MonitorRange.h"
 #include "datamodel/Project.h"
+#include "datamodel/SignalList.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivesim/RegisterMap.h"
+#include "monitoring/TrendScaling.h"
 #include "support/FixtureDatabases.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -24,8 +28,10 @@ constexpr double Step = 0.1; // seconds between two looks
 class DriveSimMonitors : public ::testing::Test
 {
 protected:
-    // The program's record of the series' first drive, which drivesim serves by default.
-    void loadRecord(int series)
+    // The program's record of the series' first drive, which drivesim serves by default, or of
+    // the model with that kVA code and the region (initialization mode) of that value, given to
+    // the record as the program gives them a connected drive's.
+    void loadRecord(int series, int kVAval = -1, int region = -1)
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"), database));
         ASSERT_EQ(folder.Open(prompter), DatabaseOpenResult::Opened);
@@ -34,17 +40,32 @@ protected:
         d.Version_Index = d.Model_Index = d.Control_Method_Index = 1;
         d.Init_Mode_Index = folder.database.Catalogue.Series_List[series].Init_Mode_Count() > 0 ? 1 : 0;
         ASSERT_TRUE(changes.PrepareDriveData(1));
+        if (region >= 0) {
+            const int mode = folder.database.Catalogue.FindInitMode(series, region);
+            ASSERT_GT(mode, 0) << region;
+            ASSERT_TRUE(changes.ChangeInitMode(1, mode));
+        }
+        if (kVAval >= 0) {
+            const int model = folder.database.Catalogue.FindModel(series, kVAval);
+            ASSERT_GT(model, 0) << kVAval;
+            ASSERT_TRUE(changes.ChangeDriveModel(1, model));
+        }
         for (int i = 1; i <= d.Monitor_Count(); ++i)
             UpdateMonitorRange(d, i);
         seriesName = folder.database.Catalogue.Series_List[series].SeriesName.toStdString();
+        model = kVAval;
+        initMode = region;
     }
 
-    RegisterMap drive(const QString& file, bool running)
+    RegisterMap drive(const QString& file, bool running, bool reverse = false)
     {
         RegisterMap map;
         RegisterMap::DriveChoice choice;
         choice.series = seriesName;
+        choice.model = model;
+        choice.initMode = initMode;
         choice.running = running;
+        choice.reverse = reverse;
         std::string error;
         EXPECT_TRUE(map.loadDatabase(file.toStdString(), choice, error)) << error;
         return map;
@@ -92,6 +113,8 @@ protected:
     Project project;
     DatabaseIdentityChanges changes{project, folder.database, prompter};
     std::string seriesName;
+    int model = -1;
+    int initMode = -1;
 };
 
 // The same for the first drive of each series.
@@ -100,10 +123,10 @@ class DriveSimMonitorsOfEachSeries : public DriveSimMonitors, public ::testing::
 
 } // namespace
 
-// Every value monitor of both series stays inside the range its gauge and chart channel show and
-// sweeps most of the middle of it within a minute, whether the program has built the version's
-// derived tables into the file yet or not. Reading twice at one moment gives one value: the poll
-// rate does not change the signal.
+// Every value monitor of both series stays inside the range its gauge and chart channel show,
+// whether the program has built the version's derived tables into the file yet or not; each one
+// not tied to the motor sweeps most of the middle of it within a minute. Reading twice at one
+// moment gives one value: the poll rate does not change the signal.
 TEST_P(DriveSimMonitorsOfEachSeries, EveryValueMonitorMovesInsideItsRangeWithinAMinute)
 {
     loadRecord(GetParam());
@@ -112,6 +135,7 @@ TEST_P(DriveSimMonitorsOfEachSeries, EveryValueMonitorMovesInsideItsRangeWithinA
     for (const QString& file : {QStringLiteral(CORVANEL_PROGRAM_DIR "/PLOX_STD.PLOXDATA"), database}) {
         SCOPED_TRACE(file.toStdString());
         RegisterMap map = drive(file, true);
+        int free = 0;
         for (int i : monitors) {
             const MON_Rec& m = record().Monitors[i];
             const monitor_info first = shown(map, i, 0);
@@ -127,10 +151,15 @@ TEST_P(DriveSimMonitorsOfEachSeries, EveryValueMonitorMovesInsideItsRangeWithinA
                 low = std::min(low, now.Value);
                 high = std::max(high, now.Value);
             }
+            const SimRegister& r = map.registers.at(static_cast<uint16_t>(m.Address));
+            if (r.wave < 0 || map.waves[static_cast<size_t>(r.wave)].quantity != MotorQuantity::None)
+                continue;
+            ++free;
             // At least half of the band from 20 % to 80 %.
             EXPECT_GE(high - low, 0.5 * 0.6 * (hi - lo))
                 << m.Constant.toStdString() << " " << lo << ".." << hi;
         }
+        EXPECT_GE(free, 20);
     }
 }
 
@@ -209,3 +238,108 @@ TEST_F(DriveSimMonitors, ARangeFromAParameterFollowsItsValueOnTheDrive)
     EXPECT_LE(high, before / 2 * 0.8 + 1);
     EXPECT_GE(high, before / 2 * 0.7);
 }
+
+namespace {
+
+// A drive of one model running one way.
+struct MotionCase
+{
+    int series;
+    int kVAval;
+    int region; // initialization mode: 0 50 Hz, 1 and 2 60 Hz
+    int classVoltage;
+    bool reverse;
+    double busLow, busHigh; // the DC bus of the class: the peak of its mains
+};
+
+class DriveSimMotorOfEachModel : public DriveSimMonitors, public ::testing::WithParamInterface<MotionCase>
+{};
+
+std::string motionName(const ::testing::TestParamInfo<MotionCase>& info)
+{
+    const MotionCase& c = info.param;
+    return (c.series == 1 ? std::string("TVC") : std::string("TVH")) + std::to_string(c.kVAval) + "_" +
+           "Region" + std::to_string(c.region) + "_" + std::to_string(c.classVoltage) + "V_" +
+           (c.reverse ? "Reverse" : "Forward");
+}
+
+} // namespace
+
+// The monitors of a running drive move together, as one drive's do, over a minute: the motor
+// turns a little slower than the output frequency and in the drive's direction, the output voltage
+// lies on the V/f line up to the class's voltage, the DC bus sits at the peak of the class's mains,
+// and the first six signals the trend recorder offers stay on its 0 - 120 % axis. The drive holds
+// the ratings the program gives the model, so they agree once the program reads them back.
+TEST_P(DriveSimMotorOfEachModel, MovesAsOneDrive)
+{
+    const MotionCase c = GetParam();
+    loadRecord(c.series, c.kVAval, c.region);
+    const Drive_Prm_Array& d = record();
+    const Inverter_Model_Rec& modelRec =
+        folder.database.Catalogue.Series_List[c.series].Models[d.Model_Index];
+    ASSERT_EQ(modelRec.Voltage, c.classVoltage);
+    RegisterMap map = drive(database, true, c.reverse);
+
+    const int outputFrequency = monitorNamed("U1-02"), speed = monitorNamed("U1-05");
+    const int voltage = monitorNamed("U1-06"), bus = monitorNamed("U1-07");
+    const MON_Rec& voltageRec = d.Monitors[voltage];
+    ASSERT_GT(voltageRec.MaxTag_Parameter, 0);
+    // Maximum and base frequency, rated current and power, input voltage, and the output voltage's
+    // maximum: the drive's values are the record's.
+    std::vector<int> rated = {voltageRec.MaxTag_Parameter};
+    for (const int fixedId : {40, 41, 16, 81, 43})
+        rated.push_back(d.SpecialParameter(fixedId));
+    for (const int p : rated) {
+        ASSERT_GT(p, 0);
+        const PRM_Rec& prm = d.Parameters[p];
+        EXPECT_EQ(map.read(static_cast<uint16_t>(prm.Address), 0), prm.VAL.Committed)
+            << prm.Constant.toStdString();
+    }
+    const PRM_Rec& base = d.Parameters[d.SpecialParameter(41)];
+    const double baseFrequency = base.VAL.Committed * base.UnitCoef.Committed;
+
+    // The reverse lamp follows the direction.
+    ASSERT_GT(d.Status_Monitor[1], 0);
+    const MON_Rec& reverseLamp = d.Monitors[d.Status_Monitor[1]];
+    MON_Rec status = reverseLamp;
+    status.Raw_Value = map.read(static_cast<uint16_t>(reverseLamp.Address), 0);
+    EXPECT_EQ(GetMonitorInfo(status, true).Bit, c.reverse);
+
+    DropDownList chooser;
+    SignalMap signalMap;
+    FillSignalList(d, chooser, signalMap);
+    ASSERT_GE(signalMap.size(), 7u);
+
+    const double direction = c.reverse ? -1 : 1;
+    // The first moment that fails tells the fault; the rest of the minute would repeat it.
+    for (double t = 0; t <= Minute && !HasFailure(); t += Step) {
+        SCOPED_TRACE(t);
+        const double f = shown(map, outputFrequency, t).Value;
+        ASSERT_GT(f, 5.0);
+        const double n = shown(map, speed, t).Value;
+        EXPECT_EQ(std::signbit(n), std::signbit(direction)) << n;
+        EXPECT_LE(std::abs(n), f + 0.1);
+        EXPECT_GE(std::abs(n), 0.95 * f - 0.1);
+        const double expected = c.classVoltage * std::min(1.0, f / baseFrequency);
+        EXPECT_NEAR(shown(map, voltage, t).Value, expected, 1.0) << f << " Hz";
+        const double v = shown(map, bus, t).Value;
+        EXPECT_GE(v, c.busLow);
+        EXPECT_LE(v, c.busHigh);
+        if (c.reverse)
+            continue;
+        for (size_t item = 1; item <= 6; ++item) {
+            const monitor_info info = shown(map, signalMap[item], t);
+            const double percent = TrendPercent(info.Value, info.Min_Value, info.Max_Value);
+            EXPECT_GE(percent, 0.0) << info.Constant.toStdString() << " " << info.Value;
+            EXPECT_LE(percent, 120.0) << info.Constant.toStdString() << " " << info.Value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardDatabase, DriveSimMotorOfEachModel,
+    // The first and last model of each series, and each series' last region.
+    ::testing::Values(MotionCase{1, 33, 0, 200, false, 280, 330}, MotionCase{1, 71, 0, 400, false, 540, 650},
+                      MotionCase{2, 74, 2, 400, false, 540, 650}, MotionCase{2, 86, 0, 400, false, 540, 650},
+                      MotionCase{1, 33, 1, 200, true, 280, 330}, MotionCase{2, 75, 0, 400, true, 540, 650}),
+    motionName);

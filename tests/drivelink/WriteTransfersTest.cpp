@@ -30,25 +30,38 @@ protected:
         return s;
     }
     const QString overwrite = QStringLiteral("Overwrite AX parameters?");
+    // What the user is told to do before writing again, after the reason the write ended.
+    static inline const QString unreachable =
+        QStringLiteral("and write again once the drive can be reached.");
+    static inline const QString stopDrive = QStringLiteral("stop the drive, and write again.");
+    static inline const QString otherDrive = QStringLiteral("connect the project's drive, and write again.");
+    static inline const QString goOnline =
+        QStringLiteral("go online in the communication setup, and write again.");
+    static inline const QString reconnect = QStringLiteral("reconnect the port, and write again.");
+    static inline const QString checkValue =
+        QStringLiteral("check the value the drive refused, and write again.");
+    static inline const QString finish = QStringLiteral("and write again to finish the write.");
     // What the user is told after a write that did not reach its end.
-    static QString notWritten(const QString& lead, std::initializer_list<int> numbers)
+    static QString notWritten(const QString& lead, std::initializer_list<int> numbers, const QString& advice)
     {
         QString text = lead + QStringLiteral("\r\rNot written:");
         for (int n : numbers)
             text += QStringLiteral("\rP%1 Setting %1").arg(n);
-        return text + QStringLiteral("\r\rTheir values stay in the project, which is marked as modified: "
-                                     "save it, and write again once the drive can be reached.");
+        return text +
+               QStringLiteral(
+                   "\r\rTheir values stay in the project, which is marked as modified: save it, ") +
+               advice;
     }
-    static QString stopped(int written, std::initializer_list<int> numbers)
+    static QString stopped(int written, std::initializer_list<int> numbers, const QString& advice)
     {
         return notWritten(
             QStringLiteral("The write was stopped: %1 of 5 parameters were written to the drive.")
                 .arg(written),
-            numbers);
+            numbers, advice);
     }
-    static QString refused()
+    static QString refused(const QString& advice)
     {
-        return notWritten(QStringLiteral("No parameter was written to the drive."), {1, 2, 3, 4, 5});
+        return notWritten(QStringLiteral("No parameter was written to the drive."), {1, 2, 3, 4, 5}, advice);
     }
     std::vector<int> driveColumn()
     {
@@ -116,7 +129,7 @@ TEST_F(WriteTransfers, ARunningDriveOrAFailedRunStatusReadRefuses)
     EXPECT_EQ(prompter.texts(),
               (std::vector<QString>{QStringLiteral("Drive is currently running. The drive has to be stopped "
                                                    "before all parameters can be written."),
-                                    refused()}));
+                                    refused(stopDrive)}));
     EXPECT_TRUE(project.Drive_Net.Project_Modified);
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Warning);
     EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300"}));
@@ -127,7 +140,7 @@ TEST_F(WriteTransfers, ARunningDriveOrAFailedRunStatusReadRefuses)
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(prompter.texts().size(), 3u);
-    EXPECT_EQ(prompter.texts().back(), refused());
+    EXPECT_EQ(prompter.texts().back(), refused(unreachable));
     EXPECT_TRUE(status.texts.empty());
 }
 
@@ -140,7 +153,7 @@ TEST_F(WriteTransfers, ADifferentModelIsRefused)
         prompter.texts(),
         (std::vector<QString>{QStringLiteral("Drive attached does not match drive selected in the program, "
                                              "unable to write parameter settings."),
-                              refused()}));
+                              refused(otherDrive)}));
 }
 
 TEST_F(WriteTransfers, TheAutoDependencyParameterGoesLastAndAMissingOneRestoresTheRegister)
@@ -189,7 +202,7 @@ TEST_F(WriteTransfers, AFailureMidwayRestoresTheRegisterSendsNoEndAndSaysHowFarI
     EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
                                join(parameterWrites({1, 2, 3}),
                                     {"r 0100..2", "w 0203=001E", "r 0100..3", "w 0105=0055"})));
-    EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}));
+    EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}, unreachable));
     EXPECT_FALSE(status.visible);
     EXPECT_EQ(driveColumn(), (std::vector<int>{10, 20, 0, 0, 0})) << "only what the drive confirmed";
     EXPECT_TRUE(project.Drive_Net.Project_Modified);
@@ -203,7 +216,7 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(requests(), join(join(identifiedAx(), {"r 0300"}), parameterWrites({1, 2})));
     // The drive confirmed the second parameter before the abort was seen: it counts as written.
-    EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}));
+    EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}, finish));
 
     sim.stop();
     connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0910,code=4")});
@@ -214,7 +227,8 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(requests(),
               join(join(join(identifiedAx(), {"r 0300"}), bracketStart()), {"w 0910=0000", "w 0105=0055"}));
-    EXPECT_EQ(prompter.texts().back(), refused());
+    // The drive refused the unlock, not a value of the project.
+    EXPECT_EQ(prompter.texts().back(), refused(unreachable));
 }
 
 TEST_F(WriteTransfers, AFailedEndCommandFailsTheWrite)
@@ -286,10 +300,78 @@ TEST_F(WriteTransfers, AListTheDriveRefusesHalfwayNamesWhatWasNotWritten)
     EXPECT_EQ(
         prompter.texts().back(),
         notWritten(QStringLiteral("The write was stopped: 1 of 3 parameters were written to the drive."),
-                   {4, 3}));
+                   {4, 3}, checkValue));
     EXPECT_EQ(driveColumn(), (std::vector<int>{0, 20, 0, 0, 0}));
     EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50})) << "the project keeps its values";
     EXPECT_TRUE(project.Drive_Net.Project_Modified);
+}
+
+// What the user is told to do before writing again follows why the write ended.
+TEST_F(WriteTransfers, TheAdviceAfterAWriteFollowsWhyItEnded)
+{
+    struct Row
+    {
+        const char* why;
+        QString map;
+        QStringList faults;
+        std::function<void()> prepare;
+        const QString& advice;
+    };
+    const QString noReplyToP3 = QStringLiteral("kind=noreply,fc=6,reg=0x0203");
+    const std::vector<Row> rows = {
+        {"the drive runs", axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1), {}, [] {}, stopDrive},
+        {"its run state is not read",
+         axDrive(),
+         {QStringLiteral("kind=noreply,reg=0x0300")},
+         [&] { errors.answer(CommErrorReporter::Abort); },
+         unreachable},
+        {"another drive", axDrive(0x1234, 100, 7), {}, [] {}, otherDrive},
+        {"the drive is offline",
+         axDrive(),
+         {},
+         [&] { record().CommSettings.Drive_Online = false; },
+         goOnline},
+        {"its port is missing",
+         axDrive(),
+         {},
+         [&] { record().CommSettings.Port_Name = QStringLiteral("/nonexistent/port"); },
+         reconnect},
+        {"its port hangs up midway",
+         axDrive(),
+         {QStringLiteral("kind=hangup,fc=6,reg=0x0203")},
+         [] {},
+         reconnect},
+        {"the drive refuses a value",
+         axDrive(),
+         {QStringLiteral("kind=exception,fc=6,reg=0x0203,code=3")},
+         [&] { errors.answer(CommErrorReporter::Abort); },
+         checkValue},
+        {"the drive falls silent",
+         axDrive(),
+         {noReplyToP3},
+         [&] { errors.answer(CommErrorReporter::Abort); },
+         unreachable},
+        {"the user stops", axDrive(), {}, [&] { status.abortAt = 2; }, finish},
+    };
+    prompter.allowUnqueuedOk = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        QStringList options;
+        for (const QString& fault : row.faults)
+            options << QStringLiteral("--fault") << fault;
+        connect(row.map, options);
+        status.abortAt = -1;
+        row.prepare();
+        prompter.boxes.clear();
+        EXPECT_FALSE(transfers.WriteParameterList(1, 0, {1, 2, 3, 4, 5}, 4));
+        ASSERT_FALSE(prompter.texts().empty());
+        EXPECT_TRUE(
+            prompter.texts().back().endsWith(QStringLiteral("marked as modified: save it, ") + row.advice))
+            << prompter.texts().back().toStdString();
+        EXPECT_TRUE(errors.answers.empty());
+        master.CloseDrivePort();
+        sim.stop();
+    }
 }
 
 // At most twenty names, then how many more.
@@ -305,7 +387,8 @@ TEST(WriteTransferText, NotWrittenListsTwentyNamesThenHowManyMore)
         std::vector<int> list;
         for (int n = 1; n <= count; ++n)
             list.push_back(n);
-        return TransferText::NotWritten(d, list, 0, count).split(QLatin1Char('\r'));
+        return TransferText::NotWritten(d, list, 0, count, NotWrittenCause::Unreachable)
+            .split(QLatin1Char('\r'));
     };
     for (int count : {19, 20, 21, 22}) {
         const QStringList lines = names(count);

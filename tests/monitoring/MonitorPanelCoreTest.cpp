@@ -155,6 +155,9 @@ TEST_F(MonitorPanel, DemoValuesAreThousandthsOfTheMaximumNearTheMetersLevel)
     core.stop();
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(reader.reads.empty()); // offline: nothing sent
+    // Offline without demo there is no value at all, never a zero that would pass for a reading.
+    core.Demo_Active = false;
+    EXPECT_FALSE(core.takeReading(1, 2, true));
 }
 
 TEST_F(MonitorPanel, ACustomMaximumReplacesTheRangeOnlyWhenActiveAndAboveTheMinimum)

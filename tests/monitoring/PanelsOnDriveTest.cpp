@@ -177,6 +177,7 @@ TEST_F(PanelsOnDrive, TheStatusPassReadsLampsIoSignalsAndFaultsInOrderAndShowsTh
     const std::vector<StatusRow> faults = FaultRowsOf(d);
     ASSERT_FALSE(faults.empty());
     core.setRows(lamps, io, faults);
+    view.events.clear(); // the new rows' unread marks; what follows is read
     const std::array<int, 4> chosen = fourSignals();
     // Started, then stopped before its first pass; one pass is run by hand.
     ASSERT_EQ(core.start({chosen[0], 0, chosen[1], 0, 0, 0, 0, 0}), StatusPanelCore::StartResult::Started);

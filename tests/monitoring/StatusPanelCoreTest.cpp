@@ -41,6 +41,7 @@ protected:
                      {{30, QStringLiteral("U2-01 Last")},
                       {31, QStringLiteral("U2-02 Prev")},
                       {32, QStringLiteral("U2-03 Older")}});
+        view.events.clear();
     }
 
     FakeMonitorReader reader;
@@ -160,9 +161,26 @@ TEST_F(StatusPanel, StartNeedsTheLinkButNoSignalAndSetsUpOnlyChosenDisplays)
     EXPECT_FALSE(running);
 }
 
+TEST_F(StatusPanel, NewRowsShowUnknownUntilReadAndALampWithoutMonitorOff)
+{
+    core.setRows({1, 11, -1, 13, 0}, {{20, QStringLiteral("DI1")}}, {{30, QStringLiteral("U2-01 Last")}});
+    EXPECT_EQ(view.events, (std::vector<QString>{"lamp 0 ?", "lamp 1 ?", "lamp 2 off", "lamp 3 ?",
+                                                 "lamp 4 off", "io 0 ?", "fault 0 ?/?"}));
+    EXPECT_TRUE(reader.reads.empty());
+
+    // The same rows with the record rebuilt: only a lamp whose monitor changed is unread again.
+    view.events.clear();
+    core.followMainLamps({1, 12, -1, 13, 14});
+    EXPECT_EQ(view.events, (std::vector<QString>{"lamp 1 ?", "lamp 4 ?"}));
+    view.events.clear();
+    core.followMainLamps({1, 12, -1, 0, 14});
+    EXPECT_EQ(view.events, (std::vector<QString>{"lamp 3 off"}));
+}
+
 TEST_F(StatusPanel, ADriveWithNothingToReadWaitsInsteadOfSpinning)
 {
     core.setRows({-1, -1, -1, -1, -1}, {}, {});
+    view.events.clear();
     EXPECT_EQ(core.pass(), 0);
     EXPECT_TRUE(reader.reads.empty());
     // Each dark lamp is set off without a request.

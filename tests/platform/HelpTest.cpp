@@ -42,8 +42,18 @@ TEST(Help, AMissingPageIsNamedAndNothingOpens)
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("Trend_Recorder")));
     EXPECT_TRUE(prompter.boxes[0].text.contains(program.path()));
 
-    // An opener that cannot start says so too.
+    // An opener that cannot start says so too, and so does one that fails once it has started (a
+    // desktop without a program for the page), when it ends.
     opener.starts = false;
     EXPECT_FALSE(help.GetHelp(QStringLiteral("Welcome")));
     EXPECT_EQ(prompter.boxes.size(), 5u);
+    RecordingDocumentOpener desktop;
+    const Help later(program.path(), desktop, prompter);
+    EXPECT_TRUE(later.GetHelp(QStringLiteral("Welcome")));
+    EXPECT_EQ(prompter.boxes.size(), 5u);
+    desktop.failStarted(QStringLiteral("xdg-open ended with exit code 3."));
+    ASSERT_EQ(prompter.boxes.size(), 6u);
+    EXPECT_EQ(prompter.boxes[5].text, QStringLiteral("The help page %1 could not be opened.\n\n"
+                                                     "xdg-open ended with exit code 3.")
+                                          .arg(help.pageOf(QStringLiteral("Welcome"))));
 }

@@ -61,6 +61,13 @@ TEST(ReportPageBreaks, RowsStayWholeAndHeadingsGoWithTheRowAfterThem)
         {"column headings at the foot move with the first row",
          {{'-', 85}, {'t', 10}, {'r', 20}},
          {"0-85", "85-115"}},
+        // A continued page has the room of its repeated headings (10) the less: 90 here.
+        {"rows filling a continued page up to its repeated headings stay",
+         {{'-', 20}, {'t', 10}, {'r', 35}, {'r', 35}, {'r', 35}, {'r', 35}, {'r', 20}},
+         {"0-100", "100-190+header"}},
+        {"a row one unit into the repeated headings' room moves on",
+         {{'-', 20}, {'t', 10}, {'r', 35}, {'r', 35}, {'r', 35}, {'r', 35}, {'r', 21}},
+         {"0-100", "100-170+header", "170-191+header"}},
     };
     for (const auto& c : cases) {
         const std::vector<ReportBodyPiece> pieces = Pieces(c.pieces);

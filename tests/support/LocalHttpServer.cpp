@@ -196,6 +196,11 @@ bool LocalHttpServer::answerFault(QTcpSocket* socket, const Rule& rule, const QB
     case Fault::EndlessHeaderLine:
         flood(socket, "HTTP/1.1 200 OK\r\nX-Filler: ", QByteArray(1024, 'h'));
         return true;
+    case Fault::BadChunkSize:
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" +
+                      body + "\r\n0\r\n\r\n");
+        socket->disconnectFromHost();
+        return true;
     case Fault::LargeHead: {
         QByteArray head =
             "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +

@@ -36,6 +36,8 @@ public:
         // The file with a header block of exactly `headBytes` bytes (status line and the empty line
         // after the headers included), its longest line `lineBytes` long (line end included).
         LargeHead,
+        // A chunked answer whose first chunk size is no hexadecimal number.
+        BadChunkSize,
     };
     // What an endless fault sends at most.
     static constexpr qint64 MaxFlood = 128 * 1024 * 1024;

@@ -2,10 +2,10 @@
 
 #include "MonitorWave.h"
 #include "SqlQuery.h"
+#include "Text.h"
 #include "datamodel/DatabaseSchema.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -18,6 +18,12 @@ constexpr long FaultGroup = 2;
 constexpr long BitDisplay = 6;
 constexpr long FaultCodeDisplay = 9;
 constexpr long FractionDisplay = 10; // the raw value counts 8192ths of the maximum
+// The parameters that hold the motor's ratings, by their special role in the database.
+constexpr long MaxFrequencyParameter = 40;
+constexpr long BaseFrequencyParameter = 41;
+constexpr long RatedCurrentParameter = 16;
+constexpr long RatedPowerParameter = 81;
+constexpr long RunStatus = 1015, Run = 1010, Reverse = 1011, Ready = 1012;
 
 struct Unit
 {
@@ -34,6 +40,7 @@ struct ParameterRow
     long maxVal = 0;
     long defVal = 0;
     long unitId = 0;
+    long fixedId = 0;
 };
 
 struct MonitorRow
@@ -51,13 +58,6 @@ struct MonitorRow
     std::string maxTag;
     std::string name;
 };
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string selectAll(const std::string& table)
 {
@@ -93,9 +93,9 @@ std::vector<ParameterRow> readParameters(sqlite3* db, const std::string& table)
     std::vector<ParameterRow> rows;
     SqlQuery q(db, selectAll(table));
     while (q.next())
-        rows.push_back(ParameterRow{q.integer(P::ParameterID), lower(q.text(P::Constant)),
+        rows.push_back(ParameterRow{q.integer(P::ParameterID), LowerCase(q.text(P::Constant)),
                                     q.integer(P::Address), q.integer(P::MinVal), q.integer(P::MaxVal),
-                                    q.integer(P::DefVal), q.integer(P::UnitID)});
+                                    q.integer(P::DefVal), q.integer(P::UnitID), q.integer(P::fixed_id)});
     return rows;
 }
 
@@ -126,11 +126,21 @@ public:
         : units_(std::move(units)), parameters_(std::move(parameters))
     {}
 
+    // The ratings the motor runs by, from the parameters that hold them.
+    void rate(DriveMotion& motion) const
+    {
+        rating(MaxFrequencyParameter, motion.maxFrequency);
+        rating(BaseFrequencyParameter, motion.baseFrequency);
+        rating(RatedCurrentParameter, motion.ratedCurrent);
+        rating(RatedPowerParameter, motion.ratedPower);
+    }
+
     // The wave of a monitor, over the range the program gives it: the parameter named by
     // PrmUnitID lends its range and unit; a MinTag parameter its minimum and a MaxTag parameter
     // its present value, both in the monitor's unit; failing those, the monitor's own range, or
-    // 0 to 1000 when it has none.
-    MonitorWave waveFor(const MonitorRow& m) const
+    // 0 to 1000 when it has none. A monitor of a quantity of the motor shows that quantity when
+    // the drive has the rating it needs.
+    MonitorWave waveFor(const MonitorRow& m, const DriveMotion& motion) const
     {
         MonitorWave w;
         w.minRange = m.minRange;
@@ -160,11 +170,30 @@ public:
         }
         w.fractionOfMaximum = m.dispType == FractionDisplay;
         w.atRest = MonitorWave::AtRestFor(unit.name, m.name);
+        w.coef = unit.coef;
+        w.quantity = DriveMotion::QuantityFor(unit.name, m.name);
+        const bool unrated =
+            ((w.quantity == MotorQuantity::OutputCurrent || w.quantity == MotorQuantity::PeakCurrent) &&
+             motion.ratedCurrent.address < 0) ||
+            (w.quantity == MotorQuantity::OutputPower && motion.ratedPower.address < 0);
+        if (unrated)
+            w.quantity = MotorQuantity::None;
+        w.ofLastFault = m.group == FaultGroup;
         w.paceFor(static_cast<uint16_t>(m.address));
         return w;
     }
 
 private:
+    void rating(long fixedId, DriveMotion::Rating& r) const
+    {
+        const auto it = std::find_if(parameters_.begin(), parameters_.end(),
+                                     [&](const ParameterRow& p) { return p.fixedId == fixedId; });
+        if (it == parameters_.end() || it->address <= 0 || it->address > 0xFFFF)
+            return;
+        r.address = static_cast<int>(it->address);
+        r.coef = unitOf(it->unitId).coef;
+    }
+
     // A value the user may change: the maximum follows the parameter's register.
     static void followValue(MonitorWave& w, const ParameterRow& p, double factor)
     {
@@ -185,7 +214,7 @@ private:
     {
         if (constant.empty())
             return nullptr;
-        const std::string wanted = lower(constant);
+        const std::string wanted = LowerCase(constant);
         const auto it = std::find_if(parameters_.begin(), parameters_.end(),
                                      [&](const ParameterRow& p) { return p.constant == wanted; });
         return it == parameters_.end() ? nullptr : &*it;
@@ -217,13 +246,17 @@ void LoadMonitorRegisters(sqlite3* db, const std::string& monitorTable, const st
         byAddress[static_cast<uint16_t>(m.address)].push_back(m);
 
     map.running = choice.running;
+    map.motion.reverse = choice.reverse;
+    ranges.rate(map.motion);
     for (const auto& [address, rows] : byAddress) {
-        // The status word: the run-status monitor (1015) and RUN (1010) follow the run choice,
-        // READY (1012) is always on; bits are numbered from 0.
+        // The status word: the run-status monitor and RUN follow the run choice, REVERSE the
+        // direction while running, READY is always on; bits are numbered from 0.
         if (std::any_of(rows.begin(), rows.end(), isStatus)) {
             uint16_t word = 0;
             for (const MonitorRow& m : rows) {
-                const bool on = (m.fixedId == 1015 || m.fixedId == 1010) ? choice.running : m.fixedId == 1012;
+                const bool on = (m.fixedId == RunStatus || m.fixedId == Run) ? choice.running
+                                : m.fixedId == Reverse ? choice.running && choice.reverse
+                                                       : m.fixedId == Ready;
                 if (isStatus(m) && on && m.bit >= 0 && m.bit <= 15)
                     word = static_cast<uint16_t>(word | (1u << m.bit));
             }
@@ -243,7 +276,7 @@ void LoadMonitorRegisters(sqlite3* db, const std::string& monitorTable, const st
         }
         MonitorWave wave;
         if (value != rows.end()) {
-            wave = ranges.waveFor(*value);
+            wave = ranges.waveFor(*value, map.motion);
         } else {
             // A word of bits only: it moves over the bits its monitors name.
             long top = 0;

@@ -1,6 +1,7 @@
 #include "RegisterMap.h"
 
 #include "DatabaseMonitors.h"
+#include "IdentityValues.h"
 #include "Number.h"
 #include "SqlQuery.h"
 #include "datamodel/DatabaseSchema.h"
@@ -163,6 +164,17 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
     }
     using M = S::Monitor;
     const std::string monitors = SqlTableExists(db, derived + M::Kind) ? derived + M::Kind : prefix + M::Kind;
+    {
+        // The model's voltage class, from the series' model table as the program's catalogue reads it.
+        SqlQuery q(db, "SELECT " + SqlQuoted(S::InvForm::Voltage) + " FROM " +
+                           SqlQuoted(prefix + S::InvForm::Kind) + " WHERE " +
+                           SqlQuoted(S::InvForm::InverterID) + " = ?1 AND " + SqlQuoted(S::InvForm::kVAval) +
+                           " = ?2 ORDER BY rowid");
+        q.bind(1, id);
+        q.bind(2, std::to_string(model));
+        if (q.next() && q.integer(0) > 0)
+            motion.classVoltage = static_cast<double>(q.integer(0));
+    }
     LoadMonitorRegisters(db, monitors, parameters, choice, *this);
     // Identification last, so that no parameter row hides it. A register that is also a parameter
     // (the model, control-method and initialization-mode parameters) stays writable, as on a drive.
@@ -183,6 +195,9 @@ bool RegisterMap::loadDatabase(const std::string& path, const DriveChoice& choic
         identity(row[7], initMode);
     if (row[8] != 0 && registers.find(static_cast<uint16_t>(row[8])) == registers.end())
         writable(row[8], 0);
+    using C = S::ChangeParamVal;
+    ApplyIdentityValues(db, parameters,
+                        SqlTableExists(db, derived + C::Kind) ? derived + C::Kind : prefix + C::Kind, *this);
     writable(0x0900, 0);
     writable(0x0910, 0);
     return true;
@@ -197,7 +212,16 @@ uint16_t RegisterMap::read(uint16_t address, double seconds)
         const MonitorWave& w = waves[static_cast<size_t>(r.wave)];
         const auto limit =
             w.maxRegister >= 0 ? registers.find(static_cast<uint16_t>(w.maxRegister)) : registers.end();
-        r.value = w.at(seconds, running, limit == registers.end() ? uint16_t(0) : limit->second.value);
+        MotorState motor;
+        if (w.quantity != MotorQuantity::None) {
+            const auto value = [this](uint16_t a) -> std::optional<uint16_t> {
+                const auto it = registers.find(a);
+                return it == registers.end() ? std::nullopt : std::optional<uint16_t>(it->second.value);
+            };
+            motor = w.ofLastFault ? motion.at(DriveMotion::FaultMoment, true, value)
+                                  : motion.at(seconds, running, value);
+        }
+        r.value = w.at(seconds, running, limit == registers.end() ? uint16_t(0) : limit->second.value, motor);
     }
     return r.value;
 }

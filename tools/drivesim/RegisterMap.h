@@ -22,6 +22,7 @@ public:
     std::map<uint16_t, SimRegister> registers;
     std::vector<MonitorWave> waves;
     bool running = false; // the motor turns: the monitors of motion move
+    DriveMotion motion;   // the drive's ratings and how its motor moves
 
     // "REG VALUE [rw|ro|moving]" per line, numbers decimal or 0x hexadecimal, '#' starts a comment.
     bool loadMapFile(const std::string& path, std::string& error);
@@ -34,6 +35,7 @@ public:
         long control = -1;    // control method DataValue; -1: the first
         long initMode = -1;   // initialization mode VerMin; -1: the first
         bool running = false; // the run bit of the status word
+        bool reverse = false; // running, the motor turns in reverse
         int faultCode = 0;    // the value of the fault registers
         // The monitors step up at every read as map files' moving registers do, for tests that
         // need a new value at every read, instead of following the clock.

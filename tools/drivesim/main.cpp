@@ -57,6 +57,8 @@ const char* usage =
     "  --running           the motor runs: the run bit is set and every monitor moves; without it\n"
     "                      speed, frequency, current, power, torque and output voltage read 0 and\n"
     "                      the DC bus voltage holds steady\n"
+    "  --reverse           with --running: the motor turns in reverse (the reverse bit is set and\n"
+    "                      speed and torque read negative)\n"
     "  --fault-code CODE   value of the fault registers (default 0, no fault)\n"
     "  --climbing-monitors the monitors step up by 7 at every read instead of following the clock\n"
     "  --map FILE          a register map instead of a database: lines \"REG VALUE [rw|ro|moving]\";\n"
@@ -148,6 +150,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.choice.initMode = std::atol(value().c_str());
         else if (a == "--running")
             o.choice.running = true;
+        else if (a == "--reverse")
+            o.choice.reverse = true;
         else if (a == "--climbing-monitors")
             o.choice.climbingMonitors = true;
         else if (a == "--fault-code")

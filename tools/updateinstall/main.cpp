@@ -1,16 +1,20 @@
 // corvanel-update --program-folder DIR --staging DIR --journal FILE --lock FILE --restart PROGRAM
 //                 [--wait-ms N] [-- PROGRAM ARGUMENTS...]
-// corvanel-update --recover [--journal FILE] [--lock FILE] [--wait-ms N]
+// corvanel-update --recover [--program-folder DIR] [--journal FILE] [--lock FILE] [--wait-ms N]
 //
 // The first form waits (at most N ms, default 60000) until the program has ended and released its
 // single-instance lock, holds the lock while it settles an earlier install that was cut short and
 // installs the staged update (all or nothing), then releases it and starts the program again,
-// whether the install succeeded or was rolled back. Exit 0 installed, 1 install failed and rolled
-// back, 2 bad usage, 3 the program did not end.
+// whether the install succeeded or was rolled back. Installers of one update wait for one another
+// on that lock: one that finds the update installed already ends without a word. Exit 0 installed,
+// 1 install failed and rolled back (or an earlier one could not be settled), 2 bad usage, 3 the
+// program did not end (nothing touched: the program's next start tells of it), 4 nothing left to
+// install.
 //
 // The second form only settles an install that was cut short, for when the program itself cannot
-// start: by default the journal of this user's data folder, under the program's own lock. Exit 0
-// settled (or nothing to settle), 1 something could not be restored, 2 bad usage, 3 the program runs.
+// start: by default the journal of this user's data folder and the program folder this installer
+// lies in, under the program's own lock. Exit 0 settled (or nothing to settle), 1 something could
+// not be restored or the journal was refused, 2 bad usage, 3 the program runs.
 #include "app/UpdateInstaller.h"
 #include "app/UpdateStaging.h"
 #include "platform/SingleInstance.h"
@@ -33,7 +37,7 @@ void log(const QString& journal, const QString& line)
                    " install: " + line.toUtf8() + '\n');
 }
 
-int recover(QString journal, QString lockFile, int waitMs)
+int recover(const QString& programFolder, QString journal, QString lockFile, int waitMs)
 {
     if (journal.isEmpty()) {
         const QString data = UpdateInstaller::DefaultDataFolder();
@@ -51,7 +55,7 @@ int recover(QString journal, QString lockFile, int waitMs)
         return 3;
     }
     QString error;
-    if (!UpdateInstaller::RecoverInterruptedInstall(journal, &error)) {
+    if (!UpdateInstaller::RecoverInterruptedInstall(journal, programFolder, &error)) {
         log(journal, QStringLiteral("could not restore: ") + error);
         std::fprintf(stderr, "corvanel-update: %s\n", qPrintable(error));
         return 1;
@@ -98,8 +102,9 @@ int main(int argc, char** argv)
     if (args.size() % 2 != 0)
         return 2;
     if (recovering)
-        return programFolder.isEmpty() && staging.isEmpty() && restart.isEmpty()
-                   ? recover(journal, lockFile, waitMs)
+        return staging.isEmpty() && restart.isEmpty()
+                   ? recover(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder,
+                             journal, lockFile, waitMs)
                    : 2;
     if (programFolder.isEmpty() || staging.isEmpty() || journal.isEmpty() || lockFile.isEmpty() ||
         restart.isEmpty())
@@ -107,20 +112,25 @@ int main(int argc, char** argv)
 
     QLockFile lock(lockFile);
     if (!lock.tryLock(waitMs)) {
+        // The staged files and the program's mark stay: its next start tells of it and clears them.
         log(journal, QStringLiteral("the program did not end; nothing installed"));
-        UpdateStaging::remove(staging);
         return 3;
     }
     QString error;
     bool installed = false;
     // An earlier install cut short is settled first; one that cannot be is left for the program to
     // report, and nothing is installed on top of it.
-    if (UpdateInstaller::RecoverInterruptedInstall(journal, &error, staging))
-        installed = UpdateInstaller::Install(programFolder, staging, journal, &error);
-    else
+    if (!UpdateInstaller::RecoverInterruptedInstall(journal, programFolder, &error, staging)) {
         error = QStringLiteral("an earlier install could not be settled: ") + error;
-    if (!installed)
-        UpdateStaging::remove(staging);
+    } else if (!UpdateInstaller::IsOnlyBegun(journal) && !UpdateStaging::isStaged(staging)) {
+        // Another installer of this update was first: what it did is all there is to tell.
+        log(journal, QStringLiteral("nothing left to install"));
+        return 4;
+    } else {
+        installed = UpdateInstaller::Install(programFolder, staging, journal, &error);
+        if (!installed)
+            UpdateStaging::remove(staging);
+    }
     log(journal,
         installed ? QStringLiteral("installed") : QStringLiteral("failed and rolled back: ") + error);
     lock.unlock();

@@ -6,6 +6,7 @@
 #include "app/windows/AboutDialog.h"
 #include "app/windows/DisclaimerDialog.h"
 #include "app/windows/DocumentationDialog.h"
+#include "app/windows/OperationIcons.h"
 #include "app/windows/ProgramTermination.h"
 #include "app/windows/RevisionHistoryDialog.h"
 #include "app/windows/StartupTaskDialog.h"
@@ -25,6 +26,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -83,7 +85,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
          {QStringLiteral("Find Parameters"), Command::FindParameters,
           QStringLiteral("Search the parameters by number, name or text")},
          {QStringLiteral("Initialize Drive"), Command::InitializeDrive,
-          QStringLiteral("Reset the drive's parameters to their defaults")}}));
+          QStringLiteral("Reset the drive's parameters to their defaults")}},
+        true));
     pages_->addWidget(buildLinkPage(QStringLiteral("StartupToolsPage"),
                                     {{QStringLiteral("Signal Monitoring"), Command::MonitorPanel,
                                       QStringLiteral("Monitor up to 4 analog drive signals")},
@@ -101,9 +104,11 @@ MainWindow::MainWindow(Services services, QWidget* parent)
               "Check if an update of this software is available. (Requires internet connection).")}}));
     const auto& spots = WelcomeHotSpots::All();
     for (size_t i = 0; i < spots.size(); ++i)
-        followers_.emplace_back(welcome_->hotSpots[i], spots[i].command);
-    connect(welcome_, &WelcomePage::hotSpotClicked, this,
-            [this](int index) { run(WelcomeHotSpots::All()[static_cast<size_t>(index)].command); });
+        followers_.emplace_back(welcome_->hotSpots[i], spots[i].enabledWith);
+    connect(welcome_, &WelcomePage::hotSpotClicked, this, [this](int index) {
+        const WelcomeHotSpot& spot = WelcomeHotSpots::All()[static_cast<size_t>(index)];
+        run(spot.command, spot.enabledWith);
+    });
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -217,9 +222,9 @@ void MainWindow::buildActions()
     }
 }
 
-void MainWindow::run(Command command)
+void MainWindow::run(Command command, std::optional<Command> enabledWith)
 {
-    if (!commandStates().isEnabled(command))
+    if (!commandStates().isEnabled(enabledWith.value_or(command)))
         return;
     perform(command);
     applyCommandStates();
@@ -424,25 +429,46 @@ void MainWindow::buildRibbon()
     menu->addAction(action(Command::Exit));
 }
 
-QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<PageLink>& links)
+QWidget* MainWindow::buildLinkPage(const QString& name, const std::vector<PageLink>& links, bool icons)
 {
     auto* page = new QWidget(pages_);
     page->setObjectName(name);
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QGridLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(2);
+    int row = 0;
     for (const PageLink& l : links) {
+        if (icons) {
+            // The picture runs the command as the link does; the keyboard goes by the link alone.
+            auto* picture = new QToolButton(page);
+            picture->setObjectName(CommandName(l.command) + QStringLiteral("Icon"));
+            picture->setIcon(OperationIcon(l.command));
+            picture->setIconSize(QSize(32, 32));
+            picture->setAutoRaise(true);
+            picture->setFocusPolicy(Qt::NoFocus);
+            picture->setCursor(Qt::PointingHandCursor);
+            picture->setToolTip(l.description);
+            picture->setAccessibleName(l.caption);
+            connect(picture, &QToolButton::clicked, action(l.command), &QAction::trigger);
+            followers_.emplace_back(picture, l.command);
+            layout->addWidget(picture, row, 0, 2, 1, Qt::AlignTop);
+        }
         auto* link = new LinkLabel(l.caption, page);
         link->setObjectName(l.caption);
         connect(link, &LinkLabel::clicked, action(l.command), &QAction::trigger);
         followers_.emplace_back(link, l.command);
         auto* text = new QLabel(l.description, page);
         text->setWordWrap(true);
-        text->setIndent(16);
-        layout->addWidget(link);
-        layout->addWidget(text);
-        layout->addSpacing(8);
+        if (!icons)
+            text->setIndent(16);
+        layout->addWidget(link, row, 1, Qt::AlignLeft | Qt::AlignBottom);
+        layout->addWidget(text, row + 1, 1, Qt::AlignTop);
+        layout->setRowMinimumHeight(row + 2, 8);
+        row += 3;
     }
-    layout->addStretch();
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(row, 1);
     return page;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AboutDialog;
@@ -192,15 +193,17 @@ private:
         Command command;
         QString description;
     };
-    QWidget* buildLinkPage(const QString& name, const std::vector<PageLink>& links);
+    // With icons, each link has its command's picture beside it, which runs the command too.
+    QWidget* buildLinkPage(const QString& name, const std::vector<PageLink>& links, bool icons = false);
     void buildStatusBar();
     void connectProject();
     void updateDocumentName();
     void outOfDate();
     void takeHandOvers();
     // The one dispatch of the commands; a command that is not enabled in the current state does
-    // nothing (a shortcut or a hot spot may fire between two updates of the table).
-    void run(Command command);
+    // nothing (a shortcut or a hot spot may fire between two updates of the table). A hot spot that
+    // takes another command's enabled state names it.
+    void run(Command command, std::optional<Command> enabledWith = std::nullopt);
     // The command's work, without that check (the start-up task chooser's choice runs as chosen).
     void perform(Command command);
     void showAbout();

@@ -357,7 +357,7 @@ void ParameterOverviewPage::Update_Parameter_Table(int groupIndex, int mode, boo
     if (rebuild)
         groupName_->setText(groupIndex >= 1 && groupIndex <= d.Group_Count() ? d.Groups[groupIndex].Name
                                                                              : QString());
-    filter_->setCriteria(GroupFilter(d, groupIndex, mode, services_.preferences.Factory_Mode_Access));
+    showFilter(GroupFilter(d, groupIndex, mode, services_.preferences.Factory_Mode_Access));
     setBusy(false);
 }
 
@@ -368,13 +368,26 @@ void ParameterOverviewPage::refreshOverview()
     const ParameterFilterCriteria shown = filter_->criteria();
     model_->update(drive(), false);
     if (shown.kind == ParameterFilterCriteria::Kind::Group)
-        filter_->setCriteria(
+        showFilter(
             GroupFilter(drive(), shown.GroupIndex, Modified_Mode, services_.preferences.Factory_Mode_Access));
 }
 
 void ParameterOverviewPage::Set_Filter_Overview(bool withSearch)
 {
-    filter_->setCriteria(OverviewFilter(withSearch ? SearchEdit->text() : QString()));
+    showFilter(OverviewFilter(withSearch ? SearchEdit->text() : QString()));
+}
+
+void ParameterOverviewPage::showFilter(const ParameterFilterCriteria& criteria)
+{
+    filter_->setCriteria(criteria);
+    // "Active Search:" names the search the grid shows, and nothing while it shows a group or the
+    // whole overview.
+    const QString shown =
+        criteria.kind == ParameterFilterCriteria::Kind::Overview ? criteria.Search : QString();
+    if (SearchEdit->text() != shown) {
+        const QSignalBlocker block(SearchEdit);
+        SearchEdit->setText(shown);
+    }
 }
 
 void ParameterOverviewPage::Clear_Parameter_Overview()
@@ -387,7 +400,7 @@ void ParameterOverviewPage::Clear_Parameter_Overview()
     services_.project.Selected_Parameter = 0;
     model_->clear();
     groupName_->clear();
-    filter_->setCriteria({});
+    showFilter({});
     Rebuild_Rows = true;
 }
 

@@ -8,6 +8,7 @@
 class InitializeDriveDialog;
 class ModifiedSelectionDialog;
 class ParameterFilter;
+struct ParameterFilterCriteria;
 class ParameterReportPanel;
 class ParameterSearchDialog;
 class ParameterTableModel;
@@ -119,6 +120,8 @@ private:
     bool widenForRows(int first, int last);
     int cellTextMargin() const;
     void setBusy(bool busy);
+    // Sets what the grid shows and keeps the search edit in step with it.
+    void showFilter(const ParameterFilterCriteria& criteria);
     void driveRecordRebuilt(int drive);
 
     Services services_;

@@ -23,6 +23,9 @@ ParameterSearchDialog::ParameterSearchDialog(QWidget* parent) : QDialog(parent)
     SearchBox->setObjectName(QStringLiteral("SearchBox"));
     SearchBox->setEditable(true);
     SearchBox->setInsertPolicy(QComboBox::NoInsert);
+    // The words are offered in the drop-down only: completing them into the edit would search for
+    // a word the user did not type ("Accel" would become "Acceleration").
+    SearchBox->setCompleter(nullptr);
     SearchBox->setToolTip(QStringLiteral("Enter text then press enter or search button"));
     QStringList words{QStringLiteral("%"),          QStringLiteral("Acceleration"),
                       QStringLiteral("Control"),    QStringLiteral("Deceleration"),
@@ -66,7 +69,7 @@ void ParameterSearchDialog::showEvent(QShowEvent* event)
 void ParameterSearchDialog::SearchButtonClick()
 {
     Search_Requested = true;
-    Search_Text = SearchBox->currentText();
+    Search_Text = SearchBox->lineEdit()->text();
     accept();
 }
 

@@ -38,11 +38,13 @@
 #include "platform/Help.h"
 #include "platform/MailAttachmentFolder.h"
 #include "platform/PdfViewer.h"
+#include "platform/Prompter.h"
 #include "platform/SpellChecker.h"
 #include "platform/XdgEmailSender.h"
 #include "platform/windows/SystemBeep.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -148,6 +150,7 @@ Program::~Program()
     // The window goes first and must not take the status window with it.
     ddb_.setPopupParent(nullptr);
     parts_->master.CloseDrivePort();
+    parts_->opener.setFailureReport({}); // an opener of the caller's may outlive the program
     database_.CloseDriveDatabase();
     parts_.reset();
 }
@@ -215,6 +218,14 @@ Program::Parts::Parts(Program& program)
     p.database_.ScriptChanges.Dialog = &related;
     // E-mail attachments of the last run were read by the mail program by now.
     RemoveMailAttachmentFolders(p.env_.folders.TempFolder);
+    // A document the desktop could not open after all is named, whichever window asked for it.
+    opener.setFailureReport([&prompter = p.env_.prompter](const QUrl& target, const QString& reason) {
+        // The address without its query: a mail's subject and text would bury it.
+        const QString shown = target.isLocalFile()
+                                  ? QDir::toNativeSeparators(target.toLocalFile())
+                                  : target.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+        prompter.information(QStringLiteral("%1 could not be opened.\n\n%2").arg(shown, reason));
+    });
 
     makeParameterPage();
     MainWindow::Services services = windowServices();

@@ -26,11 +26,13 @@ ProgramUpdate::ProgramUpdate(AutoUpdateSettings& settings, Prompter& prompter, U
 
 ProgramUpdate::~ProgramUpdate() = default;
 
-bool ProgramUpdate::RecoverInterruptedInstall(const QString& dataFolder, QString* error)
+bool ProgramUpdate::RecoverInterruptedInstall(const QString& dataFolder, const QString& programFolder,
+                                              QString* error)
 {
     if (dataFolder.isEmpty())
         return true;
-    return UpdateInstaller::RecoverInterruptedInstall(UpdateInstaller::JournalPath(dataFolder), error);
+    return UpdateInstaller::RecoverInterruptedInstall(UpdateInstaller::JournalPath(dataFolder), programFolder,
+                                                      error);
 }
 
 QString ProgramUpdate::DefaultDataFolder()
@@ -51,8 +53,8 @@ void ProgramUpdate::initialize(const RecordList<Database_Record>& databases, con
                                    UpdateBuild::Password(), url, UpdateBuild::VersionID);
     if (session_.dataFolder().isEmpty())
         return;
-    if (const auto outcome =
-            UpdateInstaller::TakeInstallOutcome(UpdateInstaller::JournalPath(session_.dataFolder())))
+    if (const auto outcome = UpdateInstaller::TakeInstallOutcome(
+            UpdateInstaller::JournalPath(session_.dataFolder()), session_.programFolder()))
         prompter_.error(UpdateMessages::InstallFailedMessage(*outcome));
 }
 

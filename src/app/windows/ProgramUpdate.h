@@ -32,7 +32,8 @@ public:
 
     // Run first when the program starts, before anything reads the program folder: settles an update
     // install that was cut short. False when something could not be restored (initialize() says so).
-    static bool RecoverInterruptedInstall(const QString& dataFolder, QString* error = nullptr);
+    static bool RecoverInterruptedInstall(const QString& dataFolder, const QString& programFolder,
+                                          QString* error = nullptr);
     // The user's private data folder for the update (staging, journal, "update.log"); empty when it
     // cannot be made private.
     static QString DefaultDataFolder();

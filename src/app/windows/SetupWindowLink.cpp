@@ -28,6 +28,11 @@ bool SetupWindowLink::goOnline()
     return true;
 }
 
+void SetupWindowLink::writeAllPortUnavailable()
+{
+    transfers_.WriteAllPortUnavailable(project_.Current_Drive);
+}
+
 bool SetupWindowLink::compareParameters()
 {
     return transfers_.CompareParameters(project_.Current_Drive, 0);

@@ -16,6 +16,7 @@ public:
     bool scanDrive() override;
     void markOnline() override;
     bool goOnline() override;
+    void writeAllPortUnavailable() override;
     bool compareParameters() override;
     bool writeAllParameters() override;
 

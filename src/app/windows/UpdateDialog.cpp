@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -582,11 +583,17 @@ void UpdateDialog::restartNow()
     // Abort on the save question keeps the program running and the download staged.
     if (!restart_->prepareToClose())
         return;
+    const QString journal = UpdateInstaller::JournalPath(session_.dataFolder());
     const QStringList args = UpdateInstaller::InstallerArguments(
-        session_.programFolder(), client_.stagingFolder(),
-        UpdateInstaller::JournalPath(session_.dataFolder()), restart_->lockFile, restart_->restartProgram,
-        restart_->restartArguments);
+        session_.programFolder(), client_.stagingFolder(), journal, restart_->lockFile,
+        restart_->restartProgram, restart_->restartArguments);
+    // Marked before the installer starts: one that ends before its first word is still told of.
+    if (!UpdateInstaller::MarkBegun(session_.programFolder(), client_.stagingFolder(), journal, &why)) {
+        showStatusError(UpdateError::FileReplace, why);
+        return;
+    }
     if (!restart_->startInstaller(restart_->installerProgram, args)) {
+        QFile::remove(journal);
         showStatusError(
             UpdateError::Spawning,
             QStringLiteral("the installer %1 could not be started").arg(restart_->installerProgram));

@@ -2,6 +2,7 @@
 
 #include "app/WelcomeHotSpots.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -31,6 +32,7 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
         area->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"
                                            "QToolButton:focus { border: 1px dotted palette(highlight); }"));
         connect(area, &QToolButton::clicked, this, [this, i] { emit hotSpotClicked(i); });
+        area->installEventFilter(this);
         hotSpots[i] = area;
     }
     setMinimumSize(400, 200);
@@ -49,6 +51,14 @@ void WelcomePage::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
+bool WelcomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tile is drawn as its area is: greyed while the area is.
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
 void WelcomePage::paintEvent(QPaintEvent*)
 {
     // The picture: one rounded tile per task, drawn where its clickable area lies.
@@ -60,13 +70,15 @@ void WelcomePage::paintEvent(QPaintEvent*)
     caption.setBold(true);
     for (size_t i = 0; i < spots.size(); ++i) {
         const QRect at = WelcomeHotSpots::Place(spots[i], width(), height());
+        const bool enabled = hotSpots[i]->isEnabled();
         QPainterPath tile;
         tile.addRoundedRect(QRectF(at).adjusted(2, 2, -2, -2), 10, 10);
-        p.fillPath(tile, pal.color(QPalette::AlternateBase));
-        p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+        p.fillPath(tile, enabled ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Window));
+        p.setPen(
+            QPen(enabled ? pal.color(QPalette::Highlight) : pal.color(QPalette::Disabled, QPalette::Mid), 2));
         p.drawPath(tile);
         p.setFont(caption);
-        p.setPen(pal.color(QPalette::Text));
+        p.setPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
         const QString text = QString::fromLatin1(Captions[i]);
         if (text.isEmpty()) { // the search area: a magnifying glass
             const QRectF lens = QRectF(at).adjusted(7, 7, -13, -13);
@@ -82,6 +94,7 @@ void WelcomePage::paintEvent(QPaintEvent*)
     p.setFont(title);
     p.setPen(pal.color(QPalette::Text));
     const QRect top = WelcomeHotSpots::Place(
-        {"", 0, 20, WelcomeHotSpots::PictureWidth, 60, "", Command::WelcomeMenu}, width(), height());
+        {"", 0, 20, WelcomeHotSpots::PictureWidth, 60, "", Command::WelcomeMenu, Command::WelcomeMenu},
+        width(), height());
     p.drawText(top, Qt::AlignCenter, QStringLiteral("Welcome to Tervane Corvanel"));
 }

@@ -472,14 +472,22 @@ bool DriveSetupDialog::DriveGoOnline()
     storeFormSettings();
     master_.CloseDrivePort();
     const bool opened = master_.OpenDrivePort();
+    // Going online says why it could not, as the scan and the test do.
+    if (!opened)
+        master_.ShowPortUnavailable();
     enableButtons(true);
     return opened;
 }
 
 bool DriveSetupDialog::ScanDriveSerialSetup(bool showProgress)
 {
+    if (BusyGuard::isBusy())
+        return false; // the scan or test under way keeps its outcome
+    // The window tells how the latest test or scan went, never an earlier one.
+    clearTestOutcome();
     const bool found = identifier_.ScanDriveSerialSetup(*this, showProgress ? scanProgress : nullptr);
     openedPort_ = openedPort_ || master_.Port_Open;
+    showOutcome(found, QStringLiteral("Drive found"), QStringLiteral("No drive identified"));
     return found;
 }
 
@@ -586,12 +594,16 @@ void DriveSetupDialog::TestComClick()
     identifier_.TestCom(*this);
     openedPort_ = openedPort_ || master_.Port_Open;
     // The bar alone ends at 0 % or 100 %; say in words how the test went.
-    if (Communication_test_bar->value() == Communication_test_bar->maximum())
-        TestResult->setText(QStringLiteral("Communication OK"));
-    else if (!master_.Port_Open)
-        TestResult->setText(QStringLiteral("Port not available"));
+    showOutcome(Communication_test_bar->value() == Communication_test_bar->maximum(),
+                QStringLiteral("Communication OK"), QStringLiteral("No valid reply"));
+}
+
+void DriveSetupDialog::showOutcome(bool succeeded, const QString& success, const QString& failure)
+{
+    if (succeeded)
+        TestResult->setText(success);
     else
-        TestResult->setText(QStringLiteral("No valid reply"));
+        TestResult->setText(master_.Port_Open ? failure : QStringLiteral("Port not available"));
 }
 
 void DriveSetupDialog::ConfigureConnectionClick()

@@ -120,7 +120,7 @@ public:
     QLabel* lblComsetup;
     LinkLabel* URL;
     QProgressBar* Communication_test_bar;
-    QLabel* TestResult; // how the last Test ended, beside the bar
+    QLabel* TestResult; // how the last test or scan ended, beside the bar
     QPushButton* TestCom;
     QPushButton* ConfigureConnection;
     QPushButton* Scanbutton;
@@ -174,8 +174,10 @@ private:
     const PortListEntry* shownEntry() const;
     // The leave-check of a number field against the text it last accepted.
     void checkNumberField(QLineEdit* field, bool (*check)(QString&, const QString&, Prompter&));
-    // The outcome of a test belongs to the settings it was made with.
+    // The outcome of a test or scan belongs to the settings it was made with.
     void clearTestOutcome();
+    // Beside the bar, in words: how the test or scan just made ended.
+    void showOutcome(bool succeeded, const QString& success, const QString& failure);
     void acceptChoice();
     void updateComsetupLabel();
     void setVersionDefault();

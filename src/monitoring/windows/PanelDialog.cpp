@@ -34,7 +34,10 @@ PanelDialog::PanelDialog(Project& project, MonitorReader& reader, Prompter& prom
                          const RecordList<Drive_Series_Rec>& seriesList, QString helpTopic, QWidget* parent)
     : QDialog(parent), project_(project), reader_(reader), prompter_(prompter), seriesList_(seriesList),
       running_(runningFlag), helpTopic_(std::move(helpTopic))
-{}
+{
+    // The title and the status bar say at once when the link comes or goes, not only at a showing.
+    connect(&project_, &Project::onlineChanged, this, &PanelDialog::showLinkState);
+}
 
 PanelDialog::~PanelDialog() = default;
 
@@ -190,7 +193,8 @@ bool PanelDialog::beginShowing(const QString& panelName)
 {
     pages_->setCurrentIndex(0);
     LogEvent(panelName + QStringLiteral(": ACTIVATED"));
-    setWindowTitle(panelName + (online() ? QStringLiteral(" : ONLINE") : QStringLiteral(" : OFFLINE")));
+    shownName_ = panelName;
+    showLinkState();
     start_->setEnabled(record() != nullptr);
     stop_->setEnabled(false);
     if (record())
@@ -298,8 +302,17 @@ void PanelDialog::onRunEnded()
 
 void PanelDialog::showStatus(const QString& status)
 {
-    statusPanel1_->setText(online() ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+    showLinkState();
     statusPanel2_->setText(status);
+}
+
+void PanelDialog::showLinkState()
+{
+    const QString link = online() ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE");
+    if (!shownName_.isEmpty())
+        setWindowTitle(shownName_ + QStringLiteral(" : ") + link);
+    if (statusPanel1_)
+        statusPanel1_->setText(link);
 }
 
 void PanelDialog::HELPClick()

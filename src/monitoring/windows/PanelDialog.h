@@ -124,6 +124,8 @@ protected:
             setChoosersEnabled(true);
     }
     void showStatus(const QString& status);
+    // The title (once shown) and the status bar's first panel say whether the drive is online.
+    void showLinkState();
     bool online() const;
     // The current drive, or nullptr without an open project.
     Drive_Prm_Array* record() const;
@@ -167,6 +169,7 @@ private:
 
     const bool& running_;
     const QString helpTopic_;
+    QString shownName_; // the panel's name in its title, from its first showing on
     std::optional<ShownDrive> shown_;
     SignalMap map_;
     QVBoxLayout* column_ = nullptr;

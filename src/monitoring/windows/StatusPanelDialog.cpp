@@ -194,7 +194,7 @@ void StatusPanelDialog::FormShow()
             resetDisplay(n);
     } else {
         // The lamps' monitors follow the record even when its identity stayed the same.
-        core_.setRows(MainLampMonitorsOf(*record()), core_.ioRows(), core_.faultRows());
+        core_.followMainLamps(MainLampMonitorsOf(*record()));
     }
     finishShowing();
 }
@@ -233,12 +233,13 @@ void StatusPanelDialog::create_faultstatus_active_record()
     QWidget* owner = faultGrid_->parentWidget();
     for (size_t k = 0; k < rows.size(); ++k) {
         auto* name = new QLabel(rows[k].text, owner);
-        auto* code = new QLabel(StatusPanelText::None, owner);
+        // The core fills code and name: unread until the first read.
+        auto* code = new QLabel(owner);
         QFont bold = code->font();
         bold.setBold(true);
         code->setFont(bold);
         setTextColour(code, FaultCodeColour);
-        auto* message = new QLabel(StatusPanelText::None, owner);
+        auto* message = new QLabel(owner);
         setTextColour(message, FaultNameColour);
         for (QLabel* l : {name, code, message})
             l->setProperty("monitor", rows[k].monitor);

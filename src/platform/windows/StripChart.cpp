@@ -215,6 +215,9 @@ void StripChart::clear()
     times_.clear();
     for (int channel = 0; channel < ChannelCount; ++channel)
         plot_->graph(channel)->data()->clear();
+    // The cursor measured the traces just dropped: it goes with them, as the right button takes it.
+    if (mode_ == Mode::Cursor)
+        mode_ = Mode::Plot;
     placeCursor();
     changed();
 }
@@ -442,6 +445,11 @@ int StripChart::cursorIndex() const
             break;
         }
     return best < 0 ? nearest : best;
+}
+
+bool StripChart::cursorShown() const
+{
+    return cursorLine_->visible();
 }
 
 bool StripChart::cursorMarkerShown() const

@@ -70,7 +70,8 @@ public:
     // Nothing when the channel has no value there (a gap), or for a bad channel or index.
     std::optional<double> value(int channel, int index) const;
 
-    // Drops every time index and value; axes and channel settings stay.
+    // Drops every time index and value, and the measuring cursor (Cursor mode becomes Plot); axes
+    // and channel settings stay.
     void clear();
 
     void beginUpdate();
@@ -140,7 +141,8 @@ public:
     // The plot itself, for the benchmark's like-for-like comparison.
     QCustomPlot* plot() const { return plot_; }
 
-    // The marker on the cursor channel's trace (for tests): shown, and where.
+    // The cursor line and the marker on the cursor channel's trace (for tests): shown, and where.
+    bool cursorShown() const;
     bool cursorMarkerShown() const;
     QPointF cursorMarkerPosition() const;
 

@@ -45,6 +45,7 @@ public:
     bool scanDrive() override { return false; }
     void markOnline() override {}
     bool goOnline() override { return false; }
+    void writeAllPortUnavailable() override {}
     bool compareParameters() override { return false; }
     bool writeAllParameters() override { return false; }
 };

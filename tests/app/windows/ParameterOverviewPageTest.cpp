@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +182,28 @@ TEST(ParameterOverviewPage, SearchAndBackToTheGroup)
     EXPECT_FALSE(f.page->Regroup_On_Click);
     f.page->ParameterGroupTreeClick(true);
     EXPECT_EQ(f.shown().size(), 5u);
+
+    // "Active Search:" names the search only while the grid shows it: a group of the tree or the
+    // whole overview (as the ribbon and a compare show it) empties it.
+    const struct
+    {
+        const char* view;
+        std::function<void()> show;
+        size_t rows;
+    } views[] = {
+        {"the selected group again", [&f] { f.page->ParameterGroupTreeClick(true); }, 5},
+        {"another group", [&f] { f.select(QStringLiteral("Motor")); }, 5},
+        {"the overview", [&f] { f.page->ParameterOverviewClick(); }, 5},
+    };
+    for (const auto& v : views) {
+        f.select(QStringLiteral("A1 Basic"));
+        f.page->searchEdit()->setText(QStringLiteral("%"));
+        ASSERT_EQ(f.shown(), (Rows{"A1-02"}));
+        f.page->SearchEditExit();
+        v.show();
+        EXPECT_EQ(f.shown().size(), v.rows) << v.view;
+        EXPECT_EQ(f.page->searchEdit()->text(), QString()) << v.view;
+    }
 
     f.project.setProjectActive(false);
     f.page->FindParametersClick();
@@ -482,6 +505,27 @@ TEST(ParameterSearchDialogs, SearchAndChoiceRememberTheirState)
     EXPECT_TRUE(search.Search_Requested);
     EXPECT_TRUE(search.Search_Text.isEmpty());
     EXPECT_EQ(search.searchBox()->count(), 16);
+
+    // What is typed is searched, as typed: the words of the drop-down are not completed into it.
+    const struct
+    {
+        const char* typed;
+        bool enter; // else the Search button
+    } typings[] = {{"Accel", true}, {"Re", true}, {"p", false}, {"motor", true}, {"Multi-Step", true}};
+    for (const auto& t : typings) {
+        WhenModal<ParameterSearchDialog> type([&t](ParameterSearchDialog* d) {
+            QLineEdit* edit = d->searchBox()->lineEdit();
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(t.typed));
+            if (t.enter)
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                d->findChild<QPushButton*>(QStringLiteral("SearchButton"))->click();
+        });
+        search.exec();
+        EXPECT_TRUE(search.Search_Requested) << t.typed;
+        EXPECT_EQ(search.Search_Text, QString::fromLatin1(t.typed));
+    }
 
     ModifiedSelectionDialog choice;
     {

@@ -115,6 +115,7 @@ TEST_F(ParameterReportPages, TwoThousandParametersEachRowWholeOnOnePageAndNoHead
         }
         EXPECT_FALSE(last.startsWith(QLatin1String("Group"))) << "a heading ends page " << page + 1;
         EXPECT_TRUE(pages[page].contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size())));
+        EXPECT_EQ(pages[page].count(ReportFooterLine()), 1) << "the footer line on page " << page + 1;
         if (page > 0) { // the column headings again atop each page of the table
             const QString firstLine = pages[page].trimmed().section(QLatin1Char('\n'), 0, 0);
             EXPECT_TRUE(firstLine.startsWith(QLatin1String("Parameter"))) << firstLine.toStdString();

@@ -11,6 +11,8 @@
 #include "platform/windows/Ribbon.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -28,49 +30,57 @@ enum State
     NoProject,
     Offline, // a project, its drive offline
     Online,
-    Busy,       // online, a transfer or scan holds the link
-    Locked,     // online, a project is being built or re-read
-    Monitoring, // online, a monitoring window polls
+    NoInitialize, // online, a drive without the initialization parameter
+    Busy,         // online, a transfer or scan holds the link
+    Locked,       // online, a project is being built or re-read
+    Monitoring,   // online, a monitoring window polls
     StateCount
 };
 
 // x: enabled, .: greyed; columns in the order of State.
 const std::map<Command, const char*> Expected = {
-    {Command::New, "..xxx..."},
-    {Command::Open, "..xxx..."},
-    {Command::Save, "...xx..."},
-    {Command::SaveAs, "...xx..."},
-    {Command::Info, "..xxx..."},
-    {Command::CloseProject, "...xx..."},
-    {Command::Exit, "xxxxx..."},
-    {Command::DriveSelection, "..xxx..."},
-    {Command::WriteParameters, "..xxx..."},
-    {Command::ReadParameters, "..x.x..."},
-    {Command::Compare, "....x..."},
-    {Command::Print, "...xx..."},
-    {Command::ReportPreview, "...xx..."},
-    {Command::Export, "...xx..."},
-    {Command::Email, "...xx..."},
-    {Command::FindParameters, "...xx..."},
-    {Command::InitializeDrive, "....x..."},
-    {Command::ParameterOverview, "...xx..."},
-    {Command::WelcomeMenu, "..xxxx.x"},
-    {Command::ParameterOperations, "..xxxx.x"},
-    {Command::StartupTools, "..xxxx.x"},
-    {Command::HelpDocuments, "..xxxx.x"},
-    {Command::DriveDocumention, "x.xxxx.x"},
-    {Command::DriveDocumentation, "x.xxx..."},
-    {Command::Trender, "..xxx..."},
-    {Command::MonitorPanel, "..xxx..."},
-    {Command::FaultStatus, "....x..."},
-    {Command::ProgramHelp, "x.xxxx.x"},
-    {Command::Version, "x.xxx..."},
-    {Command::ProgramSetup, "x.xxx..."},
-    {Command::CheckForUpdate, "x.xxx..."},
+    {Command::New, "..xxxx..."},
+    {Command::Open, "..xxxx..."},
+    {Command::Save, "...xxx..."},
+    {Command::SaveAs, "...xxx..."},
+    {Command::Info, "..xxxx..."},
+    {Command::CloseProject, "...xxx..."},
+    {Command::Exit, "xxxxxx..."},
+    {Command::DriveSelection, "..xxxx..."},
+    {Command::WriteParameters, "..xxxx..."},
+    {Command::ReadParameters, "..x.xx..."},
+    {Command::Compare, "....xx..."},
+    {Command::Print, "...xxx..."},
+    {Command::ReportPreview, "...xxx..."},
+    {Command::Export, "...xxx..."},
+    {Command::Email, "...xxx..."},
+    {Command::FindParameters, "...xxx..."},
+    {Command::InitializeDrive, "....x...."},
+    {Command::ParameterOverview, "...xxx..."},
+    {Command::WelcomeMenu, "..xxxxx.x"},
+    {Command::ParameterOperations, "..xxxxx.x"},
+    {Command::StartupTools, "..xxxxx.x"},
+    {Command::HelpDocuments, "..xxxxx.x"},
+    {Command::DriveDocumention, "x.xxxxx.x"},
+    {Command::DriveDocumentation, "x.xxxx..."},
+    {Command::Trender, "..xxxx..."},
+    {Command::MonitorPanel, "..xxxx..."},
+    {Command::FaultStatus, "....xx..."},
+    {Command::ProgramHelp, "x.xxxxx.x"},
+    {Command::Version, "x.xxxx..."},
+    {Command::ProgramSetup, "x.xxxx..."},
+    {Command::CheckForUpdate, "x.xxxx..."},
 };
 
-const char* const StateNames[StateCount] = {"out of date", "disclaimer", "no project", "offline",
-                                            "online",      "busy",       "locked",     "monitoring"};
+// The commands of the page "Parameter Operations ", each with a picture beside its link.
+constexpr Command OperationCommands[] = {
+    Command::ParameterOverview, Command::ReadParameters, Command::WriteParameters,
+    Command::Compare,           Command::Print,          Command::FindParameters,
+    Command::InitializeDrive};
+
+const char* const StateNames[StateCount] = {"out of date", "disclaimer", "no project",
+                                            "offline",     "online",     "no initialization parameter",
+                                            "busy",        "locked",     "monitoring"};
 
 // The toolbar button of the ribbon that stands for the action (on the tab the Parts give it).
 QToolButton* ribbonButton(MainWindow& window, QAction* action, const QString& group)
@@ -94,12 +104,22 @@ void expectColumn(MainWindow& window, State state)
         EXPECT_EQ(a->isEnabled(), row[state] == 'x')
             << CommandName(command).toStdString() << " when " << name;
     }
-    // The welcome hot spots, the page links and the status-bar items follow their commands.
+    // The welcome hot spots, the page links and their pictures and the status-bar items follow
+    // their commands; the search hot spot follows New, as it answers without a project too.
     const auto& spots = WelcomeHotSpots::All();
     for (const WelcomeHotSpot& spot : spots) {
         auto* w = window.findChild<QWidget*>(QString::fromLatin1(spot.name));
         ASSERT_NE(w, nullptr) << spot.name;
-        EXPECT_EQ(w->isEnabled(), Expected.at(spot.command)[state] == 'x') << spot.name << " when " << name;
+        const Command follows = QLatin1String(spot.name) == QLatin1String("HotSpot_SearchParameters")
+                                    ? Command::New
+                                    : spot.command;
+        EXPECT_EQ(w->isEnabled(), Expected.at(follows)[state] == 'x') << spot.name << " when " << name;
+    }
+    for (Command c : OperationCommands) {
+        auto* picture = window.findChild<QToolButton*>(CommandName(c) + QStringLiteral("Icon"));
+        ASSERT_NE(picture, nullptr) << CommandName(c).toStdString();
+        EXPECT_EQ(picture->isEnabled(), Expected.at(c)[state] == 'x')
+            << CommandName(c).toStdString() << " picture when " << name;
     }
     for (const auto& [caption, command] :
          std::map<QString, Command>{{"Find Parameters", Command::FindParameters},
@@ -172,6 +192,16 @@ TEST(ProgramCommands, EveryCommandIsReachableExactlyInTheStatesThatLetItWork)
     ASSERT_TRUE(f.openProject());
     expectColumn(f.window(), Offline);
     f.goOnline();
+    expectColumn(f.window(), Online);
+    // A drive whose database names no initialization parameter: Initialize Drive would do nothing.
+    Drive_Prm_Array& d = f.project().currentRecord();
+    const int initialize = d.SpecialParameter(5);
+    ASSERT_GT(initialize, 0);
+    d.SetSpecialParameter(5, -1);
+    f.window().StatusBarInfoUpdateTimer();
+    expectColumn(f.window(), NoInitialize);
+    d.SetSpecialParameter(5, initialize);
+    f.window().StatusBarInfoUpdateTimer();
     expectColumn(f.window(), Online);
     {
         const BusyGuard busy;
@@ -322,20 +352,31 @@ TEST(ProgramCommands, TriggeringEachCommandOpensItsWindowOrRunsItsOperation)
 }
 
 // Find Parameters and Initialize Drive from every place that offers them: the Edit tab, the
-// Parameter Operations page and the welcome page's search hot spot.
+// Parameter Operations page's links and pictures and the welcome page's search hot spot, which
+// without a project says so, as the search command does.
 TEST(ProgramCommands, FindAndInitializeWorkFromTheRibbonThePageAndTheHotSpot)
 {
     ProgramFixture f;
+    f.prompter.allowUnqueuedOk = true;
     ASSERT_TRUE(f.start());
-    ASSERT_TRUE(f.openProject());
-    f.goOnline();
     MainWindow& w = f.window();
     const auto opens = [&](const std::function<void()>& click, const QString& modal) {
         ModalCloser closer;
         click();
         settle();
-        return closer.seen == QStringList{modal};
+        return closer.seen == (modal.isEmpty() ? QStringList() : QStringList{modal});
     };
+    auto* hotSpot = w.findChild<QToolButton*>(QStringLiteral("HotSpot_SearchParameters"));
+    ASSERT_NE(hotSpot, nullptr);
+    ASSERT_TRUE(hotSpot->isVisible());
+    EXPECT_TRUE(opens([&] { QTest::mouseClick(hotSpot, Qt::LeftButton); }, QString()));
+    ASSERT_EQ(f.prompter.boxes.size(), 1u);
+    EXPECT_EQ(f.prompter.boxes[0].kind, Prompter::Kind::Information);
+    EXPECT_EQ(f.prompter.boxes[0].text, QStringLiteral("There is currently no project active!"));
+    f.prompter.boxes.clear();
+
+    ASSERT_TRUE(f.openProject());
+    f.goOnline();
     QToolButton* find = ribbonButton(w, w.action(Command::FindParameters), QStringLiteral("ParametersGroup"));
     QToolButton* init =
         ribbonButton(w, w.action(Command::InitializeDrive), QStringLiteral("ParametersGroup"));
@@ -347,9 +388,38 @@ TEST(ProgramCommands, FindAndInitializeWorkFromTheRibbonThePageAndTheHotSpot)
                       QStringLiteral("TSearchIt")));
     EXPECT_TRUE(opens([&] { emit w.findChild<LinkLabel*>(QStringLiteral("Initialize Drive"))->clicked(); },
                       QStringLiteral("TADVPRM")));
-    EXPECT_TRUE(opens([&] { w.findChild<QToolButton*>(QStringLiteral("HotSpot_SearchParameters"))->click(); },
+    EXPECT_TRUE(opens([&] { w.findChild<QToolButton*>(QStringLiteral("FindParametersIcon"))->click(); },
                       QStringLiteral("TSearchIt")));
+    EXPECT_TRUE(opens([&] { w.findChild<QToolButton*>(QStringLiteral("InitializeDriveIcon"))->click(); },
+                      QStringLiteral("TADVPRM")));
+    w.showPage(MainWindow::WelcomePageIndex);
+    EXPECT_TRUE(opens([&] { QTest::mouseClick(hotSpot, Qt::LeftButton); }, QStringLiteral("TSearchIt")));
     EXPECT_TRUE(f.prompter.boxes.empty());
+}
+
+// Each link of the page "Parameter Operations " has a picture of its own, greyed with its command.
+TEST(ProgramCommands, EachParameterOperationHasItsOwnPicture)
+{
+    ProgramFixture f;
+    ASSERT_TRUE(f.start());
+    std::vector<QImage> pictures;
+    for (Command c : OperationCommands) {
+        SCOPED_TRACE(CommandName(c).toStdString());
+        auto* button = f.window().findChild<QToolButton*>(CommandName(c) + QStringLiteral("Icon"));
+        ASSERT_NE(button, nullptr);
+        const QIcon icon = button->icon();
+        const QImage normal = icon.pixmap(QSize(32, 32), QIcon::Normal).toImage();
+        const QImage greyed = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+        int drawn = 0;
+        for (int y = 0; y < normal.height(); ++y)
+            for (int x = 0; x < normal.width(); ++x)
+                drawn += qAlpha(normal.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, 32 * 32 / 8) << "a picture covers a good part of its square";
+        EXPECT_NE(normal, greyed);
+        for (const QImage& other : pictures)
+            EXPECT_NE(normal, other) << "no two operations share a picture";
+        pictures.push_back(normal);
+    }
 }
 
 // The ribbon's document name is the open file's, whatever the recent list holds.

@@ -86,11 +86,12 @@ struct ProgramFixture
 {
     ProgramFixture()
     {
-        // The program folder as the build makes it: the database, the report layouts, the history.
+        // The program folder as the build makes it: the database, the report layouts, the history,
+        // the series pictures.
         const QDir built(QStringLiteral(CORVANEL_PROGRAM_DIR));
-        for (const QString& name : built.entryList(
-                 {QStringLiteral("*.PLOXDATA"), QStringLiteral("*.html"), QStringLiteral("*.rtf")},
-                 QDir::Files))
+        for (const QString& name : built.entryList({QStringLiteral("*.PLOXDATA"), QStringLiteral("*.html"),
+                                                    QStringLiteral("*.rtf"), QStringLiteral("*.png")},
+                                                   QDir::Files))
             QFile::copy(built.filePath(name), programFolder.file(name));
         SettingsSection s(settings);
         s.Path = PreferencesKey;

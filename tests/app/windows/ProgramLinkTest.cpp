@@ -5,9 +5,11 @@
 #include "app/windows/ParameterEditDialogs.h"
 #include "app/windows/ParameterOverviewPage.h"
 #include "datamodel/ParameterInfo.h"
+#include "drivelink/CommError.h"
 #include "drivelink/ParameterTransfers.h"
 #include "monitoring/MonitorPanelCore.h"
 #include "monitoring/TrendStart.h"
+#include "platform/windows/LinkLabel.h"
 #include "support/DriveSim.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,11 +66,17 @@ TEST(ProgramLink, AStoppedDriveIsOfflineEverywhereAndMonitoringRefusesToStart)
     MainWindow& w = f.window();
     w.StatusBarInfoUpdateTimer();
     ASSERT_EQ(shown(w, "btnOnlineOffline"), QStringLiteral("ONLINE"));
+    // A second drive on an adapter of its own, which stays plugged in.
+    f.project().Drive_Net.Drive_Count = 2;
+    CommSettings& second = f.project().record(2).CommSettings;
+    second = f.project().record(1).CommSettings;
+    second.Port_Name = QStringLiteral("/dev/ttyUSB7");
 
     sim.stop(); // the drive and its port go away while nothing is sent
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return shown(w, "btnOnlineOffline") == QLatin1String("OFFLINE"); }, 1000));
     EXPECT_FALSE(f.project().currentRecord().CommSettings.Drive_Online);
+    EXPECT_TRUE(second.Drive_Online) << "a drive on another port is still reachable";
     f.prompter.boxes.clear();
 
     ModalCloser closer;
@@ -92,6 +101,58 @@ TEST(ProgramLink, AStoppedDriveIsOfflineEverywhereAndMonitoringRefusesToStart)
     EXPECT_EQ(closer.seen, (QStringList{QStringLiteral("TTrender"), QStringLiteral("TMonitorPanel")}));
     EXPECT_TRUE(said(f.prompter, TrendOfflineText()));
     EXPECT_TRUE(said(f.prompter, MonitorPanelText::NotOnline));
+}
+
+// The drive goes away while a monitoring window is open and idle: its title and status bar follow
+// the link as the main window's does, and nothing in it still says ONLINE.
+TEST(ProgramLink, AnOpenMonitoringWindowFollowsTheLostPort)
+{
+    const struct
+    {
+        Command command;
+        const char* window;
+        const char* onlineTitle;
+        const char* offlineTitle;
+    } cases[] = {
+        {Command::MonitorPanel, "TMonitorPanel", "Monitor Panel : ONLINE", "Monitor Panel : OFFLINE"},
+        {Command::FaultStatus, "TStatusForm", "Status Panel : ONLINE", "Status Panel : OFFLINE"},
+        {Command::Trender, "TTrender", nullptr, nullptr}, // its title names no link state
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        DriveSim sim;
+        ProgramFixture f;
+        ASSERT_TRUE(f.readFromSimulatedDrive(sim));
+        MainWindow& w = f.window();
+        const auto says = [&](QWidget& window, const char* title, const char* link) {
+            return (title ? window.windowTitle() == QLatin1String(title)
+                          : !window.windowTitle().contains(QLatin1String("ONLINE"))) &&
+                   shown(window, "StatusPanel1") == QLatin1String(link) &&
+                   (QLatin1String(link) == QLatin1String("ONLINE") ||
+                    !shown(window, "StatusPanel2").contains(QLatin1String("ONLINE")));
+        };
+        bool seenOnline = false;
+        bool followed = false;
+        ModalCloser closer;
+        closer.onModal = [&](QWidget* window) {
+            if (window->objectName() != QLatin1String(c.window))
+                return;
+            seenOnline = QTest::qWaitFor([&] { return says(*window, c.onlineTitle, "ONLINE"); }, 2000);
+            sim.stop();
+            followed = QTest::qWaitFor(
+                [&] {
+                    return says(*window, c.offlineTitle, "OFFLINE") &&
+                           shown(w, "btnOnlineOffline") == QLatin1String("OFFLINE");
+                },
+                5000);
+            EXPECT_TRUE(followed) << window->windowTitle().toStdString() << " / "
+                                  << shown(*window, "StatusPanel1").toStdString();
+        };
+        w.action(c.command)->trigger();
+        EXPECT_EQ(closer.seen, QStringList{QLatin1String(c.window)});
+        EXPECT_TRUE(seenOnline);
+        EXPECT_TRUE(followed);
+    }
 }
 
 // The line hangs up while the trend recorder samples: the run ends after that pass, both windows
@@ -210,8 +271,165 @@ TEST(ProgramLink, WriteToDriveWithThePortGoneSaysWhatWasNotWritten)
         texts.back().startsWith(QStringLiteral("No parameter was written to the drive.\r\rNot written:\r") +
                                 p.Constant + QLatin1Char(' ') + p.ParamName))
         << texts.back().toStdString();
-    EXPECT_TRUE(texts.back().contains(QStringLiteral("marked as modified")));
+    EXPECT_TRUE(texts.back().endsWith(QStringLiteral(
+        "marked as modified: save it, go online in the communication setup, and write again.")))
+        << texts.back().toStdString();
     EXPECT_EQ(p.VAL.Committed, before + 1) << "the user's value stays in the project";
     EXPECT_EQ(p.Compare_Value, driveHad) << "the drive never got it";
     EXPECT_TRUE(f.project().Drive_Net.Project_Modified);
+}
+
+namespace {
+
+// The drive's column: what the program last knew the drive to hold.
+std::vector<int> driveColumn(const Drive_Prm_Array& d)
+{
+    std::vector<int> out;
+    for (const PRM_Rec& p : d.Parameters)
+        out.push_back(p.Compare_Value);
+    return out;
+}
+
+int parameterNumbered(const Drive_Prm_Array& d, const char* constant)
+{
+    for (int i = 1; i <= d.Parameter_Count(); ++i)
+        if (d.Parameters[i].Constant == QLatin1String(constant))
+            return i;
+    return 0;
+}
+
+// Opens the edit dialog of a parameter and, while it shows, types the value and presses "Write to
+// Drive"; the windows that open meanwhile go to handle. False when the dialog never showed.
+bool writeFromEditDialog(ProgramFixture& f, int parameter, int raw,
+                         const std::function<void(QWidget*)>& handle)
+{
+    Drive_Prm_Array& d = f.project().currentRecord();
+    bool clicked = false;
+    ModalCloser closer;
+    closer.onModal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<SingleParameterDialog*>(w);
+        auto* edit =
+            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("Edt_%1").arg(parameter)) : nullptr;
+        if (!edit)
+            return;
+        ModalCloser nested; // the dialog's own closer is busy with it
+        nested.onModal = handle;
+        edit->setText(GetParameterInfo(d, d.Parameters[parameter], InfoGivenValue, raw, 1).Value_Text);
+        dialog->writeButton()->click();
+        clicked = true;
+    };
+    f.window().findChild<ParameterOverviewPage*>()->display_parameter_group(parameter);
+    return clicked;
+}
+
+} // namespace
+
+// The drive's port is gone (unplugged, or its simulated drive stopped): every command that needs
+// the drive says that the port cannot be reached, and every write says which parameters were not
+// written and that the port must come back first; what the program knows of the drive stays as it
+// was. Write all from an offline drive goes online first and meets the missing port there.
+TEST(ProgramLink, EveryCommandSaysThatThePortIsGoneAndWhatWasNotWritten)
+{
+    using Handler = std::function<void(QWidget*)>;
+    struct Row
+    {
+        const char* command;
+        bool online; // the drive's record still says online (another adapter, or the loss unseen)
+        std::function<void(ProgramFixture&, const Handler&)> act;
+        // The parameters the write would have sent, in order (none: not a write).
+        std::function<std::vector<int>(ProgramFixture&)> unwritten;
+    };
+    const auto trigger = [](Command c) {
+        return [c](ProgramFixture& f, const Handler& handle) {
+            ModalCloser closer;
+            closer.onModal = handle;
+            f.window().action(c)->trigger();
+        };
+    };
+    const auto writeAll = [](ProgramFixture& f) {
+        return ParameterTransfers::WritableParameters(f.project().currentRecord());
+    };
+    const auto none = [](ProgramFixture&) { return std::vector<int>{}; };
+    // E1-06 (base frequency) set below E1-07 takes E1-07 down with it: the edit writes a list of two.
+    const auto baseFrequency = [](ProgramFixture& f) {
+        const Drive_Prm_Array& d = f.project().currentRecord();
+        return std::vector<int>{parameterNumbered(d, "E1-06"), parameterNumbered(d, "E1-07")};
+    };
+    const std::vector<Row> rows = {
+        {"ribbon Write Parameters, offline", false, trigger(Command::WriteParameters), writeAll},
+        {"page Write All Parameters, offline", false,
+         [](ProgramFixture& f, const Handler& handle) {
+             ModalCloser closer;
+             closer.onModal = handle;
+             f.window().showPage(MainWindow::OperationsPage);
+             emit f.window().findChild<LinkLabel*>(QStringLiteral("Write All Parameters"))->clicked();
+         },
+         writeAll},
+        {"ribbon Write Parameters, online", true, trigger(Command::WriteParameters), writeAll},
+        {"edit dialog Write", true,
+         [](ProgramFixture& f, const Handler& handle) {
+             const int p = f.plainParameter();
+             const int raw = f.project().currentRecord().Parameters[p].VAL.Committed + 1;
+             EXPECT_TRUE(writeFromEditDialog(f, p, raw, handle));
+         },
+         [](ProgramFixture& f) { return std::vector<int>{f.plainParameter()}; }},
+        {"edit dialog Write of a list", true,
+         [baseFrequency](ProgramFixture& f, const Handler& handle) {
+             const std::vector<int> list = baseFrequency(f);
+             const int raw = f.project().currentRecord().Parameters[list[1]].VAL.Committed - 50;
+             EXPECT_TRUE(writeFromEditDialog(f, list[0], raw, handle));
+         },
+         baseFrequency},
+        {"Read Parameters", true, trigger(Command::ReadParameters), none},
+        {"Compare", true, trigger(Command::Compare), none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        ProgramFixture f;
+        ASSERT_TRUE(f.start());
+        ASSERT_TRUE(f.openProject());
+        f.serveProjectDrive();
+        f.goOnline();
+        f.link.canOpen = false; // the port is gone
+        if (!row.online)
+            f.project().setDriveOnline(f.project().Current_Drive, false);
+        Drive_Prm_Array& d = f.project().currentRecord();
+        for (int i = 1; i <= d.Parameter_Count(); ++i)
+            d.Parameters[i].Compare_Value = d.Parameters[i].VAL.Committed + 7; // as last read
+        const std::vector<int> driveHad = driveColumn(d);
+        const std::vector<int> unwritten = row.unwritten(f);
+        ASSERT_EQ(std::count(unwritten.begin(), unwritten.end(), 0), 0);
+        f.prompter.boxes.clear();
+        f.prompter.allowUnqueuedOk = true;
+
+        QStringList notices;
+        row.act(f, [&](QWidget* w) {
+            if (w->objectName() == QLatin1String("frmScriptEngineChanges"))
+                qobject_cast<QDialog*>(w)->accept();
+            else if (auto* message = w->findChild<QLabel*>(QStringLiteral("ERRMES2")))
+                notices << message->text();
+        });
+        QTest::qWait(20);
+
+        EXPECT_EQ(notices, QStringList{CommErrorText::PortUnavailableMessage()});
+        EXPECT_EQ(f.link.requests, 0);
+        EXPECT_EQ(driveColumn(d), driveHad) << "the drive's column changed";
+        const std::vector<QString> texts = f.prompter.texts();
+        if (unwritten.empty()) {
+            EXPECT_EQ(texts, std::vector<QString>{});
+            continue;
+        }
+        EXPECT_EQ(texts.size(), 1u);
+        if (texts.size() != 1u)
+            continue;
+        QString listed = QStringLiteral("No parameter was written to the drive.\r\rNot written:");
+        for (size_t k = 0; k < unwritten.size() && k < size_t(TransferText::NotWrittenListed); ++k) {
+            const PRM_Rec& p = d.Parameters[unwritten[k]];
+            listed += QLatin1Char('\r') + p.Constant + QLatin1Char(' ') + p.ParamName;
+        }
+        EXPECT_TRUE(texts[0].startsWith(listed)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(QStringLiteral("reconnect the port, and write again.")))
+            << texts[0].toStdString();
+        EXPECT_TRUE(f.project().Drive_Net.Project_Modified);
+    }
 }

@@ -8,15 +8,18 @@
 #include "app/windows/ModalDialog.h"
 #include "datamodel/Project.h"
 #include "datamodel/SettingsSection.h"
+#include "drivelink/windows/DriveSetupDialog.h"
 #include "platform/windows/LinkLabel.h"
 #include "platform/windows/Ribbon.h"
 #include "support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -34,6 +37,37 @@ TEST(Program, AssemblesOnTheStandardDatabaseWithTheTestsServices)
     EXPECT_FALSE(f.program->project()->Project_Active);
     EXPECT_TRUE(window->ribbon()->documentName().isEmpty());
     EXPECT_TRUE(f.prompter.boxes.empty());
+}
+
+// The setup window shows the picture that each series of the standard database names, none "No
+// Image": the build draws every one of them beside the program.
+TEST(Program, TheSetupWindowShowsThePictureOfEverySeries)
+{
+    ProgramFixture f;
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.openProject());
+    const SeriesCatalogue& catalogue = f.program->database().Catalogue;
+    QStringList named;
+    for (int i = 1; i <= catalogue.Series_Count(); ++i)
+        named << catalogue.Series_List[i].Drive_Image_Link;
+    EXPECT_EQ(named, (QStringList{QStringLiteral("TVC.png"), QStringLiteral("TVH.png")}));
+
+    QStringList shown;
+    ModalCloser closer;
+    closer.onModal = [&](QWidget* window) {
+        auto* setup = qobject_cast<DriveSetupDialog*>(window);
+        ASSERT_NE(setup, nullptr) << window->objectName().toStdString();
+        for (int i = 0; i < setup->DriveSeries_Combo->count(); ++i) {
+            setup->DriveSeries_Combo->setCurrentIndex(i);
+            const bool picture = setup->DriveImage->isVisibleTo(setup) &&
+                                 !setup->NoImage->isVisibleTo(setup) && !setup->DriveImage->pixmap().isNull();
+            if (picture)
+                shown << catalogue.Series_List[i + 1].Drive_Image_Link;
+        }
+    };
+    f.window().action(Command::DriveSelection)->trigger();
+    EXPECT_EQ(closer.seen, QStringList{QStringLiteral("Drive_Select_Serial_Setup")});
+    EXPECT_EQ(shown, named);
 }
 
 // "Open" as the assembled program runs it: its dialog opens in the documents folder at first, in
@@ -100,6 +134,41 @@ TEST(Program, EveryLinkHoversRed)
         QApplication::sendEvent(link, &leave);
     }
     EXPECT_GT(links, 3);
+}
+
+// A document the desktop starts to open and then cannot (no program for it) is named once its
+// opener has ended, whichever place asked for it: the help command with its own words, a link of
+// the main window with the program's.
+TEST(Program, ADocumentTheDesktopCouldNotOpenIsNamed)
+{
+    ProgramFixture f;
+    const QString page = f.programFolder.write(QStringLiteral("help/Welcome.htm"), "<html></html>");
+    f.prompter.allowUnqueuedOk = true;
+    ASSERT_TRUE(f.start());
+    const QString why = QStringLiteral("xdg-open ended with exit code 3.");
+    struct Case
+    {
+        std::function<void()> click;
+        QString box;
+    };
+    const Case cases[] = {
+        {[&f] { f.window().action(Command::ProgramHelp)->trigger(); },
+         QStringLiteral("The help page %1 could not be opened.\n\n%2").arg(page, why)},
+        {[&f] { f.window().findChild<LinkLabel*>(QStringLiteral("WebLink"))->Click(); },
+         QStringLiteral("https://www.example.com/corvanel could not be opened.\n\n%1").arg(why)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        f.prompter.boxes.clear();
+        const size_t launched = f.opener.launched.size();
+        c.click();
+        EXPECT_EQ(f.opener.launched.size(), launched + 1);
+        EXPECT_TRUE(f.prompter.boxes.empty()) << "the opener has not ended yet";
+        f.opener.failStarted(why);
+        ASSERT_EQ(f.prompter.boxes.size(), 1u);
+        EXPECT_EQ(f.prompter.boxes[0].kind, Prompter::Kind::Information);
+        EXPECT_EQ(f.prompter.boxes[0].text, c.box);
+    }
 }
 
 // The grid of the main window at 1580 pixels: its columns fill the width and no Info text is cut,

@@ -7,6 +7,7 @@
 #include "app/windows/ModalDialog.h"
 #include "app/windows/UpdateDialog.h"
 #include "datamodel/DatabaseRecord.h"
+#include "platform/AtomicFile.h"
 #include "platform/SettingsBackend.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
@@ -147,24 +148,40 @@ TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
     const QString advice = QStringLiteral(
         "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
         "later time.\n\n");
+    enum class Ending
+    {
+        Refused,         // the installer refused to start
+        CutShort,        // it was cut short after its journal's first lines
+        BeforeFirstLine, // it ended after the program's mark, before its own first line
+        JournalOutside,  // the journal names a file outside the program folder
+    };
     const struct
     {
         const char* what;
-        bool refused; // the installer refused to start; else it was cut short
+        Ending ending;
         QString box;
+        bool everyStart; // told at every start, not once
     } cases[] = {
-        {"refused", true,
+        {"refused", Ending::Refused,
          advice + QStringLiteral("The update could not be installed: corvanel is a folder in the program "
-                                 "folder.\nThe previous version was kept.")},
-        {"cut short", false,
+                                 "folder.\nThe previous version was kept."),
+         false},
+        {"cut short", Ending::CutShort,
          advice + QStringLiteral("corvanel could not be replaced: the install was interrupted.\n"
-                                 "The previous version was kept.")},
+                                 "The previous version was kept."),
+         false},
+        {"ended before its first line", Ending::BeforeFirstLine,
+         advice + QStringLiteral("The update could not be installed: the install ended before any file "
+                                 "was changed.\nThe previous version was kept."),
+         false},
+        {"journal naming a file outside", Ending::JournalOutside, QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFixture f;
+        TempFolder outside;
         const QString program = f.programFolder.path();
-        if (c.refused)
+        if (c.ending == Ending::Refused)
             QDir().mkpath(f.programFolder.file(QStringLiteral("corvanel")));
         else
             f.programFolder.write(QStringLiteral("corvanel"), "old program");
@@ -177,10 +194,35 @@ TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
             if (step == 2)
                 throw PowerCut{};
         };
-        if (c.refused)
+        cut.beforeFirstLine = [&c] {
+            if (c.ending == Ending::BeforeFirstLine)
+                throw PowerCut{};
+        };
+        QString box = c.box;
+        switch (c.ending) {
+        case Ending::Refused:
             EXPECT_FALSE(UpdateInstaller::Install(program, staging, journal, &why));
-        else
+            break;
+        case Ending::BeforeFirstLine:
+            ASSERT_TRUE(UpdateInstaller::MarkBegun(program, staging, journal, &why));
+            [[fallthrough]];
+        case Ending::CutShort:
             EXPECT_THROW(UpdateInstaller::Install(program, staging, journal, &why, cut), PowerCut);
+            break;
+        case Ending::JournalOutside: {
+            const QString victim = outside.file(QStringLiteral("victim"));
+            outside.write(QStringLiteral("victim"), "precious");
+            ASSERT_TRUE(WriteFileAtomically(journal, "program " + program.toUtf8() + "\nstaging " +
+                                                         staging.toUtf8() + "\nfile 0 " + victim.toUtf8() +
+                                                         "\n"));
+            box =
+                advice + QStringLiteral("The update could not be installed: the update journal %1 names %2, "
+                                        "which lies outside the program's folders.\nNothing was changed. "
+                                        "This is reported at every start until the journal is removed.")
+                             .arg(journal, victim);
+            break;
+        }
+        }
 
         // The next start, and the one after it.
         for (int start = 0; start < 2; ++start) {
@@ -189,18 +231,21 @@ TEST(ProgramUpdate, AFailedInstallIsToldOnceAtTheNextStart)
             f.prompter.allowUnqueuedOk = true;
             ASSERT_TRUE(f.assemble());
             f.program->show(QString());
-            if (start == 0) {
+            if (start == 0 || c.everyStart) {
                 ASSERT_EQ(f.prompter.boxes.size(), 1u);
                 EXPECT_EQ(f.prompter.boxes[0].kind, Prompter::Kind::Error);
-                EXPECT_EQ(f.prompter.boxes[0].text, c.box);
+                EXPECT_EQ(f.prompter.boxes[0].text, box);
             } else {
                 EXPECT_TRUE(f.prompter.boxes.empty()) << "told once";
             }
         }
-        if (!c.refused) {
+        if (c.ending != Ending::Refused) {
             QFile kept(f.programFolder.file(QStringLiteral("corvanel")));
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), QByteArray("old program"));
+        }
+        if (c.ending == Ending::JournalOutside) {
+            EXPECT_EQ(UpdateWorld::readFile(outside.file(QStringLiteral("victim"))), QByteArray("precious"));
         }
     }
 }
@@ -209,8 +254,8 @@ TEST(ProgramUpdate, RecoveryWithoutAJournalChangesNothing)
 {
     TempFolder data;
     QString why;
-    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path(), &why));
-    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(QString(), &why));
+    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(data.path(), QString(), &why));
+    EXPECT_TRUE(ProgramUpdate::RecoverInterruptedInstall(QString(), QString(), &why));
     const QString folder = ProgramUpdate::DefaultDataFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());

@@ -393,6 +393,8 @@ TEST_F(UpdateDialogTest, UpdateRoadFromUpdateNowToRestart)
     EXPECT_TRUE(prompter.boxes.empty());
     EXPECT_FALSE(client.calls.contains(QStringLiteral("cancel")))
         << "the staged files wait for the installer";
+    EXPECT_TRUE(UpdateInstaller::IsOnlyBegun(UpdateInstaller::JournalPath(data.path())))
+        << "an installer that ends before its first word is still told of";
 }
 
 TEST_F(UpdateDialogTest, WithoutTextsTheFilesComeFirstAndCancelEndsEveryStep)

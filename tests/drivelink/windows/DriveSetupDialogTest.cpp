@@ -462,6 +462,48 @@ TEST_F(SetupWindow, ATestOutcomeIsClearedByReopeningAndByAnyLinkChange)
     });
 }
 
+// The words beside the bar follow the latest action: a scan after a good test says how the scan
+// went (the bar back at 0 % when it is over), never the test's "Communication OK".
+TEST_F(SetupWindow, AScanAfterATestSaysHowTheScanWent)
+{
+    struct Row
+    {
+        const char* what;
+        QString map;   // the drive's registers: the test reads only the identification
+        bool portGoes; // the drive and its port go away between test and scan
+        QPushButton* DriveSetupDialog::*button;
+        QString outcome;
+    };
+    const QString onlyKey = QStringLiteral("0x0100 0x1234 ro\n"); // answers the test, not the scan
+    const std::vector<Row> rows = {
+        {"Scan Drive, drive found", axDrive(), false, &DriveSetupDialog::Scanbutton,
+         QStringLiteral("Drive found")},
+        {"Scan Drive, drive not identified", onlyKey, false, &DriveSetupDialog::Scanbutton,
+         QStringLiteral("No drive identified")},
+        {"Scan Drive, port gone", axDrive(), true, &DriveSetupDialog::Scanbutton,
+         QStringLiteral("Port not available")},
+        {"Connect, drive not identified", onlyKey, false, &DriveSetupDialog::ScanDrive,
+         QStringLiteral("No drive identified")},
+    };
+    prompter.allowUnqueuedOk = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        connect(row.map);
+        showAnd([&] {
+            pointAtDrive();
+            window->TestCom->click();
+            ASSERT_EQ(window->TestResult->text(), QStringLiteral("Communication OK"));
+            if (row.portGoes)
+                sim.stop();
+            (window.get()->*row.button)->click();
+            ASSERT_TRUE(window->isVisible());
+            EXPECT_EQ(window->TestResult->text(), row.outcome);
+            EXPECT_EQ(window->Communication_test_bar->value(), 0);
+        });
+        sim.stop();
+    }
+}
+
 // Text typed into a number field reaches its check whole: "x-5.5" is refused in words and the
 // field gets back what it held, not the digits picked out of it.
 TEST_F(SetupWindow, ANumberFieldRefusesTextThatIsNoNumber)

@@ -52,6 +52,13 @@ void expectAll(const QString& text, std::initializer_list<const char*> expected)
         EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
 }
 
+// A report of one page with the footer line on it once.
+void expectOnePageWithOneFooter(const QString& text)
+{
+    EXPECT_TRUE(text.contains(QLatin1String("Page 1 of 1"))) << text.toStdString();
+    EXPECT_EQ(text.count(ReportFooterLine()), 1) << text.toStdString();
+}
+
 } // namespace
 
 TEST(MonitoringReportLayouts, EachDefaultLayoutShowsItsFields)
@@ -67,9 +74,10 @@ TEST(MonitoringReportLayouts, EachDefaultLayoutShowsItsFields)
     trend.channels[0].scale = QStringLiteral("0 - 60 Hz");
     trend.channels[0].colour = {255, 0, 0};
     int paints = 0;
-    expectAll(pdfTextOf(TrendReportBeforePrint(trend, countingChart(paints)), out),
-              {"Pump hall", "VX7 4A0018", "Commissioned in May", "U1-02 Output Frequency", "49.98 Hz",
-               "0 - 60 Hz", "ONLINE", "chart drawn", "Page 1 of 1"});
+    const QString trendText = pdfTextOf(TrendReportBeforePrint(trend, countingChart(paints)), out);
+    expectAll(trendText, {"Pump hall", "VX7 4A0018", "Commissioned in May", "U1-02 Output Frequency",
+                          "49.98 Hz", "0 - 60 Hz", "ONLINE", "chart drawn"});
+    expectOnePageWithOneFooter(trendText);
     EXPECT_GT(paints, 0);
 
     MonitorReportSnapshot monitor;
@@ -77,8 +85,9 @@ TEST(MonitoringReportLayouts, EachDefaultLayoutShowsItsFields)
     monitor.demoMode = true;
     monitor.project = project();
     monitor.displays = {{QStringLiteral("U1-03 Output Current"), 12.5, 2, QStringLiteral(" A")}};
-    expectAll(pdfTextOf(MonitorReportBeforePrint(monitor), out),
-              {"Monitor Report", "Pump hall", "U1-03 Output Current", "12.50", "DEMO MODE"});
+    const QString monitorText = pdfTextOf(MonitorReportBeforePrint(monitor), out);
+    expectAll(monitorText, {"Monitor Report", "Pump hall", "U1-03 Output Current", "12.50", "DEMO MODE"});
+    expectOnePageWithOneFooter(monitorText);
 
     StatusReportSnapshot status;
     status.projectActive = true;
@@ -97,6 +106,7 @@ TEST(MonitoringReportLayouts, EachDefaultLayoutShowsItsFields)
     EXPECT_EQ(text.count(QLatin1Char('?')), 3) << "each unknown lamp is marked\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("{{"))) << "an I/O point left unfilled";
     EXPECT_FALSE(text.contains(QLatin1String("Further points")));
+    expectOnePageWithOneFooter(text);
 }
 
 TEST(MonitoringReportLayouts, ALayoutWithoutTheChartObjectDrawsNoChart)

@@ -91,6 +91,7 @@ TEST_F(PanelReport, EveryReportCommandWantsAnOpenProject)
 
 TEST_F(PanelReport, EachPanelReportsWhatItShows)
 {
+    record().Status_Monitor = {8, 8, 8, 8, -1, -1}; // each lamp the report prints has a monitor
     monitor.show();
     status.show();
     QApplication::processEvents();
@@ -113,6 +114,9 @@ TEST_F(PanelReport, EachPanelReportsWhatItShows)
     for (const char* expected : {"Status Report", "Kiln line 2", "TVC 5.5kW, 400V, A", "Input Terminal S1",
                                  "Output Terminal M1", "U2-02 Previous Fault"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    // Never started: the four lamps, both I/O lamps and both fault rows' code and name print unknown,
+    // none as off or as no fault.
+    EXPECT_EQ(text.count(QLatin1Char('?')), 4 + 2 + 2 * 2) << text.toStdString();
     EXPECT_EQ(proposals, QStringList{QStringLiteral("PLOX Project Status.pdf")});
 
     monitor.DemoModeClick();

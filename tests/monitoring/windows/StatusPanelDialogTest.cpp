@@ -49,8 +49,15 @@ TEST_F(StatusPanelWindow, RowsAreBuiltForTheDriveAndKeptForTheSameOne)
     EXPECT_EQ(panel.ioLabels()[1]->text(), QStringLiteral("Output Terminal M1"));
     ASSERT_EQ(panel.faultLabels().size(), 2u);
     EXPECT_EQ(panel.faultLabels()[1][0]->text(), QStringLiteral("U2-02 Previous Fault"));
-    EXPECT_EQ(panel.faultLabels()[1][1]->text(), QStringLiteral("-"));
     EXPECT_TRUE(panel.faultLabels()[1][1]->font().bold());
+    // Nothing read yet: no lamp or fault row shows a state, except the lamps the drive has no
+    // monitor for (all but RUN), which are off.
+    EXPECT_EQ(panel.faultLabels()[1][1]->text(), QStringLiteral("?"));
+    EXPECT_EQ(panel.faultLabels()[1][2]->text(), QStringLiteral("?"));
+    EXPECT_EQ(panel.mainLamp(0)->state(), Lamp::State::Unknown);
+    for (int lamp = 1; lamp < 5; ++lamp)
+        EXPECT_EQ(panel.mainLamp(lamp)->state(), Lamp::State::Off) << lamp;
+    EXPECT_EQ(panel.ioLamps()[1]->state(), Lamp::State::Unknown);
     const Lamp* first = panel.ioLamps()[0];
     panel.hide();
     showPanel();

@@ -509,6 +509,34 @@ TEST_F(TrendWindow, StoredSettingsOutOfRangeFallBack)
     window->CloseBClick();
 }
 
+// Switching the Y-axis readout (answered Yes) clears the chart: the traces go and the cursor
+// placed on them with them.
+TEST_F(TrendWindow, RealValueYesClearsTheTracesAndTheirCursor)
+{
+    window->resize(1000, 700);
+    window->show();
+    StripChart* chart = window->chart();
+    const double start = chart->xMinimum();
+    for (int i = 0; i < 3; ++i)
+        chart->setValue(0, chart->addTimeIndex(start + 1 + i), 20.0 * (i + 1));
+    chart->redraw();
+    QCPAxis* x = chart->plot()->xAxis;
+    QTest::mouseClick(
+        chart->plot(), Qt::LeftButton, {},
+        QPoint(static_cast<int>(x->coordToPixel(chart->timeAt(1))), chart->plot()->axisRect()->center().y()));
+    ASSERT_EQ(chart->mode(), StripChart::Mode::Cursor);
+    ASSERT_TRUE(chart->cursorShown());
+
+    prompter.answer(Prompter::Yes);
+    find<QCheckBox>("RealVal")->click();
+    EXPECT_EQ(chart->timeIndexCount(), 0);
+    EXPECT_FALSE(chart->cursorShown());
+    EXPECT_FALSE(chart->cursorMarkerShown());
+    EXPECT_EQ(chart->mode(), StripChart::Mode::Plot);
+    EXPECT_EQ(chart->yTitle(), QStringLiteral("Actual Values"));
+    window->CloseBClick();
+}
+
 TEST_F(TrendWindow, RealValueNoAndColoursCancelTakeTheirChangesBack)
 {
     window->show();

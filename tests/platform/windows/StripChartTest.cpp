@@ -187,6 +187,17 @@ TEST(StripChart, TheCursorFollowsItsChannel)
     EXPECT_EQ(chart.cursorIndex(), 2);
     chart.setChannelVisible(0, false);
     EXPECT_FALSE(chart.cursorMarkerShown()) << "no marker on a hidden trace";
+    chart.setChannelVisible(0, true);
+
+    // Clearing the traces takes the cursor with them; other modes stay as they are.
+    ASSERT_TRUE(chart.cursorShown());
+    chart.clear();
+    EXPECT_FALSE(chart.cursorShown());
+    EXPECT_FALSE(chart.cursorMarkerShown());
+    EXPECT_EQ(chart.mode(), StripChart::Mode::Plot);
+    chart.setMode(StripChart::Mode::ZoomBox);
+    chart.clear();
+    EXPECT_EQ(chart.mode(), StripChart::Mode::ZoomBox);
 }
 
 TEST(StripChart, MouseModesPlaceTheCursorZoomAndReport)
