@@ -427,7 +427,10 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
     for (int attempt = 0; attempt < IdentifyingAttempts; ++attempt) {
         const QByteArray frame = identifying_.next(station);
         if (frame.isEmpty()) {
-            placeByTime(station, QStringLiteral("no block of registers is known to identify its replies"));
+            placeByTime(station,
+                        identifying_.block(station).second < 2
+                            ? QStringLiteral("no block of registers is known to identify its replies")
+                            : QStringLiteral("too many identifying reads are unanswered"));
             return Place::ByTime;
         }
         if (!sendFrame(frame, settings, false))

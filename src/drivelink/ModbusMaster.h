@@ -11,8 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <utility>
-#include <vector>
 
 class SerialLink;
 

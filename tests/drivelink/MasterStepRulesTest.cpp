@@ -151,6 +151,52 @@ TEST_F(MasterStepRules, NoiseBehindTheFirstReplyFromAStationPlacedByTimeFailsIt)
     EXPECT_EQ(value, 0x3333);
 }
 
+// A line whose bytes never stop gets no request into them: the master waits for the quiet a failed
+// request needs while the noise stops within the traffic limit, and beyond it the port counts as
+// failing. The noise is a byte every 4 ms, closer than the 14.6 ms silence that ends a frame.
+TEST_F(MasterStepRules, ALineThatNeverFallsSilentIsAFailingPort)
+{
+    struct Case
+    {
+        int noiseMs;
+        bool fails;
+    };
+    for (const Case c : {Case{600, false}, Case{999, false}, Case{1100, true}, Case{1600, true}}) {
+        SCOPED_TRACE(c.noiseMs);
+        ModbusMaster fresh{line, errors};
+        fresh.replyWindow = Window;
+        fresh.openSettleTime = milliseconds(0);
+        fresh.trafficLimit = milliseconds(1000);
+        fresh.Setup_Settings = settings;
+        ASSERT_TRUE(fresh.OpenDrivePort());
+        std::vector<Burst> noise;
+        for (int ms = 20; ms <= 20 + c.noiseMs; ms += 4)
+            noise.push_back(at(ms, "\xAA"));
+        line.answers = {noise, {at(50, reply(0x0042))}};
+        const size_t writesBefore = line.writes.size();
+        uint16_t value = 0;
+        errors.answer(Answer::Abort);
+        EXPECT_EQ(fresh.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 1),
+                  LinkResult::Failed);
+        errors.answers.clear();
+        errors.shown.clear();
+        const LinkResult second = fresh.ReadDriveRegister(settings, 0x0021, value, QStringLiteral("AX"), 1);
+        EXPECT_EQ(second, c.fails ? LinkResult::Failed : LinkResult::Ok);
+        EXPECT_EQ(fresh.Port_Open, !c.fails);
+        if (c.fails) {
+            ASSERT_EQ(errors.shown.size(), 1u);
+            EXPECT_EQ(errors.shown[0].mode, Answer::NoticeMode);
+            EXPECT_EQ(errors.shown[0].causeKind, Answer::PortUnavailable);
+            EXPECT_EQ(line.writes.size() - writesBefore, 1u);
+        } else {
+            EXPECT_EQ(value, 0x0042);
+            EXPECT_TRUE(errors.shown.empty());
+        }
+        line.pass(seconds(2));
+        line.hush();
+    }
+}
+
 // What answers the first request, and when; whether its reply is taken; how long the caller waits
 // before the second request.
 struct OrderCase
