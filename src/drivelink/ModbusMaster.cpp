@@ -6,11 +6,14 @@
 #include "drivelink/WireTiming.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 using namespace std::chrono;
+
+Q_LOGGING_CATEGORY(lcLink, "corvanel.link", QtInfoMsg)
 
 namespace {
 
@@ -475,9 +478,12 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
 
 void ModbusMaster::placeByTime(uint8_t station, const QString& why)
 {
+    const QString line = QStringLiteral("Station ") + QString::number(station) +
+                         QStringLiteral(": late replies are waited out by time, because ") + why +
+                         QLatin1Char('.');
+    qCInfo(lcLink).noquote() << line;
     if (note)
-        note(QStringLiteral("Station ") + QString::number(station) +
-             QStringLiteral(": late replies are waited out by time, because ") + why + QLatin1Char('.'));
+        note(line);
 }
 
 ReplyExpectation ModbusMaster::expectation(const CommSettings& settings, const QByteArray& request,

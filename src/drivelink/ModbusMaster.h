@@ -115,8 +115,8 @@ public:
     // none can be made, waits out the late reply, and that request's reply must then stand a whole
     // reply window of silence before it is taken.
     bool OutOfStep(int station) const;
-    // Called with a line for the program's log when a station's place is found by time, not by an
-    // identifying read.
+    // Called with the line the program's log (category corvanel.link) gets when a station's place is
+    // found by time, not by an identifying read.
     std::function<void(const QString&)> note;
     // The port name the settings choose: the stored name, else "Com" + (index + 1).
     static QString PortName(const CommSettings& settings);
