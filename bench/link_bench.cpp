@@ -7,8 +7,14 @@
 // reported: libmodbus's time per request when it pauses as long as our silence between requests,
 // less the pause (a process that slept wakes up more slowly than one that did not).
 //
-// PacedReads: 500 reads with wire pacing at 9600 and 19200 baud, 8N1. Goal: at most 1.03 times the
-// wire floor (15 characters of 10 bits and two frame silences per read; no transmission delay).
+// PacedReads: 500 reads with wire pacing at 9600 and 19200 baud, 8N1, of one register and of eight
+// in turn. Goal: at most 1.03 times the wire floor (15 characters of 10 bits and two frame silences
+// per read; no transmission delay).
+//
+// FailureCost: 400 reads of eight registers in turn at 19200 baud, paced; every 25th request the
+// drive receives is not answered, or answered 400 ms late (after the reply window). Reported: the
+// mean time from the end of a failed read to the end of the next read that took its value, with the
+// wire time of one exchange for scale.
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
@@ -28,6 +34,13 @@
 
 namespace {
 
+constexpr int Registers = 8;
+
+int valueOf(int reg)
+{
+    return reg == 0x20 ? 0x1234 : 0x0100 + reg;
+}
+
 class NoDialog : public CommErrorReporter
 {
 public:
@@ -45,7 +58,11 @@ private:
     QStringList withMap(const QStringList& options)
     {
         map_.open();
-        map_.write("0x0020 0x1234 rw\n");
+        for (int i = 0; i < Registers; ++i)
+            map_.write(QStringLiteral("0x%1 %2 rw\n")
+                           .arg(0x20 + i, 4, 16, QLatin1Char('0'))
+                           .arg(valueOf(0x20 + i))
+                           .toLatin1());
         map_.flush();
         return QStringList{QStringLiteral("--map"), map_.fileName()} + options;
     }
@@ -59,9 +76,12 @@ struct OurRun
     double medianSeconds = 0; // of one request: the typical read, without the odd stall of a busy machine
     double silencePerRequest = 0;
     bool ok = false;
+    double failureCost = 0; // mean seconds from a failed read's end to the next good read's end
+    int failures = 0;
 };
 
-OurRun runOurs(const QString& path, int baudIndex, int reads)
+// `registers` read in turn from 0x20 on; every read must take its value unless faults are expected.
+OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1, bool faults = false)
 {
     QtSerialLink link;
     NoDialog errors;
@@ -73,15 +93,34 @@ OurRun runOurs(const QString& path, int baudIndex, int reads)
         return run;
     uint16_t value = 0;
     master.ReadDriveRegister(s, 0x20, value, QString(), 0); // settle the line before timing
+    for (int reg = 0x20; reg < 0x20 + registers; ++reg)
+        master.ReadDriveRegister(s, static_cast<uint16_t>(reg), value, QString(), 0);
     QElapsedTimer timer;
     timer.start();
     int good = 0;
     std::vector<qint64> ends;
     ends.reserve(static_cast<size_t>(reads));
+    qint64 failedAt = -1;
+    qint64 cost = 0;
     for (int i = 0; i < reads; ++i) {
-        good += master.ReadDriveRegister(s, 0x20, value, QString(), 0) == LinkResult::Ok && value == 0x1234;
+        const int reg = 0x20 + i % registers;
+        const bool ok =
+            master.ReadDriveRegister(s, static_cast<uint16_t>(reg), value, QString(), 0) == LinkResult::Ok;
+        if (ok && value != valueOf(reg)) {
+            run.ok = false;
+            return run; // a value from another request: nothing here counts
+        }
+        good += ok;
         ends.push_back(timer.nsecsElapsed());
+        if (!ok && failedAt < 0)
+            failedAt = ends.back();
+        if (ok && failedAt >= 0) {
+            cost += ends.back() - failedAt;
+            ++run.failures;
+            failedAt = -1;
+        }
     }
+    run.failureCost = run.failures > 0 ? static_cast<double>(cost) * 1e-9 / run.failures : 0;
     run.secondsPerRequest = static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads;
     std::vector<qint64> each(ends.size());
     std::adjacent_difference(ends.begin(), ends.end(), each.begin());
@@ -90,7 +129,7 @@ OurRun runOurs(const QString& path, int baudIndex, int reads)
     const auto silence = std::max<std::chrono::microseconds>(master.InterFrameGap(),
                                                              std::chrono::milliseconds(s.Transmission_Delay));
     run.silencePerRequest = static_cast<double>(silence.count()) * 1e-6;
-    run.ok = good == reads;
+    run.ok = faults ? good > 0 : good == reads;
     master.CloseDrivePort();
     return run;
 }
@@ -162,22 +201,56 @@ void PacedReads(benchmark::State& state)
 {
     constexpr int Reads = 500;
     const int baudIndex = static_cast<int>(state.range(0));
+    const int registers = static_cast<int>(state.range(1));
     const int baud = ModbusMaster::BaudRate(baudIndex);
     for (auto _ : state) {
         Simulator sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(baud)});
-        const OurRun ours = runOurs(sim.path(), baudIndex, Reads);
+        const OurRun ours = runOurs(sim.path(), baudIndex, Reads, registers);
         if (!ours.ok)
             state.SkipWithError("a read failed");
         const double floor = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
         state.SetIterationTime(ours.secondsPerRequest * Reads);
         state.counters["baud"] = baud;
+        state.counters["registers"] = registers;
         state.counters["ms_per_read"] = ours.secondsPerRequest * 1e3;
         state.counters["median_ms_per_read"] = ours.medianSeconds * 1e3;
         state.counters["floor_ms_per_read"] = floor * 1e3;
         state.counters["ratio_to_floor"] = ours.secondsPerRequest / floor;
     }
 }
-BENCHMARK(PacedReads)->Arg(2)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PacedReads)
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({3, Registers})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void FailureCost(benchmark::State& state)
+{
+    constexpr int Reads = 400;
+    constexpr int BaudIndex = 3;
+    const bool lateReplies = state.range(0) == 1;
+    QStringList options{QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("19200")};
+    for (int on = 25; on < Reads; on += 25)
+        options << QStringLiteral("--fault")
+                << (lateReplies ? QStringLiteral("kind=late,ms=400,on=%1")
+                                : QStringLiteral("kind=noreply,on=%1"))
+                       .arg(on);
+    for (auto _ : state) {
+        Simulator sim(options);
+        const OurRun ours = runOurs(sim.path(), BaudIndex, Reads, Registers, true);
+        if (!ours.ok || ours.failures == 0)
+            state.SkipWithError("a value from another request, or no failure");
+        const double exchange = WireTiming::ExchangeFloorSeconds(19200, WireTiming::CharacterBits(false, 1));
+        state.SetIterationTime(ours.secondsPerRequest * Reads);
+        state.counters["late_ms"] = lateReplies ? 400 : 0;
+        state.counters["failures"] = ours.failures;
+        state.counters["ms_from_failure_to_next_good_read"] = ours.failureCost * 1e3;
+        state.counters["exchange_floor_ms"] = exchange * 1e3;
+    }
+}
+BENCHMARK(FailureCost)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

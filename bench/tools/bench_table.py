@@ -217,8 +217,25 @@ def figures(res):
 
         return compute
 
-    yield row("500 paced reads, 9600 baud", paced(2), at_most(1.03))
-    yield row("500 paced reads, 19200 baud", paced(3), at_most(1.03))
+    yield row("500 paced reads, 9600 baud", paced("2/1"), at_most(1.03))
+    yield row("500 paced reads, 19200 baud", paced("3/1"), at_most(1.03))
+    yield row("500 paced reads of 8 registers in turn, 19200 baud", paced("3/8"), at_most(1.03))
+
+    def failure_cost(arg, what):
+        def compute():
+            name = f"FailureCost/{arg}"
+            ours = res.counter("link_bench", name, "ms_from_failure_to_next_good_read")
+            exchange = res.counter("link_bench", name, "exchange_floor_ms")
+            # One reply window (250 ms) and two exchanges on the wire.
+            budget = 250 + 2 * exchange
+            return (f"{ours:.1f} ms from the failed read to the next good one ({what})",
+                    f"{budget:.1f} ms: one reply window and two exchanges", ours / budget)
+
+        return compute
+
+    yield row("Cost of one failed read, no reply, paced 19200 baud", failure_cost(0, "no reply"), at_most(1))
+    yield row("Cost of one failed read, reply 400 ms late, paced 19200 baud",
+              failure_cost(1, "reply 400 ms late"), at_most(1))
 
     # Transfers.
     def read_all():

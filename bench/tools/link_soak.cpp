@@ -3,14 +3,17 @@
 // can meet. Every register of the drive holds a value of its own, and every value a loop takes is
 // checked against the register it was read from. Run by hand; it is neither a benchmark nor a test:
 //
-//   link_soak [--minutes 15] [--percent 5] [--late 740] [--phase 60] [--seed 1] [--drop-while-busy]
+//   link_soak [--minutes 15] [--percent 5] [--late 740] [--pairs] [--phase 60] [--seed 1]
+//             [--drop-while-busy]
 //
 // --percent is the share of requests that meet a fault, spread evenly over the kinds; delays and
-// the gaps of split replies are drawn from 0 to --late milliseconds; --phase is the time each loop
+// the gaps of split replies are drawn from 0 to --late milliseconds, and with --pairs a delayed
+// reply is followed by another delayed one; --phase is the time each loop
 // runs before the next one takes over. It prints, per loop and in all, the requests, the faults the
 // drive injected, the reads, those that failed, the values taken from another request, and the
 // recoveries (a failed read followed by one that took its own value), with the longest run of failed
-// reads. The exit status is 1 when any value was taken from another request.
+// reads, and how often the master had to wait out late replies by time. The exit status is 1 when
+// any value was taken from another request.
 #include "ConsoleAnswers.h"
 #include "PollingRig.h"
 #include "SimulatedDrive.h"
@@ -199,6 +202,7 @@ int main(int argc, char** argv)
     int phaseSeconds = 60;
     QString seed = QStringLiteral("1");
     bool dropping = false;
+    bool pairs = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
@@ -214,9 +218,11 @@ int main(int argc, char** argv)
             seed = next, ++i;
         else if (args[i] == QLatin1String("--drop-while-busy"))
             dropping = true;
+        else if (args[i] == QLatin1String("--pairs"))
+            pairs = true;
         else {
-            std::cerr << "usage: link_soak [--minutes M] [--percent P] [--late MS] [--phase S] [--seed N] "
-                         "[--drop-while-busy]\n";
+            std::cerr << "usage: link_soak [--minutes M] [--percent P] [--late MS] [--pairs] [--phase S] "
+                         "[--seed N] [--drop-while-busy]\n";
             return 2;
         }
     }
@@ -263,14 +269,17 @@ int main(int argc, char** argv)
         QString rule = QStringLiteral("kind=%1,pct=%2").arg(QLatin1String(kind)).arg(each, 0, 'f', 4);
         if (qstrcmp(kind, "delay") == 0 || qstrcmp(kind, "split") == 0)
             rule += QStringLiteral(",ms=0-%1").arg(lateMs);
+        if (pairs && qstrcmp(kind, "delay") == 0)
+            rule += QStringLiteral(",run=2");
         options << QStringLiteral("--fault") << rule;
     }
     SimulatedDrive sim(options);
 
     QtSerialLink link;
-    link.pacedPseudoTerminal = true;
     ConsoleLinkErrors errors;
     ModbusMaster master(link, errors);
+    long byTime = 0;
+    master.note = [&byTime](const QString&) { ++byTime; };
     CommSettings& s = d.CommSettings;
     PointAtSimulatedDrive(s, sim.path(), 3);
     s.Drive_Online = true;
@@ -361,7 +370,8 @@ int main(int argc, char** argv)
     std::printf("faults by kind:");
     for (const auto& [kind, n] : drove.kinds)
         std::printf(" %s %ld", kind.c_str(), n);
-    std::printf("\n%.1f minutes, %s drive, seed %s; load average %.1f before, %.1f after\n",
+    std::printf("\nlate replies waited out by time: %ld\n", byTime);
+    std::printf("%.1f minutes, %s drive, seed %s; load average %.1f before, %.1f after\n",
                 static_cast<double>(total.elapsed()) / 60000.0, dropping ? "dropping" : "queueing",
                 seed.toLatin1().constData(), loadBefore, loadAfter);
     master.CloseDrivePort();

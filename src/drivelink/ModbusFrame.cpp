@@ -1,5 +1,7 @@
 #include "drivelink/ModbusFrame.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray withCrc(QByteArray frame)
@@ -43,9 +45,9 @@ uint16_t ModbusCrc16(const QByteArray& bytes)
 
 namespace ModbusFrame {
 
-QByteArray Read(uint8_t station, uint16_t reg)
+QByteArray Read(uint8_t station, uint16_t reg, uint16_t count)
 {
-    return withCrc(header(station, ReadHolding, reg, 1));
+    return withCrc(header(station, ReadHolding, reg, count));
 }
 
 QByteArray Write(uint8_t station, uint16_t reg, uint16_t value)
@@ -60,6 +62,19 @@ bool HasValidCrc(const QByteArray& bytes, int length)
     const uint16_t crc = ModbusCrc16(reinterpret_cast<const uint8_t*>(bytes.constData()), length - 2);
     return static_cast<uint8_t>(bytes.at(length - 2)) == (crc & 0xFF) &&
            static_cast<uint8_t>(bytes.at(length - 1)) == (crc >> 8);
+}
+
+bool BeginsWithFrame(const QByteArray& bytes)
+{
+    const int n = static_cast<int>(bytes.size());
+    if (n < ExceptionLength)
+        return false;
+    const auto function = static_cast<uint8_t>(bytes.at(1));
+    const int length = (function & 0x80) != 0    ? ExceptionLength
+                       : function == ReadHolding ? 5 + static_cast<uint8_t>(bytes.at(2))
+                       : function == WriteSingle ? WriteReplyLength
+                                                 : n;
+    return HasValidCrc(bytes, std::min(length, n)) || HasValidCrc(bytes, n);
 }
 
 } // namespace ModbusFrame

@@ -6,8 +6,8 @@
 #include <QString>
 #include <cstdint>
 
-// Single-register Modbus RTU request frames: station, function, register and value or count, all
-// high byte first, then the CRC low byte first.
+// Modbus RTU request frames: station, function, register and value or count, all high byte first,
+// then the CRC low byte first.
 namespace ModbusFrame {
 
 constexpr uint8_t ReadHolding = 0x03;
@@ -17,11 +17,15 @@ constexpr int ReadReplyLength = 7;
 constexpr int WriteReplyLength = 8;
 constexpr int ExceptionLength = 5;
 
-QByteArray Read(uint8_t station, uint16_t reg);
+// A read of `count` registers from `reg` on; the master's own reads are of one.
+QByteArray Read(uint8_t station, uint16_t reg, uint16_t count = 1);
 QByteArray Write(uint8_t station, uint16_t reg, uint16_t value);
 
 // True when the last two bytes of the first `length` bytes are the CRC of the ones before them.
 bool HasValidCrc(const QByteArray& bytes, int length);
+// The bytes begin with a whole frame a station can send (an exception, a read reply by its byte
+// count, a write reply), or all of them are one by their CRC.
+bool BeginsWithFrame(const QByteArray& bytes);
 
 } // namespace ModbusFrame
 

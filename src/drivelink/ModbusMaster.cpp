@@ -6,12 +6,14 @@
 #include "drivelink/WireTiming.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 using namespace std::chrono;
+
+Q_LOGGING_CATEGORY(lcLink, "corvanel.link", QtInfoMsg)
 
 namespace {
 
@@ -23,10 +25,8 @@ void pumpFor(milliseconds time)
     loop.exec();
 }
 
-// Below this the pause before a request is slept precisely instead of waited for in the event loop,
-// whose timers resolve whole milliseconds.
-constexpr qint64 PreciseSleepNs = 3'000'000;
-constexpr qint64 SpinNs = 200'000;
+// Identifying reads sent for one attempt of a request before the attempt counts as unanswered.
+constexpr int IdentifyingAttempts = 3;
 
 bool validStation(int station)
 {
@@ -49,7 +49,6 @@ SerialLink::Parity parityOf(int parityIndex)
 
 ModbusMaster::ModbusMaster(SerialLink& link, CommErrorReporter& errors) : link_(link), errors_(errors)
 {
-    clock_.start();
     // A port that fails while nothing is sent is lost as well: the drives on it must not stay online.
     link_.onFailure = [this] {
         if (Port_Open && !requesting_)
@@ -146,7 +145,7 @@ bool ModbusMaster::OpenDrivePort()
     Setup_Settings.Drive_Online = true;
     lineEcho_ = LineEcho::Unknown;
     // A station left out of step before the port was closed stays so: its late reply may still come.
-    lastActivityNs_ = clock_.nsecsElapsed();
+    lastActivityNs_ = link_.nowNs();
     clearReply();
     return true;
 }
@@ -176,7 +175,6 @@ void ModbusMaster::ShowPortUnavailable()
 void ModbusMaster::clearReply()
 {
     reply_.clear();
-    arrivals_.clear();
 }
 
 void ModbusMaster::collect()
@@ -184,34 +182,11 @@ void ModbusMaster::collect()
     const QByteArray bytes = link_.readAll();
     if (bytes.isEmpty())
         return;
-    const qint64 now = clock_.nsecsElapsed();
-    lastActivityNs_ = lastHeardNs_ = now;
+    lastActivityNs_ = lastHeardNs_ = link_.nowNs();
     // Store up to the capacity and one byte more, which marks the overflow; never wrap.
     const qsizetype room = ReplyCapacity + 1 - reply_.size();
-    if (room > 0) {
+    if (room > 0)
         reply_.append(bytes.left(room));
-        arrivals_.emplace_back(reply_.size(), now);
-    }
-}
-
-qint64 ModbusMaster::byteArrivalNs(qsizetype index) const
-{
-    for (const auto& [size, time] : arrivals_)
-        if (size > index)
-            return time;
-    return -1;
-}
-
-void ModbusMaster::pauseUntil(qint64 endNs)
-{
-    const qint64 remainingNs = endNs - clock_.nsecsElapsed();
-    if (remainingNs > PreciseSleepNs)
-        link_.waitForBytes(
-            QDeadlineTimer(nanoseconds(remainingNs - PreciseSleepNs + 1'000'000), Qt::PreciseTimer));
-    else if (remainingNs > SpinNs)
-        std::this_thread::sleep_for(nanoseconds(remainingNs - SpinNs));
-    else
-        std::this_thread::yield(); // a sleep this short would overshoot by more than it lasts
 }
 
 bool ModbusMaster::heardBefore(qint64 endNs)
@@ -221,29 +196,30 @@ bool ModbusMaster::heardBefore(qint64 endNs)
         collect();
         if (lastHeardNs_ != heardSoFar)
             return true;
-        if (link_.hasFailed() || clock_.nsecsElapsed() >= endNs)
+        if (link_.hasFailed() || link_.nowNs() >= endNs)
             return false;
-        pauseUntil(endNs);
+        link_.waitForBytes(endNs);
     }
 }
 
 // Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent), and,
-// for a station out of step, until its late replies can no longer come. Whatever arrives meanwhile
-// is thrown away: it answers nothing that is still to be sent. False when bytes are still arriving
-// after trafficLimit.
-bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station)
+// with waitOut for a station out of step, until its late replies can no longer come. Whatever
+// arrives meanwhile is thrown away: it answers nothing that is still to be sent. When it holds a
+// whole frame, the station asked last may have answered twice or late, and is out of step; noise
+// costs nothing. False when bytes are still arriving after trafficLimit.
+bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station, bool waitOut)
 {
-    const qint64 limitNs = clock_.nsecsElapsed() + nanos(trafficLimit);
+    const qint64 limitNs = link_.nowNs() + nanos(trafficLimit);
+    QByteArray stray;
     for (;;) {
-        const bool heard = !link_.readAll().isEmpty();
-        const qint64 now = clock_.nsecsElapsed();
-        if (heard) {
+        const QByteArray heard = link_.readAll();
+        const qint64 now = link_.nowNs();
+        if (!heard.isEmpty()) {
             if (now >= limitNs)
                 return false;
             lastActivityNs_ = lastHeardNs_ = now;
-            // No reply is awaited, so the station asked last may have answered twice or late: its
-            // next reply has to show again that it answers the request it follows.
-            markOutOfStep(sentStation_);
+            if (stray.size() < ReplyCapacity)
+                stray += heard;
             if (steps_[station].outOfStep)
                 lateBytesDropped_ = true;
         }
@@ -251,35 +227,50 @@ bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station)
             return true; // the send finds the port gone and reports it
         qint64 endNs = lastActivityNs_ + nanos(silence);
         const Step& step = steps_[station];
-        if (step.outOfStep)
+        if (waitOut && step.outOfStep)
             endNs = std::max({endNs, step.horizonNs, lastHeardNs_ + step.quietNs});
-        if (now >= endNs)
+        if (now >= endNs) {
+            if (ModbusFrame::BeginsWithFrame(stray))
+                markOutOfStep(sentStation_);
             return true;
-        pauseUntil(endNs);
+        }
+        link_.waitForBytes(endNs);
     }
+}
+
+microseconds ModbusMaster::requestSilence(const CommSettings& settings) const
+{
+    return std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
 }
 
 bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settings)
 {
+    if (frame.isEmpty())
+        return false;
+    const auto station = static_cast<uint8_t>(frame.at(0));
+    if (!sendFrame(frame, settings, true))
+        return false;
+    identifying_.requestSent(station);
+    return true;
+}
+
+bool ModbusMaster::sendFrame(const QByteArray& frame, const CommSettings& settings, bool waitOut)
+{
     if (!Port_Open || settings.Medium != 0 || frame.isEmpty())
         return false;
-    const microseconds silence =
-        std::max<microseconds>(InterFrameGap(), milliseconds(std::max(0, settings.Transmission_Delay)));
-    // A read reply names no register, so a station out of step gets nothing new until its late
-    // replies are over; other stations need only the frame silence, since a late reply names its
-    // station and is refused by theirs.
+    // A station out of step whose place is found by time gets nothing new until its late replies
+    // are over; other stations need only the frame silence, since a late reply names its station
+    // and is refused by theirs.
     const auto station = static_cast<uint8_t>(frame.at(0));
-    if (!waitForSilence(silence, station)) {
-        onPortFailure(QStringLiteral("The line does not fall silent: bytes kept arriving for ") +
-                          QString::number(trafficLimit.count() / 1000.0) + QStringLiteral(" s."),
-                      QString());
+    if (!waitForSilence(requestSilence(settings), station, waitOut)) {
+        onBusyLine();
         return false;
     }
     // Nothing that arrived before the request can be its reply.
     link_.purgeInput();
     clearReply();
     // The time before the write: the request cannot have left the line any sooner.
-    const qint64 before = clock_.nsecsElapsed();
+    const qint64 before = link_.nowNs();
     if (!link_.write(frame)) {
         onPortFailure(link_.errorString(), QString());
         return false;
@@ -288,7 +279,7 @@ bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settin
     sentLength_ = frame.size();
     sentStation_ = station;
     sentWindow_ = window_;
-    lastActivityNs_ = clock_.nsecsElapsed();
+    lastActivityNs_ = link_.nowNs();
     return true;
 }
 
@@ -297,6 +288,13 @@ CommErrorReporter::Answer ModbusMaster::onPortFailure(const QString& reason, con
     dropPort();
     errors_.ShowCommError(reason, CommErrorReporter::NoticeMode, CommErrorReporter::PortUnavailable, log);
     return CommErrorReporter::Abort;
+}
+
+void ModbusMaster::onBusyLine()
+{
+    onPortFailure(QStringLiteral("The line does not fall silent: bytes kept arriving for ") +
+                      QString::number(trafficLimit.count() / 1000.0) + QStringLiteral(" s."),
+                  QString());
 }
 
 CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, const QString& log,
@@ -317,22 +315,22 @@ CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, c
 
 ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
 {
-    QDeadlineTimer deadline(window_, Qt::PreciseTimer);
+    qint64 deadlineNs = link_.nowNs() + nanos(window_);
     bool started = false;
     for (;;) {
         collect();
         if (!started && !reply_.isEmpty()) {
             started = true;
-            deadline = QDeadlineTimer(window_, Qt::PreciseTimer);
+            deadlineNs = link_.nowNs() + nanos(window_);
         }
         const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
         if (v.state != ReplyVerdict::Incomplete)
             return v;
         if (link_.hasFailed())
             return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
-        if (deadline.hasExpired())
+        if (link_.nowNs() >= deadlineNs)
             return CheckReplyBytes(expected, reply_, true);
-        link_.waitForBytes(deadline);
+        link_.waitForBytes(deadlineNs);
     }
 }
 
@@ -348,14 +346,13 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const 
     const double charUs = WireTiming::CharacterSeconds(baud_, characterBits_) * 1e6;
     const auto echoWindow =
         microseconds(static_cast<long long>(charUs * (ModbusFrame::RequestLength + 3.5))) + milliseconds(50);
-    QDeadlineTimer deadline(
-        lineEcho_ == LineEcho::Present ? duration_cast<microseconds>(window_) : echoWindow, Qt::PreciseTimer);
+    qint64 deadlineNs = link_.nowNs() + (lineEcho_ == LineEcho::Present ? nanos(window_) : nanos(echoWindow));
     bool more = false;
     for (;;) {
         collect();
         if (!more && reply_.size() > ModbusFrame::RequestLength) {
             more = true;
-            deadline = QDeadlineTimer(window_, Qt::PreciseTimer);
+            deadlineNs = link_.nowNs() + nanos(window_);
         }
         const ReplyVerdict v = CheckReplyBytes(second, reply_, false);
         if (v.state == ReplyVerdict::Valid) {
@@ -366,7 +363,7 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const 
             return v;
         if (link_.hasFailed())
             return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
-        if (deadline.hasExpired()) {
+        if (link_.nowNs() >= deadlineNs) {
             if (more)
                 return CheckReplyBytes(second, reply_, true);
             if (lineEcho_ == LineEcho::Present)
@@ -377,16 +374,8 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const 
             lineEcho_ = LineEcho::Absent;
             return first;
         }
-        link_.waitForBytes(deadline);
+        link_.waitForBytes(deadlineNs);
     }
-}
-
-bool ModbusMaster::beganTooEarly(const ReplyVerdict& verdict) const
-{
-    if (!link_.keepsWireTime())
-        return false;
-    const qint64 firstNs = byteArrivalNs(verdict.frameAt);
-    return firstNs >= 0 && firstNs < sentNs_ + nanos(wireTime(sentLength_) + InterFrameGap());
 }
 
 // A write's reply is its request again. When a copy of it follows the first one, the first was the
@@ -395,7 +384,7 @@ bool ModbusMaster::takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict
 {
     if (!verdict.sameAsRequest || expected.echoBytes != 0 || verdict.length != ModbusFrame::RequestLength)
         return false;
-    const qint64 deadlineNs = clock_.nsecsElapsed() + nanos(window_);
+    const qint64 deadlineNs = link_.nowNs() + nanos(window_);
     while (reply_.size() < 2 * ModbusFrame::RequestLength &&
            expected.request.startsWith(reply_.mid(ModbusFrame::RequestLength)) && heardBefore(deadlineNs)) {
     }
@@ -406,17 +395,16 @@ bool ModbusMaster::takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict
     return true;
 }
 
-// A complete reply is taken only when it answers the request just sent: it did not begin before
-// that request could have been received and answered, and the line then stayed silent, for the
-// inter-frame gap, or for a whole reply window when the station was out of step (a drive that
-// queued the request behind a late answer sends its own answer within that window).
+// A complete reply is taken when the line then stays silent for the inter-frame gap, and, from a
+// station whose place was found by time, for a whole reply window (a drive that queued the request
+// behind a late answer sends its own answer within it). From a station in step, bytes behind the
+// reply that hold no whole frame are noise on the line and cost nothing; a second frame means the
+// station answered twice or late, and the reply is not taken.
 ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict,
                                          uint8_t station)
 {
-    // A write's echo arrives while the request is still being sent; the drive's copy follows it.
-    if (beganTooEarly(verdict) && (!takeSecondCopy(expected, verdict) || beganTooEarly(verdict)))
-        return EarlyReplyFailure(expected);
-    const microseconds silence = steps_[station].outOfStep ? microseconds(window_) : InterFrameGap();
+    const bool inStep = !steps_[station].outOfStep;
+    const microseconds silence = inStep ? InterFrameGap() : microseconds(window_);
     for (;;) {
         if (reply_.size() <= verdict.length && !heardBefore(lastHeardNs_ + nanos(silence)))
             return verdict;
@@ -425,16 +413,82 @@ ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, Reply
     }
     // Take in what follows until the line falls silent (within one more window), so that the
     // failure names a flood as such.
-    const qint64 limitNs = clock_.nsecsElapsed() + nanos(window_);
+    const qint64 limitNs = link_.nowNs() + nanos(window_);
     while (heardBefore(std::min(limitNs, lastHeardNs_ + nanos(InterFrameGap())))) {
     }
+    if (inStep && reply_.size() <= ReplyCapacity && !ModbusFrame::BeginsWithFrame(reply_.mid(verdict.length)))
+        return verdict;
     return ExtraBytesFailure(expected, reply_.size());
 }
 
-ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
-                                                       const QByteArray& request, uint8_t station,
-                                                       uint8_t function, uint8_t count, uint16_t reg,
-                                                       uint16_t data, const QString& deviceName, int retries)
+// The station's place after a failure, found by identifying reads: each asks for a number of
+// registers that no request still unanswered asked for, and whatever else arrives meanwhile is
+// thrown away. Each is given a reply window after it was sent or after the last byte heard.
+ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_t station)
+{
+    const qint64 limitNs = link_.nowNs() + nanos(trafficLimit);
+    for (int attempt = 0; attempt < IdentifyingAttempts; ++attempt) {
+        const QByteArray frame = identifying_.next(station);
+        if (frame.isEmpty()) {
+            placeByTime(station,
+                        identifying_.block(station).second < 2
+                            ? QStringLiteral("no block of registers is known to identify its replies")
+                            : QStringLiteral("too many identifying reads are unanswered"));
+            return Place::ByTime;
+        }
+        if (!sendFrame(frame, settings, false))
+            return Place::PortFailed;
+        for (;;) {
+            collect();
+            qsizetype thrownAway = 0;
+            const IdentifyingReads::Found found = identifying_.scan(station, reply_, thrownAway);
+            if (thrownAway > 0)
+                lateBytesDropped_ = true;
+            switch (found) {
+            case IdentifyingReads::Found::InStep:
+                steps_[station] = Step{};
+                return Place::Found;
+            case IdentifyingReads::Found::Refused: {
+                const auto [first, length] = identifying_.block(station);
+                identifying_.forgetBlock(station);
+                markOutOfStep(station);
+                placeByTime(station, QStringLiteral("it refused a read of registers ") +
+                                         FormatHexWord(first) + QStringLiteral("..") +
+                                         FormatHexWord(LowWord(first + length - 1)));
+                return Place::ByTime;
+            }
+            case IdentifyingReads::Found::Nothing:
+                break;
+            }
+            if (link_.hasFailed())
+                return Place::PortFailed;
+            const qint64 now = link_.nowNs();
+            if (now >= limitNs) {
+                onBusyLine();
+                return Place::PortFailed;
+            }
+            const qint64 endNs = std::max(sentNs_, lastHeardNs_) + nanos(window_);
+            if (now >= endNs)
+                break;
+            link_.waitForBytes(endNs);
+        }
+    }
+    return Place::Unanswered;
+}
+
+void ModbusMaster::placeByTime(uint8_t station, const QString& why)
+{
+    const QString line = QStringLiteral("Station ") + QString::number(station) +
+                         QStringLiteral(": late replies are waited out by time, because ") + why +
+                         QLatin1Char('.');
+    qCInfo(lcLink).noquote() << line;
+    if (note)
+        note(line);
+}
+
+ReplyExpectation ModbusMaster::expectation(const CommSettings& settings, const QByteArray& request,
+                                           uint8_t station, uint8_t function, uint8_t count, uint16_t reg,
+                                           uint16_t data, const QString& deviceName)
 {
     ReplyExpectation x;
     x.request = request;
@@ -445,7 +499,16 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     x.data = data;
     x.echoBytes = settings.Echo_Suppression ? ModbusFrame::RequestLength : 0;
     x.deviceName = deviceName;
+    return x;
+}
 
+ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
+                                                       const QByteArray& request, uint8_t station,
+                                                       uint8_t function, uint8_t count, uint16_t reg,
+                                                       uint16_t data, const QString& deviceName, int retries)
+{
+    const ReplyExpectation x =
+        expectation(settings, request, station, function, count, reg, data, deviceName);
     ReplyVerdict v = awaitReply(x);
     if (v.state == ReplyVerdict::Valid && v.sameAsRequest && x.echoBytes == 0)
         v = confirmWrite(x, v);
@@ -458,20 +521,33 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     // An exception reply answers the request too, if not with a value.
     if (v.state == ReplyVerdict::Valid || v.exception)
         v = confirmInStep(x, v, station);
-    if (v.state == ReplyVerdict::Valid || v.exception)
+    if (v.state == ReplyVerdict::Valid || v.exception) {
+        // A station whose place was found by time owes nothing more by the same rules.
+        if (steps_[station].outOfStep)
+            identifying_.clear(station);
         steps_[station] = Step{};
-    else
+    } else {
         markOutOfStep(station);
+    }
     refused_ = v.exception;
     if (v.state == ReplyVerdict::Valid) {
+        if (function == ModbusFrame::ReadHolding)
+            identifying_.readable(station, reg);
         valueAt_ = v.valueAt;
         return ReplyCheck::Valid;
     }
-    const QString log = ExchangeLogRequest(x) + (reply_.isEmpty() ? QString() : ExchangeLogReply(reply_));
-    if (v.causeKind == CommErrorReporter::PortUnavailable)
+    return judge(x, v, retries);
+}
+
+ModbusMaster::ReplyCheck ModbusMaster::judge(const ReplyExpectation& expected, const ReplyVerdict& verdict,
+                                             int retries)
+{
+    const QString log =
+        ExchangeLogRequest(expected) + (reply_.isEmpty() ? QString() : ExchangeLogReply(reply_));
+    if (verdict.causeKind == CommErrorReporter::PortUnavailable)
         return static_cast<ReplyCheck>(onPortFailure(link_.errorString(), log));
     // The dialog's answers carry the values of the matching results.
-    return static_cast<ReplyCheck>(onFailure(v, log, retries));
+    return static_cast<ReplyCheck>(onFailure(verdict, log, retries));
 }
 
 LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray& frame, uint8_t function,
@@ -491,9 +567,32 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
     const auto station = static_cast<uint8_t>(settings.Station_Address);
     const uint8_t count = function == ModbusFrame::ReadHolding ? 2 : 1;
     for (;;) {
-        if (!SendFrame(frame, settings))
+        if (!Port_Open || settings.Medium != 0)
             return LinkResult::Failed;
-        switch (CheckDriveReply(settings, frame, station, function, count, reg, data, deviceName, retries)) {
+        // Bytes still arriving from the last exchange may show the station out of step.
+        if (!waitForSilence(requestSilence(settings), station, false)) {
+            onBusyLine();
+            return LinkResult::Failed;
+        }
+        Place place = Place::Found;
+        if (steps_[station].outOfStep)
+            place = findPlace(settings, station);
+        ReplyCheck check = ReplyCheck::GiveUp;
+        if (place == Place::PortFailed) {
+            return LinkResult::Failed;
+        } else if (place == Place::Unanswered) {
+            const ReplyExpectation x =
+                expectation(settings, frame, station, function, count, reg, data, deviceName);
+            clearReply();
+            refused_ = false;
+            check = judge(x, CheckReplyBytes(x, QByteArray(), true), retries);
+        } else {
+            if (!SendFrame(frame, settings))
+                return LinkResult::Failed;
+            check =
+                CheckDriveReply(settings, frame, station, function, count, reg, data, deviceName, retries);
+        }
+        switch (check) {
         case ReplyCheck::Valid:
             return LinkResult::Ok;
         case ReplyCheck::SendAgain:

@@ -2,18 +2,15 @@
 
 #include "datamodel/CommSettings.h"
 #include "drivelink/CommError.h"
+#include "drivelink/IdentifyingReads.h"
 #include "drivelink/ReplyCheck.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QString>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <utility>
-#include <vector>
 
 class SerialLink;
 
@@ -66,9 +63,9 @@ public:
     // kind 6.
     void ShowPortUnavailable();
 
-    // Waits the silence the line needs (longer for a station still owed a reply) and sends the
-    // frame. False when the port is not open, refused the frame, or never fell silent (the port
-    // error is then shown once).
+    // Waits the silence the line needs (longer for a station out of step whose place is found by
+    // time) and sends the frame. False when the port is not open, refused the frame, or never fell
+    // silent (the port error is then shown once).
     bool SendFrame(const QByteArray& frame, const CommSettings& settings);
     // What CheckDriveReply found, with the values the error dialog's answers have.
     enum class ReplyCheck : int
@@ -102,9 +99,9 @@ public:
     std::chrono::microseconds InterFrameGap() const;
     // The reply window of a request with these settings.
     std::chrono::milliseconds ReplyWindow(const CommSettings& settings) const;
-    // How long the line must have been quiet before a station that is out of step (a request to it
-    // went unanswered, or its reply was not taken) is sent another request. Its reply may still be
-    // on its way until then, and a reply names no register.
+    // When the place of a station out of step cannot be found by identifying reads: how long the
+    // line must have been quiet before it is sent another request. Its reply may still be on its way
+    // until then, and a reply names no register.
     std::chrono::milliseconds OutstandingQuiet(const CommSettings& settings) const
     {
         return quietAfter(ReplyWindow(settings));
@@ -113,10 +110,14 @@ public:
     // request has left the line, and the inter-frame silence, in which that reply's first byte
     // arrives.
     std::chrono::microseconds LateReplyReach(const CommSettings& settings) const;
-    // The station has a request whose reply was never taken, and no reply has been taken from it
-    // since: its next request waits out the late reply, and that request's reply must stand a whole
+    // The station has a request whose reply was never taken, and it has not been shown since that
+    // nothing more is owed: its next request waits for the reply to an identifying read, or, where
+    // none can be made, waits out the late reply, and that request's reply must then stand a whole
     // reply window of silence before it is taken.
     bool OutOfStep(int station) const;
+    // Called with the line the program's log (category corvanel.link) gets when a station's place is
+    // found by time, not by an identifying read.
+    std::function<void(const QString&)> note;
     // The port name the settings choose: the stored name, else "Com" + (index + 1).
     static QString PortName(const CommSettings& settings);
     static int BaudRate(int baudrateIndex);
@@ -137,21 +138,36 @@ private:
         qint64 quietNs = 0;   // nor before the line has been quiet this long
     };
 
+    // How finding a station's place by identifying reads ended.
+    enum class Place
+    {
+        Found,      // in step
+        ByTime,     // no identifying read could be made, or the station refused it
+        Unanswered, // no reply to them
+        PortFailed,
+    };
+
     std::chrono::microseconds lateReach(std::chrono::milliseconds window, qsizetype requestLength) const;
     static std::chrono::milliseconds quietAfter(std::chrono::milliseconds window) { return 2 * window; }
     std::chrono::microseconds wireTime(qsizetype characters) const;
+    std::chrono::microseconds requestSilence(const CommSettings& settings) const;
     void clearReply();
     void collect();
-    qint64 byteArrivalNs(qsizetype index) const;
-    void pauseUntil(qint64 endNs);
     bool heardBefore(qint64 endNs);
-    bool waitForSilence(std::chrono::microseconds silence, uint8_t station);
+    bool waitForSilence(std::chrono::microseconds silence, uint8_t station, bool waitOut);
+    bool sendFrame(const QByteArray& frame, const CommSettings& settings, bool waitOut);
     void markOutOfStep(uint8_t station);
-    bool beganTooEarly(const ReplyVerdict& verdict) const;
+    Place findPlace(const CommSettings& settings, uint8_t station);
+    void placeByTime(uint8_t station, const QString& why);
     bool takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict);
     ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
+    static ReplyExpectation expectation(const CommSettings& settings, const QByteArray& request,
+                                        uint8_t station, uint8_t function, uint8_t count, uint16_t reg,
+                                        uint16_t data, const QString& deviceName);
+    ReplyCheck judge(const ReplyExpectation& expected, const ReplyVerdict& verdict, int retries);
     CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, const QString& log, int retries);
     CommErrorReporter::Answer onPortFailure(const QString& reason, const QString& log);
+    void onBusyLine();
     // The port is gone: closed, marked offline, and announced once.
     void dropPort();
     ReplyVerdict awaitReply(const ReplyExpectation& expected);
@@ -162,9 +178,6 @@ private:
     SerialLink& link_;
     CommErrorReporter& errors_;
     QByteArray reply_;
-    // When the bytes of reply_ arrived: the size of reply_ after each batch, and the time.
-    std::vector<std::pair<qsizetype, qint64>> arrivals_;
-    QElapsedTimer clock_;
     qint64 lastActivityNs_ = 0;                 // last byte received or frame sent
     qint64 lastHeardNs_ = 0;                    // last byte received
     qint64 sentNs_ = -1;                        // when the last request was handed to the port
@@ -174,6 +187,7 @@ private:
     int baud_ = 9600;
     int characterBits_ = 10;
     std::array<Step, 256> steps_{};
+    IdentifyingReads identifying_;
     bool lateBytesDropped_ = false;         // bytes came while an out-of-step station was waited out
     std::chrono::milliseconds window_{250}; // of the request under way
     int valueAt_ = 0;

@@ -4,35 +4,12 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 #include <algorithm>
+#include <thread>
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
-#ifdef Q_OS_LINUX
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#endif
 
 namespace {
-
-// The open port is the far end of a pseudo-terminal. Linux numbers those with the major device
-// numbers 136 to 143; elsewhere a port counts as a real one.
-bool isPseudoTerminal(const QSerialPort& port)
-{
-#ifdef Q_OS_LINUX
-    constexpr unsigned PseudoTerminalFirstMajor = 136;
-    constexpr unsigned PseudoTerminalLastMajor = 143;
-    const int fd = static_cast<int>(port.handle());
-    struct stat st
-    {};
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned m = major(st.st_rdev);
-    return m >= PseudoTerminalFirstMajor && m <= PseudoTerminalLastMajor;
-#else
-    Q_UNUSED(port);
-    return false;
-#endif
-}
 
 // The driver holds bytes the port has not taken in yet. Where that cannot be asked without waiting,
 // the answer is no, and the port takes them in when the event loop next runs.
@@ -86,7 +63,6 @@ bool QtSerialLink::open(const QString& portName, int baudRate, Parity parity)
     // QSerialPort opens exclusively (lock file and TIOCEXCL), so a port in use is refused.
     if (!port_.open(QIODevice::ReadWrite))
         return false;
-    pseudoTerminal_ = isPseudoTerminal(port_);
     return true;
 }
 
@@ -134,14 +110,26 @@ QByteArray QtSerialLink::readAll()
     return port_.readAll();
 }
 
-bool QtSerialLink::waitForBytes(QDeadlineTimer deadline)
+bool QtSerialLink::waitForBytes(qint64 untilNs)
 {
+    // Below this the wait is slept precisely instead of waited for in the event loop, whose timers
+    // resolve whole milliseconds; below SpinNs a sleep would overshoot by more than it lasts.
+    constexpr qint64 PreciseSleepNs = 3'000'000;
+    constexpr qint64 SpinNs = 200'000;
     if (!port_.isOpen() || failed_)
         return false;
-    if (port_.bytesAvailable() > 0)
+    if (port_.bytesAvailable() > 0 || hasPendingInput(port_))
         return true;
-    if (deadline.hasExpired())
+    const qint64 remainingNs = untilNs - nowNs();
+    if (remainingNs <= 0)
         return false;
+    if (remainingNs <= PreciseSleepNs) {
+        if (remainingNs > SpinNs)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(remainingNs - SpinNs));
+        else
+            std::this_thread::yield();
+        return hasPendingInput(port_);
+    }
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -152,8 +140,9 @@ bool QtSerialLink::waitForBytes(QDeadlineTimer deadline)
         if (error != QSerialPort::NoError)
             loop.quit();
     });
-    // Whole milliseconds, rounded down: the caller's loop looks at the deadline again.
-    timer.start(static_cast<int>(std::max<qint64>(0, deadline.remainingTimeNSecs() / 1'000'000)));
+    // Whole milliseconds, ending within the last few: the caller looks at the time again and sleeps
+    // the rest precisely.
+    timer.start(static_cast<int>((remainingNs - PreciseSleepNs) / 1'000'000 + 1));
     loop.exec();
     QObject::disconnect(ready);
     QObject::disconnect(failed);

@@ -18,18 +18,13 @@ public:
     void purgeOutput() override;
     bool write(const QByteArray& bytes) override;
     QByteArray readAll() override;
-    bool waitForBytes(QDeadlineTimer deadline) override;
+    bool waitForBytes(qint64 untilNs) override;
     bool hasFailed() const override { return failed_; }
-    bool keepsWireTime() const override { return !pseudoTerminal_ || pacedPseudoTerminal; }
     QString errorString() const override { return port_.errorString(); }
-
-    // The simulated drive on a pseudo-terminal sends its bytes at wire speed (its --pace option).
-    bool pacedPseudoTerminal = false;
 
 private:
     QSerialPort port_;
     bool failed_ = false;
-    bool pseudoTerminal_ = false;
 };
 
 // The machine's serial ports as QSerialPortInfo lists them. A pseudo-terminal is not listed; its

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QString>
+#include <QtGlobal>
+#include <chrono>
 #include <functional>
 
 // The serial port under the Modbus master: 8 data bits, 1 stop bit, no flow control; parity and
@@ -33,16 +34,19 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     // Every byte received so far and not yet read.
     virtual QByteArray readAll() = 0;
-    // Processes events until bytes are available to read, the port fails or the deadline passes.
-    // True when bytes are available.
-    virtual bool waitForBytes(QDeadlineTimer deadline) = 0;
+    // The time on the clock the line is timed by, in nanoseconds.
+    virtual qint64 nowNs() const
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // Processes events until bytes are available to read, the port fails or nowNs() reaches untilNs;
+    // a wait of a few milliseconds is slept precisely instead. True when bytes are available.
+    virtual bool waitForBytes(qint64 untilNs) = 0;
 
     // The port has failed since it was opened (unplugged, hung up); it must be opened again.
     virtual bool hasFailed() const = 0;
-    // Bytes take their wire time on this line at the baud rate the port was opened with, so that no
-    // answer to a request can arrive sooner than the request and the silence after it last. A real
-    // serial port does; a pseudo-terminal carries bytes at once unless its far side paces them.
-    virtual bool keepsWireTime() const = 0;
     virtual QString errorString() const = 0;
 
     // Called from the event loop when the open port fails on its own (unplugged, hung up), also

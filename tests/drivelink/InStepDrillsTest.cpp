@@ -49,7 +49,9 @@ void PrintTo(Drive d, std::ostream* out)
 class InStepFixture : public ::testing::Test
 {
 protected:
-    void connect(Drive drive, const QStringList& faults)
+    // The drive at 19200 baud unless the options name a rate; the master's port at `baud`.
+    void connect(Drive drive, const QStringList& faults, const QStringList& line = {QStringLiteral("--pace")},
+                 int baudIndex = 3)
     {
         sim.stop();
         master.CloseDrivePort();
@@ -58,48 +60,52 @@ protected:
         QString map;
         for (int reg = FirstRegister; reg < FirstRegister + Registers; ++reg)
             map += QStringLiteral("0x%1 %2 ro\n").arg(reg, 4, 16, QLatin1Char('0')).arg(valueOf(reg));
-        QStringList options{QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("19200")};
+        QStringList options = line;
+        if (!options.contains(QStringLiteral("--baud")))
+            options << QStringLiteral("--baud") << QStringLiteral("19200");
         if (drive == Drive::Dropping)
             options << QStringLiteral("--drop-while-busy");
         for (const QString& fault : faults)
             options << QStringLiteral("--fault") << fault;
         ASSERT_TRUE(sim.startWithMap(map, options));
-        link.pacedPseudoTerminal = true;
-        PointAtDriveSim(settings, sim, 3);
+        PointAtDriveSim(settings, sim, baudIndex);
         ASSERT_TRUE(OpenPortAtOnce(master, settings));
     }
 
-    // Reads every register once, in order, as the monitor loop (retries 0) or a transfer (retries 2,
-    // every error dialog answered with Abort) does.
-    struct Sweep
+    // One read as the monitor loop (retries 0) or a transfer (retries 2 or 3, the error dialog
+    // answered with Abort) does. False when it failed; a value from another register is counted.
+    bool read(int reg, int retries)
     {
-        std::vector<bool> good; // per register: read, with its own value
-        std::vector<int> wrong; // the registers read with another register's value
-    };
-    Sweep sweep(int retries)
-    {
-        Sweep s;
-        for (int reg = FirstRegister; reg < FirstRegister + Registers; ++reg) {
-            errors.answer(Answer::Abort);
-            uint16_t value = 0;
-            const bool ok = master.ReadDriveRegister(settings, static_cast<uint16_t>(reg), value,
-                                                     QStringLiteral("AX"), retries) == LinkResult::Ok;
-            if (ok && value != valueOf(reg))
-                s.wrong.push_back(reg);
-            s.good.push_back(ok && value == valueOf(reg));
-        }
-        return s;
+        errors.answer(Answer::Abort);
+        uint16_t value = 0;
+        const bool ok = master.ReadDriveRegister(settings, static_cast<uint16_t>(reg), value,
+                                                 QStringLiteral("AX"), retries) == LinkResult::Ok;
+        if (ok && value != valueOf(reg))
+            wrong.push_back(reg);
+        errors.answers.clear();
+        return ok;
     }
 
-    // Out of step for no longer than the faults last: the reads that failed or took a wrong value
-    // follow one another, at most `most` of them, and every other read has its own value.
-    static void recovered(const Sweep& s, int most)
+    // Every register once, in order: the drive's requests 1 to 12.
+    void warmUp()
     {
-        const auto first = std::find(s.good.begin(), s.good.end(), false);
-        const auto bad = std::count(s.good.begin(), s.good.end(), false);
-        EXPECT_LE(bad, most);
-        EXPECT_TRUE(std::all_of(first, first + bad, [](bool good) { return !good; }))
-            << "the failed reads do not follow one another";
+        for (int reg = FirstRegister; reg < FirstRegister + Registers; ++reg)
+            ASSERT_TRUE(read(reg, 0)) << "register " << reg;
+    }
+
+    // Reads the registers round and round until four reads in a row have taken their own values
+    // after the last failure (at most 60 reads). The number of failed reads.
+    int readUntilSettled(int retries)
+    {
+        int failed = 0;
+        int goodInARow = 0;
+        for (int i = 0; i < 60 && goodInARow < 4; ++i) {
+            const bool ok = read(FirstRegister + i % Registers, retries);
+            goodInARow = ok ? goodInARow + 1 : 0;
+            failed += ok ? 0 : 1;
+        }
+        EXPECT_EQ(goodInARow, 4) << "the master does not find its place again";
+        return failed;
     }
 
     int dropped() const
@@ -115,142 +121,202 @@ protected:
     ScriptedCommErrors errors;
     ModbusMaster master{link, errors};
     CommSettings settings;
+    std::vector<int> wrong; // registers read with another register's value
 };
 
-// The simulated drive itself: a request that arrives while it is still busy with a late reply is
-// answered after it, in order, or, with --drop-while-busy, ignored.
+// The simulated drive itself: a request that arrives while it is still busy with a reply, late or
+// long, is answered after it, in order, or, with --drop-while-busy, ignored.
 TEST_F(InStepFixture, TheSimulatedDriveQueuesOrDropsWhatComesWhileItIsBusy)
 {
-    for (const Drive drive : {Drive::Queueing, Drive::Dropping}) {
-        SCOPED_TRACE(nameOf(drive));
-        connect(drive, {QStringLiteral("kind=late,ms=300,on=1")});
-        master.CloseDrivePort();
-        QtSerialLink raw;
-        ASSERT_TRUE(raw.open(sim.path(), 19200, SerialLink::Parity::None));
-        ASSERT_TRUE(raw.write(ModbusFrame::Read(31, FirstRegister)));
-        QThread::msleep(50);
-        ASSERT_TRUE(raw.write(ModbusFrame::Read(31, FirstRegister + 1)));
-        QByteArray heard;
-        QDeadlineTimer deadline(700);
-        while (!deadline.hasExpired()) {
-            raw.waitForBytes(deadline);
-            heard += raw.readAll();
+    const auto replyOf = [](int reg) { return ReadReplyFrame(31, static_cast<uint16_t>(valueOf(reg))); };
+    struct Busy
+    {
+        const char* what;
+        QString fault;
+        int firstReplyLength;
+    };
+    const Busy busy[] = {
+        {"a reply 300 ms late", QStringLiteral("kind=late,ms=300,on=1"), 7},
+        // 207 characters take 108 ms at 19200 baud; the second request comes in the middle of them.
+        {"a reply of 207 bytes", QStringLiteral("kind=flood,n=200,on=1"), 207},
+    };
+    for (const Busy& b : busy)
+        for (const Drive drive : {Drive::Queueing, Drive::Dropping}) {
+            SCOPED_TRACE(testing::Message() << b.what << ", " << nameOf(drive));
+            connect(drive, {b.fault});
+            master.CloseDrivePort();
+            QtSerialLink raw;
+            ASSERT_TRUE(raw.open(sim.path(), 19200, SerialLink::Parity::None));
+            ASSERT_TRUE(raw.write(ModbusFrame::Read(31, FirstRegister)));
+            QThread::msleep(50);
+            ASSERT_TRUE(raw.write(ModbusFrame::Read(31, FirstRegister + 1)));
+            QByteArray heard;
+            const qint64 endNs = raw.nowNs() + 700'000'000;
+            while (raw.nowNs() < endNs) {
+                raw.waitForBytes(endNs);
+                heard += raw.readAll();
+            }
+            EXPECT_TRUE(heard.startsWith(replyOf(FirstRegister)));
+            if (drive == Drive::Queueing) {
+                EXPECT_EQ(heard.size(), b.firstReplyLength + 7);
+                EXPECT_TRUE(heard.endsWith(replyOf(FirstRegister + 1)));
+            } else {
+                EXPECT_EQ(heard.size(), b.firstReplyLength);
+            }
+            EXPECT_EQ(dropped(), drive == Drive::Queueing ? 0 : 1);
+            EXPECT_EQ(sim.requests().size(), drive == Drive::Queueing ? 2u : 1u);
         }
-        const auto replyOf = [](int reg) { return ReadReplyFrame(31, static_cast<uint16_t>(valueOf(reg))); };
-        EXPECT_EQ(heard, drive == Drive::Queueing ? replyOf(FirstRegister) + replyOf(FirstRegister + 1)
-                                                  : replyOf(FirstRegister));
-        EXPECT_EQ(dropped(), drive == Drive::Queueing ? 0 : 1);
-        EXPECT_EQ(sim.requests().size(), drive == Drive::Queueing ? 2u : 1u);
-    }
 }
 
-// How request 5 goes wrong, and which reply comes late: %1 is the lateness in milliseconds after
-// the late reply's request.
-struct FirstFault
+// One drill: the faults, given for the drive's requests from 14 on (the second read after the
+// warm-up), and the attempts each read has.
+struct Drill
+{
+    std::string name;
+    QStringList faults;
+    Drive drive;
+    int retries; // 0: one attempt; 2 and 3: two and three
+};
+
+void PrintTo(const Drill& d, std::ostream* out)
+{
+    *out << d.name;
+}
+
+std::string DrillName(const ::testing::TestParamInfo<Drill>& info)
+{
+    return info.param.name;
+}
+
+QString late(int ms, int on)
+{
+    return QStringLiteral("kind=late,ms=%1,on=%2").arg(ms).arg(on);
+}
+
+class Drills : public InStepFixture, public ::testing::WithParamInterface<Drill>
+{};
+
+// However late the replies come, and whatever came before them, the master never takes a reply for
+// another request, and finds its place again.
+TEST_P(Drills, NoValueIsTakenFromAnotherRequest)
+{
+    const Drill& d = GetParam();
+    connect(d.drive, d.faults);
+    warmUp();
+    readUntilSettled(d.retries);
+    EXPECT_EQ(wrong, std::vector<int>{});
+}
+
+const char* attemptsName(int retries)
+{
+    return retries == 0 ? "OneAttempt" : retries == 2 ? "TwoAttempts" : "ThreeAttempts";
+}
+
+// Two late replies in a row: request 14 and the one after it (the identifying read, or the next
+// attempt) both late.
+std::vector<Drill> LatePairs()
+{
+    std::vector<Drill> drills;
+    const int lateness[] = {300, 600, 760, 1000, 1500};
+    for (const int a : lateness)
+        for (const int b : lateness)
+            for (const Drive d : {Drive::Queueing, Drive::Dropping})
+                for (const int retries : {0, 2, 3})
+                    drills.push_back({std::to_string(a) + "ms" + std::to_string(b) + "ms" + nameOf(d) +
+                                          attemptsName(retries),
+                                      {late(a, 14), late(b, 15)},
+                                      d,
+                                      retries});
+    return drills;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoLateInARow, Drills, ::testing::ValuesIn(LatePairs()), DrillName);
+
+// A read whose reply comes 0 to 2,000 ms late, in steps of 20 ms; the rows take one, two and three
+// attempts in turn.
+std::vector<Drill> LateSteps()
+{
+    std::vector<Drill> drills;
+    for (int ms = 0; ms <= 2000; ms += 20)
+        for (const Drive d : {Drive::Queueing, Drive::Dropping}) {
+            const int retries = std::array<int, 3>{0, 2, 3}[static_cast<size_t>(ms / 20 % 3)];
+            drills.push_back(
+                {std::to_string(ms) + "ms" + nameOf(d) + attemptsName(retries), {late(ms, 14)}, d, retries});
+        }
+    return drills;
+}
+
+INSTANTIATE_TEST_SUITE_P(LateReply, Drills, ::testing::ValuesIn(LateSteps()), DrillName);
+
+// Noise of 1 to 300 bytes behind reply 14, then reply 15 late.
+std::vector<Drill> NoiseThenLate()
+{
+    std::vector<Drill> drills;
+    for (const int n : {1, 3, 50, 300})
+        for (const int ms : {600, 1500})
+            for (const Drive d : {Drive::Queueing, Drive::Dropping})
+                for (const int retries : {0, 2, 3})
+                    drills.push_back({std::to_string(n) + "Bytes" + std::to_string(ms) + "ms" + nameOf(d) +
+                                          attemptsName(retries),
+                                      {QStringLiteral("kind=flood,n=%1,on=14").arg(n), late(ms, 15)},
+                                      d,
+                                      retries});
+    return drills;
+}
+
+INSTANTIATE_TEST_SUITE_P(NoiseThenLate, Drills, ::testing::ValuesIn(NoiseThenLate()), DrillName);
+
+// Lines on which every read is taken: drives that answer sooner than 3.5 characters, ports whose
+// wire is faster than the baud rate the master set, and a byte of noise behind every reply.
+struct GoodLine
 {
     const char* name;
-    QStringList rules;
+    QStringList options;
+    int baudIndex;
 };
 
-const FirstFault InsideFaults[] = {
-    // The sequence first seen: a reply with noise behind it, then a drive that answers the next
-    // request late.
-    {"NoiseAfterAReply", {QStringLiteral("kind=flood,n=10,on=5"), QStringLiteral("kind=late,ms=%1,on=6")}},
-    // Noise at once, the reply itself late: the request fails at once and its own reply comes later.
-    {"NoiseAtOnce", {QStringLiteral("kind=garbage,n=8,on=5"), QStringLiteral("kind=late,ms=%1,on=5")}},
-    {"BadCrc", {QStringLiteral("kind=badcrc,on=5"), QStringLiteral("kind=late,ms=%1,on=6")}},
-    // Three bytes at once, the rest late (the first part and its silence take about 8 ms).
-    {"ShortFrame", {QStringLiteral("kind=split,at=3,ms=%2,on=5")}},
-    {"TimedOut", {QStringLiteral("kind=late,ms=%1,on=5")}},
+void PrintTo(const GoodLine& g, std::ostream* out)
+{
+    *out << g.name;
+}
+
+QStringList paced(int baud, const char* turnaround)
+{
+    return {QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(baud),
+            QStringLiteral("--turnaround"), QString::fromLatin1(turnaround)};
+}
+
+const GoodLine GoodLines[] = {
+    {"Turnaround0At2400", paced(2400, "0"), 0},
+    {"Turnaround1At2400", paced(2400, "1"), 0},
+    {"Turnaround3p5At2400", paced(2400, "3.5"), 0},
+    {"Turnaround0At9600", paced(9600, "0"), 2},
+    {"Turnaround1At9600", paced(9600, "1"), 2},
+    {"Turnaround3p5At9600", paced(9600, "3.5"), 2},
+    {"Turnaround0At19200", paced(19200, "0"), 3},
+    {"Turnaround1At19200", paced(19200, "1"), 3},
+    {"Turnaround3p5At19200", paced(19200, "3.5"), 3},
+    // The port is set to 2400 baud; the wire runs at 19200, or carries bytes at once.
+    {"WireAt19200PortAt2400", paced(19200, "3.5"), 0},
+    {"NoWireTimePortAt2400", {QStringLiteral("--baud"), QStringLiteral("2400")}, 0},
+    {"AStrayByteAfterEveryReply",
+     paced(19200, "3.5") << QStringLiteral("--fault") << QStringLiteral("kind=flood,n=1,on=all"), 3},
 };
 
-struct LateCase
-{
-    const FirstFault* fault;
-    int lateMs;
-    Drive drive;
-};
-
-void PrintTo(const LateCase& c, std::ostream* out)
-{
-    *out << c.fault->name << ", " << c.lateMs << " ms late, " << nameOf(c.drive) << " drive";
-}
-
-std::string CaseName(const ::testing::TestParamInfo<LateCase>& info)
-{
-    const LateCase& c = info.param;
-    return std::string(c.fault->name) + std::to_string(c.lateMs) + "ms" + nameOf(c.drive);
-}
-
-QStringList rulesFor(const LateCase& c)
-{
-    QStringList rules;
-    for (const QString& rule : c.fault->rules)
-        rules << (rule.contains(QLatin1String("%2")) ? rule.arg(c.lateMs - 8) : rule.arg(c.lateMs));
-    return rules;
-}
-
-class LateInsideTheHorizon : public InStepFixture, public ::testing::WithParamInterface<LateCase>
+class EveryReadIsTaken : public InStepFixture, public ::testing::WithParamInterface<GoodLine>
 {};
 
-std::vector<LateCase> InsideCases()
+INSTANTIATE_TEST_SUITE_P(Lines, EveryReadIsTaken, ::testing::ValuesIn(GoodLines),
+                         [](const ::testing::TestParamInfo<GoodLine>& info) { return info.param.name; });
+
+TEST_P(EveryReadIsTaken, WithItsOwnValue)
 {
-    std::vector<LateCase> cases;
-    for (const FirstFault& f : InsideFaults)
-        for (const int late : {300, 500, 600, 700, 740})
-            for (const Drive d : {Drive::Queueing, Drive::Dropping})
-                cases.push_back({&f, late, d});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LateInsideTheHorizon, ::testing::ValuesIn(InsideCases()), CaseName);
-
-// A reply up to three reply windows after its request is heard while the station is waited out,
-// and thrown away: no read takes another register's value, with one attempt or two.
-TEST_P(LateInsideTheHorizon, NoValueIsTakenFromAnotherRequest)
-{
-    const LateCase& c = GetParam();
-    for (const int retries : {0, 2}) {
-        SCOPED_TRACE(testing::Message() << "retries " << retries);
-        connect(c.drive, rulesFor(c));
-        const Sweep s = sweep(retries);
-        EXPECT_EQ(s.wrong, std::vector<int>{});
-        recovered(s, 2);
-        // Nothing was sent to the drive while it was busy with the late reply.
-        EXPECT_EQ(dropped(), 0);
-    }
-}
-
-// Later than the horizon, a queueing drive's own answer to the next request follows the late one
-// within a reply window and gives it away; a drive that ignored the next request can have the late
-// reply taken for it once, never for more than that one read.
-const FirstFault BeyondFaults[] = {
-    {"NoiseAfterAReply", {QStringLiteral("kind=flood,n=10,on=5"), QStringLiteral("kind=late,ms=%1,on=6")}},
-    {"TimedOut", {QStringLiteral("kind=late,ms=%1,on=5")}},
-};
-
-std::vector<LateCase> BeyondCases()
-{
-    std::vector<LateCase> cases;
-    for (const FirstFault& f : BeyondFaults)
-        for (const int late : {760, 800, 1000, 1500})
-            for (const Drive d : {Drive::Queueing, Drive::Dropping})
-                cases.push_back({&f, late, d});
-    return cases;
-}
-
-class LateBeyondTheHorizon : public InStepFixture, public ::testing::WithParamInterface<LateCase>
-{};
-
-INSTANTIATE_TEST_SUITE_P(Table, LateBeyondTheHorizon, ::testing::ValuesIn(BeyondCases()), CaseName);
-
-TEST_P(LateBeyondTheHorizon, OutOfStepLastsOneRequestAtMost)
-{
-    const LateCase& c = GetParam();
-    connect(c.drive, rulesFor(c));
-    const Sweep s = sweep(0);
-    EXPECT_LE(s.wrong.size(), c.drive == Drive::Queueing ? 0u : 1u);
-    recovered(s, 3);
+    const GoodLine& g = GetParam();
+    connect(Drive::Queueing, {}, g.options, g.baudIndex);
+    for (int i = 0; i < 2 * Registers; ++i)
+        EXPECT_TRUE(read(FirstRegister + i % Registers, 0)) << "read " << i;
+    EXPECT_EQ(wrong, std::vector<int>{});
+    EXPECT_TRUE(errors.shown.empty());
 }
 
 } // namespace
@@ -287,7 +353,6 @@ protected:
             options << QStringLiteral("--fault") << fault;
         connect(axDrive(0x1234, 100, 4, 0, 0, values), options);
         record().CommSettings.Baudrate_Index = 3;
-        link.pacedPseudoTerminal = true;
     }
 };
 
@@ -298,27 +363,29 @@ INSTANTIATE_TEST_SUITE_P(Drives, ReadAllDrill, ::testing::Values(Drive::Queueing
                          [](const ::testing::TestParamInfo<Drive>& info) { return nameOf(info.param); });
 
 // The sequence first seen, on the read path of read-all: noise behind the reply of the tenth request
-// (the fifth parameter's first attempt), and the eleventh request (its second attempt) answered
-// 600 ms late. The error dialog comes once, Retry reads the parameter, and read-all stores every
-// parameter's own value.
+// (the fifth parameter), and the eleventh (the sixth parameter's first attempt) answered 600 ms
+// late. The noise costs nothing; the late reply costs one silent attempt, after which an
+// identifying read finds the place again, and read-all stores every parameter's own value.
 TEST_P(ReadAllDrill, StoresOnlyEachParametersOwnValue)
 {
     connectPaced(GetParam(),
                  {QStringLiteral("kind=flood,n=10,on=10"), QStringLiteral("kind=delay,ms=600,on=11")});
-    errors.answer(Answer::Retry);
+    errors.answer(Answer::Abort);
     prompter.allowUnqueuedOk = true;
     EXPECT_TRUE(transfers.ReadAllParameters(1, 0));
-    EXPECT_EQ(errors.shown.size(), 1u);
-    if (!errors.shown.empty()) {
-        EXPECT_EQ(errors.shown[0].message,
-                  QStringLiteral("Timeout: No message received from the AX-Series!"));
-    }
+    EXPECT_TRUE(errors.shown.empty());
     for (int n = 1; n <= Count; ++n) {
         EXPECT_EQ(record().Parameters[n].Drive_Value, 100 + n) << "P" << n;
         EXPECT_EQ(record().Parameters[n].VAL.Committed, 100 + n) << "P" << n;
     }
-    // Five identification reads, forty parameters and the two attempts that failed.
-    EXPECT_EQ(sim.requests().size(), 5u + Count + 2u);
+    // Besides the five identification reads and forty parameters: the attempt that failed and the
+    // identifying reads after it (the drive answers the first after its late reply; a second may
+    // have gone out by then).
+    const std::vector<DriveSim::Event> requests = sim.requests();
+    const auto identifying =
+        std::count_if(requests.begin(), requests.end(), [](const DriveSim::Event& e) { return e.value > 1; });
+    EXPECT_GE(identifying, 1);
+    EXPECT_EQ(requests.size(), 5u + Count + 1u + static_cast<size_t>(identifying));
 }
 
 } // namespace

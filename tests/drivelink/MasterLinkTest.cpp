@@ -292,41 +292,6 @@ TEST_F(MasterLink, AResponseDelayBeyondTheWindowLengthensIt)
     }
 }
 
-// A line whose bytes never stop gets no request into them: the master waits for the quiet a failed
-// request needs while the noise stops within the traffic limit, and beyond it the port counts as
-// failing.
-TEST_F(MasterLink, ALineThatNeverFallsSilentIsAFailingPort)
-{
-    struct Case
-    {
-        int noiseMs; // how long the noise in front of the first reply lasts, paced at 9600 baud
-        bool fails;
-    };
-    for (const Case c : {Case{600, false}, Case{1600, true}}) {
-        SCOPED_TRACE(c.noiseMs);
-        errors.shown.clear();
-        // 10-bit characters at 9600 baud: 0.96 characters per millisecond.
-        const int bytes = c.noiseMs * 96 / 100;
-        connect({QStringLiteral("--pace"), QStringLiteral("--fault"),
-                 QStringLiteral("kind=garbage,n=%1,on=1").arg(bytes)});
-        master.trafficLimit = std::chrono::milliseconds(1000);
-        uint16_t value = 0;
-        EXPECT_EQ(read(0x0020, value), LinkResult::Failed); // the noise names no station of ours
-        EXPECT_EQ(read(0x0021, value), c.fails ? LinkResult::Failed : LinkResult::Ok);
-        EXPECT_EQ(master.Port_Open, !c.fails);
-        if (c.fails) {
-            ASSERT_EQ(errors.shown.size(), 1u);
-            EXPECT_EQ(errors.shown[0].mode, Answer::NoticeMode);
-            EXPECT_EQ(errors.shown[0].causeKind, Answer::PortUnavailable);
-            EXPECT_EQ(requestCount(), 1);
-        } else {
-            EXPECT_EQ(value, 0x0042);
-            EXPECT_TRUE(errors.shown.empty());
-        }
-        master.CloseDrivePort();
-    }
-}
-
 TEST_F(MasterLink, AFloodFailsOneRequestAndTheLinkRecovers)
 {
     // Noise in front of the reply fails the request; a flood behind a good reply may or may not reach

@@ -52,21 +52,18 @@ protected:
 
     // One read with one attempt and the error dialog's message of its failure (empty when it
     // succeeded).
-    QString read(uint16_t& value)
+    QString read(uint16_t& value, uint16_t reg = 0x0020)
     {
         errors.shown.clear();
         errors.answer(Answer::Abort);
-        const LinkResult r = master.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 1);
+        const LinkResult r = master.ReadDriveRegister(settings, reg, value, QStringLiteral("AX"), 1);
         errors.answers.clear();
         if (r == LinkResult::Ok)
             return {};
         return errors.shown.empty() ? QStringLiteral("(no dialog)") : errors.shown.front().message;
     }
 
-    static double msBetween(ScriptedLine::Clock::time_point a, ScriptedLine::Clock::time_point b)
-    {
-        return duration<double, std::milli>(b - a).count();
-    }
+    static double msBetween(qint64 a, qint64 b) { return static_cast<double>(b - a) / 1e6; }
 
     ScriptedLine line;
     ScriptedCommErrors errors;
@@ -75,31 +72,45 @@ protected:
 };
 
 const char* const Taken = "";
-const char* const Early =
-    "The reply came before the request could have reached the AX: it answers an earlier request!";
 const char* const MoreData = "More data than one reply received from the AX!";
+const char* const Refused = "Exception code 02 (Illegal Data Address) received from the AX!";
 
 struct TimingCase
 {
     const char* what;
     std::vector<Burst> bursts;
-    bool wireTime;
     const char* message;
+    bool outOfStep;
 };
 
-// A station in step: the reply is taken when it begins after the request and the silence after it
-// (on a line that keeps wire time) and the line then stays silent for the inter-frame gap.
+// A station in step: a whole reply is taken however soon it begins (a fast drive, or a port whose
+// wire is faster than its baud rate), and bytes behind it that hold no whole frame are noise; a
+// second frame behind it means the station answered twice or late.
 TEST_F(MasterStepRules, WhenAReplyIsTaken)
 {
+    const QByteArray noise300(300, '\x55');
     const TimingCase cases[] = {
-        {"after the request and its silence", {at(60, reply(0x1234))}, true, Taken},
-        {"while the request is still being sent", {at(20, reply(0x1234))}, true, Early},
-        {"the same on a line without wire time", {at(20, reply(0x1234))}, false, Taken},
-        {"after the request, within the silence after it", {at(36, reply(0x1234))}, true, Early},
-        {"an exception reply that early", {at(20, exceptionReply())}, true, Early},
-        {"with one byte more behind it", {at(60, reply(0x1234) + '\0')}, true, MoreData},
-        {"with noise within the silence after it", {at(60, reply(0x1234)), at(68, "\xFF")}, true, MoreData},
-        {"with a second reply behind it", {at(60, reply(0x1234)), at(61, reply(0x5678))}, false, MoreData},
+        {"after the request and its silence", {at(60, reply(0x1234))}, Taken, false},
+        {"at once", {at(0, reply(0x1234))}, Taken, false},
+        {"while the request is still being sent", {at(20, reply(0x1234))}, Taken, false},
+        {"an exception reply at once", {at(0, exceptionReply())}, Refused, false},
+        {"with one byte behind it", {at(60, reply(0x1234) + '\0')}, Taken, false},
+        {"with four bytes behind it, one short of a frame",
+         {at(60, reply(0x1234) + reply(0x5678).left(4))},
+         Taken,
+         false},
+        {"with noise within the silence after it", {at(60, reply(0x1234)), at(68, "\xFF")}, Taken, false},
+        {"with 300 bytes of noise behind it", {at(60, reply(0x1234) + noise300)}, Taken, false},
+        {"with a reply whose check fails behind it",
+         {at(60, reply(0x1234) + reply(0x5678).left(6) + '\0')},
+         Taken,
+         false},
+        {"with a second reply behind it", {at(60, reply(0x1234)), at(61, reply(0x5678))}, MoreData, true},
+        {"with a second reply and noise behind it",
+         {at(60, reply(0x1234) + reply(0x5678) + "\xFF\xFF")},
+         MoreData,
+         true},
+        {"with an exception reply behind it", {at(60, reply(0x1234) + exceptionReply())}, MoreData, true},
     };
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,7 +119,6 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
         fresh.openSettleTime = milliseconds(0);
         fresh.Setup_Settings = settings;
         ASSERT_TRUE(fresh.OpenDrivePort());
-        line.wireTime = c.wireTime;
         line.answers = {c.bursts};
         uint16_t value = 0;
         errors.shown.clear();
@@ -118,15 +128,72 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
         if (c.message == Taken) {
             EXPECT_EQ(r, LinkResult::Ok);
             EXPECT_EQ(value, 0x1234);
-            EXPECT_FALSE(fresh.OutOfStep(Station));
         } else {
             EXPECT_EQ(r, LinkResult::Failed);
             ASSERT_EQ(errors.shown.size(), 1u);
             EXPECT_EQ(errors.shown[0].message, QString::fromLatin1(c.message));
-            EXPECT_TRUE(fresh.OutOfStep(Station));
         }
-        QThread::msleep(100); // the script's bytes are over before the next case
-        line.purgeInput();
+        EXPECT_EQ(fresh.OutOfStep(Station), c.outOfStep);
+        line.pass(seconds(1));
+        line.hush();
+    }
+}
+
+// From a station whose place is found by time (no block of registers is known), the first reply
+// after a failure must stand a whole reply window of silence: noise behind it fails it too.
+TEST_F(MasterStepRules, NoiseBehindTheFirstReplyFromAStationPlacedByTimeFailsIt)
+{
+    line.answers = {{}, {at(50, reply(0x2222) + '\0')}, {at(50, reply(0x3333))}};
+    uint16_t value = 0;
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value), QString::fromLatin1(MoreData));
+    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(value, 0x3333);
+}
+
+// A line whose bytes never stop gets no request into them: the master waits for the quiet a failed
+// request needs while the noise stops within the traffic limit, and beyond it the port counts as
+// failing. The noise is a byte every 4 ms, closer than the 14.6 ms silence that ends a frame.
+TEST_F(MasterStepRules, ALineThatNeverFallsSilentIsAFailingPort)
+{
+    struct Case
+    {
+        int noiseMs;
+        bool fails;
+    };
+    for (const Case c : {Case{600, false}, Case{999, false}, Case{1100, true}, Case{1600, true}}) {
+        SCOPED_TRACE(c.noiseMs);
+        ModbusMaster fresh{line, errors};
+        fresh.replyWindow = Window;
+        fresh.openSettleTime = milliseconds(0);
+        fresh.trafficLimit = milliseconds(1000);
+        fresh.Setup_Settings = settings;
+        ASSERT_TRUE(fresh.OpenDrivePort());
+        std::vector<Burst> noise;
+        for (int ms = 20; ms <= 20 + c.noiseMs; ms += 4)
+            noise.push_back(at(ms, "\xAA"));
+        line.answers = {noise, {at(50, reply(0x0042))}};
+        const size_t writesBefore = line.writes.size();
+        uint16_t value = 0;
+        errors.answer(Answer::Abort);
+        EXPECT_EQ(fresh.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 1),
+                  LinkResult::Failed);
+        errors.answers.clear();
+        errors.shown.clear();
+        const LinkResult second = fresh.ReadDriveRegister(settings, 0x0021, value, QStringLiteral("AX"), 1);
+        EXPECT_EQ(second, c.fails ? LinkResult::Failed : LinkResult::Ok);
+        EXPECT_EQ(fresh.Port_Open, !c.fails);
+        if (c.fails) {
+            ASSERT_EQ(errors.shown.size(), 1u);
+            EXPECT_EQ(errors.shown[0].mode, Answer::NoticeMode);
+            EXPECT_EQ(errors.shown[0].causeKind, Answer::PortUnavailable);
+            EXPECT_EQ(line.writes.size() - writesBefore, 1u);
+        } else {
+            EXPECT_EQ(value, 0x0042);
+            EXPECT_TRUE(errors.shown.empty());
+        }
+        line.pass(seconds(2));
+        line.hush();
     }
 }
 
@@ -163,9 +230,10 @@ class OrderOfEvents : public MasterStepRules, public ::testing::WithParamInterfa
 INSTANTIATE_TEST_SUITE_P(Rules, OrderOfEvents, ::testing::ValuesIn(Orders),
                          [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.what; });
 
-// After any of these, the station gets nothing more until three reply windows have passed since the
-// request (and the request and the silence after it), and until the line has been quiet for two
-// windows after the last byte heard; then its next reply is taken only after a window of silence.
+// With no block of registers known to identify a reply, after any of these the station gets nothing
+// more until three reply windows have passed since the request (and the request and the silence
+// after it), and until the line has been quiet for two windows after the last byte heard; then its
+// next reply is taken only after a window of silence.
 TEST_P(OrderOfEvents, TheStationIsWaitedOutThenProvesItselfInStep)
 {
     const OrderCase& c = GetParam();
@@ -173,7 +241,7 @@ TEST_P(OrderOfEvents, TheStationIsWaitedOutThenProvesItselfInStep)
     uint16_t value = 0;
     EXPECT_EQ(read(value).isEmpty(), c.firstTaken);
     EXPECT_NE(master.OutOfStep(Station), c.firstTaken);
-    QThread::msleep(static_cast<unsigned long>(c.pauseMs));
+    line.pass(milliseconds(c.pauseMs));
 
     const QString second = read(value);
     EXPECT_EQ(second, QString());
@@ -185,14 +253,13 @@ TEST_P(OrderOfEvents, TheStationIsWaitedOutThenProvesItselfInStep)
         lastByte = std::max(lastByte, duration<double, std::milli>(b.after).count());
     const double horizon = duration<double, std::milli>(master.LateReplyReach(settings)).count();
     EXPECT_NEAR(horizon, 347.9, 0.1);
-    // The master counts from just before it hands a request to the port, the line from the handing.
-    const double gap = msBetween(line.writes[0], line.writes[1]) + 0.2;
+    const double gap = msBetween(line.writes[0], line.writes[1]);
     EXPECT_GE(gap, horizon);
     if (lastByte > 0) {
         EXPECT_GE(gap, lastByte + 2 * Window.count());
     }
     // The second reply stood a window of silence before it was taken.
-    EXPECT_GE(msBetween(line.writes[1], ScriptedLine::Clock::now()), 50 + Window.count());
+    EXPECT_GE(msBetween(line.writes[1], line.nowNs()), 50 + Window.count());
 }
 
 // A drive that queued the next request behind its late answer sends both: the first, though it
@@ -207,6 +274,139 @@ TEST_F(MasterStepRules, AReplyThatAnotherFollowsIsNotTakenFromAStationOutOfStep)
     EXPECT_EQ(value, 0);
     EXPECT_EQ(read(value), QString());
     EXPECT_EQ(value, 0x3333);
+}
+
+// A reply to a read of `count` registers.
+QByteArray blockReply(int count)
+{
+    QByteArray f;
+    f.append(static_cast<char>(Station)).append(static_cast<char>(ModbusFrame::ReadHolding));
+    f.append(static_cast<char>(2 * count));
+    for (int i = 0; i < count; ++i)
+        f.append(char(0x0A)).append(static_cast<char>(i));
+    return WithCrc(f);
+}
+
+// What answers each identifying read after the failure, and how the next read ends.
+struct IdentityCase
+{
+    const char* what;
+    std::vector<std::vector<Burst>> identifying;
+    std::vector<int> counts; // registers the identifying reads ask for
+    const char* message;     // of the read after the failure
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+const IdentityCase Identities[] = {
+    {"AnsweredAtOnce", {{at(20, blockReply(2))}}, {2}, Taken},
+    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(30, blockReply(2))}}, {2}, Taken},
+    {"UnansweredThenTheLateReplyAndBoth",
+     {{}, {at(5, reply(0x1111)), at(15, blockReply(2)), at(30, blockReply(3))}},
+     {2, 3},
+     Taken},
+    // The reply to the first identifying read comes after the second was sent: it is not taken for
+    // the second, whose own reply is still owed.
+    {"TheEarlierOnesReplyIsNotTakenForTheLater",
+     {{}, {at(5, blockReply(2))}, {at(10, blockReply(3)), at(20, blockReply(4))}},
+     {2, 3, 4},
+     Taken},
+    {"NeverAnswered", {{}, {}, {}}, {2, 3, 4}, "Timeout: No message received from the AX!"},
+};
+
+class FindingThePlace : public MasterStepRules, public ::testing::WithParamInterface<IdentityCase>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Identity, FindingThePlace, ::testing::ValuesIn(Identities),
+                         [](const ::testing::TestParamInfo<IdentityCase>& info) { return info.param.what; });
+
+// Four registers read one after another make a block. After a read that goes unanswered, the next
+// request waits for the reply to an identifying read of several registers from that block, whose
+// byte count no reply still owed has; everything else heard meanwhile is thrown away.
+TEST_P(FindingThePlace, TheRequestWaitsForTheReplyToTheLatestIdentifyingRead)
+{
+    const IdentityCase& c = GetParam();
+    for (int i = 0; i < 4; ++i)
+        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+    line.answers.push_back({}); // the failed read
+    for (const std::vector<Burst>& answer : c.identifying)
+        line.answers.push_back(answer);
+    line.answers.push_back({at(50, reply(0x3333))});
+    uint16_t value = 0;
+    for (uint16_t reg = 0x0020; reg < 0x0024; ++reg)
+        ASSERT_EQ(read(value, reg), QString());
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+
+    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(c.message));
+    std::vector<QByteArray> sent(line.frames.begin() + 5, line.frames.end());
+    std::vector<QByteArray> expected;
+    for (const int count : c.counts)
+        expected.push_back(ModbusFrame::Read(Station, 0x0020, static_cast<uint16_t>(count)));
+    if (c.message == Taken) {
+        expected.push_back(ModbusFrame::Read(Station, 0x0021));
+        EXPECT_EQ(value, 0x3333);
+        EXPECT_FALSE(master.OutOfStep(Station));
+    }
+    EXPECT_EQ(sent, expected);
+}
+
+// With a block of three registers there are two counts. When both are unanswered (the drive ignored
+// them), the next identifying read asks the count whose first unanswered read is the latest, and its
+// reply shows every read up to that one over; the next free count then finds the place.
+TEST_F(MasterStepRules, WhenEveryCountIsUnansweredTheUnansweredReadsDwindle)
+{
+    for (int i = 0; i < 3; ++i)
+        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+    line.answers.push_back({});                      // the failed read
+    line.answers.push_back({});                      // identifying read of 2
+    line.answers.push_back({});                      // of 3
+    line.answers.push_back({at(20, blockReply(3))}); // of 3 again: its reply answers the first 3
+    line.answers.push_back({at(20, blockReply(2))}); // the next read: 2 is free again
+    line.answers.push_back({at(50, reply(0x3333))});
+    uint16_t value = 0;
+    for (uint16_t reg = 0x0020; reg < 0x0023; ++reg)
+        ASSERT_EQ(read(value, reg), QString());
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+    // The reply to the earlier read of 3 came after that read's window: the message says so.
+    EXPECT_EQ(read(value, 0x0021),
+              QStringLiteral("Timeout: No message received from the AX!\rA reply came after "
+                             "the reply window: if the drive answers this slowly, raise the "
+                             "Response Delay."));
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x3333);
+    const std::vector<QByteArray> sent(line.frames.begin() + 4, line.frames.end());
+    EXPECT_EQ(sent, (std::vector<QByteArray>{
+                        ModbusFrame::Read(Station, 0x0020, 2), ModbusFrame::Read(Station, 0x0020, 3),
+                        ModbusFrame::Read(Station, 0x0020, 3), ModbusFrame::Read(Station, 0x0020, 2),
+                        ModbusFrame::Read(Station, 0x0021)}));
+}
+
+// A drive that refuses the identifying read leaves the master to wait out late replies by time, and
+// the log says so.
+TEST_F(MasterStepRules, ARefusedIdentifyingReadFallsBackToTime)
+{
+    std::vector<QString> notes;
+    master.note = [&](const QString& line) { notes.push_back(line); };
+    for (int i = 0; i < 2; ++i)
+        line.answers.push_back({at(50, reply(0x0100))});
+    line.answers.push_back({});
+    line.answers.push_back({at(20, exceptionReply())});
+    line.answers.push_back({at(50, reply(0x3333))});
+    uint16_t value = 0;
+    ASSERT_EQ(read(value, 0x0020), QString());
+    ASSERT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(value, 0x3333);
+    ASSERT_EQ(line.writes.size(), 5u);
+    EXPECT_EQ(line.frames[3], ModbusFrame::Read(Station, 0x0020, 2));
+    EXPECT_GE(msBetween(line.writes[3], line.writes[4]), 3 * Window.count());
+    EXPECT_EQ(notes,
+              std::vector<QString>{QStringLiteral("Station 31: late replies are waited out by time, "
+                                                  "because it refused a read of registers 0020..0021.")});
 }
 
 } // namespace

@@ -240,7 +240,9 @@ protected:
         std::vector<std::string> out;
         for (const DriveSim::Event& e : sim.requests()) {
             char text[32];
-            if (e.function == 3)
+            if (e.function == 3 && e.value > 1)
+                std::snprintf(text, sizeof text, "r %04X..%d", e.reg, e.value); // an identifying read
+            else if (e.function == 3)
                 std::snprintf(text, sizeof text, "r %04X", e.reg);
             else
                 std::snprintf(text, sizeof text, "w %04X=%04X", e.reg, e.value);

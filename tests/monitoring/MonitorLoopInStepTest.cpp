@@ -63,7 +63,6 @@ protected:
         CommSettings& s = d.CommSettings;
         PointAtDriveSim(s, sim, 3);
         s.Drive_Online = true;
-        link.pacedPseudoTerminal = true;
         ASSERT_TRUE(OpenPortAtOnce(master, s));
     }
 
@@ -108,27 +107,31 @@ TEST_P(MonitorLoopInStep, NoMeterShowsAnotherMetersRegisterAndTheRunRecovers)
     for (int n = 1; n <= 4; ++n)
         for (const double v : view[n].values)
             ASSERT_EQ(v, valueOfMeter(n)) << "meter " << n;
-    // Requests 200 (meter 4 of the 49th pass) and 201 (meter 1 of the 50th) were not taken; every
-    // other read was, the one right after them included.
+    // Request 201 (meter 1 of the 50th pass) was not taken; every other read was, request 200 with
+    // the noise behind its reply included.
     std::vector<size_t> failed;
     for (size_t i = 0; i < updates.size(); ++i)
         if (updates[i].second)
             failed.push_back(i + 4 + 1); // the request number: after the four set-up reads
-    EXPECT_EQ(failed, (std::vector<size_t>{200, 201}));
+    EXPECT_EQ(failed, (std::vector<size_t>{201}));
     EXPECT_TRUE(errors.shown.empty());
-    // The late reply came while request 201's station was waited out: the next request followed it.
+    // After it, identifying reads of several registers, and the next meter's read only after the
+    // late reply had come.
     const std::vector<DriveSim::Event> log = sim.log();
-    std::vector<double> requests;
+    std::vector<const DriveSim::Event*> requests;
     double lateReply = 0;
     for (const DriveSim::Event& e : log) {
         if (e.kind == QLatin1String("REQ"))
-            requests.push_back(e.time);
+            requests.push_back(&e);
         else if (e.kind == QLatin1String("REP") && requests.size() == 201)
             lateReply = e.time;
     }
-    ASSERT_GT(requests.size(), 202u);
-    EXPECT_GT(requests[201], lateReply);
-    EXPECT_GE(requests[201] - requests[200], 0.75);
+    ASSERT_GT(requests.size(), 203u);
+    EXPECT_GT(requests[201]->value, 1);
+    const auto next = std::find_if(requests.begin() + 201, requests.end(),
+                                   [](const DriveSim::Event* e) { return e->value == 1; });
+    ASSERT_NE(next, requests.end());
+    EXPECT_GT((*next)->time, lateReply);
 }
 
 } // namespace

@@ -53,7 +53,8 @@ protected:
         CommSettings s;
         PointAtDriveSim(s, sim, 3);
         s.Drive_Online = true;
-        master.replyWindow = std::chrono::milliseconds(80);
+        // Long enough that no reply of the unpaced drive misses it on a busy machine.
+        master.replyWindow = std::chrono::milliseconds(500);
         ASSERT_TRUE(OpenPortAtOnce(master, s));
         record().CommSettings = s;
     }
@@ -68,12 +69,15 @@ protected:
         return {map[1], map[2], map[3], map[4]};
     }
 
+    // The registers read one at a time; the identifying reads of several registers after a failed
+    // read are left out.
     std::vector<int> requestedRegisters() const
     {
         std::vector<int> out;
         for (const DriveSim::Event& e : sim.requests()) {
             EXPECT_EQ(e.function, 3);
-            out.push_back(e.reg);
+            if (e.value == 1)
+                out.push_back(e.reg);
         }
         return out;
     }

@@ -67,7 +67,8 @@ protected:
     {
         connect(
             {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=%1").arg(FirstRegister + 3) + on});
-        master.replyWindow = std::chrono::milliseconds(60);
+        // A window that no reply of the unpaced drive misses on a busy machine: only channel 4 fails.
+        master.replyWindow = std::chrono::milliseconds(1000);
         reader_ = std::make_unique<DriveTrendReader>(registers, master, network->Drive_Prm_Array_Array[1], 1);
         sampler_ = std::make_unique<TrendSampler>(*reader_, clock, chart, writer, random);
         TrendRunSettings s;

@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-// A serial link for tests that answers single-register reads and writes from a register map, as a
-// drive at one station would, without a pseudo-terminal. It can refuse to open, fall silent, or
+// A serial link for tests that answers reads and single-register writes from a register map, as a
+// drive at one station would, at once and without a pseudo-terminal. It can refuse to open, fall silent, or
 // fail as an unplugged port does.
 class FakeSerialLink : public SerialLink
 {
@@ -40,15 +40,13 @@ public:
         out.swap(pending_);
         return out;
     }
-    bool waitForBytes(QDeadlineTimer deadline) override
+    bool waitForBytes(qint64 untilNs) override
     {
-        while (pending_.isEmpty() && !failed_ && !deadline.hasExpired())
+        while (pending_.isEmpty() && !failed_ && nowNs() < untilNs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return !pending_.isEmpty();
     }
     bool hasFailed() const override { return failed_; }
-    // Replies are there at once, as on a pseudo-terminal without pacing.
-    bool keepsWireTime() const override { return false; }
     QString errorString() const override { return failed_ ? QStringLiteral("Device removed") : QString(); }
 
     // The port goes away as an unplugged adapter does.
@@ -76,9 +74,16 @@ private:
         const uint16_t reg = word(2);
         const auto self = static_cast<uint8_t>(station);
         if (function == ModbusFrame::ReadHolding) {
-            const auto it = registers.find(reg);
-            return it == registers.end() ? ExceptionFrame(self, function, 2)
-                                         : ReadReplyFrame(self, it->second);
+            QByteArray reply;
+            reply.append(static_cast<char>(self)).append(static_cast<char>(function));
+            reply.append(static_cast<char>(2 * word(4)));
+            for (uint16_t i = 0; i < word(4); ++i) {
+                const auto it = registers.find(static_cast<uint16_t>(reg + i));
+                if (it == registers.end())
+                    return ExceptionFrame(self, function, 2);
+                reply.append(static_cast<char>(it->second >> 8)).append(static_cast<char>(it->second & 0xFF));
+            }
+            return WithCrc(reply);
         }
         if (function == ModbusFrame::WriteSingle) {
             if (refusedWrites.count(reg))

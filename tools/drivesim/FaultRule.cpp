@@ -103,6 +103,8 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
             rule.code = static_cast<int>(v);
         } else if (ParseNumber(value, v) && key == "n") {
             rule.n = static_cast<int>(v);
+        } else if (ParseNumber(value, v) && key == "run" && v >= 1) {
+            rule.run = v;
         } else {
             error = "bad fault option: " + part;
             return false;
@@ -118,9 +120,16 @@ bool FaultRule::applies(int fc, uint16_t address, std::mt19937& random)
     if ((function >= 0 && function != fc) || (reg >= 0 && reg != address))
         return false;
     ++seen;
+    if (following > 0) {
+        --following;
+        return true;
+    }
     if (seen < first || (last >= 0 && seen > last))
         return false;
-    return percent >= 100 || std::uniform_real_distribution<double>(0, 100)(random) < percent;
+    if (percent < 100 && std::uniform_real_distribution<double>(0, 100)(random) >= percent)
+        return false;
+    following = run - 1;
+    return true;
 }
 
 long FaultRule::time(std::mt19937& random) const

@@ -5,7 +5,8 @@
 #include <string>
 
 // One injected fault: what goes wrong, for which requests, at which occurrences, and how often.
-// Written as "kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P][,code=C][,n=B]".
+// Written as
+// "kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P][,code=C][,n=B][,run=R]".
 struct FaultRule
 {
     enum class Kind
@@ -38,7 +39,9 @@ struct FaultRule
     int at = 3;
     int code = -1;
     int n = 16;
+    long run = 1; // an occurrence that meets the fault makes the next run - 1 matching ones meet it too
     long seen = 0;
+    long following = 0; // of the current run, still to come
 
     static bool parse(const std::string& text, FaultRule& rule, std::string& error);
     // The kind as the rules write it (the first of its names).

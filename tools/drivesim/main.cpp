@@ -30,6 +30,7 @@ struct Options
     char parity = 'N';
     int stopBits = 1;
     bool pace = false;
+    double turnaround = 3.5;
     bool dropWhileBusy = false;
     unsigned seed = 1;
     std::string log;
@@ -70,17 +71,20 @@ const char* usage =
     "  --parity N|E|O      parity (default N)\n"
     "  --stopbits 1|2      stop bits (default 1)\n"
     "  --pace              every byte leaves at its wire time at that baud rate\n"
+    "  --turnaround C      characters of silence between a request and its reply (default 3.5);\n"
+    "                      0 answers as soon as the request is in\n"
     "  --log FILE          records each request (time, function, register, value) and each reply\n"
     "  --fault RULE        injects a fault; repeatable. RULE:\n"
     "                      kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P]\n"
-    "                      [,code=C][,n=B]\n"
+    "                      [,code=C][,n=B][,run=R]\n"
     "                      K: noreply delay late split truncate badcrc station function count\n"
     "                      register value exception echo garbage flood hangup\n"
     "                      on: the matching requests (counted from 1) it is for; pct: of those, each\n"
     "                      meets it with a chance of P percent; ms: how late a delayed reply leaves,\n"
     "                      or the gap in a split one, T1-T2 drawn anew each time; n: bytes of noise\n"
     "                      before (garbage) or after (flood) the reply, where noise before a delayed\n"
-    "                      reply still comes at once\n"
+    "                      reply still comes at once; run: an occurrence that meets the fault makes\n"
+    "                      the next R-1 matching requests meet it too\n"
     "  --seed N            the draw of pct and of ms ranges (default 1)\n"
     "  --drop-while-busy   requests that arrive while a reply is prepared or sent are ignored, as\n"
     "                      some drives do; without it they are answered in order after it, late ones\n"
@@ -122,6 +126,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.stopBits = std::atoi(value().c_str());
         else if (a == "--pace")
             o.pace = true;
+        else if (a == "--turnaround")
+            o.turnaround = std::strtod(value().c_str(), nullptr);
         else if (a == "--drop-while-busy")
             o.dropWhileBusy = true;
         else if (a == "--seed")
@@ -177,8 +183,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         o.database =
             (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PLOX_STD.PLOXDATA";
     }
-    if (o.station < 1 || o.station > 247 || o.baud <= 0 || (o.stopBits != 1 && o.stopBits != 2) ||
-        (o.parity != 'N' && o.parity != 'E' && o.parity != 'O')) {
+    if (o.station < 1 || o.station > 247 || o.baud <= 0 || !(o.turnaround >= 0) ||
+        (o.stopBits != 1 && o.stopBits != 2) || (o.parity != 'N' && o.parity != 'E' && o.parity != 'O')) {
         std::fprintf(stderr, "%s", usage);
         return false;
     }
@@ -475,10 +481,10 @@ int main(int argc, char** argv)
             return nullptr;
         };
 
-        // The request occupies the line for its own wire time, then the drive keeps 3.5 characters
-        // of silence before it answers.
+        // The request occupies the line for its own wire time, then the drive keeps its turnaround
+        // silence before it answers.
         const double requestEnd = arrived + charTime * length;
-        double start = requestEnd + charTime * 3.5;
+        double start = requestEnd + charTime * o.turnaround;
         if (has(FaultRule::Kind::Echo))
             line.send(std::vector<uint8_t>(req, req + length), arrived);
         if (has(FaultRule::Kind::HangUp)) {
