@@ -4,6 +4,7 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -23,6 +24,9 @@ bool hasPendingInput(const QSerialPort& port)
     return false;
 #endif
 }
+
+constexpr std::chrono::milliseconds lockRetryTime{250};
+constexpr std::chrono::milliseconds lockRetryStep{10};
 
 } // namespace
 
@@ -60,9 +64,16 @@ bool QtSerialLink::open(const QString& portName, int baudRate, Parity parity)
     port_.setParity(parity == Parity::Odd    ? QSerialPort::OddParity
                     : parity == Parity::Even ? QSerialPort::EvenParity
                                              : QSerialPort::NoParity);
-    // QSerialPort opens exclusively (lock file and TIOCEXCL), so a port in use is refused.
-    if (!port_.open(QIODevice::ReadWrite))
-        return false;
+    // QSerialPort opens exclusively (lock file and TIOCEXCL), so a port in use is refused. A program
+    // that closes a port lets go of the device before it removes its lock file; a port opened in that
+    // moment (a pseudo-terminal whose number was just handed on) is asked again for a short while
+    // before it counts as in use.
+    const auto giveUp = std::chrono::steady_clock::now() + lockRetryTime;
+    while (!port_.open(QIODevice::ReadWrite)) {
+        if (port_.error() != QSerialPort::PermissionError || std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(lockRetryStep);
+    }
     return true;
 }
 
