@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -493,9 +495,15 @@ TEST_F(SetupWindow, AScanAfterATestSaysHowTheScanWent)
             pointAtDrive();
             window->TestCom->click();
             ASSERT_EQ(window->TestResult->text(), QStringLiteral("Communication OK"));
+            // Holding the far side keeps the pseudo-terminal's number from being handed to another
+            // test's drive while the scan looks for the port that went away.
+            const int held =
+                row.portGoes ? ::open(sim.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY) : -1;
             if (row.portGoes)
                 sim.stop();
             (window.get()->*row.button)->click();
+            if (held >= 0)
+                ::close(held);
             ASSERT_TRUE(window->isVisible());
             EXPECT_EQ(window->TestResult->text(), row.outcome);
             EXPECT_EQ(window->Communication_test_bar->value(), 0);
