@@ -313,23 +313,40 @@ CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, c
     return errors_.ShowCommError(message, CommErrorReporter::ErrorMode, verdict.causeKind, log);
 }
 
+// Bytes ahead of the reply that cannot begin a frame from the station are set aside, so that a
+// glitch on the line costs no read. They go back in front of the reply when the read fails: the
+// exchange log shows them, and a window holding nothing else is judged on them as before.
 ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
 {
     qint64 deadlineNs = link_.nowNs() + nanos(window_);
     bool started = false;
+    QByteArray noise;
+    const auto failedWith = [&](ReplyVerdict v) {
+        reply_.prepend(noise);
+        return v;
+    };
     for (;;) {
         collect();
+        if (const qsizetype skip = NoiseBeforeReply(expected, reply_); skip > 0) {
+            noise += reply_.left(skip);
+            reply_.remove(0, skip);
+        }
         if (!started && !reply_.isEmpty()) {
             started = true;
             deadlineNs = link_.nowNs() + nanos(window_);
         }
         const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
-        if (v.state != ReplyVerdict::Incomplete)
+        if (v.state == ReplyVerdict::Valid || v.exception)
             return v;
+        if (v.state == ReplyVerdict::Failed)
+            return failedWith(v);
         if (link_.hasFailed())
-            return ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
-        if (link_.nowNs() >= deadlineNs)
-            return CheckReplyBytes(expected, reply_, true);
+            return failedWith(ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable));
+        if (link_.nowNs() >= deadlineNs) {
+            if (reply_.isEmpty())
+                return failedWith(CheckReplyBytes(expected, noise + reply_, true));
+            return failedWith(CheckReplyBytes(expected, reply_, true));
+        }
         link_.waitForBytes(deadlineNs);
     }
 }

@@ -128,10 +128,23 @@ ReplyVerdict ExtraBytesFailure(const ReplyExpectation& x, qsizetype received)
                   QLatin1Char('!'));
 }
 
-ReplyVerdict EarlyReplyFailure(const ReplyExpectation& x)
+qsizetype NoiseBeforeReply(const ReplyExpectation& x, const QByteArray& received)
 {
-    return failed(QStringLiteral("The reply came before the request could have reached the ") + x.deviceName +
-                  QStringLiteral(": it answers an earlier request!"));
+    // Any frame from the station begins with its number and a function the master sends (or that
+    // function's exception code). Bytes before such a beginning answer nothing: a glitch as a
+    // transmitter lets go of the bus, or the tail of noise that came just after the request left.
+    const auto beginsFrame = [&](qsizetype i) {
+        if (at(received, static_cast<int>(i)) != x.station)
+            return false;
+        if (i + 1 >= received.size())
+            return true; // the next byte decides
+        const uint8_t function = at(received, static_cast<int>(i + 1)) & 0x7F;
+        return function == ModbusFrame::ReadHolding || function == ModbusFrame::WriteSingle;
+    };
+    qsizetype skip = 0;
+    while (skip < received.size() && !beginsFrame(skip))
+        ++skip;
+    return skip;
 }
 
 QString ExchangeLogRequest(const ReplyExpectation& x)

@@ -60,9 +60,9 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& expected, const QByteArray&
 
 // A reply followed by more bytes before the line fell silent: noise, or a second reply.
 ReplyVerdict ExtraBytesFailure(const ReplyExpectation& expected, qsizetype received);
-// A reply that began before the request could have been received and answered: it answers an
-// earlier request.
-ReplyVerdict EarlyReplyFailure(const ReplyExpectation& expected);
+// How many of the received bytes lead up to the first place where a frame from the expected
+// station could begin; they cannot be part of its reply.
+qsizetype NoiseBeforeReply(const ReplyExpectation& expected, const QByteArray& received);
 
 // The exchange log: the request line, then "<- " and every received byte in brackets.
 QString ExchangeLogRequest(const ReplyExpectation& expected);

@@ -48,9 +48,9 @@ const Drill Drills[] = {
     {"kind=exception,code=4", "Exception code 04 (Slave Device Failure) received from the AX-Series!",
      "Exception code 04 (Slave Device Failure) received from the AX-Series!"},
     {"kind=echo", "The request came back as sent (line echo): enable Echo Back Suppression!", Succeeds},
-    // The noise is the simulator's fixed sequence: its first byte names no station of ours.
-    {"kind=garbage,n=40", "Station number returned does not match!",
-     "Station number returned does not match!"},
+    // Noise ahead of the reply (the simulator's fixed sequence, in which no byte of our station is
+    // followed by a function code) is passed over, and the reply behind it taken.
+    {"kind=garbage,n=40", Succeeds, Succeeds},
     // More noise behind the reply than the reply buffer holds.
     {"kind=flood,n=20000", "Too much data received from the AX-Series!",
      "Too much data received from the AX-Series!"},

@@ -267,7 +267,8 @@ std::vector<Drill> NoiseThenLate()
 INSTANTIATE_TEST_SUITE_P(NoiseThenLate, Drills, ::testing::ValuesIn(NoiseThenLate()), DrillName);
 
 // Lines on which every read is taken: drives that answer sooner than 3.5 characters, ports whose
-// wire is faster than the baud rate the master set, and a byte of noise behind every reply.
+// wire is faster than the baud rate the master set, and a byte of noise behind or ahead of every
+// reply.
 struct GoodLine
 {
     const char* name;
@@ -301,6 +302,12 @@ const GoodLine GoodLines[] = {
     {"NoWireTimePortAt2400", {QStringLiteral("--baud"), QStringLiteral("2400")}, 0},
     {"AStrayByteAfterEveryReply",
      paced(19200, "3.5") << QStringLiteral("--fault") << QStringLiteral("kind=flood,n=1,on=all"), 3},
+    // The stray byte comes 20 ms after the reply, when the master has sent its next request: it
+    // arrives ahead of the next reply.
+    {"AStrayByteAheadOfEveryReply",
+     paced(19200, "3.5") << QStringLiteral("--fault") << QStringLiteral("kind=flood,n=1,on=all")
+                         << QStringLiteral("--fault") << QStringLiteral("kind=split,at=7,ms=20,on=all"),
+     3},
 };
 
 class EveryReadIsTaken : public InStepFixture, public ::testing::WithParamInterface<GoodLine>

@@ -111,6 +111,24 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
          MoreData,
          true},
         {"with an exception reply behind it", {at(60, reply(0x1234) + exceptionReply())}, MoreData, true},
+        // A stray byte from the reply before that came late, or a glitch as the bus turned round.
+        {"after a stray byte", {at(2, "\x55"), at(60, reply(0x1234))}, Taken, false},
+        {"after noise holding the station's number",
+         {at(60, QByteArray("\x1F\x1F\x55\x1F\x10") + reply(0x1234))},
+         Taken,
+         false},
+        {"after noise, in one burst with it", {at(60, QByteArray(40, '\xAA') + reply(0x1234))}, Taken, false},
+        // Bytes that could begin a frame from the station are never passed over (a write's reply
+        // is the write itself).
+        {"after a write reply from the station",
+         {at(60, ModbusFrame::Write(Station, 0x0020, 0x1234) + reply(0x1234))},
+         "Function number returned does not match!",
+         true},
+        {"noise alone", {at(60, QByteArray(9, '\x55'))}, "Station number returned does not match!", true},
+        {"noise alone, shorter than a reply",
+         {at(60, QByteArray(3, '\x55'))},
+         "Not enough data received from the AX!",
+         true},
     };
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.what);
