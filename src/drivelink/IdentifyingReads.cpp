@@ -77,6 +77,12 @@ int IdentifyingReads::chooseCount(const Station& s) const
     return latest;
 }
 
+size_t IdentifyingReads::unanswered(uint8_t station) const
+{
+    const auto it = stations_.find(station);
+    return it == stations_.end() ? 0 : it->second.unanswered.size();
+}
+
 QByteArray IdentifyingReads::next(uint8_t station)
 {
     Station& s = stations_[station];

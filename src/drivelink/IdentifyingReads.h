@@ -34,6 +34,8 @@ public:
     // The next identifying read for the station, counted as unanswered from now on. Empty when no
     // block of two registers is known or too many are unanswered.
     QByteArray next(uint8_t station);
+    // How many identifying reads to the station are still unanswered.
+    size_t unanswered(uint8_t station) const;
     // The block the station's identifying reads are taken from: first register and length.
     std::pair<uint16_t, int> block(uint8_t station) const;
 

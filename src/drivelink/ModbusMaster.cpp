@@ -440,11 +440,14 @@ ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, Reply
 
 // The station's place after a failure, found by identifying reads: each asks for a number of
 // registers that no request still unanswered asked for, and whatever else arrives meanwhile is
-// thrown away. Each is given a reply window after it was sent or after the last byte heard.
+// thrown away. Each is given a reply window after it was sent or after the last byte heard. A
+// window in which the station answered an earlier identifying read is not a silent one: the drive
+// answers, if late, and may have ignored the reads it got while busy, so another one goes out
+// without counting that window against the attempt.
 ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_t station)
 {
-    const qint64 limitNs = link_.nowNs() + nanos(trafficLimit);
-    for (int attempt = 0; attempt < IdentifyingAttempts; ++attempt) {
+    int silentWindows = 0;
+    for (int sent = 0; silentWindows < IdentifyingAttempts && sent < 2 * IdentifyingAttempts; ++sent) {
         const QByteArray frame = identifying_.next(station);
         if (frame.isEmpty()) {
             placeByTime(station,
@@ -455,6 +458,9 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
         }
         if (!sendFrame(frame, settings, false))
             return Place::PortFailed;
+        const size_t owed = identifying_.unanswered(station);
+        // Bytes that keep the window open this long mean a line that does not fall silent.
+        const qint64 limitNs = sentNs_ + nanos(window_) + nanos(trafficLimit);
         for (;;) {
             collect();
             qsizetype thrownAway = 0;
@@ -489,6 +495,8 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
                 break;
             link_.waitForBytes(endNs);
         }
+        if (identifying_.unanswered(station) >= owed)
+            ++silentWindows;
     }
     return Place::Unanswered;
 }

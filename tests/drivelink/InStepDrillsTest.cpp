@@ -363,20 +363,37 @@ protected:
     }
 };
 
-class ReadAllDrill : public ReadAllInStep, public ::testing::WithParamInterface<Drive>
+// The drive, and whether the noise behind the tenth reply has a gap of 20 ms in it. A loaded machine
+// makes such gaps: the master, having heard the line fall silent, sends its next request while the
+// drive still sends noise, and a dropping drive ignores it.
+struct ReadAllCase
+{
+    Drive drive;
+    bool gapInTheNoise;
+};
+
+class ReadAllDrill : public ReadAllInStep, public ::testing::WithParamInterface<ReadAllCase>
 {};
 
-INSTANTIATE_TEST_SUITE_P(Drives, ReadAllDrill, ::testing::Values(Drive::Queueing, Drive::Dropping),
-                         [](const ::testing::TestParamInfo<Drive>& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Drives, ReadAllDrill,
+    ::testing::Values(ReadAllCase{Drive::Queueing, false}, ReadAllCase{Drive::Dropping, false},
+                      ReadAllCase{Drive::Queueing, true}, ReadAllCase{Drive::Dropping, true}),
+    [](const ::testing::TestParamInfo<ReadAllCase>& info) {
+        return nameOf(info.param.drive) + std::string(info.param.gapInTheNoise ? "GapInTheNoise" : "");
+    });
 
 // The sequence first seen, on the read path of read-all: noise behind the reply of the tenth request
 // (the fifth parameter), and the eleventh (the sixth parameter's first attempt) answered 600 ms
-// late. The noise costs nothing; the late reply costs one silent attempt, after which an
-// identifying read finds the place again, and read-all stores every parameter's own value.
+// late. The noise costs nothing; the late reply costs one silent attempt, after which identifying
+// reads find the place again, and read-all stores every parameter's own value. The same holds when
+// a dropping drive ignored that first attempt, and the identifying reads sent while it was busy.
 TEST_P(ReadAllDrill, StoresOnlyEachParametersOwnValue)
 {
-    connectPaced(GetParam(),
-                 {QStringLiteral("kind=flood,n=10,on=10"), QStringLiteral("kind=delay,ms=600,on=11")});
+    QStringList faults{QStringLiteral("kind=flood,n=10,on=10"), QStringLiteral("kind=delay,ms=600,on=11")};
+    if (GetParam().gapInTheNoise)
+        faults << QStringLiteral("kind=split,at=12,ms=20,on=10");
+    connectPaced(GetParam().drive, faults);
     errors.answer(Answer::Abort);
     prompter.allowUnqueuedOk = true;
     EXPECT_TRUE(transfers.ReadAllParameters(1, 0));
@@ -385,14 +402,14 @@ TEST_P(ReadAllDrill, StoresOnlyEachParametersOwnValue)
         EXPECT_EQ(record().Parameters[n].Drive_Value, 100 + n) << "P" << n;
         EXPECT_EQ(record().Parameters[n].VAL.Committed, 100 + n) << "P" << n;
     }
-    // Besides the five identification reads and forty parameters: the attempt that failed and the
-    // identifying reads after it (the drive answers the first after its late reply; a second may
-    // have gone out by then).
+    // Besides the five identification reads and forty parameters, the drive got the attempt that
+    // failed (unless it ignored it while busy) and identifying reads after it.
     const std::vector<DriveSim::Event> requests = sim.requests();
     const auto identifying =
         std::count_if(requests.begin(), requests.end(), [](const DriveSim::Event& e) { return e.value > 1; });
+    const bool ignored = GetParam().drive == Drive::Dropping && GetParam().gapInTheNoise;
     EXPECT_GE(identifying, 1);
-    EXPECT_EQ(requests.size(), 5u + Count + 1u + static_cast<size_t>(identifying));
+    EXPECT_EQ(requests.size(), 5u + Count + (ignored ? 0u : 1u) + static_cast<size_t>(identifying));
 }
 
 } // namespace

@@ -333,6 +333,24 @@ const IdentityCase Identities[] = {
      {2, 3, 4},
      Taken},
     {"NeverAnswered", {{}, {}, {}}, {2, 3, 4}, "Timeout: No message received from the AX!"},
+    // The drive answers the first identifying read only in the third one's window, having ignored
+    // the two that came while it was busy: that window does not count, and a fourth goes out.
+    {"TheFirstAnsweredInTheThirdWindow",
+     {{}, {}, {at(5, blockReply(2))}, {at(20, blockReply(2))}},
+     {2, 3, 4, 2},
+     Taken},
+    // A drive that always answers a window late: every window has a reply, but never the latest's.
+    // Six identifying reads at most, then the attempt counts as unanswered.
+    {"AlwaysAWindowLate",
+     {{},
+      {at(5, blockReply(2))},
+      {at(5, blockReply(3))},
+      {at(5, blockReply(4))},
+      {at(5, blockReply(2))},
+      {at(5, blockReply(3))}},
+     {2, 3, 4, 2, 3, 4},
+     "Timeout: No message received from the AX!\rA reply came after the reply window: if the drive "
+     "answers this slowly, raise the Response Delay."},
 };
 
 class FindingThePlace : public MasterStepRules, public ::testing::WithParamInterface<IdentityCase>
@@ -371,6 +389,24 @@ TEST_P(FindingThePlace, TheRequestWaitsForTheReplyToTheLatestIdentifyingRead)
     EXPECT_EQ(sent, expected);
 }
 
+// With the longest Response Delay, three unanswered identifying reads outlast the limit on bytes that
+// keep arriving: a drive that stays silent is a time-out, and the port stays open.
+TEST_F(MasterStepRules, ASilentDriveBehindALongReplyWindowIsATimeOut)
+{
+    settings.Response_Delay = 2000;
+    for (int i = 0; i < 4; ++i)
+        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+    uint16_t value = 0;
+    for (uint16_t reg = 0x0020; reg < 0x0024; ++reg)
+        ASSERT_EQ(read(value, reg), QString());
+    const qint64 before = line.nowNs();
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value, 0x0021), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_TRUE(master.Port_Open);
+    EXPECT_EQ(line.frames.size(), 4u + 1u + 3u);
+    EXPECT_GE(msBetween(before, line.nowNs()), 4 * 2000.0);
+}
+
 // With a block of three registers there are two counts. When both are unanswered (the drive ignored
 // them), the next identifying read asks the count whose first unanswered read is the latest, and its
 // reply shows every read up to that one over; the next free count then finds the place.
@@ -388,11 +424,8 @@ TEST_F(MasterStepRules, WhenEveryCountIsUnansweredTheUnansweredReadsDwindle)
     for (uint16_t reg = 0x0020; reg < 0x0023; ++reg)
         ASSERT_EQ(read(value, reg), QString());
     EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    // The reply to the earlier read of 3 came after that read's window: the message says so.
-    EXPECT_EQ(read(value, 0x0021),
-              QStringLiteral("Timeout: No message received from the AX!\rA reply came after "
-                             "the reply window: if the drive answers this slowly, raise the "
-                             "Response Delay."));
+    // The third window brought a reply, if to an earlier read: a fourth read goes out within the
+    // same attempt.
     EXPECT_EQ(read(value, 0x0021), QString());
     EXPECT_EQ(value, 0x3333);
     const std::vector<QByteArray> sent(line.frames.begin() + 4, line.frames.end());
