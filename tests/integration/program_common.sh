@@ -35,7 +35,11 @@ start_program() {
   cp "$2" "$project"
   "$1" >"$work/first.log" 2>&1 &
   pid=$!
-  wait_for_title "Tervane Corvanel 2010 (Brennox Edition)" 60
+  if ! wait_for_title "Tervane Corvanel 2010 (Brennox Edition)" 60; then
+    echo "the program's output:" >&2
+    cat "$work/first.log" >&2
+    return 1
+  fi
 }
 
 # wait_until SECONDS COMMAND...: true as soon as COMMAND succeeds, tried every tenth of a second.
