@@ -314,8 +314,9 @@ CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, c
 }
 
 // Bytes ahead of the reply that cannot begin a frame from the station are set aside, so that a
-// glitch on the line costs no read. They go back in front of the reply when the read fails: the
-// exchange log shows them, and a window holding nothing else is judged on them as before.
+// glitch on the line costs no read; together with the reply they must fit the reply buffer, as
+// any bytes received must. They go back in front of the reply when the read fails: the exchange
+// log shows them, and a window holding nothing else is judged on them as before.
 ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
 {
     qint64 deadlineNs = link_.nowNs() + nanos(window_);
@@ -323,6 +324,7 @@ ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
     QByteArray noise;
     const auto failedWith = [&](ReplyVerdict v) {
         reply_.prepend(noise);
+        reply_.truncate(ReplyCapacity + 1);
         return v;
     };
     for (;;) {
@@ -331,6 +333,8 @@ ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
             noise += reply_.left(skip);
             reply_.remove(0, skip);
         }
+        if (noise.size() + reply_.size() > ReplyCapacity)
+            return failedWith(ExtraBytesFailure(expected, noise.size() + reply_.size()));
         if (!started && !reply_.isEmpty()) {
             started = true;
             deadlineNs = link_.nowNs() + nanos(window_);

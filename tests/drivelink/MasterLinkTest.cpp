@@ -294,8 +294,9 @@ TEST_F(MasterLink, AResponseDelayBeyondTheWindowLengthensIt)
 
 TEST_F(MasterLink, AFloodFailsOneRequestAndTheLinkRecovers)
 {
-    // Noise in front of the reply fails the request; a flood behind a good reply may or may not reach
-    // the buffer before the reply is judged. Either way the next request gets its own value.
+    // More noise in front of the reply than the reply buffer holds fails the request; a flood behind
+    // a good reply may or may not reach the buffer before the reply is judged. Either way the next
+    // request gets its own value.
     for (const char* fault : {"kind=garbage,n=3000,on=1", "kind=flood,n=5000,on=1"}) {
         SCOPED_TRACE(fault);
         connect({QStringLiteral("--fault"), QString::fromLatin1(fault)});

@@ -118,6 +118,16 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
          Taken,
          false},
         {"after noise, in one burst with it", {at(60, QByteArray(40, '\xAA') + reply(0x1234))}, Taken, false},
+        // Noise and reply together fit the reply buffer of 1,000 bytes, or the read fails.
+        {"after 993 bytes of noise", {at(60, QByteArray(993, '\xAA') + reply(0x1234))}, Taken, false},
+        {"after 994 bytes of noise",
+         {at(60, QByteArray(994, '\xAA') + reply(0x1234))},
+         "Too much data received from the AX!",
+         true},
+        {"after 994 bytes of noise in bursts",
+         {at(60, QByteArray(500, '\xAA')), at(70, QByteArray(494, '\xAA')), at(80, reply(0x1234))},
+         "Too much data received from the AX!",
+         true},
         // Bytes that could begin a frame from the station are never passed over (a write's reply
         // is the write itself).
         {"after a write reply from the station",
