@@ -11,7 +11,7 @@ foreach(needed bin/corvanel share/applications/corvanel.desktop share/mime/packa
     message(FATAL_ERROR "not installed: ${needed}")
   endif()
 endforeach()
-execute_process(COMMAND ${XVFB_RUN} -n 111 -a -s "-screen 0 1280x800x24" ${SMOKE} ${BUILD_DIR}/bin ${FIXTURE}
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" ${SMOKE} ${BUILD_DIR}/bin ${FIXTURE}
                         --installed ${PREFIX}
                 RESULT_VARIABLE ran)
 if(NOT ran EQUAL 0)
