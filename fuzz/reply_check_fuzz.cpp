@@ -1,5 +1,5 @@
 // Feeds arbitrary received bytes to the reply check, for reads and writes, with and without echo
-// suppression, with the window open and closed.
+// suppression, with the window open and closed, as they came and with the noise ahead passed over.
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/ReplyCheck.h"
 
@@ -26,14 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     x.echoBytes = (mode & 2) ? ModbusFrame::RequestLength : 0;
     x.deviceName = QStringLiteral("Drive");
 
-    for (bool closed : {false, true}) {
-        const ReplyVerdict v = CheckReplyBytes(x, received, closed);
-        if (closed && v.state == ReplyVerdict::Incomplete)
-            __builtin_trap(); // a closed window always ends in a verdict
-        if (v.state == ReplyVerdict::Valid) {
-            // The value lies inside what was received.
-            if (v.valueAt < 0 || v.valueAt + 1 >= received.size())
-                __builtin_trap();
+    // What is left once the noise ahead of a reply is passed over begins where the station's frame
+    // could begin, or is empty.
+    const qsizetype skip = NoiseBeforeReply(x, received);
+    if (skip < 0 || skip > received.size())
+        __builtin_trap();
+    const QByteArray behindNoise = received.mid(skip);
+    if (!behindNoise.isEmpty() && static_cast<uint8_t>(behindNoise.at(0)) != station)
+        __builtin_trap();
+
+    for (const QByteArray& bytes : {received, behindNoise}) {
+        for (bool closed : {false, true}) {
+            const ReplyVerdict v = CheckReplyBytes(x, bytes, closed);
+            if (closed && v.state == ReplyVerdict::Incomplete)
+                __builtin_trap(); // a closed window always ends in a verdict
+            if (v.state == ReplyVerdict::Valid) {
+                // The value lies inside what was received.
+                if (v.valueAt < 0 || v.valueAt + 1 >= bytes.size())
+                    __builtin_trap();
+            }
         }
     }
     (void)ExchangeLogReply(received.left(ReplyCapacity + 1));
