@@ -346,11 +346,8 @@ ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
             return failedWith(v);
         if (link_.hasFailed())
             return failedWith(ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable));
-        if (link_.nowNs() >= deadlineNs) {
-            if (reply_.isEmpty())
-                return failedWith(CheckReplyBytes(expected, noise + reply_, true));
-            return failedWith(CheckReplyBytes(expected, reply_, true));
-        }
+        if (link_.nowNs() >= deadlineNs)
+            return failedWith(CheckReplyBytes(expected, reply_.isEmpty() ? noise : reply_, true));
         link_.waitForBytes(deadlineNs);
     }
 }
