@@ -20,6 +20,25 @@ bool parseRange(const std::string& text, long& from, long& to)
            to >= from;
 }
 
+// "N", "N-M" or "N-" (no end: `to` is -1).
+bool parseSpan(const std::string& text, long& from, long& to)
+{
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!ParseNumber(text, from))
+            return false;
+        to = from;
+        return true;
+    }
+    if (!ParseNumber(text.substr(0, dash), from))
+        return false;
+    if (dash + 1 == text.size()) {
+        to = -1;
+        return true;
+    }
+    return ParseNumber(text.substr(dash + 1), to) && to >= from;
+}
+
 bool parsePercent(const std::string& text, double& percent)
 {
     char* end = nullptr;
@@ -36,7 +55,8 @@ const std::map<std::string, FaultRule::Kind>& kindNames()
         {"station", Kind::Station},   {"function", Kind::Function}, {"count", Kind::Count},
         {"register", Kind::Register}, {"value", Kind::Value},       {"exception", Kind::Exception},
         {"echo", Kind::Echo},         {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
-        {"hangup", Kind::HangUp}};
+        {"hangup", Kind::HangUp},     {"hold", Kind::Hold},         {"short", Kind::Short},
+        {"long", Kind::Long},         {"copy", Kind::Copy}};
     return kinds;
 }
 
@@ -73,26 +93,18 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
         } else if (key == "on") {
             if (value == "all")
                 continue;
-            const auto dash = value.find('-');
-            long a = 0, b = 0;
-            if (dash == std::string::npos) {
-                if (!ParseNumber(value, a))
-                    return error = "bad occurrence: " + value, false;
-                rule.first = rule.last = a;
-            } else {
-                if (!ParseNumber(value.substr(0, dash), a))
-                    return error = "bad occurrence: " + value, false;
-                rule.first = a;
-                rule.last = dash + 1 == value.size() ? -1 : (ParseNumber(value.substr(dash + 1), b) ? b : -2);
-                if (rule.last == -2)
-                    return error = "bad occurrence: " + value, false;
-            }
+            if (!parseSpan(value, rule.first, rule.last))
+                return error = "bad occurrence: " + value, false;
+        } else if (key == "regs") {
+            if (!parseSpan(value, rule.regsFrom, rule.regsTo) || rule.regsFrom < 1)
+                return error = "bad register count: " + value, false;
         } else if (key == "pct") {
             if (!parsePercent(value, rule.percent))
                 return error = "bad percentage: " + value, false;
         } else if (key == "ms") {
             if (!parseRange(value, rule.ms, rule.msTo))
                 return error = "bad time: " + value, false;
+            rule.msGiven = true;
         } else if (ParseNumber(value, v) && key == "fc") {
             rule.function = static_cast<int>(v);
         } else if (ParseNumber(value, v) && key == "reg") {
@@ -115,9 +127,11 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
     return haveKind;
 }
 
-bool FaultRule::applies(int fc, uint16_t address, std::mt19937& random)
+bool FaultRule::applies(int fc, uint16_t address, int count, std::mt19937& random)
 {
     if ((function >= 0 && function != fc) || (reg >= 0 && reg != address))
+        return false;
+    if (regsFrom >= 0 && (fc != 0x03 || count < regsFrom || (regsTo >= 0 && count > regsTo)))
         return false;
     ++seen;
     if (following > 0) {

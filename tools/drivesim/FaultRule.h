@@ -6,7 +6,8 @@
 
 // One injected fault: what goes wrong, for which requests, at which occurrences, and how often.
 // Written as
-// "kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P][,code=C][,n=B][,run=R]".
+// "kind=K[,fc=F][,reg=R][,regs=N|N-M|N-][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P][,code=C][,n=B]
+// [,run=R]".
 struct FaultRule
 {
     enum class Kind
@@ -26,16 +27,23 @@ struct FaultRule
         Garbage,   // n bytes of noise before the reply (with a delay: at once, the reply late)
         Flood,     // n bytes of noise after the reply
         HangUp,    // the line is closed while the request waits
+        Hold,      // the reply is kept back until the next request arrives, and sent ahead of its reply
+        Short,     // a read reply carries one register less than asked for
+        Long,      // a read reply carries one register more than asked for
+        Copy,      // a copy of the previous reply goes out as the request arrives, the reply ms later
     };
 
     Kind kind = Kind::NoReply;
     int function = -1;    // -1: any
     long reg = -1;        // -1: any
+    long regsFrom = -1;   // a read of regsFrom..regsTo registers; -1: any request
+    long regsTo = -1;     // -1: no end
     long first = 1;       // occurrences first..last of matching requests, counted from 1
     long last = -1;       // -1: no end
     double percent = 100; // the chance, in percent, that an occurrence in that range meets the fault
     long ms = 0;
     long msTo = -1; // ms..msTo: a time drawn anew for each occurrence
+    bool msGiven = false;
     int at = 3;
     int code = -1;
     int n = 16;
@@ -46,8 +54,9 @@ struct FaultRule
     static bool parse(const std::string& text, FaultRule& rule, std::string& error);
     // The kind as the rules write it (the first of its names).
     static const char* name(Kind kind);
-    // Counts the request when it matches; true when the rule applies to this occurrence.
-    bool applies(int function, uint16_t reg, std::mt19937& random);
+    // Counts the request when it matches; true when the rule applies to this occurrence. `count` is
+    // the number of registers a read asks for.
+    bool applies(int function, uint16_t reg, int count, std::mt19937& random);
     // The time of this occurrence, in milliseconds.
     long time(std::mt19937& random) const;
 };

@@ -75,10 +75,15 @@ const char* usage =
     "                      0 answers as soon as the request is in\n"
     "  --log FILE          records each request (time, function, register, value) and each reply\n"
     "  --fault RULE        injects a fault; repeatable. RULE:\n"
-    "                      kind=K[,fc=F][,reg=R][,on=N|N-M|N-|all][,pct=P][,ms=T|T1-T2][,at=P]\n"
-    "                      [,code=C][,n=B][,run=R]\n"
+    "                      kind=K[,fc=F][,reg=R][,regs=N|N-M|N-][,on=N|N-M|N-|all][,pct=P]\n"
+    "                      [,ms=T|T1-T2][,at=P][,code=C][,n=B][,run=R]\n"
     "                      K: noreply delay late split truncate badcrc station function count\n"
-    "                      register value exception echo garbage flood hangup\n"
+    "                      register value exception echo garbage flood hangup hold short long copy\n"
+    "                      hold: the reply waits for the next request and goes out ahead of its\n"
+    "                      reply; short, long: a read reply with one register less or more; copy:\n"
+    "                      a copy of the previous reply goes out as the request arrives, the reply\n"
+    "                      itself ms later (2 unless given)\n"
+    "                      regs: only reads of that many registers (regs=2- for block reads)\n"
     "                      on: the matching requests (counted from 1) it is for; pct: of those, each\n"
     "                      meets it with a chance of P percent; ms: how late a delayed reply leaves,\n"
     "                      or the gap in a split one, T1-T2 drawn anew each time; n: bytes of noise\n"
@@ -435,6 +440,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     std::vector<uint8_t> frame;
+    std::vector<uint8_t> previous; // the last reply, for a copy of it
+    std::vector<uint8_t> keptBack; // a reply held until the next request
     double arrived = 0;
     while (reader.next(frame, arrived)) {
         const uint8_t* req = frame.data();
@@ -466,7 +473,7 @@ int main(int argc, char** argv)
 
         std::vector<FaultRule*> active;
         for (FaultRule& rule : o.faults)
-            if (rule.applies(fc, reg, chance))
+            if (rule.applies(fc, reg, fc == 0x03 ? word : 1, chance))
                 active.push_back(&rule);
         if (log && !active.empty()) {
             std::fprintf(log, "%.6f FAULT", arrived);
@@ -496,6 +503,16 @@ int main(int argc, char** argv)
             close(master);
             break;
         }
+        // A reply kept back goes out as soon as the next request is in, ahead of its own.
+        if (!keptBack.empty()) {
+            const double sent = line.send(keptBack, start);
+            start = sent + charTime * (1 + o.turnaround);
+            if (log) {
+                std::fprintf(log, "%.6f REP %zu\n", sent, keptBack.size());
+                std::fflush(log);
+            }
+            keptBack.clear();
+        }
         if (has(FaultRule::Kind::NoReply))
             continue;
 
@@ -516,6 +533,23 @@ int main(int argc, char** argv)
         std::vector<uint8_t> reply = buildReply(ctx, master, req, length, mapping, exceptionCode);
         if (fc == 0x06 && exceptionCode == 0)
             map.registers[reg].value = mapping->tab_registers[reg];
+        // A read reply with one register less, or one more (the register after the last asked for).
+        if (fc == 0x03 && exceptionCode == 0 && reply.size() >= 5) {
+            if (has(FaultRule::Kind::Short) && reply[2] >= 2) {
+                reply.erase(reply.end() - 4, reply.end() - 2);
+                reply[2] = static_cast<uint8_t>(reply[2] - 2);
+                recrc(reply);
+            }
+            if (has(FaultRule::Kind::Long)) {
+                const auto next = static_cast<uint16_t>(reg + word);
+                const auto it = map.registers.find(next);
+                const uint16_t extra = it == map.registers.end() ? 0 : map.read(next, now() - started);
+                reply.insert(reply.end() - 2,
+                             {static_cast<uint8_t>(extra >> 8), static_cast<uint8_t>(extra)});
+                reply[2] = static_cast<uint8_t>(reply[2] + 2);
+                recrc(reply);
+            }
+        }
 
         if (FaultRule* r = has(FaultRule::Kind::Station)) {
             reply[0] = static_cast<uint8_t>(r->code >= 0 ? r->code : reply[0] + 1);
@@ -561,6 +595,23 @@ int main(int argc, char** argv)
             start = std::max(start, late);
         }
         reply.insert(reply.begin(), junk.begin(), junk.end());
+
+        // A copy of the previous reply goes out as soon as the request is in, and the request's own
+        // reply after a gap.
+        if (FaultRule* r = has(FaultRule::Kind::Copy); r && !previous.empty()) {
+            const double gap = r->msGiven ? static_cast<double>(r->time(chance)) / 1000.0 : 0.002;
+            const double copied = line.send(previous, arrived);
+            start = std::max(start, copied + charTime + gap);
+            if (log) {
+                std::fprintf(log, "%.6f REP %zu\n", copied, previous.size());
+                std::fflush(log);
+            }
+        }
+        previous = reply;
+        if (has(FaultRule::Kind::Hold)) {
+            keptBack = reply;
+            continue;
+        }
 
         // Busy until the reply's last byte: a drive that drops what comes meanwhile forgets it here.
         size_t dropped = 0;
