@@ -1,9 +1,15 @@
 #include "drivelink/IdentifyingReads.h"
 
+#include "datamodel/ValueText.h"
 #include "drivelink/ModbusFrame.h"
 
 #include <algorithm>
-#include <vector>
+
+const IdentifyingReads::Station* IdentifyingReads::find(uint8_t station) const
+{
+    const auto it = stations_.find(station);
+    return it == stations_.end() ? nullptr : &it->second;
+}
 
 void IdentifyingReads::readable(uint8_t station, uint16_t reg)
 {
@@ -23,12 +29,17 @@ void IdentifyingReads::readable(uint8_t station, uint16_t reg)
     }
 }
 
-void IdentifyingReads::forgetBlock(uint8_t station)
+void IdentifyingReads::distrust(uint8_t station, Distrust why)
 {
-    Station& s = stations_[station];
-    for (int i = 0; i < s.length; ++i)
-        s.readable.erase(static_cast<uint16_t>(s.first + i));
-    s.length = 0;
+    stations_[station].distrust = why;
+}
+
+void IdentifyingReads::portOpened()
+{
+    for (auto& [station, s] : stations_) {
+        s.distrust = Distrust::None;
+        s.latencyNs = 0;
+    }
 }
 
 void IdentifyingReads::requestSent(uint8_t station)
@@ -40,7 +51,14 @@ void IdentifyingReads::requestSent(uint8_t station)
         u.beforeRequest = true;
 }
 
-void IdentifyingReads::clear(uint8_t station)
+void IdentifyingReads::sentLater(Station& s, qint64 ns)
+{
+    for (Unanswered& u : s.unanswered)
+        if (u.laterSentNs == 0)
+            u.laterSentNs = ns;
+}
+
+void IdentifyingReads::passed(uint8_t station)
 {
     const auto it = stations_.find(station);
     if (it != stations_.end())
@@ -49,108 +67,153 @@ void IdentifyingReads::clear(uint8_t station)
 
 std::pair<uint16_t, int> IdentifyingReads::block(uint8_t station) const
 {
-    const auto it = stations_.find(station);
-    return it == stations_.end() ? std::pair<uint16_t, int>{0, 0}
-                                 : std::pair<uint16_t, int>{it->second.first, it->second.length};
+    const Station* s = find(station);
+    return s ? std::pair<uint16_t, int>{s->first, s->length} : std::pair<uint16_t, int>{0, 0};
 }
 
-// A count no unanswered read has, so that its reply can only answer this read, taking the counts in
-// turn. When every count has one, the count whose first unanswered read is the latest: its reply
-// shows at least every read up to that one over, so that the reads still counted as unanswered
-// dwindle with each reply, and a free count follows within a few.
-int IdentifyingReads::chooseCount(const Station& s) const
+qint64 IdentifyingReads::latencyNs(uint8_t station) const
+{
+    const Station* s = find(station);
+    return s ? s->latencyNs : 0;
+}
+
+bool IdentifyingReads::answersBlockReads(uint8_t station) const
+{
+    const Station* s = find(station);
+    return s && s->length >= 2 && s->distrust == Distrust::None;
+}
+
+// The counts an identifying read may ask for. A reply one register short or long must answer no
+// read that may be unanswered at the same time, so the counts differ by two at least; and a read
+// of two registers answered one short looks like any single-register reply, so two is used only
+// where the block holds no more.
+std::vector<int> IdentifyingReads::counts(const Station& s)
 {
     const int most = std::min(s.length, MostRegisters);
     if (most < 2)
+        return {};
+    if (most == 2)
+        return {2};
+    std::vector<int> c;
+    for (int count = 3 + (most - 3) % 2; count <= most; count += 2)
+        c.push_back(count);
+    return c;
+}
+
+// A count no unanswered read has, taking the counts in turn, so that its reply can answer only
+// this read. When every count has one, the count whose first unanswered read is the latest: its
+// reply shows every read up to that one over, so that the reads still counted as unanswered dwindle.
+int IdentifyingReads::chooseCount(const Station& s)
+{
+    const std::vector<int> allowed = counts(s);
+    if (allowed.empty())
         return 0;
-    std::vector<qsizetype> firstUnanswered(static_cast<size_t>(most + 1), -1);
-    for (qsizetype i = static_cast<qsizetype>(s.unanswered.size()) - 1; i >= 0; --i)
-        firstUnanswered[static_cast<size_t>(s.unanswered[static_cast<size_t>(i)].count)] = i;
-    int latest = 2;
-    for (int i = 1; i < most; ++i) {
-        const int count = 2 + (s.lastCount - 2 + i + most - 1) % (most - 1);
-        if (firstUnanswered[static_cast<size_t>(count)] < 0)
+    const auto firstUnanswered = [&](int count) {
+        for (size_t i = 0; i < s.unanswered.size(); ++i)
+            if (s.unanswered[i].count == count)
+                return static_cast<qsizetype>(i);
+        return qsizetype{-1};
+    };
+    const auto after = std::find(allowed.begin(), allowed.end(), s.lastCount);
+    const size_t start = after == allowed.end() ? 0 : static_cast<size_t>(after - allowed.begin()) + 1;
+    int latest = 0;
+    qsizetype latestAt = -1;
+    for (size_t i = 0; i < allowed.size(); ++i) {
+        const int count = allowed[(start + i) % allowed.size()];
+        const qsizetype at = firstUnanswered(count);
+        if (at < 0)
             return count;
-        if (firstUnanswered[static_cast<size_t>(count)] > firstUnanswered[static_cast<size_t>(latest)])
+        if (at > latestAt) {
             latest = count;
+            latestAt = at;
+        }
     }
     return latest;
 }
 
+QString IdentifyingReads::whyNone(uint8_t station) const
+{
+    const Station* s = find(station);
+    if (!s || s->length < 2)
+        return QStringLiteral("no block of registers is known to identify its replies");
+    switch (s->distrust) {
+    case Distrust::Refused:
+        return QStringLiteral("it refused a read of registers ") + FormatHexWord(s->first) +
+               QStringLiteral("..") + FormatHexWord(static_cast<uint16_t>(s->first + s->length - 1));
+    case Distrust::Unmatched:
+        return QStringLiteral("it answered a read of several registers with another number of them");
+    case Distrust::Unanswered:
+        return QStringLiteral("it answers reads of one register but not of several");
+    case Distrust::None:
+        break;
+    }
+    if (s->unanswered.size() >= MostUnanswered)
+        return QStringLiteral("too many identifying reads are unanswered");
+    return {};
+}
+
 size_t IdentifyingReads::unanswered(uint8_t station) const
 {
-    const auto it = stations_.find(station);
-    return it == stations_.end() ? 0 : it->second.unanswered.size();
+    const Station* s = find(station);
+    return s ? s->unanswered.size() : 0;
+}
+
+bool IdentifyingReads::owes(uint8_t station, int count) const
+{
+    const Station* s = find(station);
+    return s && std::any_of(s->unanswered.begin(), s->unanswered.end(),
+                            [count](const Unanswered& u) { return u.count == count; });
+}
+
+qint64 IdentifyingReads::latestSentNs(uint8_t station) const
+{
+    const Station* s = find(station);
+    return s && !s->unanswered.empty() ? s->unanswered.back().sentNs : 0;
 }
 
 QByteArray IdentifyingReads::next(uint8_t station)
 {
     Station& s = stations_[station];
-    if (s.unanswered.size() >= MostUnanswered)
+    if (s.distrust != Distrust::None || s.unanswered.size() >= MostUnanswered)
         return {};
     const int count = chooseCount(s);
     if (count == 0)
         return {};
-    s.unanswered.push_back({count, false});
+    s.unanswered.push_back({count, 0, false, true, 0});
     s.lastCount = count;
     return ModbusFrame::Read(station, s.first, static_cast<uint16_t>(count));
 }
 
-bool IdentifyingReads::answered(Station& s, int count)
+void IdentifyingReads::sent(uint8_t station, qint64 ns)
 {
+    Station& s = stations_[station];
+    sentLater(s, ns);
+    if (!s.unanswered.empty() && s.unanswered.back().sentNs == 0)
+        s.unanswered.back().sentNs = ns;
+}
+
+IdentifyingReads::Booked IdentifyingReads::book(uint8_t station, int count, qint64 heardNs, qint64 promptNs)
+{
+    Station& s = stations_[station];
     const auto it = std::find_if(s.unanswered.begin(), s.unanswered.end(),
                                  [count](const Unanswered& u) { return u.count == count; });
     if (it == s.unanswered.end())
-        return false;
-    const bool afterRequest = !it->beforeRequest;
+        return {};
+    const Unanswered read = *it;
     s.unanswered.erase(s.unanswered.begin(), it + 1);
-    // Only the latest identifying read proves that nothing more is owed.
-    return afterRequest && s.unanswered.empty();
+    heardOther(station);
+    // Answered while the station had nothing else to send, and not at once after it was asked
+    // again (a drive may hold a reply back until then): how long its block reads take.
+    if (read.nothingSinceSent && (read.laterSentNs == 0 || heardNs - read.laterSentNs > promptNs))
+        s.latencyNs = heardNs - read.sentNs;
+    return {read.beforeRequest ? Booking::BeforeRequest : Booking::AfterRequest, heardNs - read.sentNs};
 }
 
-IdentifyingReads::Found IdentifyingReads::scan(uint8_t station, QByteArray& received, qsizetype& thrownAway)
+void IdentifyingReads::heardOther(uint8_t station)
 {
-    Station& s = stations_[station];
-    const auto at = [&](qsizetype i) { return static_cast<uint8_t>(received.at(i)); };
-    qsizetype p = 0;
-    Found found = Found::Nothing;
-    while (p < received.size() && found == Found::Nothing) {
-        const qsizetype n = received.size();
-        if (at(p) != station) {
-            ++p;
-            continue;
-        }
-        // The frame that may begin here: an exception reply, or a read reply of one register or of
-        // as many as an identifying read asks for.
-        qsizetype length = 0;
-        if (p + 1 < n && (at(p + 1) & 0x80) != 0)
-            length = ModbusFrame::ExceptionLength;
-        else if (p + 2 < n && at(p + 1) == ModbusFrame::ReadHolding && at(p + 2) % 2 == 0 && at(p + 2) >= 2 &&
-                 at(p + 2) <= 2 * MostRegisters)
-            length = 5 + at(p + 2);
-        else if (p + 2 >= n)
-            break; // too little to tell yet
-        if (length == 0) {
-            ++p;
-            continue;
-        }
-        if (p + length > n)
-            break; // wait for the rest
-        if (!ModbusFrame::HasValidCrc(received.mid(p), static_cast<int>(length))) {
-            ++p;
-            continue;
-        }
-        if (length == ModbusFrame::ExceptionLength)
-            found = Found::Refused;
-        else if (at(p + 2) >= 4 && answered(s, at(p + 2) / 2))
-            found = Found::InStep;
-        thrownAway += found == Found::Nothing ? p + length : p;
-        received.remove(0, p + length);
-        p = 0;
-    }
-    if (found == Found::Nothing) {
-        thrownAway += p;
-        received.remove(0, p);
-    }
-    return found;
+    const auto it = stations_.find(station);
+    if (it == stations_.end())
+        return;
+    for (Unanswered& u : it->second.unanswered)
+        u.nothingSinceSent = false;
 }

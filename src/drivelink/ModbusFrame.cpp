@@ -77,4 +77,49 @@ bool BeginsWithFrame(const QByteArray& bytes)
     return HasValidCrc(bytes, std::min(length, n)) || HasValidCrc(bytes, n);
 }
 
+Frame FirstFrame(const QByteArray& bytes, uint8_t station, int mostDataBytes)
+{
+    const qsizetype n = bytes.size();
+    const auto at = [&](qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); };
+    qsizetype pending = -1;
+    for (qsizetype p = 0; p < n; ++p) {
+        if (at(p) != station)
+            continue;
+        if (p + 1 >= n || (at(p + 1) == ReadHolding && p + 2 >= n)) {
+            if (pending < 0)
+                pending = p;
+            continue;
+        }
+        const uint8_t function = at(p + 1);
+        Frame f;
+        if ((function & 0x7F) == ReadHolding || (function & 0x7F) == WriteSingle) {
+            if ((function & 0x80) != 0) {
+                f.kind = Frame::Exception;
+                f.length = ExceptionLength;
+            } else if (function == WriteSingle) {
+                f.kind = Frame::WriteReply;
+                f.length = WriteReplyLength;
+            } else if (at(p + 2) % 2 == 0 && at(p + 2) <= mostDataBytes) {
+                f.kind = Frame::ReadReply;
+                f.dataBytes = at(p + 2);
+                f.length = 5 + f.dataBytes;
+            }
+        }
+        if (f.kind == Frame::None)
+            continue;
+        if (p + f.length > n) {
+            if (pending < 0)
+                pending = p;
+            continue;
+        }
+        if (!HasValidCrc(bytes.mid(p, f.length), static_cast<int>(f.length)))
+            continue;
+        f.at = p;
+        return f;
+    }
+    Frame none;
+    none.at = pending < 0 ? n : pending;
+    return none;
+}
+
 } // namespace ModbusFrame

@@ -27,6 +27,26 @@ bool HasValidCrc(const QByteArray& bytes, int length);
 // count, a write reply), or all of them are one by their CRC.
 bool BeginsWithFrame(const QByteArray& bytes);
 
+// A whole frame from one station found among received bytes.
+struct Frame
+{
+    enum Kind
+    {
+        None,
+        ReadReply,
+        WriteReply,
+        Exception
+    };
+    Kind kind = None;
+    qsizetype at = 0; // where it begins; with None, where a frame may still begin (or the size)
+    qsizetype length = 0;
+    int dataBytes = 0; // the byte count of a read reply
+};
+// The first whole frame from `station` with a good CRC: an exception to a read or a write, a write
+// reply, or a read reply of at most `mostDataBytes` data bytes. Bytes before it can belong to no
+// frame of the station's that is still to be completed.
+Frame FirstFrame(const QByteArray& bytes, uint8_t station, int mostDataBytes);
+
 } // namespace ModbusFrame
 
 // CRC-16/Modbus: start 0xFFFF, reflected polynomial 0xA001, no final XOR.

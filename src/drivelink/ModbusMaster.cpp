@@ -96,7 +96,8 @@ microseconds ModbusMaster::LateReplyReach(const CommSettings& settings) const
 
 microseconds ModbusMaster::lateReach(milliseconds window, qsizetype requestLength) const
 {
-    return wireTime(requestLength) + 3 * window + InterFrameGap();
+    return wireTime(requestLength) + std::max<microseconds>(3 * window, window + LateReplyEnvelope) +
+           InterFrameGap();
 }
 
 microseconds ModbusMaster::wireTime(qsizetype characters) const
@@ -117,8 +118,36 @@ void ModbusMaster::markOutOfStep(uint8_t station)
         return; // nothing was ever sent, so nothing can be owed
     Step& step = steps_[station];
     step.outOfStep = true;
-    step.horizonNs = std::max(step.horizonNs, sentNs_ + nanos(lateReach(sentWindow_, sentLength_)));
     step.quietNs = std::max(step.quietNs, nanos(quietAfter(sentWindow_)));
+}
+
+// Bytes that are one frame by their CRC count too: a reply that came with a wrong station, function
+// or byte count was an answer all the same.
+int ModbusMaster::countFrames(uint8_t station, const QByteArray& bytes)
+{
+    int frames = 0;
+    for (qsizetype from = 0;;) {
+        const ModbusFrame::Frame f =
+            ModbusFrame::FirstFrame(bytes.mid(from), station, IdentifyingReads::MostDataBytes);
+        if (f.kind == ModbusFrame::Frame::None)
+            return frames > 0                                                        ? frames
+                   : ModbusFrame::HasValidCrc(bytes, static_cast<int>(bytes.size())) ? 1
+                                                                                     : 0;
+        ++frames;
+        from += f.at + f.length;
+    }
+}
+
+void ModbusMaster::payOwed(uint8_t station, int frames)
+{
+    if (frames <= 0)
+        return;
+    Step& step = steps_[station];
+    step.owed = std::max(0, step.owed - frames);
+    // The station was busy answering: identifying reads it left unanswered may have come while it
+    // was busy, so they show nothing about whether it answers them.
+    step.probing = false;
+    identifying_.heardOther(station);
 }
 
 bool ModbusMaster::OpenDrivePort()
@@ -144,6 +173,10 @@ bool ModbusMaster::OpenDrivePort()
     Port_Open = true;
     Setup_Settings.Drive_Online = true;
     lineEcho_ = LineEcho::Unknown;
+    keptWireTime_ = 0;
+    identifying_.portOpened();
+    for (Step& step : steps_)
+        step.answeredIdentifying = false;
     // A station left out of step before the port was closed stays so: its late reply may still come.
     lastActivityNs_ = link_.nowNs();
     clearReply();
@@ -203,14 +236,16 @@ bool ModbusMaster::heardBefore(qint64 endNs)
 }
 
 // Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent), and,
-// with waitOut for a station out of step, until its late replies can no longer come. Whatever
-// arrives meanwhile is thrown away: it answers nothing that is still to be sent. When it holds a
-// whole frame, the station asked last may have answered twice or late, and is out of step; noise
-// costs nothing. False when bytes are still arriving after trafficLimit.
+// with waitOut for a station out of step, until the replies it owes have come or can no longer come
+// and the line has been quiet for a while. Whatever arrives meanwhile is thrown away: it answers
+// nothing that is still to be sent. A whole frame in it pays a reply that the station asked last
+// owes; it may also have answered twice or late, so it is out of step. Noise costs nothing. False
+// when bytes are still arriving after trafficLimit.
 bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station, bool waitOut)
 {
     const qint64 limitNs = link_.nowNs() + nanos(trafficLimit);
     QByteArray stray;
+    int paid = 0;
     for (;;) {
         const QByteArray heard = link_.readAll();
         const qint64 now = link_.nowNs();
@@ -222,18 +257,25 @@ bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station, bool wa
                 stray += heard;
             if (steps_[station].outOfStep)
                 lateBytesDropped_ = true;
+            const int frames = countFrames(sentStation_, stray);
+            payOwed(sentStation_, frames - paid);
+            if (frames > paid)
+                steps_[sentStation_].ordinaryOwed = false;
+            if (frames > paid || ModbusFrame::BeginsWithFrame(stray))
+                markOutOfStep(sentStation_);
+            paid = std::max(paid, frames);
         }
         if (link_.hasFailed())
             return true; // the send finds the port gone and reports it
         qint64 endNs = lastActivityNs_ + nanos(silence);
         const Step& step = steps_[station];
-        if (waitOut && step.outOfStep)
-            endNs = std::max({endNs, step.horizonNs, lastHeardNs_ + step.quietNs});
-        if (now >= endNs) {
-            if (ModbusFrame::BeginsWithFrame(stray))
-                markOutOfStep(sentStation_);
-            return true;
+        if (waitOut && step.outOfStep) {
+            endNs = std::max(endNs, lastHeardNs_ + step.quietNs);
+            if (step.owed > 0)
+                endNs = std::max(endNs, step.reachNs);
         }
+        if (now >= endNs)
+            return true;
         link_.waitForBytes(endNs);
     }
 }
@@ -251,6 +293,8 @@ bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settin
     if (!sendFrame(frame, settings, true))
         return false;
     identifying_.requestSent(station);
+    identifying_.sent(station, sentNs_);
+    steps_[station].ordinaryOwed = true;
     return true;
 }
 
@@ -280,6 +324,9 @@ bool ModbusMaster::sendFrame(const QByteArray& frame, const CommSettings& settin
     sentStation_ = station;
     sentWindow_ = window_;
     lastActivityNs_ = link_.nowNs();
+    Step& step = steps_[station];
+    ++step.owed;
+    step.reachNs = sentNs_ + nanos(lateReach(window_, sentLength_));
     return true;
 }
 
@@ -316,11 +363,15 @@ CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, c
 // Bytes ahead of the reply that cannot begin a frame from the station are set aside, so that a
 // glitch on the line costs no read; together with the reply they must fit the reply buffer, as
 // any bytes received must. They go back in front of the reply when the read fails: the exchange
-// log shows them, and a window holding nothing else is judged on them as before.
+// log shows them, and a window holding nothing else is judged on them as before. A reply the
+// station still owed to an identifying read is set aside too: it cannot answer this request, and
+// the station answers this request next, so the window starts again.
 ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
 {
     qint64 deadlineNs = link_.nowNs() + nanos(window_);
     bool started = false;
+    replyStartNs_ = 0;
+    passedOver_ = 0;
     QByteArray noise;
     const auto failedWith = [&](ReplyVerdict v) {
         reply_.prepend(noise);
@@ -329,27 +380,72 @@ ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
     };
     for (;;) {
         collect();
-        if (const qsizetype skip = NoiseBeforeReply(expected, reply_); skip > 0) {
-            noise += reply_.left(skip);
-            reply_.remove(0, skip);
+        qsizetype owedReply = 0;
+        for (;;) {
+            if (const qsizetype skip = NoiseBeforeReply(expected, reply_); skip > 0) {
+                noise += reply_.left(skip);
+                reply_.remove(0, skip);
+            }
+            owedReply = identifyingReplyAhead(expected);
+            if (owedReply <= 0)
+                break;
+            noise += reply_.left(owedReply);
+            reply_.remove(0, owedReply);
+            started = false;
+            deadlineNs = link_.nowNs() + nanos(window_);
         }
         if (noise.size() + reply_.size() > ReplyCapacity)
             return failedWith(ExtraBytesFailure(expected, noise.size() + reply_.size()));
         if (!started && !reply_.isEmpty()) {
             started = true;
+            replyStartNs_ = lastHeardNs_;
             deadlineNs = link_.nowNs() + nanos(window_);
         }
-        const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
-        if (v.state == ReplyVerdict::Valid || v.exception)
-            return v;
-        if (v.state == ReplyVerdict::Failed)
-            return failedWith(v);
+        if (owedReply == 0) {
+            const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
+            if (v.state == ReplyVerdict::Valid || v.exception)
+                return v;
+            if (v.state == ReplyVerdict::Failed)
+                return failedWith(v);
+        }
         if (link_.hasFailed())
             return failedWith(ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable));
         if (link_.nowNs() >= deadlineNs)
             return failedWith(CheckReplyBytes(expected, reply_.isEmpty() ? noise : reply_, true));
         link_.waitForBytes(deadlineNs);
     }
+}
+
+// The length of a whole reply at the head of the reply buffer that answers an identifying read the
+// station still owes, booked as its answer; -1 while the head may still become one.
+qsizetype ModbusMaster::identifyingReplyAhead(const ReplyExpectation& expected)
+{
+    const qsizetype n = reply_.size();
+    if (expected.echoBytes != 0 || n < 3 || static_cast<uint8_t>(reply_.at(0)) != expected.station ||
+        static_cast<uint8_t>(reply_.at(1)) != ModbusFrame::ReadHolding)
+        return 0;
+    const int dataBytes = static_cast<uint8_t>(reply_.at(2));
+    if (dataBytes < 4 || dataBytes % 2 != 0 || !identifying_.owes(expected.station, dataBytes / 2))
+        return 0;
+    const int length = 5 + dataBytes;
+    if (n < length)
+        return -1;
+    if (!ModbusFrame::HasValidCrc(reply_, length))
+        return 0;
+    identifying_.book(expected.station, dataBytes / 2, lastHeardNs_, promptReplyNs(dataBytes));
+    ++passedOver_;
+    return length;
+}
+
+// A line that has shown it keeps wire time delivers no reply before the request could have
+// reached the drive: one that begins sooner answers an earlier request. Lines without wire time
+// (a port faster than its baud rate, a network gateway) never show it, and have no such check.
+bool ModbusMaster::beganEarly(const ReplyExpectation& expected, qint64 startNs) const
+{
+    constexpr int ShownAfter = 8;
+    return keptWireTime_ >= ShownAfter && expected.echoBytes == 0 &&
+           expected.function == ModbusFrame::ReadHolding &&
+           startNs < sentNs_ + nanos(wireTime(ModbusFrame::RequestLength));
 }
 
 // A write reply is the request itself, so on a line that echoes, the first copy is the echo and
@@ -439,50 +535,97 @@ ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, Reply
     return ExtraBytesFailure(expected, reply_.size());
 }
 
+ModbusFrame::Frame ModbusMaster::takeFrame(uint8_t station)
+{
+    const ModbusFrame::Frame f = ModbusFrame::FirstFrame(reply_, station, IdentifyingReads::MostDataBytes);
+    if (f.at > 0)
+        lateBytesDropped_ = true;
+    reply_.remove(0, f.at + f.length);
+    if (f.kind != ModbusFrame::Frame::None)
+        steps_[station].owed = std::max(0, steps_[station].owed - 1);
+    return f;
+}
+
+// How soon a reply of so many data bytes can follow a request: both on the wire, the silences after
+// them, and some slack for a drive that takes its time.
+qint64 ModbusMaster::promptReplyNs(int dataBytes) const
+{
+    return nanos(wireTime(ModbusFrame::RequestLength + 5 + dataBytes)) + 2 * nanos(InterFrameGap()) +
+           nanos(milliseconds(20));
+}
+
+nanoseconds ModbusMaster::identifyingWindow(uint8_t station) const
+{
+    const nanoseconds learnt(identifying_.latencyNs(station) * 3 / 2);
+    return std::clamp<nanoseconds>(learnt, window_, window_ + LateReplyEnvelope);
+}
+
 // The station's place after a failure, found by identifying reads: each asks for a number of
-// registers that no request still unanswered asked for, and whatever else arrives meanwhile is
-// thrown away. Each is given a reply window after it was sent or after the last byte heard. A
-// window in which the station answered an earlier identifying read is not a silent one: the drive
-// answers, if late, and may have ignored the reads it got while busy, so another one goes out
-// without counting that window against the attempt.
+// registers, and its reply is booked against the first unanswered read of that number; once the
+// read it is booked against was sent after the station's last ordinary request, the station has
+// passed that request. Whatever else arrives meanwhile is thrown away. Each read is given a reply
+// window after it was sent or after the last byte heard, at least as long as the station took to
+// answer one before. When the station answers an earlier request after a read went out, it was
+// busy when the read came, and one that ignores what comes while it is busy has ignored it: the
+// next read goes out as soon as the line falls silent, and such a window does not count against
+// the attempt.
 ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_t station)
 {
+    Step& step = steps_[station];
     int silentWindows = 0;
+    bool heardAny = false;
     for (int sent = 0; silentWindows < IdentifyingAttempts && sent < 2 * IdentifyingAttempts; ++sent) {
         const QByteArray frame = identifying_.next(station);
-        if (frame.isEmpty()) {
-            placeByTime(station,
-                        identifying_.block(station).second < 2
-                            ? QStringLiteral("no block of registers is known to identify its replies")
-                            : QStringLiteral("too many identifying reads are unanswered"));
-            return Place::ByTime;
-        }
+        if (frame.isEmpty())
+            return placeByTime(station, identifying_.whyNone(station));
         if (!sendFrame(frame, settings, false))
             return Place::PortFailed;
-        const size_t owed = identifying_.unanswered(station);
+        const qint64 sentAt = sentNs_;
+        identifying_.sent(station, sentAt);
+        const qint64 window = nanos(identifyingWindow(station));
         // Bytes that keep the window open this long mean a line that does not fall silent.
-        const qint64 limitNs = sentNs_ + nanos(window_) + nanos(trafficLimit);
+        const qint64 limitNs = sentAt + window + nanos(trafficLimit);
+        bool heard = false;
+        bool earlier = false;
         for (;;) {
             collect();
-            qsizetype thrownAway = 0;
-            const IdentifyingReads::Found found = identifying_.scan(station, reply_, thrownAway);
-            if (thrownAway > 0)
+            for (ModbusFrame::Frame f = takeFrame(station); f.kind != ModbusFrame::Frame::None;
+                 f = takeFrame(station)) {
+                heard = true;
+                if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4) {
+                    const IdentifyingReads::Booked booked =
+                        identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes));
+                    switch (booked.booking) {
+                    case IdentifyingReads::Booking::AfterRequest:
+                        step.answeredIdentifying = true;
+                        if (!awaitOwedIdentifying(station, booked.tookNs))
+                            return Place::PortFailed;
+                        steps_[station] = Step{.answeredIdentifying = true};
+                        return Place::Found;
+                    case IdentifyingReads::Booking::BeforeRequest:
+                        earlier = true;
+                        break;
+                    case IdentifyingReads::Booking::NoSuchRead:
+                        identifying_.distrust(station, IdentifyingReads::Distrust::Unmatched);
+                        return placeByTime(station, identifying_.whyNone(station));
+                    }
+                    continue;
+                }
                 lateBytesDropped_ = true;
-            switch (found) {
-            case IdentifyingReads::Found::InStep:
-                steps_[station] = Step{};
-                return Place::Found;
-            case IdentifyingReads::Found::Refused: {
-                const auto [first, length] = identifying_.block(station);
-                identifying_.forgetBlock(station);
+                identifying_.heardOther(station);
+                if (step.ordinaryOwed) {
+                    // The late reply to the request before.
+                    step.ordinaryOwed = false;
+                    earlier = true;
+                    continue;
+                }
+                // A refusal; or a reply of one register, or a write's, where none is owed: a read of
+                // two registers answered one short, or a reply sent twice.
+                identifying_.distrust(station, f.kind == ModbusFrame::Frame::Exception
+                                                   ? IdentifyingReads::Distrust::Refused
+                                                   : IdentifyingReads::Distrust::Unmatched);
                 markOutOfStep(station);
-                placeByTime(station, QStringLiteral("it refused a read of registers ") +
-                                         FormatHexWord(first) + QStringLiteral("..") +
-                                         FormatHexWord(LowWord(first + length - 1)));
-                return Place::ByTime;
-            }
-            case IdentifyingReads::Found::Nothing:
-                break;
+                return placeByTime(station, identifying_.whyNone(station));
             }
             if (link_.hasFailed())
                 return Place::PortFailed;
@@ -491,18 +634,56 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
                 onBusyLine();
                 return Place::PortFailed;
             }
-            const qint64 endNs = std::max(sentNs_, lastHeardNs_) + nanos(window_);
+            const qint64 silentNs = lastHeardNs_ + nanos(InterFrameGap());
+            if (earlier && reply_.isEmpty() && now >= silentNs)
+                break;
+            const qint64 endNs = std::max(sentAt + window, lastHeardNs_ + nanos(window_));
             if (now >= endNs)
                 break;
-            link_.waitForBytes(endNs);
+            link_.waitForBytes(earlier && reply_.isEmpty() ? std::min(endNs, silentNs) : endNs);
         }
-        if (identifying_.unanswered(station) >= owed)
+        if (!heard)
             ++silentWindows;
+        heardAny = heardAny || heard;
+    }
+    // No identifying read was answered. A station that has answered one since the port opened is
+    // silent. One that never has may not answer them at all: every other such attempt finds its
+    // place by time, and when its reply is then taken with nothing heard from it meanwhile, its
+    // block reads are not used.
+    if (!step.answeredIdentifying && !heardAny && step.silentAttempts++ % 2 == 0) {
+        step.probing = true;
+        return placeByTime(station, QStringLiteral("its identifying reads went unanswered"));
     }
     return Place::Unanswered;
 }
 
-void ModbusMaster::placeByTime(uint8_t station, const QString& why)
+// Once the place is found, identifying reads sent after the one booked may still be answered: the
+// caller's request waits until they are, or until the latest has had its window, or as long as the
+// one booked took at most, so that their replies do not fall into its own. False when the port
+// failed.
+bool ModbusMaster::awaitOwedIdentifying(uint8_t station, qint64 bookedTookNs)
+{
+    const nanoseconds took(std::min(bookedTookNs * 3 / 2, nanos(window_ + LateReplyEnvelope)));
+    const qint64 endNs =
+        identifying_.latestSentNs(station) + nanos(std::max<nanoseconds>(identifyingWindow(station), took));
+    for (;;) {
+        for (ModbusFrame::Frame f = takeFrame(station); f.kind != ModbusFrame::Frame::None;
+             f = takeFrame(station)) {
+            if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4 &&
+                identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes))
+                        .booking == IdentifyingReads::Booking::NoSuchRead)
+                identifying_.distrust(station, IdentifyingReads::Distrust::Unmatched);
+        }
+        if (link_.hasFailed())
+            return false;
+        if ((identifying_.unanswered(station) == 0 && reply_.isEmpty()) || link_.nowNs() >= endNs)
+            return true;
+        link_.waitForBytes(endNs);
+        collect();
+    }
+}
+
+ModbusMaster::Place ModbusMaster::placeByTime(uint8_t station, const QString& why)
 {
     const QString line = QStringLiteral("Station ") + QString::number(station) +
                          QStringLiteral(": late replies are waited out by time, because ") + why +
@@ -510,6 +691,7 @@ void ModbusMaster::placeByTime(uint8_t station, const QString& why)
     qCInfo(lcLink).noquote() << line;
     if (note)
         note(line);
+    return Place::ByTime;
 }
 
 ReplyExpectation ModbusMaster::expectation(const CommSettings& settings, const QByteArray& request,
@@ -536,6 +718,10 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     const ReplyExpectation x =
         expectation(settings, request, station, function, count, reg, data, deviceName);
     ReplyVerdict v = awaitReply(x);
+    if ((v.state == ReplyVerdict::Valid || v.exception) && beganEarly(x, replyStartNs_))
+        v = ReplyVerdict::failure(
+            QStringLiteral("The reply came before the request could have reached the ") + deviceName +
+            QLatin1Char('!'));
     if (v.state == ReplyVerdict::Valid && v.sameAsRequest && x.echoBytes == 0)
         v = confirmWrite(x, v);
     if (x.echoBytes == 0 && function == ModbusFrame::ReadHolding) {
@@ -547,16 +733,30 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     // An exception reply answers the request too, if not with a value.
     if (v.state == ReplyVerdict::Valid || v.exception)
         v = confirmInStep(x, v, station);
+    Step& step = steps_[station];
     if (v.state == ReplyVerdict::Valid || v.exception) {
-        // A station whose place was found by time owes nothing more by the same rules.
-        if (steps_[station].outOfStep)
-            identifying_.clear(station);
-        steps_[station] = Step{};
+        // The station answered this request, so it has passed every request before it.
+        if (step.probing && v.state == ReplyVerdict::Valid) {
+            identifying_.distrust(station, IdentifyingReads::Distrust::Unanswered);
+            placeByTime(station, identifying_.whyNone(station));
+        }
+        identifying_.passed(station);
+        step = Step{.answeredIdentifying = step.answeredIdentifying};
     } else {
+        // Whatever whole frames came pay replies the station owed; one besides the replies passed
+        // over answered this request, if badly.
+        const int frames = countFrames(station, reply_);
+        payOwed(station, frames);
+        if (frames > passedOver_)
+            step.ordinaryOwed = false;
         markOutOfStep(station);
     }
     refused_ = v.exception;
     if (v.state == ReplyVerdict::Valid) {
+        if (function == ModbusFrame::ReadHolding && x.echoBytes == 0)
+            keptWireTime_ = replyStartNs_ >= sentNs_ + nanos(wireTime(ModbusFrame::RequestLength))
+                                ? keptWireTime_ + 1
+                                : 0;
         if (function == ModbusFrame::ReadHolding)
             identifying_.readable(station, reg);
         valueAt_ = v.valueAt;

@@ -3,6 +3,7 @@
 #include "datamodel/CommSettings.h"
 #include "drivelink/CommError.h"
 #include "drivelink/IdentifyingReads.h"
+#include "drivelink/ModbusFrame.h"
 #include "drivelink/ReplyCheck.h"
 
 #include <QByteArray>
@@ -106,15 +107,17 @@ public:
     {
         return quietAfter(ReplyWindow(settings));
     }
-    // How long after a request its late reply is still waited out: three reply windows after the
-    // request has left the line, and the inter-frame silence, in which that reply's first byte
-    // arrives.
+    // How long after a request its late reply is still waited out where no identifying read can
+    // find the station's place: the request's own time on the wire, its reply window and two
+    // seconds more (three windows at the least), and the inter-frame silence.
     std::chrono::microseconds LateReplyReach(const CommSettings& settings) const;
     // The station has a request whose reply was never taken, and it has not been shown since that
     // nothing more is owed: its next request waits for the reply to an identifying read, or, where
-    // none can be made, waits out the late reply, and that request's reply must then stand a whole
-    // reply window of silence before it is taken.
+    // none can be made, for the replies it still owes (or their reach), and that request's reply
+    // must then stand a whole reply window of silence before it is taken.
     bool OutOfStep(int station) const;
+    // How long a late reply may still come after its window closes and be waited out by time.
+    static constexpr std::chrono::milliseconds LateReplyEnvelope{2000};
     // Called with the line the program's log (category corvanel.link) gets when a station's place is
     // found by time, not by an identifying read.
     std::function<void(const QString&)> note;
@@ -134,15 +137,24 @@ private:
     struct Step
     {
         bool outOfStep = false;
-        qint64 horizonNs = 0; // nothing more goes to it before this
-        qint64 quietNs = 0;   // nor before the line has been quiet this long
+        qint64 quietNs = 0; // nothing more goes to it before the line has been quiet this long
+        // Requests to it since it was last in step whose replies have not been heard, and when the
+        // latest of them can no longer be answered.
+        int owed = 0;
+        qint64 reachNs = 0;
+        bool ordinaryOwed = false; // the reply to its last ordinary request has not been heard
+        // Its identifying reads went unanswered, so its place is being found by time: when its
+        // reply is then taken, the station answers ordinary reads but not identifying ones.
+        bool probing = false;
+        int silentAttempts = 0;           // attempts in a row in which no identifying read was answered
+        bool answeredIdentifying = false; // it has answered an identifying read since the port opened
     };
 
     // How finding a station's place by identifying reads ended.
     enum class Place
     {
         Found,      // in step
-        ByTime,     // no identifying read could be made, or the station refused it
+        ByTime,     // no identifying read could be made, or the station's replies to them were wrong
         Unanswered, // no reply to them
         PortFailed,
     };
@@ -157,8 +169,20 @@ private:
     bool waitForSilence(std::chrono::microseconds silence, uint8_t station, bool waitOut);
     bool sendFrame(const QByteArray& frame, const CommSettings& settings, bool waitOut);
     void markOutOfStep(uint8_t station);
+    // The whole frames from the station among the bytes.
+    static int countFrames(uint8_t station, const QByteArray& bytes);
+    // So many frames came from the station: each pays a reply it owes.
+    void payOwed(uint8_t station, int frames);
+    // The first whole frame from the station in the reply buffer, taken out of it with the bytes
+    // before it; each pays a reply the station owes.
+    ModbusFrame::Frame takeFrame(uint8_t station);
     Place findPlace(const CommSettings& settings, uint8_t station);
-    void placeByTime(uint8_t station, const QString& why);
+    bool awaitOwedIdentifying(uint8_t station, qint64 bookedTookNs);
+    std::chrono::nanoseconds identifyingWindow(uint8_t station) const;
+    qint64 promptReplyNs(int dataBytes) const;
+    Place placeByTime(uint8_t station, const QString& why);
+    qsizetype identifyingReplyAhead(const ReplyExpectation& expected);
+    bool beganEarly(const ReplyExpectation& expected, qint64 startNs) const;
     bool takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict);
     ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
     static ReplyExpectation expectation(const CommSettings& settings, const QByteArray& request,
@@ -181,6 +205,8 @@ private:
     qint64 lastActivityNs_ = 0;                 // last byte received or frame sent
     qint64 lastHeardNs_ = 0;                    // last byte received
     qint64 sentNs_ = -1;                        // when the last request was handed to the port
+    qint64 replyStartNs_ = 0;                   // when the reply to it began
+    int passedOver_ = 0;                        // replies to identifying reads set aside ahead of it
     qsizetype sentLength_ = 0;                  // its length
     uint8_t sentStation_ = 0;                   // its station
     std::chrono::milliseconds sentWindow_{250}; // its reply window
@@ -192,6 +218,10 @@ private:
     std::chrono::milliseconds window_{250}; // of the request under way
     int valueAt_ = 0;
     LineEcho lineEcho_ = LineEcho::Unknown;
+    // Read replies taken in a row, since the port opened, that began after their request could
+    // have left the line. From a line that has shown that it keeps wire time, a reply that begins
+    // sooner answers an earlier request.
+    int keptWireTime_ = 0;
     bool requesting_ = false; // a request is under way and will meet a failing port itself
     bool refused_ = false;    // the last reply judged was an exception reply
 };

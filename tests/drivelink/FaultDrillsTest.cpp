@@ -91,11 +91,14 @@ protected:
     }
 
     // The longest an operation of `dialogs` error dialogs may take: each dialog follows Retries
-    // attempts of one reply window plus the fault's own delay, and the quiet the master keeps after
-    // each. Generous on top for a loaded machine; a hang takes far longer.
+    // attempts of one reply window plus the fault's own delay, and the wait the master keeps after
+    // each where no identifying read can be made (for a reply it still owes, or the quiet after
+    // one). Generous on top for a loaded machine; a hang takes far longer.
     std::chrono::milliseconds bound(const Drill& drill, int dialogs = 1) const
     {
-        const auto attempt = master.replyWindow + master.OutstandingQuiet(CommSettings{}) +
+        const auto wait = std::max<std::chrono::microseconds>(master.OutstandingQuiet(CommSettings{}),
+                                                              master.LateReplyReach(CommSettings{}));
+        const auto attempt = master.replyWindow + std::chrono::ceil<std::chrono::milliseconds>(wait) +
                              std::chrono::milliseconds(drill.extraMs);
         return dialogs * Retries * attempt + std::chrono::milliseconds(1500);
     }

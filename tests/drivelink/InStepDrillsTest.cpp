@@ -30,6 +30,25 @@ int valueOf(int reg)
     return 0x1000 + (reg - FirstRegister) * 0x0111;
 }
 
+// The registers a drill reads round and round: twelve neighbours (a block of twelve for identifying
+// reads), two neighbours among registers apart (a block of two), or none.
+enum class Layout
+{
+    BlockOfTwelve,
+    BlockOfTwo,
+    NoBlock
+};
+
+std::vector<int> registersOf(Layout layout)
+{
+    std::vector<int> regs;
+    for (int i = 0; i < Registers; ++i)
+        regs.push_back(layout == Layout::BlockOfTwelve ? FirstRegister + i
+                       : layout == Layout::BlockOfTwo  ? (i < 2 ? FirstRegister + i : FirstRegister + 16 * i)
+                                                       : FirstRegister + 16 * i);
+    return regs;
+}
+
 enum class Drive
 {
     Queueing,
@@ -41,24 +60,20 @@ const char* nameOf(Drive d)
     return d == Drive::Queueing ? "Queueing" : "Dropping";
 }
 
-void PrintTo(Drive d, std::ostream* out)
-{
-    *out << nameOf(d) << " drive";
-}
-
 class InStepFixture : public ::testing::Test
 {
 protected:
     // The drive at 19200 baud unless the options name a rate; the master's port at `baud`.
     void connect(Drive drive, const QStringList& faults, const QStringList& line = {QStringLiteral("--pace")},
-                 int baudIndex = 3)
+                 int baudIndex = 3, Layout layout = Layout::BlockOfTwelve)
     {
         sim.stop();
         master.CloseDrivePort();
         errors.shown.clear();
         errors.answers.clear();
+        registers = registersOf(layout);
         QString map;
-        for (int reg = FirstRegister; reg < FirstRegister + Registers; ++reg)
+        for (const int reg : registers)
             map += QStringLiteral("0x%1 %2 ro\n").arg(reg, 4, 16, QLatin1Char('0')).arg(valueOf(reg));
         QStringList options = line;
         if (!options.contains(QStringLiteral("--baud")))
@@ -89,22 +104,22 @@ protected:
     // Every register once, in order: the drive's requests 1 to 12.
     void warmUp()
     {
-        for (int reg = FirstRegister; reg < FirstRegister + Registers; ++reg)
+        for (const int reg : registers)
             ASSERT_TRUE(read(reg, 0)) << "register " << reg;
     }
 
     // Reads the registers round and round until four reads in a row have taken their own values
-    // after the last failure (at most 60 reads). The number of failed reads.
-    int readUntilSettled(int retries)
+    // after the last failure (at least `reads`, at most 60 more). The number of failed reads.
+    int readUntilSettled(int retries, int reads = 0)
     {
         int failed = 0;
         int goodInARow = 0;
-        for (int i = 0; i < 60 && goodInARow < 4; ++i) {
-            const bool ok = read(FirstRegister + i % Registers, retries);
+        for (int i = 0; i < reads + 60 && (i < reads || goodInARow < 4); ++i) {
+            const bool ok = read(registers[static_cast<size_t>(i) % registers.size()], retries);
             goodInARow = ok ? goodInARow + 1 : 0;
             failed += ok ? 0 : 1;
         }
-        EXPECT_EQ(goodInARow, 4) << "the master does not find its place again";
+        EXPECT_GE(goodInARow, 4) << "the master does not find its place again";
         return failed;
     }
 
@@ -122,6 +137,7 @@ protected:
     ModbusMaster master{link, errors};
     CommSettings settings;
     std::vector<int> wrong; // registers read with another register's value
+    std::vector<int> registers;
 };
 
 // The simulated drive itself: a request that arrives while it is still busy with a reply, late or
@@ -265,6 +281,114 @@ std::vector<Drill> NoiseThenLate()
 }
 
 INSTANTIATE_TEST_SUITE_P(NoiseThenLate, Drills, ::testing::ValuesIn(NoiseThenLate()), DrillName);
+
+// Faults where identifying reads cannot be relied on, or cannot be made, and a reply copied. Each
+// drill reads 40 times after the warm-up; the faults hit `faultyRequests` ordinary requests, and
+// each costs at most one more failed read besides its own (a failed read has all its attempts
+// fail). With `reopen` the port is closed and opened again once the drive has met the fault.
+struct Recovery
+{
+    std::string name;
+    Layout layout;
+    QStringList faults;
+    Drive drive;
+    int retries;
+    int faultyRequests; // ordinary requests the faults hit
+    bool reopen = false;
+};
+
+void PrintTo(const Recovery& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class Recoveries : public InStepFixture, public ::testing::WithParamInterface<Recovery>
+{};
+
+// No value is taken from another request, the station is found again after each fault, and no
+// fault costs more than one failed read besides its own.
+TEST_P(Recoveries, NoDeadEndAndNoValueFromAnotherRequest)
+{
+    const Recovery& r = GetParam();
+    connect(r.drive, r.faults, {QStringLiteral("--pace")}, 3, r.layout);
+    warmUp();
+    int failed = 0;
+    if (r.reopen) {
+        // Up to the read that met the fault, then the port is closed and opened again.
+        for (size_t i = 0; sim.requests().size() < 14; ++i)
+            failed += read(registers[i % registers.size()], r.retries) ? 0 : 1;
+        master.CloseDrivePort();
+        ASSERT_TRUE(OpenPortAtOnce(master, settings));
+    }
+    failed += readUntilSettled(r.retries, 40);
+    EXPECT_EQ(wrong, std::vector<int>{});
+    EXPECT_LE(failed, 2 * r.faultyRequests);
+}
+
+const char* layoutName(Layout l)
+{
+    return l == Layout::BlockOfTwelve ? "BlockOfTwelve" : l == Layout::BlockOfTwo ? "BlockOfTwo" : "NoBlock";
+}
+
+std::vector<Recovery> RecoveryDrills()
+{
+    std::vector<Recovery> drills;
+    const auto add = [&](const std::string& what, Layout layout, const QStringList& faults, int faulty,
+                         bool reopen = false) {
+        for (const Drive d : {Drive::Queueing, Drive::Dropping})
+            for (const int retries : {0, 2})
+                drills.push_back({what + layoutName(layout) + nameOf(d) + attemptsName(retries), layout,
+                                  faults, d, retries, faulty, reopen});
+    };
+    const QString lost14 = QStringLiteral("kind=noreply,on=14");
+    const QString lost30 = QStringLiteral("kind=noreply,on=30");
+    // One reply lost or late, and the first identifying read after it answered wrongly or not at all.
+    add("LateReply", Layout::BlockOfTwo, {late(400, 14)}, 1);
+    add("FirstIdentifyingLost", Layout::BlockOfTwo, {lost14, QStringLiteral("kind=noreply,regs=2-,on=1")}, 1);
+    add("FirstIdentifyingBadCrc", Layout::BlockOfTwo, {lost14, QStringLiteral("kind=badcrc,regs=2-,on=1")},
+        1);
+    add("FirstIdentifyingLate", Layout::BlockOfTwo, {lost14, QStringLiteral("kind=late,regs=2-,ms=700,on=1")},
+        1);
+    add("ReopenedAfterALateReply", Layout::BlockOfTwo, {late(600, 14)}, 1, true);
+    add("ReopenedAfterALateReply", Layout::BlockOfTwelve, {late(600, 14)}, 1, true);
+    // Block reads that always go wrong, and two lost replies.
+    for (const Layout layout : {Layout::BlockOfTwelve, Layout::BlockOfTwo}) {
+        add("SlowBlockReads", layout, {lost14, lost30, QStringLiteral("kind=late,regs=2-,ms=300,on=all")}, 2);
+        add("HeldBlockReads", layout, {lost14, lost30, QStringLiteral("kind=hold,regs=2-,on=all")}, 2);
+        add("ShortBlockReads", layout, {lost14, lost30, QStringLiteral("kind=short,regs=2-,on=all")}, 2);
+        add("LongBlockReads", layout, {lost14, lost30, QStringLiteral("kind=long,regs=2-,on=all")}, 2);
+        add("IgnoredBlockReads", layout, {lost14, lost30, QStringLiteral("kind=noreply,regs=2-,on=all")}, 2);
+        add("RefusedBlockReads", layout,
+            {lost14, lost30, QStringLiteral("kind=exception,regs=2-,code=1,on=all")}, 2);
+    }
+    // Where no identifying read can be made: late replies in pairs and in runs of three, up to 2 s.
+    const QStringList refused{QStringLiteral("kind=exception,regs=2-,code=1,on=all")};
+    const QStringList ignored{QStringLiteral("kind=noreply,regs=2-,on=all")};
+    for (const auto& [first, second] : {std::pair{760, 300}, std::pair{300, 1500}, std::pair{2000, 2000}}) {
+        const std::string pair = "Late" + std::to_string(first) + "Then" + std::to_string(second);
+        add(pair, Layout::NoBlock, {late(first, 14), late(second, 15)}, 2);
+        add(pair + "Refusing", Layout::BlockOfTwelve,
+            refused + QStringList{late(first, 14), late(second, 15)}, 2);
+        add(pair + "Ignoring", Layout::BlockOfTwelve,
+            ignored + QStringList{late(first, 14), late(second, 15)}, 2);
+    }
+    for (const int ms : {300, 1000, 2000}) {
+        const QString run = QStringLiteral("kind=late,ms=%1,on=14,run=3").arg(ms);
+        add("ThreeLate" + std::to_string(ms), Layout::NoBlock, {run}, 3);
+        add("ThreeLate" + std::to_string(ms) + "Refusing", Layout::BlockOfTwelve, refused + QStringList{run},
+            3);
+    }
+    // A copy of the previous reply goes out as a request arrives, ahead of its own reply.
+    for (const Layout layout : {Layout::BlockOfTwelve, Layout::NoBlock})
+        add("CopiedReplies", layout,
+            {QStringLiteral("kind=copy,on=20"), QStringLiteral("kind=copy,on=30"),
+             QStringLiteral("kind=copy,on=40")},
+            3);
+    return drills;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Recoveries, ::testing::ValuesIn(RecoveryDrills()),
+                         [](const ::testing::TestParamInfo<Recovery>& info) { return info.param.name; });
 
 // Lines on which every read is taken: drives that answer sooner than 3.5 characters, ports whose
 // wire is faster than the baud rate the master set, and a byte of noise behind or ahead of every

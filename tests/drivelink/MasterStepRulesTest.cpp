@@ -1,7 +1,8 @@
 // The rules by which the master keeps in step with a drive, on a scripted line at 2400 baud, where
 // a character lasts 4.17 ms: a request's eight characters 33.3 ms, the silence after a frame
-// 14.6 ms. The reply window is 100 ms here, so a station out of step is waited out for three
-// windows after its request (plus the request and the silence: 347.9 ms) and a quiet of 200 ms.
+// 14.6 ms. The reply window is 100 ms here. Where no identifying read can be made, a station out of
+// step is waited out until the reply it owes has come, or for 2 s after the window (with the request
+// and the silence: 2147.9 ms), and then for a quiet of 200 ms.
 #include "ScriptedCommErrors.h"
 #include "ScriptedLine.h"
 #include "drivelink/ModbusFrame.h"
@@ -94,6 +95,20 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
         {"at once", {at(0, reply(0x1234))}, Taken, false},
         {"while the request is still being sent", {at(20, reply(0x1234))}, Taken, false},
         {"an exception reply at once", {at(0, exceptionReply())}, Refused, false},
+        {"an exception reply behind noise",
+         {at(60, QByteArray(5, '\x55') + exceptionReply())},
+         Refused,
+         false},
+        // The station's number heard alone decides nothing yet: it begins the reply.
+        {"whose first byte comes alone",
+         {at(60, reply(0x1234).left(1)), at(66, reply(0x1234).mid(1))},
+         Taken,
+         false},
+        // A reply that begins in the window is awaited to its end, however late that is.
+        {"beginning late in its window and ending after it",
+         {at(95, reply(0x1234).left(2)), at(125, reply(0x1234).mid(2))},
+         Taken,
+         false},
         {"with one byte behind it", {at(60, reply(0x1234) + '\0')}, Taken, false},
         {"with four bytes behind it, one short of a frame",
          {at(60, reply(0x1234) + reply(0x5678).left(4))},
@@ -231,6 +246,7 @@ struct OrderCase
 {
     const char* what;
     std::vector<Burst> first;
+    double paidMs = -1; // when a whole frame was heard that pays the reply owed; -1: none comes
     bool firstTaken = false;
     int pauseMs = 0;
 };
@@ -242,14 +258,16 @@ void PrintTo(const OrderCase& c, std::ostream* out)
 
 const OrderCase Orders[] = {
     {"NoAnswer", {}},
-    {"NoAnswerThenLate", {at(150, reply(0x1111))}},
-    {"NoAnswerThenLateNearTheHorizon", {at(330, reply(0x1111))}},
+    {"NoAnswerThenLate", {at(150, reply(0x1111))}, 150},
+    {"NoAnswerThenLateByTwoSeconds", {at(2100, reply(0x1111))}, 2100},
+    // A reply that came and failed its check answers nothing for certain.
     {"BadCrcAtOnce", {at(50, reply(0x1111).left(6) + '\0')}},
-    {"BadCrcAtOnceThenLate", {at(50, reply(0x1111).left(6) + '\0'), at(330, reply(0x1111))}},
+    {"BadCrcAtOnceThenLate", {at(50, reply(0x1111).left(6) + '\0'), at(330, reply(0x1111))}, 330},
     {"ShortFrame", {at(50, reply(0x1111).left(3))}},
     {"ShortFrameThenTheRestLate", {at(50, reply(0x1111).left(3)), at(330, reply(0x1111).mid(3))}},
     // A reply taken, then a frame that answers nothing: the station may have answered twice.
-    {"AStrayFrameAfterATakenReply", {at(50, reply(0x1111)), at(250, reply(0x1111))}, true, 300},
+    // (It is heard when the next read begins, after the caller's pause.)
+    {"AStrayFrameAfterATakenReply", {at(50, reply(0x1111)), at(250, reply(0x1111))}, 364.5, true, 300},
 };
 
 class OrderOfEvents : public MasterStepRules, public ::testing::WithParamInterface<OrderCase>
@@ -259,9 +277,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, OrderOfEvents, ::testing::ValuesIn(Orders),
                          [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.what; });
 
 // With no block of registers known to identify a reply, after any of these the station gets nothing
-// more until three reply windows have passed since the request (and the request and the silence
-// after it), and until the line has been quiet for two windows after the last byte heard; then its
-// next reply is taken only after a window of silence.
+// more until the reply it owes has come, or until 2 s after its window; and until the line has been
+// quiet for two windows after the last byte heard. Then its next reply is taken only after a window
+// of silence.
 TEST_P(OrderOfEvents, TheStationIsWaitedOutThenProvesItselfInStep)
 {
     const OrderCase& c = GetParam();
@@ -279,12 +297,16 @@ TEST_P(OrderOfEvents, TheStationIsWaitedOutThenProvesItselfInStep)
     double lastByte = 0;
     for (const Burst& b : c.first)
         lastByte = std::max(lastByte, duration<double, std::milli>(b.after).count());
-    const double horizon = duration<double, std::milli>(master.LateReplyReach(settings)).count();
-    EXPECT_NEAR(horizon, 347.9, 0.1);
+    const double reach = duration<double, std::milli>(master.LateReplyReach(settings)).count();
+    EXPECT_NEAR(reach, 2147.9, 0.1);
     const double gap = msBetween(line.writes[0], line.writes[1]);
-    EXPECT_GE(gap, horizon);
-    if (lastByte > 0) {
-        EXPECT_GE(gap, lastByte + 2 * Window.count());
+    EXPECT_GE(gap, lastByte + 2 * Window.count());
+    if (c.paidMs < 0) {
+        EXPECT_GE(gap, reach);
+    } else {
+        // The reply owed came: the wait ends with the quiet after it.
+        EXPECT_GE(gap, c.paidMs + 2 * Window.count());
+        EXPECT_LT(gap, c.paidMs + 2 * Window.count() + 20);
     }
     // The second reply stood a window of silence before it was taken.
     EXPECT_GE(msBetween(line.writes[1], line.nowNs()), 50 + Window.count());
@@ -304,7 +326,7 @@ TEST_F(MasterStepRules, AReplyThatAnotherFollowsIsNotTakenFromAStationOutOfStep)
     EXPECT_EQ(value, 0x3333);
 }
 
-// A reply to a read of `count` registers.
+// A reply to a read of `count` registers from the block at 0x0020.
 QByteArray blockReply(int count)
 {
     QByteArray f;
@@ -315,13 +337,50 @@ QByteArray blockReply(int count)
     return WithCrc(f);
 }
 
-// What answers each identifying read after the failure, and how the next read ends.
+QByteArray identifying(int count)
+{
+    return ModbusFrame::Read(Station, 0x0020, static_cast<uint16_t>(count));
+}
+
+class Identity : public MasterStepRules
+{
+protected:
+    // Registers 0x0020 on, read one after another: a block of `length` for identifying reads.
+    void readBlock(int length)
+    {
+        for (int i = 0; i < length; ++i)
+            line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+        uint16_t value = 0;
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ(read(value, static_cast<uint16_t>(0x0020 + i)), QString());
+    }
+    // A read of 0x0020 that gets no reply.
+    void failRead()
+    {
+        line.answers.push_back({});
+        uint16_t value = 0;
+        ASSERT_EQ(read(value), QString::fromLatin1(Timeout));
+    }
+    // The frames written from the one numbered `from` on.
+    std::vector<QByteArray> framesFrom(size_t from) const
+    {
+        return {line.frames.begin() + static_cast<long>(std::min(from, line.frames.size())),
+                line.frames.end()};
+    }
+
+    static constexpr const char* Timeout = "Timeout: No message received from the AX!";
+};
+
+// What answers each identifying read after the failure of a read from a block of four (each asks
+// for four registers), what answers the caller's request, and how it ends.
 struct IdentityCase
 {
     const char* what;
     std::vector<std::vector<Burst>> identifying;
-    std::vector<int> counts; // registers the identifying reads ask for
-    const char* message;     // of the read after the failure
+    int reads;           // identifying reads sent
+    const char* message; // of the caller's request
+    std::vector<Burst> request = {at(50, reply(0x3333))};
+    bool byTime = false; // the station's block reads are no use from then on
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* out)
@@ -330,144 +389,343 @@ void PrintTo(const IdentityCase& c, std::ostream* out)
 }
 
 const IdentityCase Identities[] = {
-    {"AnsweredAtOnce", {{at(20, blockReply(2))}}, {2}, Taken},
-    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(30, blockReply(2))}}, {2}, Taken},
-    {"UnansweredThenTheLateReplyAndBoth",
-     {{}, {at(5, reply(0x1111)), at(15, blockReply(2)), at(30, blockReply(3))}},
-     {2, 3},
+    {"AnsweredAtOnce", {{at(20, blockReply(4))}}, 1, Taken},
+    // The reply that was late comes first; a drive that ignores what comes while it is busy has
+    // ignored the identifying read, so another goes out as soon as the line falls silent. The first
+    // one's reply finds the place, and the request waits for the second one's window.
+    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(30, blockReply(4))}, {}}, 2, Taken},
+    // Any identifying read sent after the failed request shows, answered, that the drive has passed
+    // it; the request waits for the reply to the read after it, and goes out as soon as it is in.
+    {"AnsweredAWindowLate", {{}, {at(5, blockReply(4)), at(25, blockReply(4))}}, 2, Taken},
+    {"AnsweredAWindowLateAndTheNextNever", {{}, {at(5, blockReply(4))}}, 2, Taken},
+    // The reply begins as the window closes, and is awaited to its end.
+    {"BeginningAsTheWindowCloses",
+     {{at(95, blockReply(4).left(3)), at(130, blockReply(4).mid(3))}},
+     1,
      Taken},
-    // The reply to the first identifying read comes after the second was sent: it is not taken for
-    // the second, whose own reply is still owed.
-    {"TheEarlierOnesReplyIsNotTakenForTheLater",
-     {{}, {at(5, blockReply(2))}, {at(10, blockReply(3)), at(20, blockReply(4))}},
-     {2, 3, 4},
-     Taken},
-    {"NeverAnswered", {{}, {}, {}}, {2, 3, 4}, "Timeout: No message received from the AX!"},
-    // The drive answers the first identifying read only in the third one's window, having ignored
-    // the two that came while it was busy: that window does not count, and a fourth goes out.
-    {"TheFirstAnsweredInTheThirdWindow",
-     {{}, {}, {at(5, blockReply(2))}, {at(20, blockReply(2))}},
-     {2, 3, 4, 2},
-     Taken},
-    // A drive that always answers a window late: every window has a reply, but never the latest's.
-    // Six identifying reads at most, then the attempt counts as unanswered.
-    {"AlwaysAWindowLate",
-     {{},
-      {at(5, blockReply(2))},
-      {at(5, blockReply(3))},
-      {at(5, blockReply(4))},
-      {at(5, blockReply(2))},
-      {at(5, blockReply(3))}},
-     {2, 3, 4, 2, 3, 4},
-     "Timeout: No message received from the AX!\rA reply came after the reply window: if the drive "
-     "answers this slowly, raise the Response Delay."},
+    // A drive that holds each reply to a read of several registers until the next request: the
+    // reply it still owes comes ahead of the request's own, and is passed over.
+    {"HeldUntilTheNextRequest",
+     {{}, {at(2, blockReply(4))}},
+     2,
+     Taken,
+     {at(2, blockReply(4)), at(20, reply(0x3333))}},
+    // An exception while the failed read's own reply is owed may be that reply: a second one is a
+    // refusal.
+    {"AnExceptionWhileTheReplyIsOwed", {{at(20, exceptionReply())}, {at(20, blockReply(4))}}, 2, Taken},
+    {"ARefusal",
+     {{at(5, reply(0x1111)), at(30, exceptionReply())}, {}},
+     2,
+     Taken,
+     {at(50, reply(0x3333))},
+     true},
+    // Replies with a register less or more than asked for, or one of a single register where none
+    // is owed, answer no identifying read: the drive's block reads are of no use.
+    {"OneRegisterShort", {{at(20, blockReply(3))}}, 1, Taken, {at(50, reply(0x3333))}, true},
+    {"OneRegisterLong", {{at(20, blockReply(5))}}, 1, Taken, {at(50, reply(0x3333))}, true},
+    {"ASingleRegisterReplyTooMany",
+     {{at(5, reply(0x1111)), at(30, reply(0x1111))}, {}},
+     2,
+     Taken,
+     {at(50, reply(0x3333))},
+     true},
 };
 
-class FindingThePlace : public MasterStepRules, public ::testing::WithParamInterface<IdentityCase>
+class FindingThePlace : public Identity, public ::testing::WithParamInterface<IdentityCase>
 {};
 
 INSTANTIATE_TEST_SUITE_P(Identity, FindingThePlace, ::testing::ValuesIn(Identities),
                          [](const ::testing::TestParamInfo<IdentityCase>& info) { return info.param.what; });
 
-// Four registers read one after another make a block. After a read that goes unanswered, the next
-// request waits for the reply to an identifying read of several registers from that block, whose
-// byte count no reply still owed has; everything else heard meanwhile is thrown away.
-TEST_P(FindingThePlace, TheRequestWaitsForTheReplyToTheLatestIdentifyingRead)
+// After a read that goes unanswered, the next request waits for the reply to an identifying read of
+// several registers from the block, sent after the failed request; everything else heard meanwhile
+// is thrown away.
+TEST_P(FindingThePlace, TheRequestWaitsUntilAnIdentifyingReadIsAnswered)
 {
     const IdentityCase& c = GetParam();
-    for (int i = 0; i < 4; ++i)
-        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
-    line.answers.push_back({}); // the failed read
+    std::vector<QString> notes;
+    master.note = [&](const QString& line) { notes.push_back(line); };
+    readBlock(4);
+    failRead();
     for (const std::vector<Burst>& answer : c.identifying)
         line.answers.push_back(answer);
-    line.answers.push_back({at(50, reply(0x3333))});
+    line.answers.push_back(c.request);
     uint16_t value = 0;
-    for (uint16_t reg = 0x0020; reg < 0x0024; ++reg)
-        ASSERT_EQ(read(value, reg), QString());
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-
     EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(c.message));
-    std::vector<QByteArray> sent(line.frames.begin() + 5, line.frames.end());
-    std::vector<QByteArray> expected;
-    for (const int count : c.counts)
-        expected.push_back(ModbusFrame::Read(Station, 0x0020, static_cast<uint16_t>(count)));
-    if (c.message == Taken) {
-        expected.push_back(ModbusFrame::Read(Station, 0x0021));
-        EXPECT_EQ(value, 0x3333);
-        EXPECT_FALSE(master.OutOfStep(Station));
-    }
-    EXPECT_EQ(sent, expected);
+    std::vector<QByteArray> expected(static_cast<size_t>(c.reads), identifying(4));
+    expected.push_back(ModbusFrame::Read(Station, 0x0021));
+    EXPECT_EQ(framesFrom(5), expected);
+    EXPECT_EQ(value, 0x3333);
+    EXPECT_FALSE(master.OutOfStep(Station));
+    EXPECT_EQ(notes.size(), c.byTime ? 1u : 0u);
+    // Where the place is found by time, the request waited out the replies still owed.
+    if (c.byTime)
+        EXPECT_GE(msBetween(line.writes[5], line.writes.back()), 2000.0);
+    else
+        EXPECT_LT(msBetween(line.writes[5], line.writes.back()), 300.0);
+
+    // A second failure: by time at once where block reads are of no use.
+    line.pass(seconds(3));
+    line.hush();
+    failRead();
+    if (!c.byTime)
+        line.answers.push_back({at(20, blockReply(4))});
+    line.answers.push_back({at(50, reply(0x4444))});
+    const size_t before = line.frames.size();
+    EXPECT_EQ(read(value, 0x0022), QString());
+    EXPECT_EQ(value, 0x4444);
+    EXPECT_EQ(line.frames[before], c.byTime ? ModbusFrame::Read(Station, 0x0022) : identifying(4));
 }
 
-// With the longest Response Delay, three unanswered identifying reads outlast the limit on bytes that
-// keep arriving: a drive that stays silent is a time-out, and the port stays open.
-TEST_F(MasterStepRules, ASilentDriveBehindALongReplyWindowIsATimeOut)
+// Once an identifying read is answered, the request goes out at once: the station is in step.
+TEST_F(Identity, TheRequestGoesOutAtOnceAfterTheIdentifyingReply)
 {
-    settings.Response_Delay = 2000;
-    for (int i = 0; i < 4; ++i)
-        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+    readBlock(4);
+    failRead();
+    line.answers = {{at(20, blockReply(4))}, {at(50, reply(0x3333))}};
     uint16_t value = 0;
-    for (uint16_t reg = 0x0020; reg < 0x0024; ++reg)
-        ASSERT_EQ(read(value, reg), QString());
-    const qint64 before = line.nowNs();
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    EXPECT_EQ(read(value, 0x0021), QStringLiteral("Timeout: No message received from the AX!"));
-    EXPECT_TRUE(master.Port_Open);
-    EXPECT_EQ(line.frames.size(), 4u + 1u + 3u);
-    EXPECT_GE(msBetween(before, line.nowNs()), 4 * 2000.0);
+    EXPECT_EQ(read(value, 0x0021), QString());
+    ASSERT_EQ(line.writes.size(), 7u);
+    EXPECT_LT(msBetween(line.writes[5] + 20'000'000, line.writes[6]), 20.0);
 }
 
-// With a block of three registers there are two counts. When both are unanswered (the drive ignored
-// them), the next identifying read asks the count whose first unanswered read is the latest, and its
-// reply shows every read up to that one over; the next free count then finds the place.
-TEST_F(MasterStepRules, WhenEveryCountIsUnansweredTheUnansweredReadsDwindle)
+// A drive that ignores what comes while it is busy answers the failed read late: the identifying read
+// sent meanwhile was ignored, and the next one goes out as soon as the line falls silent after that
+// reply, not a window later.
+TEST_F(Identity, AfterTheLateReplyTheNextIdentifyingReadGoesOutAtOnce)
 {
-    for (int i = 0; i < 3; ++i)
-        line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
-    line.answers.push_back({});                      // the failed read
-    line.answers.push_back({});                      // identifying read of 2
-    line.answers.push_back({});                      // of 3
-    line.answers.push_back({at(20, blockReply(3))}); // of 3 again: its reply answers the first 3
-    line.answers.push_back({at(20, blockReply(2))}); // the next read: 2 is free again
-    line.answers.push_back({at(50, reply(0x3333))});
+    readBlock(4);
+    failRead();
+    line.answers = {{at(60, reply(0x1111))}, {at(5, blockReply(4))}, {at(50, reply(0x3333))}};
     uint16_t value = 0;
-    for (uint16_t reg = 0x0020; reg < 0x0023; ++reg)
-        ASSERT_EQ(read(value, reg), QString());
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    // The third window brought a reply, if to an earlier read: a fourth read goes out within the
-    // same attempt.
     EXPECT_EQ(read(value, 0x0021), QString());
     EXPECT_EQ(value, 0x3333);
-    const std::vector<QByteArray> sent(line.frames.begin() + 4, line.frames.end());
-    EXPECT_EQ(sent, (std::vector<QByteArray>{
-                        ModbusFrame::Read(Station, 0x0020, 2), ModbusFrame::Read(Station, 0x0020, 3),
-                        ModbusFrame::Read(Station, 0x0020, 3), ModbusFrame::Read(Station, 0x0020, 2),
-                        ModbusFrame::Read(Station, 0x0021)}));
+    ASSERT_EQ(line.writes.size(), 8u);
+    EXPECT_EQ(line.frames[6], identifying(4));
+    EXPECT_LT(msBetween(line.writes[5], line.writes[6]), 60 + 20.0);
 }
 
-// A drive that refuses the identifying read leaves the master to wait out late replies by time, and
-// the log says so.
-TEST_F(MasterStepRules, ARefusedIdentifyingReadFallsBackToTime)
+// With a block of two, every identifying read asks for two registers, and a reply can answer any
+// of them. It shows the place only when the read it is booked against was sent after the failed
+// request: a reply booked against one sent before it may come from a drive that still owes the
+// failed request's reply.
+TEST_F(Identity, AReplyToAReadSentBeforeTheFailedRequestDoesNotShowThePlace)
+{
+    readBlock(2);
+    failRead();
+    // The first identifying read is answered a window late: the place is found; the second is never
+    // answered, and the request goes out after its window, and fails too.
+    line.answers = {{}, {at(5, blockReply(2))}, {}};
+    uint16_t value = 0;
+    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
+    // The next identifying read gets the reply of the one sent before that request; the drive then
+    // sends the failed request's late reply, and only the reply to a read sent after it shows the
+    // place.
+    line.answers = {
+        {at(5, blockReply(2))}, {at(5, reply(0x2222))}, {at(5, blockReply(2))}, {at(50, reply(0x3333))}};
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x3333);
+}
+
+// Identifying replies that take longer than the reply window: how long they took is learnt, and
+// later identifying reads are given that long. (At 19200 baud, where a reply held back until the
+// next request would follow it within 35 ms.)
+TEST_F(Identity, SlowIdentifyingRepliesAreWaitedForOnceKnown)
+{
+    settings.Baudrate_Index = 3;
+    master.Setup_Settings = settings;
+    ASSERT_TRUE(master.OpenDrivePort());
+    readBlock(4);
+    failRead();
+    line.answers = {{at(150, blockReply(4))}, {at(150, blockReply(4))}, {at(50, reply(0x3333))}};
+    uint16_t value = 0;
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x3333);
+    EXPECT_EQ(framesFrom(5),
+              (std::vector<QByteArray>{identifying(4), identifying(4), ModbusFrame::Read(Station, 0x0021)}));
+    failRead();
+    line.answers = {{at(150, blockReply(4))}, {at(50, reply(0x4444))}};
+    const size_t before = line.frames.size();
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x4444);
+    EXPECT_EQ(framesFrom(before),
+              (std::vector<QByteArray>{identifying(4), ModbusFrame::Read(Station, 0x0021)}));
+}
+
+// The most registers an identifying read asks for: sixteen, a reply of 32 data bytes. The counts
+// are taken in turn (4, 6, ... 16) from one failure to the next.
+TEST_F(Identity, AReadOfSixteenRegistersFindsThePlace)
+{
+    readBlock(16);
+    uint16_t value = 0;
+    for (int count = 4; count <= 16; count += 2) {
+        SCOPED_TRACE(count);
+        failRead();
+        line.answers = {{at(20, blockReply(count))}, {at(50, reply(0x3333))}};
+        const size_t before = line.frames.size();
+        EXPECT_EQ(read(value, 0x0021), QString());
+        EXPECT_EQ(value, 0x3333);
+        EXPECT_EQ(framesFrom(before),
+                  (std::vector<QByteArray>{identifying(count), ModbusFrame::Read(Station, 0x0021)}));
+    }
+}
+
+// A station that has answered identifying reads since the port opened and answers none now is
+// silent: the attempt is a time-out after three windows. One that never has may not answer them at
+// all: its request goes out once the replies it may owe can no longer come, and when that is
+// answered with nothing else heard, its block reads are no longer used. The next silent attempt
+// fails at once, the one after it tries again.
+TEST_F(Identity, UnansweredIdentifyingReads)
 {
     std::vector<QString> notes;
     master.note = [&](const QString& line) { notes.push_back(line); };
-    for (int i = 0; i < 2; ++i)
-        line.answers.push_back({at(50, reply(0x0100))});
-    line.answers.push_back({});
-    line.answers.push_back({at(20, exceptionReply())});
-    line.answers.push_back({at(50, reply(0x3333))});
+    readBlock(4);
+    failRead();
+    line.answers = {{}, {}, {}, {}};
     uint16_t value = 0;
-    ASSERT_EQ(read(value, 0x0020), QString());
+    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
+    EXPECT_EQ(framesFrom(5), (std::vector<QByteArray>{identifying(4), identifying(4), identifying(4),
+                                                      ModbusFrame::Read(Station, 0x0021)}));
+    size_t before = line.frames.size();
+    line.answers = {{}, {}, {}};
+    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
+    EXPECT_EQ(framesFrom(before), std::vector<QByteArray>(3, identifying(4)));
+    before = line.frames.size();
+    line.answers = {{}, {}, {}, {at(50, reply(0x3333))}};
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(framesFrom(before), (std::vector<QByteArray>{identifying(4), identifying(4), identifying(4),
+                                                           ModbusFrame::Read(Station, 0x0021)}));
+    EXPECT_EQ(notes.back(),
+              QStringLiteral("Station 31: late replies are waited out by time, because it answers "
+                             "reads of one register but not of several."));
+    // From then on a failure is waited out by time.
+    failRead();
+    before = line.frames.size();
+    line.answers = {{at(50, reply(0x4444))}};
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(framesFrom(before), std::vector<QByteArray>{ModbusFrame::Read(Station, 0x0021)});
+}
+
+TEST_F(Identity, ASilentStationThatAnsweredIdentifyingReadsIsATimeOut)
+{
+    readBlock(4);
+    failRead();
+    line.answers = {{at(20, blockReply(4))}, {at(50, reply(0x3333))}};
+    uint16_t value = 0;
     ASSERT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    EXPECT_EQ(read(value), QString());
-    EXPECT_EQ(value, 0x3333);
-    ASSERT_EQ(line.writes.size(), 5u);
-    EXPECT_EQ(line.frames[3], ModbusFrame::Read(Station, 0x0020, 2));
-    EXPECT_GE(msBetween(line.writes[3], line.writes[4]), 3 * Window.count());
-    EXPECT_EQ(notes,
-              std::vector<QString>{QStringLiteral("Station 31: late replies are waited out by time, "
-                                                  "because it refused a read of registers 0020..0021.")});
+    failRead();
+    const size_t before = line.frames.size();
+    line.answers = {{}, {}, {}};
+    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
+    EXPECT_EQ(framesFrom(before), std::vector<QByteArray>(3, identifying(4)));
+}
+
+// With the longest Response Delay, the identifying reads and the wait after them outlast the limit on
+// bytes that keep arriving: a drive that stays silent is a time-out, and the port stays open.
+TEST_F(Identity, ASilentDriveBehindALongReplyWindowIsATimeOut)
+{
+    settings.Response_Delay = 2000;
+    readBlock(4);
+    const qint64 before = line.nowNs();
+    failRead();
+    uint16_t value = 0;
+    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
+    EXPECT_TRUE(master.Port_Open);
+    EXPECT_EQ(line.frames.size(), 4u + 1u + 3u + 1u);
+    EXPECT_GE(msBetween(before, line.nowNs()), 4 * 2000.0);
+}
+
+// Noise that keeps an identifying read's window open is a failing port only once it has gone on for
+// the traffic limit after the window would have closed.
+TEST_F(Identity, NoiseInAnIdentifyingWindowUpToTheTrafficLimit)
+{
+    struct Case
+    {
+        int untilMs; // noise from 10 ms after the identifying read until then
+        bool fails;
+    };
+    for (const Case c : {Case{1080, false}, Case{1130, true}}) {
+        SCOPED_TRACE(c.untilMs);
+        ModbusMaster fresh{line, errors};
+        fresh.replyWindow = Window;
+        fresh.openSettleTime = milliseconds(0);
+        fresh.trafficLimit = milliseconds(1000);
+        fresh.Setup_Settings = settings;
+        ASSERT_TRUE(fresh.OpenDrivePort());
+        line.hush();
+        uint16_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            line.answers = {{at(50, reply(0x0100))}};
+            ASSERT_EQ(fresh.ReadDriveRegister(settings, static_cast<uint16_t>(0x0020 + i), value,
+                                              QStringLiteral("AX"), 0),
+                      LinkResult::Ok);
+        }
+        line.answers = {{}};
+        ASSERT_EQ(fresh.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 0),
+                  LinkResult::Failed);
+        std::vector<Burst> noise;
+        for (int ms = 10; ms <= c.untilMs; ms += 4)
+            noise.push_back(at(ms, "\xAA"));
+        noise.push_back(at(c.untilMs + 20, blockReply(4)));
+        line.answers = {noise, {at(50, reply(0x3333))}};
+        errors.shown.clear();
+        errors.answer(Answer::Abort);
+        EXPECT_EQ(fresh.ReadDriveRegister(settings, 0x0021, value, QStringLiteral("AX"), 0),
+                  c.fails ? LinkResult::Failed : LinkResult::Ok);
+        errors.answers.clear();
+        EXPECT_EQ(fresh.Port_Open, !c.fails);
+        line.pass(seconds(3));
+    }
+}
+
+// A line on which replies have come no sooner than their requests could have left it delivers no
+// reply before that: one that begins sooner answers an earlier request (a copy of the reply before,
+// or a reply queued behind it) and is not taken. A line whose replies come sooner (a port faster
+// than its baud rate) never shows it, and keeps taking them.
+TEST_F(MasterStepRules, AReplyBeforeTheRequestCouldHaveLeftTheLine)
+{
+    struct Case
+    {
+        const char* what;
+        int before;  // replies before, each this many ms after its request
+        int count;   // how many
+        int earlyMs; // the reply judged
+        bool taken;
+    };
+    const Case cases[] = {
+        {"eight kept wire time", 40, 8, 30, false},
+        {"seven kept wire time", 40, 7, 30, true},
+        {"eight kept wire time, one just in time", 40, 8, 34, true},
+        {"a faster line", 5, 8, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModbusMaster fresh{line, errors};
+        fresh.replyWindow = Window;
+        fresh.openSettleTime = milliseconds(0);
+        fresh.Setup_Settings = settings;
+        ASSERT_TRUE(fresh.OpenDrivePort());
+        line.hush();
+        uint16_t value = 0;
+        for (int i = 0; i < c.count; ++i) {
+            line.answers = {{at(c.before, reply(0x0100))}};
+            ASSERT_EQ(fresh.ReadDriveRegister(settings, 0x0040, value, QStringLiteral("AX"), 0),
+                      LinkResult::Ok);
+        }
+        line.answers = {{at(c.earlyMs, reply(0x1234))}};
+        errors.shown.clear();
+        errors.answer(Answer::Abort);
+        EXPECT_EQ(fresh.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 1),
+                  c.taken ? LinkResult::Ok : LinkResult::Failed);
+        errors.answers.clear();
+        EXPECT_EQ(fresh.OutOfStep(Station), !c.taken);
+        if (!c.taken) {
+            ASSERT_EQ(errors.shown.size(), 1u);
+            EXPECT_EQ(errors.shown[0].message,
+                      QStringLiteral("The reply came before the request could have reached the AX!"));
+        }
+        line.pass(seconds(3));
+    }
 }
 
 } // namespace

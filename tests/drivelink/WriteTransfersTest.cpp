@@ -201,7 +201,7 @@ TEST_F(WriteTransfers, AFailureMidwayRestoresTheRegisterSendsNoEndAndSaysHowFarI
     // identification registers it answered.
     EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
                                join(parameterWrites({1, 2, 3}),
-                                    {"r 0100..2", "w 0203=001E", "r 0100..3", "w 0105=0055"})));
+                                    {"r 0100..4", "w 0203=001E", "r 0100..6", "w 0105=0055"})));
     EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}, unreachable));
     EXPECT_FALSE(status.visible);
     EXPECT_EQ(driveColumn(), (std::vector<int>{10, 20, 0, 0, 0})) << "only what the drive confirmed";
