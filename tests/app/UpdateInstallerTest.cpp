@@ -8,7 +8,6 @@
 
 #include <QLockFile>
 #include <QThread>
-#include <csignal>
 
 namespace {
 
@@ -510,8 +509,10 @@ TEST(UpdateInstallerProgram, AnInstallEndedBeforeItsFirstLineIsToldOnceAndItsFil
             QObject owner;
             QProcess* installer = startInstaller(run, lockFile, &owner);
             ASSERT_TRUE(installer->waitForStarted());
-            EXPECT_FALSE(installer->waitForFinished(300)) << "it waits while the program runs";
-            ::kill(pid_t(installer->processId()), SIGKILL);
+            ASSERT_FALSE(installer->waitForFinished(300)) << "it waits while the program runs";
+            // Through QProcess, which signals only a process it still runs: once the installer has
+            // ended its id reads 0, and a signal to 0 would end this test's whole process group.
+            installer->kill();
             ASSERT_TRUE(installer->waitForFinished(10000));
         } else {
             UpdateInstaller::Options cut;
