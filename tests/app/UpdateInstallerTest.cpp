@@ -338,15 +338,31 @@ struct WorkingFolder
     QString before = QDir::currentPath();
 };
 
+// A folder beside another whose name begins with the other's whole name ("<folder>-sibling"), with
+// a file of its own; removed when it goes.
+struct SiblingFolder
+{
+    explicit SiblingFolder(const QString& of) : path(of + QStringLiteral("-sibling"))
+    {
+        UpdateWorld::writeFile(path, QStringLiteral("victim.txt"), "precious");
+    }
+    ~SiblingFolder() { QDir(path).removeRecursively(); }
+    QString file(const QString& name) const { return path + QLatin1Char('/') + name; }
+    const QString path;
+};
+
 } // namespace
 
 // A journal edited by hand or damaged: every kind of line that names a path outside the program's
 // folders, absolute and relative (against the working folder, where one would resolve), through
-// `..` and through a link, with and without "committed". The program's start and the installer on
-// its own refuse it whole and touch nothing; every start reports it.
+// `..`, through a link and in a folder beside ours whose name begins with ours, with and without
+// "committed". The program's start and the installer on its own refuse it whole and touch nothing;
+// every start reports it.
 TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIsTouched)
 {
     TempFolder outside;
+    const SiblingFolder programSibling(program.path());
+    const SiblingFolder stagingSibling(staging());
     UpdateWorld::writeFile(outside.path(), QStringLiteral("victim.txt"), "precious");
     UpdateWorld::writeFile(outside.path(), QStringLiteral(".update-old.victim.txt"), "planted");
     UpdateWorld::writeFile(outside.path(), QStringLiteral("update-staging/manifest"), "someone's folder");
@@ -356,6 +372,8 @@ TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIs
     const auto programBefore = UpdateWorld::snapshot(program.path());
     const auto outsideBefore = UpdateWorld::snapshot(outside.path());
     const auto stagingBefore = UpdateWorld::snapshot(staging());
+    const auto programSiblingBefore = UpdateWorld::snapshot(programSibling.path);
+    const auto stagingSiblingBefore = UpdateWorld::snapshot(stagingSibling.path);
     const QString viaDots = program.path() + QLatin1Char('/') + QDir(program.path()).relativeFilePath(victim);
     ASSERT_TRUE(viaDots.contains(QStringLiteral("/../")));
 
@@ -378,6 +396,12 @@ TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIs
         {"file 0 through ..", lineOf("file 0", viaDots), false},
         {"file 0 through a link", lineOf("file 0", program.file(QStringLiteral("link/victim.txt"))), false},
         {"another program folder", lineOf("program", outside.path()) + lineOf("file 0", victim), false},
+        // Its own files are ours: only the program line says where it belongs.
+        {"another program folder, named alone", lineOf("program", outside.path()), false},
+        // Inside by the name's first characters, outside by the path.
+        {"file 0 beside the program folder",
+         lineOf("file 0", programSibling.file(QStringLiteral("victim.txt"))), false},
+        {"staging beside the staging folder", lineOf("staging", stagingSibling.path), false},
     };
     for (const auto& c : cases) {
         for (const bool committed : {false, true}) {
@@ -391,6 +415,8 @@ TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIs
                 EXPECT_TRUE(QFileInfo(outside.file(QStringLiteral("emptydir"))).isDir());
                 EXPECT_EQ(UpdateWorld::snapshot(program.path()), programBefore);
                 EXPECT_EQ(UpdateWorld::snapshot(staging()), stagingBefore);
+                EXPECT_EQ(UpdateWorld::snapshot(programSibling.path), programSiblingBefore);
+                EXPECT_EQ(UpdateWorld::snapshot(stagingSibling.path), stagingSiblingBefore);
                 EXPECT_EQ(UpdateWorld::readFile(journal()), text) << "the journal stays for the report";
             };
             {
@@ -475,6 +501,54 @@ TEST_F(InstallFixture, AnOutcomeIsToldInAFewHundredCharacters)
         EXPECT_EQ(outcome->reason.size(), c.toldCharacters);
         EXPECT_EQ(outcome->reason.endsWith(QChar(0x2026)), c.reasonBytes > 300);
         EXPECT_EQ(outcome->file, QStringLiteral("corvanel"));
+    }
+}
+
+// The program marks an install as begun only over no journal: one that still holds an install to
+// settle, or an outcome the user has not been told yet, stays as it is and the mark is refused.
+TEST_F(InstallFixture, MarkingAnInstallAsBegunNeverOverwritesAJournalWithSomethingLeftToDo)
+{
+    const QByteArray notRestored = "outcome\noutcome-file corvanel\noutcome-reason cannot restore "
+                                   "corvanel: Permission denied\noutcome-restored 0\n";
+    const struct
+    {
+        const char* name;
+        std::function<void(StagedInstall&)> leave; // leaves the journal
+    } cases[] = {
+        {"an install cut short",
+         [](StagedInstall& run) {
+             UpdateInstaller::Options cut;
+             cut.afterStep = [](int step) {
+                 if (step == 2)
+                     throw PowerCut{};
+             };
+             QString why;
+             EXPECT_THROW(
+                 UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, cut),
+                 PowerCut);
+         }},
+        {"an outcome not told yet, restored 0",
+         [&notRestored](StagedInstall& run) {
+             ASSERT_TRUE(WriteFileAtomically(run.journal(), notRestored));
+         }},
+        {"an earlier mark",
+         [](StagedInstall& run) {
+             QString why;
+             ASSERT_TRUE(UpdateInstaller::MarkBegun(run.program.path(), run.staging(), run.journal(), &why));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StagedInstall run;
+        c.leave(run);
+        const QByteArray left = UpdateWorld::readFile(run.journal());
+        ASSERT_FALSE(left.isEmpty());
+        const auto programLeft = UpdateWorld::snapshot(run.program.path());
+        QString why;
+        EXPECT_FALSE(UpdateInstaller::MarkBegun(run.program.path(), run.staging(), run.journal(), &why));
+        EXPECT_EQ(why, QStringLiteral("an earlier install is not settled yet"));
+        EXPECT_EQ(UpdateWorld::readFile(run.journal()), left) << "the journal stays byte for byte";
+        EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), programLeft);
     }
 }
 
