@@ -58,6 +58,20 @@ class InstallFixture : public ::testing::Test, public StagedInstall
 struct PowerCut
 {};
 
+// An install of the staged update, cut the way a power cut would after the given step: its journal
+// waits for the next start.
+void installCutShort(StagedInstall& run, int step)
+{
+    UpdateInstaller::Options cut;
+    cut.afterStep = [step](int done) {
+        if (done == step)
+            throw PowerCut{};
+    };
+    QString why;
+    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, cut),
+                 PowerCut);
+}
+
 } // namespace
 
 TEST_F(InstallFixture, ReplacesAndAddsFilesKeepingPermissionsAndCleansUp)
@@ -171,13 +185,7 @@ TEST_F(InstallFixture, FilesItDidNotMakeAreLeftAloneAndStopTheInstall)
     // appears. The roll-back keeps the program as it is and the stranger too.
     QFile::remove(stale);
     StagedInstall run;
-    UpdateInstaller::Options options;
-    options.afterStep = [](int step) {
-        if (step == 0)
-            throw PowerCut{};
-    };
-    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
-                 PowerCut);
+    installCutShort(run, 0);
     UpdateWorld::writeFile(run.program.path(), QStringLiteral(".update-old.corvanel"), "stale program");
     EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), run.program.path(), &why))
         << why.toStdString();
@@ -269,15 +277,7 @@ TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstal
     // An earlier install of the same files, cut short between the program's backup and its
     // replacement: the installer rolls it back, then installs.
     StagedInstall again;
-    UpdateInstaller::Options options;
-    options.afterStep = [](int step) {
-        if (step == 2)
-            throw PowerCut{};
-    };
-    QString why;
-    EXPECT_THROW(
-        UpdateInstaller::Install(again.program.path(), again.staging(), again.journal(), &why, options),
-        PowerCut);
+    installCutShort(again, 2);
     EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
                                 UpdateInstaller::InstallerArguments(again.program.path(), again.staging(),
                                                                     again.journal(), lockFile,
@@ -291,14 +291,7 @@ TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstal
 TEST(UpdateInstallerProgram, SettlesACutInstallOnItsOwn)
 {
     StagedInstall run;
-    UpdateInstaller::Options options;
-    options.afterStep = [](int step) {
-        if (step == 2)
-            throw PowerCut{};
-    };
-    QString why;
-    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
-                 PowerCut);
+    installCutShort(run, 2);
     const QString lockFile = run.data.file(QStringLiteral("running.lock"));
     const QStringList recover{QStringLiteral("--recover"),
                               QStringLiteral("--program-folder"),
@@ -515,18 +508,7 @@ TEST_F(InstallFixture, MarkingAnInstallAsBegunNeverOverwritesAJournalWithSomethi
         const char* name;
         std::function<void(StagedInstall&)> leave; // leaves the journal
     } cases[] = {
-        {"an install cut short",
-         [](StagedInstall& run) {
-             UpdateInstaller::Options cut;
-             cut.afterStep = [](int step) {
-                 if (step == 2)
-                     throw PowerCut{};
-             };
-             QString why;
-             EXPECT_THROW(
-                 UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, cut),
-                 PowerCut);
-         }},
+        {"an install cut short", [](StagedInstall& run) { installCutShort(run, 2); }},
         {"an outcome not told yet, restored 0",
          [&notRestored](StagedInstall& run) {
              ASSERT_TRUE(WriteFileAtomically(run.journal(), notRestored));
