@@ -17,7 +17,7 @@ bool isSuccess(long status)
     return status >= 200 && status <= 299;
 }
 
-qint64 nowMs()
+qint64 steadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -244,6 +244,11 @@ void HttpTransfer::act(int socket, int events)
         }
 }
 
+qint64 HttpTransfer::nowMs() const
+{
+    return clock_ ? clock_() : steadyMs();
+}
+
 bool HttpTransfer::heldTooLong()
 {
     // Only while an answer is read: connecting and the secure handshake (which loads the trusted
@@ -273,7 +278,7 @@ bool HttpTransfer::takeHeader(const char* data, qint64 size)
         if (isSuccess(blockStatus_)) {
             tunnelOpen_ = true; // the proxy's answer ended with yes: the server's comes next
             answering_ = false;
-        } else if (blockStatus_ < 100 || blockStatus_ > 199) {
+        } else if ((blockStatus_ < 100 || blockStatus_ > 199) && cutProxyRefusal_) {
             // A refusal: its body is of no use, and libcurl would read all of it on its own.
             stop_ = Stop::ProxyRefusal;
             return false;

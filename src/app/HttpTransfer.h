@@ -79,6 +79,14 @@ public:
     // Stops the running transfer without finished().
     void abort();
 
+    // Test seams. The steady clock, in milliseconds, by which a turn inside libcurl is timed (a test
+    // makes a turn as long as it likes without waiting for it); empty: the system's.
+    using Clock = std::function<qint64()>;
+    void setClockForTests(Clock nowMs) { clock_ = std::move(nowMs); }
+    // Off: a proxy's refusal is not ended at its last header line, so only the bound on a turn keeps
+    // libcurl from reading its body for as long as it comes.
+    void setProxyRefusalCutForTests(bool on) { cutProxyRefusal_ = on; }
+
 signals:
     // Body bytes taken so far, after each piece.
     void progress(qint64 received);
@@ -111,6 +119,7 @@ private:
     bool takeHeader(const char* data, qint64 size);
     bool takeBody(const char* data, qint64 size);
     bool heldTooLong();
+    qint64 nowMs() const;
 
     void* multi_ = nullptr; // CURLM
     void* easy_ = nullptr;  // CURL
@@ -135,4 +144,6 @@ private:
     // Milliseconds of a steady clock: when the current turn inside libcurl began or, if later, when
     // libcurl last handed over a piece in it.
     qint64 handedOverAt_ = 0;
+    Clock clock_;
+    bool cutProxyRefusal_ = true;
 };

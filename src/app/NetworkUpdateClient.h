@@ -47,6 +47,9 @@ public:
 
     static QString userAgent();
 
+    // Test seam: the transfer, for its own seams.
+    HttpTransfer& transferForTests() { return transfer_; }
+
 private:
     using Done = std::function<void(const QByteArray& body)>;
 

@@ -49,6 +49,10 @@ QString Advice(NotWrittenCause cause)
         return QStringLiteral("stop the drive, and write again.");
     case NotWrittenCause::Refused:
         return QStringLiteral("check the value the drive refused, and write again.");
+    case NotWrittenCause::WritesRefused:
+        return QStringLiteral(
+            "check that the drive accepts parameter writes (it refused the step that prepares them), and "
+            "write again.");
     case NotWrittenCause::OtherDrive:
         return QStringLiteral("connect the project's drive, and write again.");
     case NotWrittenCause::Stopped:
@@ -145,6 +149,13 @@ bool ParameterTransfers::openPortFor(int drive)
 NotWrittenCause ParameterTransfers::linkCause() const
 {
     return master_.Port_Open ? NotWrittenCause::Unreachable : NotWrittenCause::PortGone;
+}
+
+NotWrittenCause ParameterTransfers::writeCause(bool parameterValue) const
+{
+    if (!master_.LastRequestRefused())
+        return linkCause();
+    return parameterValue ? NotWrittenCause::Refused : NotWrittenCause::WritesRefused;
 }
 
 std::optional<DriveIdentity> ParameterTransfers::start(const BusyGuard& busy, int drive, bool showResults,

@@ -23,13 +23,14 @@ struct Drive_Series_Rec;
 // Why a write ended before its last parameter; the advice the user is given follows it.
 enum class NotWrittenCause
 {
-    Unreachable, // the drive did not answer, or not in a way that could be used
-    Offline,     // the drive is not online
-    PortGone,    // its port would not open, or went away
-    Running,     // the drive runs, and these parameters are written to a stopped drive only
-    Refused,     // the drive answered a write with a refusal
-    OtherDrive,  // the drive connected is not the project's
-    Stopped,     // the user stopped the write
+    Unreachable,   // the drive did not answer, or not in a way that could be used
+    Offline,       // the drive is not online
+    PortGone,      // its port would not open, or went away
+    Running,       // the drive runs, and these parameters are written to a stopped drive only
+    Refused,       // the drive answered a write of a parameter's value with a refusal
+    WritesRefused, // it refused a step around the values (auto-dependency, unlock): it takes none now
+    OtherDrive,    // the drive connected is not the project's
+    Stopped,       // the user stopped the write
 };
 
 namespace TransferText {
@@ -111,6 +112,9 @@ private:
                                        NotWrittenCause* why = nullptr);
     // Why the last request failed: the port went away, or no usable reply came.
     NotWrittenCause linkCause() const;
+    // Why the last request of a write failed: the drive refused it (a parameter's own value, or a
+    // step around the parameters), or the link.
+    NotWrittenCause writeCause(bool parameterValue) const;
     // Reads the parameters that read all and compare take into Drive_Value, with the progress
     // window; false after "none" (its message) or a failed or aborted read.
     bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,

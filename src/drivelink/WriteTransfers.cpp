@@ -118,11 +118,11 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         status_.HideTransferStatus();
         return writeFailed(drive, parameters, confirmed, cause);
     };
-    // Only a parameter's own value can be refused by the drive; a refused bracket register is the
-    // drive not taking the write at all.
+    // A refused parameter is its value; a refused step of the bracket is the drive not taking the
+    // write at all.
     auto stepDone = [&](bool ok, bool parameter = false) {
         if (!ok) {
-            cause = parameter && master_.LastRequestRefused() ? NotWrittenCause::Refused : linkCause();
+            cause = writeCause(parameter);
             return false;
         }
         if (status_.Abort_Requested()) {
@@ -142,7 +142,7 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
     if (bracket) {
         if (!registers_.ReadRegisterValue(drive, reg, Retries, saved)) {
             status_.HideTransferStatus();
-            return writeFailed(drive, parameters, confirmed, linkCause());
+            return writeFailed(drive, parameters, confirmed, writeCause(false));
         }
         status_.SetBar(++done);
         savedValueOut = true;
@@ -150,7 +150,7 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
                 drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))))
             return stop();
         if (!commandRegister(drive, series, UnlockRegister, Retries)) {
-            cause = linkCause();
+            cause = writeCause(false);
             return stop();
         }
     }

@@ -824,8 +824,9 @@ const char* const RefusedLogin = "HTTP 407: the proxy server refused the login";
 } // namespace
 
 // A proxy that refuses the tunnel and then never stops sending, as a check makes it ("Check Now")
-// and as the start-up check makes it: the refusal is told as soon as its head has come, the
-// deadlines and Cancel act, and the event loop is never held for more than 200 ms.
+// and as the start-up check makes it: the refusal is told as soon as its head has come, with the
+// proxy's status, the deadlines and Cancel act, and the event loop is never held for more than
+// 200 ms, not even when only the bound on libcurl's turns is left to end the refusal.
 TEST(UpdateClient, AProxyThatNeverStopsRefusingHoldsNeitherTheCheckNorTheEventLoop)
 {
     using Mode = RefusingProxy::Mode;
@@ -835,8 +836,10 @@ TEST(UpdateClient, AProxyThatNeverStopsRefusingHoldsNeitherTheCheckNorTheEventLo
         Mode mode;
         bool withLogin;
         bool atStartup;
-        bool cancel;         // Cancel once the refusal is under way
-        const char* failure; // how a check ends by itself
+        bool cancel;            // Cancel once the refusal is under way
+        const char* failure;    // how a check ends by itself
+        int status = 407;       // the proxy's refusal
+        bool refusalCut = true; // off: the refusal is not ended at its head (Check Now only)
     } cases[] = {
         {"Check Now, endless body", Mode::EndlessBody, false, false, false, RefusedLogin},
         {"Check Now, endless body, with a login", Mode::EndlessBody, true, false, false, RefusedLogin},
@@ -845,11 +848,18 @@ TEST(UpdateClient, AProxyThatNeverStopsRefusingHoldsNeitherTheCheckNorTheEventLo
          "the update server did not finish within 0.6 seconds"},
         {"Check Now, dripping head, Cancel", Mode::DrippingHead, false, false, true, nullptr},
         {"start-up check, dripping head, its time-out", Mode::DrippingHead, false, true, false, nullptr},
+        // The server behind the proxy never answered: its status is not the one told.
+        {"Check Now, endless body, 403", Mode::EndlessBody, false, false, false,
+         "the proxy server refused the connection (HTTP 403)", 403},
+        {"Check Now, endless body, 502", Mode::EndlessBody, false, false, false,
+         "the proxy server refused the connection (HTTP 502)", 502},
+        {"Check Now, endless body, the turns' bound alone", Mode::EndlessBody, false, false, false,
+         "the proxy server kept sending without an answer", 407, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UpdateWorld w;
-        RefusingProxy proxy(c.mode);
+        RefusingProxy proxy(c.mode, c.status);
         ASSERT_TRUE(proxy.listen());
         throughProxy(w, proxy.port(), c.withLogin);
         w.session.checkDeadlineMs = c.mode == Mode::DrippingHead ? 600 : 10000;
@@ -883,6 +893,7 @@ TEST(UpdateClient, AProxyThatNeverStopsRefusingHoldsNeitherTheCheckNorTheEventLo
         } else {
             NetworkUpdateClient client(w.session.Transfer_Settings(),
                                        NetworkUpdateClient::Transport::LoopbackHttpForTests);
+            client.transferForTests().setProxyRefusalCutForTests(c.refusalCut);
             const UpdateOutcome o = RunUpdateStep(client, [&] { client.check(); });
             EXPECT_EQ(o.kind, Kind::Failed) << describe(o);
             EXPECT_EQ(o.cause, QString::fromLatin1(c.failure));
@@ -891,5 +902,57 @@ TEST(UpdateClient, AProxyThatNeverStopsRefusingHoldsNeitherTheCheckNorTheEventLo
         EXPECT_LT(watch.longestGapMs(), 200) << "the event loop was held";
         EXPECT_LT(proxy.sentBytes(), 4 * 1024 * 1024) << "the endless refusal was not read on";
         EXPECT_TRUE(w.server.log.empty()) << "nothing got past the proxy";
+    }
+}
+
+// libcurl's turns on a clock of the test's, each reading a second after the one before: a turn that
+// sets a connection up may take as long as it takes (a secure handshake loads the trusted
+// certificates in one), while a turn spent reading an answer is cut once it is too long.
+TEST(HttpTransfer, OnlyATurnThatReadsAnAnswerIsCutForItsLength)
+{
+    TempFolder files;
+    files.write(QStringLiteral("file.txt"), "the answer");
+    LocalHttpServer server(files.path());
+    ASSERT_TRUE(server.listen());
+    const struct
+    {
+        const char* name;
+        bool longUntilRequested; // the long turns: until the server has the request, or after
+        HttpTransfer::Result result;
+        const char* cause;
+    } cases[] = {
+        {"long turns while it sets up", true, HttpTransfer::Result::Complete, ""},
+        {"long turns while it reads the answer", false, HttpTransfer::Result::NoProgress,
+         "the server kept sending without an answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.log.clear();
+        HttpTransfer transfer;
+        qint64 now = 0;
+        transfer.setClockForTests([&] {
+            if (server.log.empty() == c.longUntilRequested)
+                now += 1000;
+            return now;
+        });
+        HttpTransfer::Request request;
+        request.url = server.url(QStringLiteral("file.txt"));
+        request.bodyLimit = 1000;
+        QByteArray body;
+        std::optional<HttpTransfer::Answer> answer;
+        QObject::connect(&transfer, &HttpTransfer::finished,
+                         [&](const HttpTransfer::Answer& a) { answer = a; });
+        transfer.start(request, [&](const char* data, qint64 size) {
+            body.append(data, size);
+            return true;
+        });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->result, c.result) << answer->cause.toStdString();
+        EXPECT_EQ(answer->cause, QString::fromLatin1(c.cause));
+        EXPECT_EQ(server.log.size(), 1u);
+        if (c.result == HttpTransfer::Result::Complete) {
+            EXPECT_EQ(answer->status, 200);
+            EXPECT_EQ(body, QByteArray("the answer"));
+        }
     }
 }

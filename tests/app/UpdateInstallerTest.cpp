@@ -8,7 +8,6 @@
 
 #include <QLockFile>
 #include <QThread>
-#include <csignal>
 
 namespace {
 
@@ -58,6 +57,20 @@ class InstallFixture : public ::testing::Test, public StagedInstall
 
 struct PowerCut
 {};
+
+// An install of the staged update, cut the way a power cut would after the given step: its journal
+// waits for the next start.
+void installCutShort(StagedInstall& run, int step)
+{
+    UpdateInstaller::Options cut;
+    cut.afterStep = [step](int done) {
+        if (done == step)
+            throw PowerCut{};
+    };
+    QString why;
+    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, cut),
+                 PowerCut);
+}
 
 } // namespace
 
@@ -172,13 +185,7 @@ TEST_F(InstallFixture, FilesItDidNotMakeAreLeftAloneAndStopTheInstall)
     // appears. The roll-back keeps the program as it is and the stranger too.
     QFile::remove(stale);
     StagedInstall run;
-    UpdateInstaller::Options options;
-    options.afterStep = [](int step) {
-        if (step == 0)
-            throw PowerCut{};
-    };
-    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
-                 PowerCut);
+    installCutShort(run, 0);
     UpdateWorld::writeFile(run.program.path(), QStringLiteral(".update-old.corvanel"), "stale program");
     EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), run.program.path(), &why))
         << why.toStdString();
@@ -270,15 +277,7 @@ TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstal
     // An earlier install of the same files, cut short between the program's backup and its
     // replacement: the installer rolls it back, then installs.
     StagedInstall again;
-    UpdateInstaller::Options options;
-    options.afterStep = [](int step) {
-        if (step == 2)
-            throw PowerCut{};
-    };
-    QString why;
-    EXPECT_THROW(
-        UpdateInstaller::Install(again.program.path(), again.staging(), again.journal(), &why, options),
-        PowerCut);
+    installCutShort(again, 2);
     EXPECT_EQ(QProcess::execute(QStringLiteral(CORVANEL_UPDATE_INSTALLER),
                                 UpdateInstaller::InstallerArguments(again.program.path(), again.staging(),
                                                                     again.journal(), lockFile,
@@ -292,14 +291,7 @@ TEST(UpdateInstallerProgram, GivesUpWhileTheProgramKeepsRunningOrAnEarlierInstal
 TEST(UpdateInstallerProgram, SettlesACutInstallOnItsOwn)
 {
     StagedInstall run;
-    UpdateInstaller::Options options;
-    options.afterStep = [](int step) {
-        if (step == 2)
-            throw PowerCut{};
-    };
-    QString why;
-    EXPECT_THROW(UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, options),
-                 PowerCut);
+    installCutShort(run, 2);
     const QString lockFile = run.data.file(QStringLiteral("running.lock"));
     const QStringList recover{QStringLiteral("--recover"),
                               QStringLiteral("--program-folder"),
@@ -339,15 +331,31 @@ struct WorkingFolder
     QString before = QDir::currentPath();
 };
 
+// A folder beside another whose name begins with the other's whole name ("<folder>-sibling"), with
+// a file of its own; removed when it goes.
+struct SiblingFolder
+{
+    explicit SiblingFolder(const QString& of) : path(of + QStringLiteral("-sibling"))
+    {
+        UpdateWorld::writeFile(path, QStringLiteral("victim.txt"), "precious");
+    }
+    ~SiblingFolder() { QDir(path).removeRecursively(); }
+    QString file(const QString& name) const { return path + QLatin1Char('/') + name; }
+    const QString path;
+};
+
 } // namespace
 
 // A journal edited by hand or damaged: every kind of line that names a path outside the program's
 // folders, absolute and relative (against the working folder, where one would resolve), through
-// `..` and through a link, with and without "committed". The program's start and the installer on
-// its own refuse it whole and touch nothing; every start reports it.
+// `..`, through a link and in a folder beside ours whose name begins with ours, with and without
+// "committed". The program's start and the installer on its own refuse it whole and touch nothing;
+// every start reports it.
 TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIsTouched)
 {
     TempFolder outside;
+    const SiblingFolder programSibling(program.path());
+    const SiblingFolder stagingSibling(staging());
     UpdateWorld::writeFile(outside.path(), QStringLiteral("victim.txt"), "precious");
     UpdateWorld::writeFile(outside.path(), QStringLiteral(".update-old.victim.txt"), "planted");
     UpdateWorld::writeFile(outside.path(), QStringLiteral("update-staging/manifest"), "someone's folder");
@@ -357,6 +365,8 @@ TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIs
     const auto programBefore = UpdateWorld::snapshot(program.path());
     const auto outsideBefore = UpdateWorld::snapshot(outside.path());
     const auto stagingBefore = UpdateWorld::snapshot(staging());
+    const auto programSiblingBefore = UpdateWorld::snapshot(programSibling.path);
+    const auto stagingSiblingBefore = UpdateWorld::snapshot(stagingSibling.path);
     const QString viaDots = program.path() + QLatin1Char('/') + QDir(program.path()).relativeFilePath(victim);
     ASSERT_TRUE(viaDots.contains(QStringLiteral("/../")));
 
@@ -379,6 +389,12 @@ TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIs
         {"file 0 through ..", lineOf("file 0", viaDots), false},
         {"file 0 through a link", lineOf("file 0", program.file(QStringLiteral("link/victim.txt"))), false},
         {"another program folder", lineOf("program", outside.path()) + lineOf("file 0", victim), false},
+        // Its own files are ours: only the program line says where it belongs.
+        {"another program folder, named alone", lineOf("program", outside.path()), false},
+        // Inside by the name's first characters, outside by the path.
+        {"file 0 beside the program folder",
+         lineOf("file 0", programSibling.file(QStringLiteral("victim.txt"))), false},
+        {"staging beside the staging folder", lineOf("staging", stagingSibling.path), false},
     };
     for (const auto& c : cases) {
         for (const bool committed : {false, true}) {
@@ -392,6 +408,8 @@ TEST_F(InstallFixture, AJournalNamingAPathOutsideItsFoldersIsRefusedAndNothingIs
                 EXPECT_TRUE(QFileInfo(outside.file(QStringLiteral("emptydir"))).isDir());
                 EXPECT_EQ(UpdateWorld::snapshot(program.path()), programBefore);
                 EXPECT_EQ(UpdateWorld::snapshot(staging()), stagingBefore);
+                EXPECT_EQ(UpdateWorld::snapshot(programSibling.path), programSiblingBefore);
+                EXPECT_EQ(UpdateWorld::snapshot(stagingSibling.path), stagingSiblingBefore);
                 EXPECT_EQ(UpdateWorld::readFile(journal()), text) << "the journal stays for the report";
             };
             {
@@ -479,6 +497,43 @@ TEST_F(InstallFixture, AnOutcomeIsToldInAFewHundredCharacters)
     }
 }
 
+// The program marks an install as begun only over no journal: one that still holds an install to
+// settle, or an outcome the user has not been told yet, stays as it is and the mark is refused.
+TEST_F(InstallFixture, MarkingAnInstallAsBegunNeverOverwritesAJournalWithSomethingLeftToDo)
+{
+    const QByteArray notRestored = "outcome\noutcome-file corvanel\noutcome-reason cannot restore "
+                                   "corvanel: Permission denied\noutcome-restored 0\n";
+    const struct
+    {
+        const char* name;
+        std::function<void(StagedInstall&)> leave; // leaves the journal
+    } cases[] = {
+        {"an install cut short", [](StagedInstall& run) { installCutShort(run, 2); }},
+        {"an outcome not told yet, restored 0",
+         [&notRestored](StagedInstall& run) {
+             ASSERT_TRUE(WriteFileAtomically(run.journal(), notRestored));
+         }},
+        {"an earlier mark",
+         [](StagedInstall& run) {
+             QString why;
+             ASSERT_TRUE(UpdateInstaller::MarkBegun(run.program.path(), run.staging(), run.journal(), &why));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StagedInstall run;
+        c.leave(run);
+        const QByteArray left = UpdateWorld::readFile(run.journal());
+        ASSERT_FALSE(left.isEmpty());
+        const auto programLeft = UpdateWorld::snapshot(run.program.path());
+        QString why;
+        EXPECT_FALSE(UpdateInstaller::MarkBegun(run.program.path(), run.staging(), run.journal(), &why));
+        EXPECT_EQ(why, QStringLiteral("an earlier install is not settled yet"));
+        EXPECT_EQ(UpdateWorld::readFile(run.journal()), left) << "the journal stays byte for byte";
+        EXPECT_EQ(UpdateWorld::snapshot(run.program.path()), programLeft);
+    }
+}
+
 namespace {
 
 QProcess* startInstaller(const StagedInstall& run, const QString& lockFile, QObject* parent)
@@ -510,8 +565,10 @@ TEST(UpdateInstallerProgram, AnInstallEndedBeforeItsFirstLineIsToldOnceAndItsFil
             QObject owner;
             QProcess* installer = startInstaller(run, lockFile, &owner);
             ASSERT_TRUE(installer->waitForStarted());
-            EXPECT_FALSE(installer->waitForFinished(300)) << "it waits while the program runs";
-            ::kill(pid_t(installer->processId()), SIGKILL);
+            ASSERT_FALSE(installer->waitForFinished(300)) << "it waits while the program runs";
+            // Through QProcess, which signals only a process it still runs: once the installer has
+            // ended its id reads 0, and a signal to 0 would end this test's whole process group.
+            installer->kill();
             ASSERT_TRUE(installer->waitForFinished(10000));
         } else {
             UpdateInstaller::Options cut;

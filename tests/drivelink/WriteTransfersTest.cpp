@@ -40,6 +40,9 @@ protected:
     static inline const QString reconnect = QStringLiteral("reconnect the port, and write again.");
     static inline const QString checkValue =
         QStringLiteral("check the value the drive refused, and write again.");
+    static inline const QString acceptWrites = QStringLiteral(
+        "check that the drive accepts parameter writes (it refused the step that prepares them), and write "
+        "again.");
     static inline const QString finish = QStringLiteral("and write again to finish the write.");
     // What the user is told after a write that did not reach its end.
     static QString notWritten(const QString& lead, std::initializer_list<int> numbers, const QString& advice)
@@ -227,8 +230,8 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
     EXPECT_EQ(requests(),
               join(join(join(identifiedAx(), {"r 0300"}), bracketStart()), {"w 0910=0000", "w 0105=0055"}));
-    // The drive refused the unlock, not a value of the project.
-    EXPECT_EQ(prompter.texts().back(), refused(unreachable));
+    // The drive answered and refused the unlock, not a value of the project.
+    EXPECT_EQ(prompter.texts().back(), refused(acceptWrites));
 }
 
 TEST_F(WriteTransfers, AFailedEndCommandFailsTheWrite)
@@ -318,6 +321,10 @@ TEST_F(WriteTransfers, TheAdviceAfterAWriteFollowsWhyItEnded)
         const QString& advice;
     };
     const QString noReplyToP3 = QStringLiteral("kind=noreply,fc=6,reg=0x0203");
+    const auto bracketThenAbort = [&] {
+        useAutoDependency(QStringLiteral("P5"));
+        errors.answer(CommErrorReporter::Abort);
+    };
     const std::vector<Row> rows = {
         {"the drive runs", axDrive(0x1234, 100, 4, 0, 0, {10, 20, 30, 40, 50}, 1), {}, [] {}, stopDrive},
         {"its run state is not read",
@@ -336,6 +343,11 @@ TEST_F(WriteTransfers, TheAdviceAfterAWriteFollowsWhyItEnded)
          {},
          [&] { record().CommSettings.Port_Name = QStringLiteral("/nonexistent/port"); },
          reconnect},
+        {"its port hangs up while its run state is read",
+         axDrive(),
+         {QStringLiteral("kind=hangup,reg=0x0300")},
+         [] {},
+         reconnect},
         {"its port hangs up midway",
          axDrive(),
          {QStringLiteral("kind=hangup,fc=6,reg=0x0203")},
@@ -346,6 +358,16 @@ TEST_F(WriteTransfers, TheAdviceAfterAWriteFollowsWhyItEnded)
          {QStringLiteral("kind=exception,fc=6,reg=0x0203,code=3")},
          [&] { errors.answer(CommErrorReporter::Abort); },
          checkValue},
+        {"the drive refuses the auto-dependency register's write",
+         axDrive(),
+         {QStringLiteral("kind=exception,fc=6,reg=0x0105,code=3")},
+         bracketThenAbort,
+         acceptWrites},
+        {"the drive refuses the auto-dependency register's read",
+         axDrive(),
+         {QStringLiteral("kind=exception,fc=3,reg=0x0105,code=2")},
+         bracketThenAbort,
+         acceptWrites},
         {"the drive falls silent",
          axDrive(),
          {noReplyToP3},
@@ -361,6 +383,7 @@ TEST_F(WriteTransfers, TheAdviceAfterAWriteFollowsWhyItEnded)
             options << QStringLiteral("--fault") << fault;
         connect(row.map, options);
         status.abortAt = -1;
+        database.Catalogue.Series_List[1].Autodependency_ID.clear(); // no bracket unless the row sets one
         row.prepare();
         prompter.boxes.clear();
         EXPECT_FALSE(transfers.WriteParameterList(1, 0, {1, 2, 3, 4, 5}, 4));

@@ -19,9 +19,23 @@ bool ready(int socket, short events)
     return ::poll(&p, 1, 50) > 0 && (p.revents & events);
 }
 
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 403:
+        return "Forbidden";
+    case 407:
+        return "Proxy Authentication Required";
+    case 502:
+        return "Bad Gateway";
+    default:
+        return "Refused";
+    }
+}
+
 } // namespace
 
-RefusingProxy::RefusingProxy(Mode mode) : mode_(mode) {}
+RefusingProxy::RefusingProxy(Mode mode, int status) : mode_(mode), status_(status) {}
 
 RefusingProxy::~RefusingProxy()
 {
@@ -103,11 +117,14 @@ void RefusingProxy::serve(int socket)
         return true;
     };
     const bool endless = mode_ == Mode::EndlessBody;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status_) + ' ' + reason(status_) + "\r\n";
+    if (endless) {
+        if (status_ == 407)
+            head += "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
+        head += "Content-Length: 1000000000000\r\n\r\n";
+    }
     ++refusals_; // before the client can have seen anything of it
-    if (!sendAll(endless ? QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                                      "Proxy-Authenticate: Basic realm=\"proxy\"\r\n"
-                                      "Content-Length: 1000000000000\r\n\r\n")
-                         : QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\n")))
+    if (!sendAll(head))
         return;
     ++serving_;
     const QByteArray piece = endless ? QByteArray(4096, 'x') : QByteArray("X-Wait: a moment\r\n");

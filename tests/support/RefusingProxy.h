@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-// A proxy on 127.0.0.1 that refuses every tunnel with 407 and then never stops talking: either a body
-// announced as 1,000,000,000,000 bytes, sent as fast as the client takes it, or header lines dripping
-// one every 100 ms. It runs on threads of its own, so it goes on sending while the client's thread
-// is busy. Bounded: at most MaxConnections connections, each served at most MaxServeMs, and it stops
-// when destroyed.
+// A proxy on 127.0.0.1 that refuses every tunnel (with 407 unless told another status) and then
+// never stops talking: either a body announced as 1,000,000,000,000 bytes, sent as fast as the client
+// takes it, or header lines dripping one every 100 ms. It runs on threads of its own, so it goes on
+// sending while the client's thread is busy. Bounded: at most MaxConnections connections, each
+// served at most MaxServeMs, and it stops when destroyed.
 class RefusingProxy
 {
 public:
@@ -22,7 +22,7 @@ public:
     static constexpr int MaxConnections = 8;
     static constexpr int MaxServeMs = 20000;
 
-    explicit RefusingProxy(Mode mode);
+    explicit RefusingProxy(Mode mode, int status = 407);
     ~RefusingProxy();
     RefusingProxy(const RefusingProxy&) = delete;
     RefusingProxy& operator=(const RefusingProxy&) = delete;
@@ -41,6 +41,7 @@ private:
     void serve(int socket);
 
     Mode mode_;
+    int status_;
     int listener_ = -1;
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
