@@ -171,6 +171,9 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
         if (c.message == Taken) {
             EXPECT_EQ(r, LinkResult::Ok);
             EXPECT_EQ(value, 0x1234);
+            // Taken once the line fell silent after it, not when its window closed.
+            const double lastBurst = duration<double, std::milli>(c.bursts.back().after).count();
+            EXPECT_LE(msBetween(line.writes.back(), line.nowNs()), lastBurst + 20);
         } else {
             EXPECT_EQ(r, LinkResult::Failed);
             ASSERT_EQ(errors.shown.size(), 1u);
@@ -263,6 +266,8 @@ const OrderCase Orders[] = {
     // A reply that came and failed its check answers nothing for certain.
     {"BadCrcAtOnce", {at(50, reply(0x1111).left(6) + '\0')}},
     {"BadCrcAtOnceThenLate", {at(50, reply(0x1111).left(6) + '\0'), at(330, reply(0x1111))}, 330},
+    // A reply naming another station, whole by its check, was the answer all the same.
+    {"AnotherStationNamed", {at(50, ReadReplyFrame(Station + 1, 0x1111))}, 50},
     {"ShortFrame", {at(50, reply(0x1111).left(3))}},
     {"ShortFrameThenTheRestLate", {at(50, reply(0x1111).left(3)), at(330, reply(0x1111).mid(3))}},
     // A reply taken, then a frame that answers nothing: the station may have answered twice.
@@ -543,6 +548,8 @@ TEST_F(Identity, SlowIdentifyingRepliesAreWaitedForOnceKnown)
     EXPECT_EQ(value, 0x3333);
     EXPECT_EQ(framesFrom(5),
               (std::vector<QByteArray>{identifying(4), identifying(4), ModbusFrame::Read(Station, 0x0021)}));
+    // The request waited for the second read's reply.
+    EXPECT_GE(msBetween(line.writes[6], line.writes[7]), 150.0);
     failRead();
     line.answers = {{at(150, blockReply(4))}, {at(50, reply(0x4444))}};
     const size_t before = line.frames.size();
