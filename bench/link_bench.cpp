@@ -12,9 +12,10 @@
 // per read; no transmission delay).
 //
 // FailureCost: 400 reads of eight registers in turn at 19200 baud, paced; every 25th request the
-// drive receives is not answered, or answered 400 ms late (after the reply window). Reported: the
-// mean time from the end of a failed read to the end of the next read that took its value, with the
-// wire time of one exchange for scale.
+// drive receives is not answered, or answered 400 ms late (after the reply window), by a drive that
+// queues what comes while it is busy and by one that ignores it. Reported: the mean time from the
+// end of a failed read to the end of the next read that took its value, with the wire time of one
+// exchange for scale.
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
@@ -231,7 +232,10 @@ void FailureCost(benchmark::State& state)
     constexpr int Reads = 400;
     constexpr int BaudIndex = 3;
     const bool lateReplies = state.range(0) == 1;
+    const bool dropping = state.range(1) == 1;
     QStringList options{QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("19200")};
+    if (dropping)
+        options << QStringLiteral("--drop-while-busy");
     for (int on = 25; on < Reads; on += 25)
         options << QStringLiteral("--fault")
                 << (lateReplies ? QStringLiteral("kind=late,ms=400,on=%1")
@@ -245,12 +249,20 @@ void FailureCost(benchmark::State& state)
         const double exchange = WireTiming::ExchangeFloorSeconds(19200, WireTiming::CharacterBits(false, 1));
         state.SetIterationTime(ours.secondsPerRequest * Reads);
         state.counters["late_ms"] = lateReplies ? 400 : 0;
+        state.counters["dropping"] = dropping ? 1 : 0;
         state.counters["failures"] = ours.failures;
         state.counters["ms_from_failure_to_next_good_read"] = ours.failureCost * 1e3;
         state.counters["exchange_floor_ms"] = exchange * 1e3;
     }
 }
-BENCHMARK(FailureCost)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FailureCost)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

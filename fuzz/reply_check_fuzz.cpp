@@ -1,5 +1,6 @@
 // Feeds arbitrary received bytes to the reply check, for reads and writes, with and without echo
-// suppression, with the window open and closed, as they came and with the noise ahead passed over.
+// suppression, with the window open and closed, as they came and with the noise ahead passed over;
+// and to the search for whole frames that the master uses while it finds its place.
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/ReplyCheck.h"
 
@@ -45,6 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (v.valueAt < 0 || v.valueAt + 1 >= bytes.size())
                     __builtin_trap();
             }
+        }
+    }
+    // Every frame found lies inside the bytes, begins with the station and passes its check; without
+    // one, what may still begin a frame is inside the bytes too.
+    for (int most : {0, 4, 34, 250}) {
+        QByteArray rest = received;
+        for (;;) {
+            const ModbusFrame::Frame f = ModbusFrame::FirstFrame(rest, station, most);
+            if (f.at < 0 || f.at > rest.size())
+                __builtin_trap();
+            if (f.kind == ModbusFrame::Frame::None)
+                break;
+            if (f.length < ModbusFrame::ExceptionLength || f.at + f.length > rest.size() ||
+                static_cast<uint8_t>(rest.at(f.at)) != station ||
+                !ModbusFrame::HasValidCrc(rest.mid(f.at), static_cast<int>(f.length)) || f.dataBytes > most)
+                __builtin_trap();
+            rest.remove(0, f.at + f.length);
         }
     }
     (void)ExchangeLogReply(received.left(ReplyCapacity + 1));

@@ -233,9 +233,13 @@ def figures(res):
 
         return compute
 
-    yield row("Cost of one failed read, no reply, paced 19200 baud", failure_cost(0, "no reply"), at_most(1))
+    yield row("Cost of one failed read, no reply, paced 19200 baud", failure_cost("0/0", "no reply"), at_most(1))
     yield row("Cost of one failed read, reply 400 ms late, paced 19200 baud",
-              failure_cost(1, "reply 400 ms late"), at_most(1))
+              failure_cost("1/0", "reply 400 ms late"), at_most(1))
+    yield row("Cost of one failed read, no reply, drive ignoring what comes while busy",
+              failure_cost("0/1", "no reply"), at_most(1))
+    yield row("Cost of one failed read, reply 400 ms late, drive ignoring what comes while busy",
+              failure_cost("1/1", "reply 400 ms late"), at_most(1))
 
     # Transfers.
     def read_all():

@@ -4,12 +4,14 @@
 // checked against the register it was read from. Run by hand; it is neither a benchmark nor a test:
 //
 //   link_soak [--minutes 15] [--percent 5] [--late 740] [--pairs] [--phase 60] [--seed 1]
-//             [--drop-while-busy]
+//             [--drop-while-busy] [--refuse-block-reads]
 //
 // --percent is the share of requests that meet a fault, spread evenly over the kinds; delays and
 // the gaps of split replies are drawn from 0 to --late milliseconds, and with --pairs a delayed
 // reply is followed by another delayed one; --phase is the time each loop
-// runs before the next one takes over. It prints, per loop and in all, the requests, the faults the
+// runs before the next one takes over; --refuse-block-reads makes the drive answer every read of
+// several registers with an exception, so that no identifying read finds the master's place. It
+// prints, per loop and in all, the requests, the faults the
 // drive injected, the reads, those that failed, the values taken from another request, and the
 // recoveries (a failed read followed by one that took its own value), with the longest run of failed
 // reads, and how often the master had to wait out late replies by time. The exit status is 1 when
@@ -203,6 +205,7 @@ int main(int argc, char** argv)
     QString seed = QStringLiteral("1");
     bool dropping = false;
     bool pairs = false;
+    bool refusing = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
@@ -220,9 +223,11 @@ int main(int argc, char** argv)
             dropping = true;
         else if (args[i] == QLatin1String("--pairs"))
             pairs = true;
+        else if (args[i] == QLatin1String("--refuse-block-reads"))
+            refusing = true;
         else {
             std::cerr << "usage: link_soak [--minutes M] [--percent P] [--late MS] [--pairs] [--phase S] "
-                         "[--seed N] [--drop-while-busy]\n";
+                         "[--seed N] [--drop-while-busy] [--refuse-block-reads]\n";
             return 2;
         }
     }
@@ -265,6 +270,8 @@ int main(int argc, char** argv)
                         log};
     if (dropping)
         options << QStringLiteral("--drop-while-busy");
+    if (refusing)
+        options << QStringLiteral("--fault") << QStringLiteral("kind=exception,regs=2-,code=1,on=all");
     for (const char* kind : kinds) {
         QString rule = QStringLiteral("kind=%1,pct=%2").arg(QLatin1String(kind)).arg(each, 0, 'f', 4);
         if (qstrcmp(kind, "delay") == 0 || qstrcmp(kind, "split") == 0)
@@ -371,9 +378,9 @@ int main(int argc, char** argv)
     for (const auto& [kind, n] : drove.kinds)
         std::printf(" %s %ld", kind.c_str(), n);
     std::printf("\nlate replies waited out by time: %ld\n", byTime);
-    std::printf("%.1f minutes, %s drive, seed %s; load average %.1f before, %.1f after\n",
+    std::printf("%.1f minutes, %s drive%s, seed %s; load average %.1f before, %.1f after\n",
                 static_cast<double>(total.elapsed()) / 60000.0, dropping ? "dropping" : "queueing",
-                seed.toLatin1().constData(), loadBefore, loadAfter);
+                refusing ? " refusing block reads" : "", seed.toLatin1().constData(), loadBefore, loadAfter);
     master.CloseDrivePort();
     return all.wrong > 0 ? 1 : 0;
 }

@@ -511,14 +511,16 @@ bool ModbusMaster::takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict
 
 // A complete reply is taken when the line then stays silent for the inter-frame gap, and, from a
 // station whose place was found by time, for a whole reply window (a drive that queued the request
-// behind a late answer sends its own answer within it). From a station in step, bytes behind the
-// reply that hold no whole frame are noise on the line and cost nothing; a second frame means the
-// station answered twice or late, and the reply is not taken.
+// behind a late answer sends its own answer within it); so is the reply after that one, which a
+// drive one request behind would have queued behind another. From a station in step, bytes behind
+// the reply that hold no whole frame are noise on the line and cost nothing; a second frame means
+// the station answered twice or late, and the reply is not taken.
 ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict,
                                          uint8_t station)
 {
     const bool inStep = !steps_[station].outOfStep;
-    const microseconds silence = inStep ? InterFrameGap() : microseconds(window_);
+    const microseconds silence =
+        inStep && steps_[station].standWindow == 0 ? InterFrameGap() : microseconds(window_);
     for (;;) {
         if (reply_.size() <= verdict.length && !heardBefore(lastHeardNs_ + nanos(silence)))
             return verdict;
@@ -634,7 +636,10 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
                 onBusyLine();
                 return Place::PortFailed;
             }
-            const qint64 silentNs = lastHeardNs_ + nanos(InterFrameGap());
+            // A drive that queued the read answers it behind that reply, within the time a read
+            // takes on the wire after the silence: only then does the next one go out.
+            const qint64 silentNs =
+                lastHeardNs_ + nanos(InterFrameGap()) + nanos(wireTime(ModbusFrame::RequestLength));
             if (earlier && reply_.isEmpty() && now >= silentNs)
                 break;
             const qint64 endNs = std::max(sentAt + window, lastHeardNs_ + nanos(window_));
@@ -741,7 +746,8 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
             placeByTime(station, identifying_.whyNone(station));
         }
         identifying_.passed(station);
-        step = Step{.answeredIdentifying = step.answeredIdentifying};
+        const int standWindow = step.outOfStep ? 1 : std::max(0, step.standWindow - 1);
+        step = Step{.standWindow = standWindow, .answeredIdentifying = step.answeredIdentifying};
     } else {
         // Whatever whole frames came pay replies the station owed; one besides the replies passed
         // over answered this request, if badly.

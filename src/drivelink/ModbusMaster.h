@@ -143,6 +143,8 @@ private:
         int owed = 0;
         qint64 reachNs = 0;
         bool ordinaryOwed = false; // the reply to its last ordinary request has not been heard
+        // Replies still to stand a whole reply window of silence, after its place was found by time.
+        int standWindow = 0;
         // Its identifying reads went unanswered, so its place is being found by time: when its
         // reply is then taken, the station answers ordinary reads but not identifying ones.
         bool probing = false;

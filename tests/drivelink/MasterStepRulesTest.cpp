@@ -331,6 +331,29 @@ TEST_F(MasterStepRules, AReplyThatAnotherFollowsIsNotTakenFromAStationOutOfStep)
     EXPECT_EQ(value, 0x3333);
 }
 
+// After a place found by time, the reply after the first must stand a window of silence too: a drive
+// one request behind would send the next reply queued behind it. The one after that is taken once the
+// line falls silent after it.
+TEST_F(MasterStepRules, TheTwoRepliesAfterAPlaceFoundByTimeStandAWindow)
+{
+    line.answers = {{}, {at(50, reply(0x2222))}, {at(50, reply(0x3333)), at(100, reply(0x4444))}};
+    uint16_t value = 0;
+    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(value, 0x2222);
+    EXPECT_EQ(read(value), QString::fromLatin1(MoreData));
+    line.pass(seconds(3));
+    line.hush();
+    line.answers = {
+        {at(50, reply(0x5555))}, {at(50, reply(0x6666))}, {at(50, reply(0x7777)), at(100, reply(0x8888))}};
+    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(value, 0x5555);
+    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(value, 0x6666);
+    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(value, 0x7777);
+}
+
 // A reply to a read of `count` registers from the block at 0x0020.
 QByteArray blockReply(int count)
 {
@@ -385,7 +408,9 @@ struct IdentityCase
     int reads;           // identifying reads sent
     const char* message; // of the caller's request
     std::vector<Burst> request = {at(50, reply(0x3333))};
-    bool byTime = false; // the station's block reads are no use from then on
+    // The station's block reads are no use from then on; its request waits at least this long for a
+    // quiet line and for the replies still owed (or their reach, where the failed read's never came).
+    int byTimeMs = 0;
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* out)
@@ -395,10 +420,9 @@ void PrintTo(const IdentityCase& c, std::ostream* out)
 
 const IdentityCase Identities[] = {
     {"AnsweredAtOnce", {{at(20, blockReply(4))}}, 1, Taken},
-    // The reply that was late comes first; a drive that ignores what comes while it is busy has
-    // ignored the identifying read, so another goes out as soon as the line falls silent. The first
-    // one's reply finds the place, and the request waits for the second one's window.
-    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(30, blockReply(4))}, {}}, 2, Taken},
+    // The reply that was late comes first, the identifying read's behind it: a drive that queued the
+    // read answers it within a read's time on the wire, and no second read goes out.
+    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(30, blockReply(4))}}, 1, Taken},
     // Any identifying read sent after the failed request shows, answered, that the drive has passed
     // it; the request waits for the reply to the read after it, and goes out as soon as it is in.
     {"AnsweredAWindowLate", {{}, {at(5, blockReply(4)), at(25, blockReply(4))}}, 2, Taken},
@@ -418,22 +442,17 @@ const IdentityCase Identities[] = {
     // An exception while the failed read's own reply is owed may be that reply: a second one is a
     // refusal.
     {"AnExceptionWhileTheReplyIsOwed", {{at(20, exceptionReply())}, {at(20, blockReply(4))}}, 2, Taken},
-    {"ARefusal",
-     {{at(5, reply(0x1111)), at(30, exceptionReply())}, {}},
-     2,
-     Taken,
-     {at(50, reply(0x3333))},
-     true},
+    {"ARefusal", {{at(5, reply(0x1111)), at(30, exceptionReply())}}, 1, Taken, {at(50, reply(0x3333))}, 200},
     // Replies with a register less or more than asked for, or one of a single register where none
     // is owed, answer no identifying read: the drive's block reads are of no use.
-    {"OneRegisterShort", {{at(20, blockReply(3))}}, 1, Taken, {at(50, reply(0x3333))}, true},
-    {"OneRegisterLong", {{at(20, blockReply(5))}}, 1, Taken, {at(50, reply(0x3333))}, true},
+    {"OneRegisterShort", {{at(20, blockReply(3))}}, 1, Taken, {at(50, reply(0x3333))}, 2000},
+    {"OneRegisterLong", {{at(20, blockReply(5))}}, 1, Taken, {at(50, reply(0x3333))}, 2000},
     {"ASingleRegisterReplyTooMany",
-     {{at(5, reply(0x1111)), at(30, reply(0x1111))}, {}},
-     2,
+     {{at(5, reply(0x1111)), at(30, reply(0x1111))}},
+     1,
      Taken,
      {at(50, reply(0x3333))},
-     true},
+     200},
 };
 
 class FindingThePlace : public Identity, public ::testing::WithParamInterface<IdentityCase>
@@ -462,24 +481,25 @@ TEST_P(FindingThePlace, TheRequestWaitsUntilAnIdentifyingReadIsAnswered)
     EXPECT_EQ(framesFrom(5), expected);
     EXPECT_EQ(value, 0x3333);
     EXPECT_FALSE(master.OutOfStep(Station));
-    EXPECT_EQ(notes.size(), c.byTime ? 1u : 0u);
-    // Where the place is found by time, the request waited out the replies still owed.
-    if (c.byTime)
-        EXPECT_GE(msBetween(line.writes[5], line.writes.back()), 2000.0);
+    const bool byTime = c.byTimeMs > 0;
+    EXPECT_EQ(notes.size(), byTime ? 1u : 0u);
+    const double waited = msBetween(line.writes[5], line.writes.back());
+    if (byTime)
+        EXPECT_GE(waited, c.byTimeMs);
     else
-        EXPECT_LT(msBetween(line.writes[5], line.writes.back()), 300.0);
+        EXPECT_LT(waited, 300.0);
 
     // A second failure: by time at once where block reads are of no use.
     line.pass(seconds(3));
     line.hush();
     failRead();
-    if (!c.byTime)
+    if (!byTime)
         line.answers.push_back({at(20, blockReply(4))});
     line.answers.push_back({at(50, reply(0x4444))});
     const size_t before = line.frames.size();
     EXPECT_EQ(read(value, 0x0022), QString());
     EXPECT_EQ(value, 0x4444);
-    EXPECT_EQ(line.frames[before], c.byTime ? ModbusFrame::Read(Station, 0x0022) : identifying(4));
+    EXPECT_EQ(line.frames[before], byTime ? ModbusFrame::Read(Station, 0x0022) : identifying(4));
 }
 
 // Once an identifying read is answered, the request goes out at once: the station is in step.
@@ -495,8 +515,8 @@ TEST_F(Identity, TheRequestGoesOutAtOnceAfterTheIdentifyingReply)
 }
 
 // A drive that ignores what comes while it is busy answers the failed read late: the identifying read
-// sent meanwhile was ignored, and the next one goes out as soon as the line falls silent after that
-// reply, not a window later.
+// sent meanwhile was ignored, and the next one goes out once the line has been silent after that
+// reply for the inter-frame silence and a read's time on the wire (48 ms), not a window later.
 TEST_F(Identity, AfterTheLateReplyTheNextIdentifyingReadGoesOutAtOnce)
 {
     readBlock(4);
@@ -507,7 +527,7 @@ TEST_F(Identity, AfterTheLateReplyTheNextIdentifyingReadGoesOutAtOnce)
     EXPECT_EQ(value, 0x3333);
     ASSERT_EQ(line.writes.size(), 8u);
     EXPECT_EQ(line.frames[6], identifying(4));
-    EXPECT_LT(msBetween(line.writes[5], line.writes[6]), 60 + 20.0);
+    EXPECT_LT(msBetween(line.writes[5], line.writes[6]), 60 + 48 + 10.0);
 }
 
 // With a block of two, every identifying read asks for two registers, and a reply can answer any
