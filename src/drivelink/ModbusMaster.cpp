@@ -636,10 +636,11 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
                 onBusyLine();
                 return Place::PortFailed;
             }
-            // A drive that queued the read answers it behind that reply, within the time a read
-            // takes on the wire after the silence: only then does the next one go out.
-            const qint64 silentNs =
-                lastHeardNs_ + nanos(InterFrameGap()) + nanos(wireTime(ModbusFrame::RequestLength));
+            // A drive that queued the read answers it behind that reply, once it has taken it in
+            // (a read's time on the wire and a character) and kept its silence before answering:
+            // only when nothing has begun by then does the next one go out.
+            const qint64 silentNs = lastHeardNs_ + 2 * nanos(InterFrameGap()) +
+                                    nanos(wireTime(ModbusFrame::RequestLength + 1)) + nanos(milliseconds(2));
             if (earlier && reply_.isEmpty() && now >= silentNs)
                 break;
             const qint64 endNs = std::max(sentAt + window, lastHeardNs_ + nanos(window_));

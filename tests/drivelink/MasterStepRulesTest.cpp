@@ -516,7 +516,8 @@ TEST_F(Identity, TheRequestGoesOutAtOnceAfterTheIdentifyingReply)
 
 // A drive that ignores what comes while it is busy answers the failed read late: the identifying read
 // sent meanwhile was ignored, and the next one goes out once the line has been silent after that
-// reply for the inter-frame silence and a read's time on the wire (48 ms), not a window later.
+// reply for as long as a queued reply would take to begin (two inter-frame silences, nine characters
+// and 2 ms: 68.7 ms), not a window later.
 TEST_F(Identity, AfterTheLateReplyTheNextIdentifyingReadGoesOutAtOnce)
 {
     readBlock(4);
@@ -527,7 +528,7 @@ TEST_F(Identity, AfterTheLateReplyTheNextIdentifyingReadGoesOutAtOnce)
     EXPECT_EQ(value, 0x3333);
     ASSERT_EQ(line.writes.size(), 8u);
     EXPECT_EQ(line.frames[6], identifying(4));
-    EXPECT_LT(msBetween(line.writes[5], line.writes[6]), 60 + 48 + 10.0);
+    EXPECT_LT(msBetween(line.writes[5], line.writes[6]), 60 + 68.7 + 10);
 }
 
 // With a block of two, every identifying read asks for two registers, and a reply can answer any
