@@ -420,9 +420,10 @@ void PrintTo(const IdentityCase& c, std::ostream* out)
 
 const IdentityCase Identities[] = {
     {"AnsweredAtOnce", {{at(20, blockReply(4))}}, 1, Taken},
-    // The reply that was late comes first, the identifying read's behind it: a drive that queued the
-    // read answers it within a read's time on the wire, and no second read goes out.
-    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(30, blockReply(4))}}, 1, Taken},
+    // The reply that was late comes first, the identifying read's 60 ms behind it: a drive that
+    // queued the read answers it as soon as it has taken it in and kept its silence (68.7 ms here),
+    // and no second read goes out.
+    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(65, blockReply(4))}}, 1, Taken},
     // Any identifying read sent after the failed request shows, answered, that the drive has passed
     // it; the request waits for the reply to the read after it, and goes out as soon as it is in.
     {"AnsweredAWindowLate", {{}, {at(5, blockReply(4)), at(25, blockReply(4))}}, 2, Taken},
