@@ -562,15 +562,49 @@ nanoseconds ModbusMaster::identifyingWindow(uint8_t station) const
     return std::clamp<nanoseconds>(learnt, window_, window_ + LateReplyEnvelope);
 }
 
+// What a whole frame from a station whose place is sought shows. A reply to an identifying read is
+// booked; a reply of another kind is the late reply to the ordinary request before, while that is
+// owed, and else a refusal, a read of two registers answered one short, or a reply sent twice: the
+// station's block reads are of no use then.
+ModbusMaster::Heard ModbusMaster::heardWhileFinding(uint8_t station, const ModbusFrame::Frame& f,
+                                                    qint64& tookNs)
+{
+    Step& step = steps_[station];
+    if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4) {
+        const IdentifyingReads::Booked booked =
+            identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes));
+        tookNs = booked.tookNs;
+        switch (booked.booking) {
+        case IdentifyingReads::Booking::AfterRequest:
+            return Heard::Place;
+        case IdentifyingReads::Booking::BeforeRequest:
+            return Heard::Earlier;
+        case IdentifyingReads::Booking::NoSuchRead:
+            identifying_.distrust(station, IdentifyingReads::Distrust::Unmatched);
+            return Heard::NoUse;
+        }
+    }
+    lateBytesDropped_ = true;
+    identifying_.heardOther(station);
+    if (step.ordinaryOwed) {
+        step.ordinaryOwed = false;
+        return Heard::Earlier;
+    }
+    identifying_.distrust(station, f.kind == ModbusFrame::Frame::Exception
+                                       ? IdentifyingReads::Distrust::Refused
+                                       : IdentifyingReads::Distrust::Unmatched);
+    return Heard::NoUse;
+}
+
 // The station's place after a failure, found by identifying reads: each asks for a number of
 // registers, and its reply is booked against the first unanswered read of that number; once the
 // read it is booked against was sent after the station's last ordinary request, the station has
 // passed that request. Whatever else arrives meanwhile is thrown away. Each read is given a reply
 // window after it was sent or after the last byte heard, at least as long as the station took to
 // answer one before. When the station answers an earlier request after a read went out, it was
-// busy when the read came, and one that ignores what comes while it is busy has ignored it: the
-// next read goes out as soon as the line falls silent, and such a window does not count against
-// the attempt.
+// busy when the read came, and one that ignores what comes while it is busy has ignored it: unless
+// the read's reply follows as a queued one would, the next read goes out, and such a window does
+// not count against the attempt.
 ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_t station)
 {
     Step& step = steps_[station];
@@ -594,40 +628,20 @@ ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_
             for (ModbusFrame::Frame f = takeFrame(station); f.kind != ModbusFrame::Frame::None;
                  f = takeFrame(station)) {
                 heard = true;
-                if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4) {
-                    const IdentifyingReads::Booked booked =
-                        identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes));
-                    switch (booked.booking) {
-                    case IdentifyingReads::Booking::AfterRequest:
-                        step.answeredIdentifying = true;
-                        if (!awaitOwedIdentifying(station, booked.tookNs))
-                            return Place::PortFailed;
-                        steps_[station] = Step{.answeredIdentifying = true};
-                        return Place::Found;
-                    case IdentifyingReads::Booking::BeforeRequest:
-                        earlier = true;
-                        break;
-                    case IdentifyingReads::Booking::NoSuchRead:
-                        identifying_.distrust(station, IdentifyingReads::Distrust::Unmatched);
-                        return placeByTime(station, identifying_.whyNone(station));
-                    }
-                    continue;
-                }
-                lateBytesDropped_ = true;
-                identifying_.heardOther(station);
-                if (step.ordinaryOwed) {
-                    // The late reply to the request before.
-                    step.ordinaryOwed = false;
+                qint64 tookNs = 0;
+                switch (heardWhileFinding(station, f, tookNs)) {
+                case Heard::Earlier:
                     earlier = true;
-                    continue;
+                    break;
+                case Heard::Place:
+                    step.answeredIdentifying = true;
+                    if (!awaitOwedIdentifying(station, tookNs))
+                        return Place::PortFailed;
+                    steps_[station] = Step{.answeredIdentifying = true};
+                    return Place::Found;
+                case Heard::NoUse:
+                    return placeByTime(station, identifying_.whyNone(station));
                 }
-                // A refusal; or a reply of one register, or a write's, where none is owed: a read of
-                // two registers answered one short, or a reply sent twice.
-                identifying_.distrust(station, f.kind == ModbusFrame::Frame::Exception
-                                                   ? IdentifyingReads::Distrust::Refused
-                                                   : IdentifyingReads::Distrust::Unmatched);
-                markOutOfStep(station);
-                return placeByTime(station, identifying_.whyNone(station));
             }
             if (link_.hasFailed())
                 return Place::PortFailed;
@@ -673,13 +687,11 @@ bool ModbusMaster::awaitOwedIdentifying(uint8_t station, qint64 bookedTookNs)
     const qint64 endNs =
         identifying_.latestSentNs(station) + nanos(std::max<nanoseconds>(identifyingWindow(station), took));
     for (;;) {
+        // The place is found whatever else comes; what comes may still show block reads of no use.
+        qint64 tookNs = 0;
         for (ModbusFrame::Frame f = takeFrame(station); f.kind != ModbusFrame::Frame::None;
-             f = takeFrame(station)) {
-            if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4 &&
-                identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes))
-                        .booking == IdentifyingReads::Booking::NoSuchRead)
-                identifying_.distrust(station, IdentifyingReads::Distrust::Unmatched);
-        }
+             f = takeFrame(station))
+            heardWhileFinding(station, f, tookNs);
         if (link_.hasFailed())
             return false;
         if ((identifying_.unanswered(station) == 0 && reply_.isEmpty()) || link_.nowNs() >= endNs)

@@ -152,6 +152,14 @@ private:
         bool answeredIdentifying = false; // it has answered an identifying read since the port opened
     };
 
+    // What a frame heard while a station's place is sought shows.
+    enum class Heard
+    {
+        Earlier, // a reply to a request before the station's last ordinary one, or to that one
+        Place,   // a reply to an identifying read sent after it: the station is in step
+        NoUse,   // the station's block reads are of no use for finding its place
+    };
+
     // How finding a station's place by identifying reads ended.
     enum class Place
     {
@@ -178,6 +186,7 @@ private:
     // The first whole frame from the station in the reply buffer, taken out of it with the bytes
     // before it; each pays a reply the station owes.
     ModbusFrame::Frame takeFrame(uint8_t station);
+    Heard heardWhileFinding(uint8_t station, const ModbusFrame::Frame& f, qint64& tookNs);
     Place findPlace(const CommSettings& settings, uint8_t station);
     bool awaitOwedIdentifying(uint8_t station, qint64 bookedTookNs);
     std::chrono::nanoseconds identifyingWindow(uint8_t station) const;
