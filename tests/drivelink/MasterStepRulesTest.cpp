@@ -41,14 +41,21 @@ class MasterStepRules : public ::testing::Test
 protected:
     void SetUp() override
     {
-        master.replyWindow = Window;
-        master.openSettleTime = milliseconds(0);
         settings.Medium = 0;
         settings.Port_Name = QStringLiteral("scripted");
         settings.Station_Address = Station;
         settings.Baudrate_Index = 0; // 2400
-        master.Setup_Settings = settings;
-        ASSERT_TRUE(master.OpenDrivePort());
+        open(master);
+    }
+
+    // Opens a master on the line with the test's window and settings.
+    void open(ModbusMaster& m, milliseconds trafficLimit = milliseconds(5000))
+    {
+        m.replyWindow = Window;
+        m.openSettleTime = milliseconds(0);
+        m.trafficLimit = trafficLimit;
+        m.Setup_Settings = settings;
+        ASSERT_TRUE(m.OpenDrivePort());
     }
 
     // One read with one attempt and the error dialog's message of its failure (empty when it
@@ -158,10 +165,7 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.what);
         ModbusMaster fresh{line, errors}; // every station in step
-        fresh.replyWindow = Window;
-        fresh.openSettleTime = milliseconds(0);
-        fresh.Setup_Settings = settings;
-        ASSERT_TRUE(fresh.OpenDrivePort());
+        open(fresh);
         line.answers = {c.bursts};
         uint16_t value = 0;
         errors.shown.clear();
@@ -210,11 +214,7 @@ TEST_F(MasterStepRules, ALineThatNeverFallsSilentIsAFailingPort)
     for (const Case c : {Case{600, false}, Case{999, false}, Case{1100, true}, Case{1600, true}}) {
         SCOPED_TRACE(c.noiseMs);
         ModbusMaster fresh{line, errors};
-        fresh.replyWindow = Window;
-        fresh.openSettleTime = milliseconds(0);
-        fresh.trafficLimit = milliseconds(1000);
-        fresh.Setup_Settings = settings;
-        ASSERT_TRUE(fresh.OpenDrivePort());
+        open(fresh, milliseconds(1000));
         std::vector<Burst> noise;
         for (int ms = 20; ms <= 20 + c.noiseMs; ms += 4)
             noise.push_back(at(ms, "\xAA"));
@@ -560,8 +560,7 @@ TEST_F(Identity, AReplyToAReadSentBeforeTheFailedRequestDoesNotShowThePlace)
 TEST_F(Identity, SlowIdentifyingRepliesAreWaitedForOnceKnown)
 {
     settings.Baudrate_Index = 3;
-    master.Setup_Settings = settings;
-    ASSERT_TRUE(master.OpenDrivePort());
+    open(master);
     readBlock(4);
     failRead();
     line.answers = {{at(150, blockReply(4))}, {at(150, blockReply(4))}, {at(50, reply(0x3333))}};
@@ -676,11 +675,7 @@ TEST_F(Identity, NoiseInAnIdentifyingWindowUpToTheTrafficLimit)
     for (const Case c : {Case{1080, false}, Case{1130, true}}) {
         SCOPED_TRACE(c.untilMs);
         ModbusMaster fresh{line, errors};
-        fresh.replyWindow = Window;
-        fresh.openSettleTime = milliseconds(0);
-        fresh.trafficLimit = milliseconds(1000);
-        fresh.Setup_Settings = settings;
-        ASSERT_TRUE(fresh.OpenDrivePort());
+        open(fresh, milliseconds(1000));
         line.hush();
         uint16_t value = 0;
         for (int i = 0; i < 4; ++i) {
@@ -730,10 +725,7 @@ TEST_F(MasterStepRules, AReplyBeforeTheRequestCouldHaveLeftTheLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ModbusMaster fresh{line, errors};
-        fresh.replyWindow = Window;
-        fresh.openSettleTime = milliseconds(0);
-        fresh.Setup_Settings = settings;
-        ASSERT_TRUE(fresh.OpenDrivePort());
+        open(fresh);
         line.hush();
         uint16_t value = 0;
         for (int i = 0; i < c.count; ++i) {
