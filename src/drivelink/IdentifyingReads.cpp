@@ -34,10 +34,19 @@ void IdentifyingReads::distrust(uint8_t station, Distrust why)
     stations_[station].distrust = why;
 }
 
+bool IdentifyingReads::strike(uint8_t station, Distrust why)
+{
+    Station& s = stations_[station];
+    if (++s.strikes >= 2)
+        s.distrust = why;
+    return s.distrust != Distrust::None;
+}
+
 void IdentifyingReads::portOpened()
 {
     for (auto& [station, s] : stations_) {
         s.distrust = Distrust::None;
+        s.strikes = 0;
         s.latencyNs = 0;
     }
 }
@@ -65,22 +74,10 @@ void IdentifyingReads::passed(uint8_t station)
         it->second.unanswered.clear();
 }
 
-std::pair<uint16_t, int> IdentifyingReads::block(uint8_t station) const
-{
-    const Station* s = find(station);
-    return s ? std::pair<uint16_t, int>{s->first, s->length} : std::pair<uint16_t, int>{0, 0};
-}
-
 qint64 IdentifyingReads::latencyNs(uint8_t station) const
 {
     const Station* s = find(station);
     return s ? s->latencyNs : 0;
-}
-
-bool IdentifyingReads::answersBlockReads(uint8_t station) const
-{
-    const Station* s = find(station);
-    return s && s->length >= 2 && s->distrust == Distrust::None;
 }
 
 // The counts an identifying read may ask for. A reply one register short or long must answer no
@@ -201,6 +198,7 @@ IdentifyingReads::Booked IdentifyingReads::book(uint8_t station, int count, qint
         return {};
     const Unanswered read = *it;
     s.unanswered.erase(s.unanswered.begin(), it + 1);
+    s.strikes = 0;
     heardOther(station);
     // Answered while the station had nothing else to send, and not at once after it was asked
     // again (a drive may hold a reply back until then): how long its block reads take.

@@ -45,6 +45,9 @@ public:
     void readable(uint8_t station, uint16_t reg);
     // Identifying reads are no use with the station until the port is opened again.
     void distrust(uint8_t station, Distrust why);
+    // The station answered an identifying read wrongly: the second time in a row without an
+    // identifying read answered between, its block reads are of no use. True when they are now.
+    bool strike(uint8_t station, Distrust why);
     // The port was opened again: a station's block reads get another chance.
     void portOpened();
     // An ordinary request goes to the station: every identifying read sent so far came before it.
@@ -60,15 +63,12 @@ public:
     void sent(uint8_t station, qint64 ns);
     // Why the station gets no identifying read (None while it does).
     QString whyNone(uint8_t station) const;
-    bool answersBlockReads(uint8_t station) const;
     // How many identifying reads to the station are still unanswered.
     size_t unanswered(uint8_t station) const;
     // An identifying read of `count` registers is unanswered.
     bool owes(uint8_t station, int count) const;
     // When the latest unanswered identifying read was sent (0 with none).
     qint64 latestSentNs(uint8_t station) const;
-    // The block the station's identifying reads are taken from: first register and length.
-    std::pair<uint16_t, int> block(uint8_t station) const;
     // How long the station took to answer an identifying read that it got while it was idle
     // (0 until known).
     qint64 latencyNs(uint8_t station) const;
@@ -109,6 +109,7 @@ private:
         std::deque<Unanswered> unanswered; // in the order sent
         int lastCount = 0;
         Distrust distrust = Distrust::None;
+        int strikes = 0;
         qint64 latencyNs = 0;
     };
     static std::vector<int> counts(const Station& s);

@@ -564,36 +564,33 @@ nanoseconds ModbusMaster::identifyingWindow(uint8_t station) const
 
 // What a whole frame from a station whose place is sought shows. A reply to an identifying read is
 // booked; a reply of another kind is the late reply to the ordinary request before, while that is
-// owed, and else a refusal, a read of two registers answered one short, or a reply sent twice: the
-// station's block reads are of no use then.
+// owed, and else a refusal, a read of two registers answered one short, or a reply sent twice. A
+// wrong answer may be a glitch: the next identifying read goes out; a second one in a row makes
+// the station's block reads of no use.
 ModbusMaster::Heard ModbusMaster::heardWhileFinding(uint8_t station, const ModbusFrame::Frame& f,
                                                     qint64& tookNs)
 {
     Step& step = steps_[station];
+    IdentifyingReads::Distrust wrong = IdentifyingReads::Distrust::Unmatched;
     if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4) {
         const IdentifyingReads::Booked booked =
             identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes));
         tookNs = booked.tookNs;
-        switch (booked.booking) {
-        case IdentifyingReads::Booking::AfterRequest:
+        if (booked.booking == IdentifyingReads::Booking::AfterRequest)
             return Heard::Place;
-        case IdentifyingReads::Booking::BeforeRequest:
+        if (booked.booking == IdentifyingReads::Booking::BeforeRequest)
             return Heard::Earlier;
-        case IdentifyingReads::Booking::NoSuchRead:
-            identifying_.distrust(station, IdentifyingReads::Distrust::Unmatched);
-            return Heard::NoUse;
+    } else {
+        lateBytesDropped_ = true;
+        identifying_.heardOther(station);
+        if (step.ordinaryOwed) {
+            step.ordinaryOwed = false;
+            return Heard::Earlier;
         }
+        if (f.kind == ModbusFrame::Frame::Exception)
+            wrong = IdentifyingReads::Distrust::Refused;
     }
-    lateBytesDropped_ = true;
-    identifying_.heardOther(station);
-    if (step.ordinaryOwed) {
-        step.ordinaryOwed = false;
-        return Heard::Earlier;
-    }
-    identifying_.distrust(station, f.kind == ModbusFrame::Frame::Exception
-                                       ? IdentifyingReads::Distrust::Refused
-                                       : IdentifyingReads::Distrust::Unmatched);
-    return Heard::NoUse;
+    return identifying_.strike(station, wrong) ? Heard::NoUse : Heard::Earlier;
 }
 
 // The station's place after a failure, found by identifying reads: each asks for a number of

@@ -411,7 +411,10 @@ struct IdentityCase
     // The station's block reads are no use from then on; its request waits at least this long for a
     // quiet line and for the replies still owed (or their reach, where the failed read's never came).
     int byTimeMs = 0;
+    const char* why = ""; // the log line's reason then
 };
+
+const char* const AnotherNumber = "it answered a read of several registers with another number of them";
 
 void PrintTo(const IdentityCase& c, std::ostream* out)
 {
@@ -443,17 +446,39 @@ const IdentityCase Identities[] = {
     // An exception while the failed read's own reply is owed may be that reply: a second one is a
     // refusal.
     {"AnExceptionWhileTheReplyIsOwed", {{at(20, exceptionReply())}, {at(20, blockReply(4))}}, 2, Taken},
-    {"ARefusal", {{at(5, reply(0x1111)), at(30, exceptionReply())}}, 1, Taken, {at(50, reply(0x3333))}, 200},
-    // Replies with a register less or more than asked for, or one of a single register where none
-    // is owed, answer no identifying read: the drive's block reads are of no use.
-    {"OneRegisterShort", {{at(20, blockReply(3))}}, 1, Taken, {at(50, reply(0x3333))}, 2000},
-    {"OneRegisterLong", {{at(20, blockReply(5))}}, 1, Taken, {at(50, reply(0x3333))}, 2000},
-    {"ASingleRegisterReplyTooMany",
-     {{at(5, reply(0x1111)), at(30, reply(0x1111))}},
-     1,
+    // A refusal, a reply with a register less or more than asked for, or one of a single register
+    // where none is owed, answers no identifying read. Once may be a glitch: the next read goes out.
+    // Twice in a row, the drive's block reads are of no use.
+    {"ARefusalOnce", {{at(5, reply(0x1111)), at(30, exceptionReply())}, {at(20, blockReply(4))}}, 2, Taken},
+    {"ARefusalTwice",
+     {{at(5, reply(0x1111)), at(30, exceptionReply())}, {at(20, exceptionReply())}},
+     2,
      Taken,
      {at(50, reply(0x3333))},
-     200},
+     200,
+     "it refused a read of registers 0020..0023"},
+    {"OneRegisterShortOnce", {{at(20, blockReply(3))}, {at(20, blockReply(4))}}, 2, Taken},
+    {"OneRegisterShortTwice",
+     {{at(20, blockReply(3))}, {at(20, blockReply(3))}},
+     2,
+     Taken,
+     {at(50, reply(0x3333))},
+     2000,
+     AnotherNumber},
+    {"OneRegisterLongTwice",
+     {{at(20, blockReply(5))}, {at(20, blockReply(5))}},
+     2,
+     Taken,
+     {at(50, reply(0x3333))},
+     2000,
+     AnotherNumber},
+    {"ASingleRegisterReplyTooManyTwice",
+     {{at(5, reply(0x1111)), at(30, reply(0x1111))}, {at(20, reply(0x1111))}},
+     2,
+     Taken,
+     {at(50, reply(0x3333))},
+     200,
+     AnotherNumber},
 };
 
 class FindingThePlace : public Identity, public ::testing::WithParamInterface<IdentityCase>
@@ -483,7 +508,11 @@ TEST_P(FindingThePlace, TheRequestWaitsUntilAnIdentifyingReadIsAnswered)
     EXPECT_EQ(value, 0x3333);
     EXPECT_FALSE(master.OutOfStep(Station));
     const bool byTime = c.byTimeMs > 0;
-    EXPECT_EQ(notes.size(), byTime ? 1u : 0u);
+    EXPECT_EQ(notes,
+              byTime ? std::vector<QString>{QStringLiteral("Station 31: late replies are waited out by time, "
+                                                           "because ") +
+                                            QString::fromLatin1(c.why) + QLatin1Char('.')}
+                     : std::vector<QString>{});
     const double waited = msBetween(line.writes[5], line.writes.back());
     if (byTime)
         EXPECT_GE(waited, c.byTimeMs);
@@ -501,6 +530,27 @@ TEST_P(FindingThePlace, TheRequestWaitsUntilAnIdentifyingReadIsAnswered)
     EXPECT_EQ(read(value, 0x0022), QString());
     EXPECT_EQ(value, 0x4444);
     EXPECT_EQ(line.frames[before], byTime ? ModbusFrame::Read(Station, 0x0022) : identifying(4));
+}
+
+// Wrong answers to identifying reads count only in a row: one refusal at each of two failures, with
+// an identifying read answered between, leaves the drive's block reads in use.
+TEST_F(Identity, WrongAnswersCountOnlyInARow)
+{
+    readBlock(4);
+    uint16_t value = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        failRead();
+        line.answers = {{at(5, reply(0x1111)), at(30, exceptionReply())},
+                        {at(20, blockReply(4))},
+                        {at(50, reply(0x3333))}};
+        const size_t before = line.frames.size();
+        EXPECT_EQ(read(value, 0x0021), QString());
+        EXPECT_EQ(value, 0x3333);
+        EXPECT_EQ(framesFrom(before), (std::vector<QByteArray>{identifying(4), identifying(4),
+                                                               ModbusFrame::Read(Station, 0x0021)}));
+        line.pass(seconds(1));
+    }
 }
 
 // Once an identifying read is answered, the request goes out at once: the station is in step.
