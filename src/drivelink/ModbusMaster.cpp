@@ -760,8 +760,13 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
         step = Step{.standWindow = standWindow, .answeredIdentifying = step.answeredIdentifying};
     } else {
         // Whatever whole frames came pay replies the station owed; one besides the replies passed
-        // over answered this request, if badly.
-        const int frames = countFrames(station, reply_);
+        // over answered this request, if badly. The line's echo of the request answers nothing: a
+        // read's echo is never its reply, and a write's is the echo where the line is known to echo.
+        QByteArray heard = reply_;
+        if ((function == ModbusFrame::ReadHolding || x.echoBytes != 0 || lineEcho_ == LineEcho::Present) &&
+            heard.startsWith(request))
+            heard.remove(0, request.size());
+        const int frames = countFrames(station, heard);
         payOwed(station, frames);
         if (frames > passedOver_)
             step.ordinaryOwed = false;

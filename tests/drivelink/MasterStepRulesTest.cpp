@@ -553,6 +553,25 @@ TEST_F(Identity, WrongAnswersCountOnlyInARow)
     }
 }
 
+// The line's echo of a read is not its reply: the reply that follows it late is still owed, and
+// counts as no wrong answer to the identifying read it falls into. Here a refusal follows too, a
+// first wrong answer only: the next identifying read goes out and finds the place.
+TEST_F(Identity, TheReplyBehindAnEchoIsNoWrongAnswer)
+{
+    readBlock(4);
+    line.answers = {{at(5, ModbusFrame::Read(Station, 0x0020)), at(40, reply(0x1111))},
+                    {at(60, exceptionReply())},
+                    {at(20, blockReply(4))},
+                    {at(50, reply(0x3333))}};
+    uint16_t value = 0;
+    EXPECT_EQ(read(value),
+              QStringLiteral("The request came back as sent (line echo): enable Echo Back Suppression!"));
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x3333);
+    EXPECT_EQ(framesFrom(5),
+              (std::vector<QByteArray>{identifying(4), identifying(4), ModbusFrame::Read(Station, 0x0021)}));
+}
+
 // Once an identifying read is answered, the request goes out at once: the station is in step.
 TEST_F(Identity, TheRequestGoesOutAtOnceAfterTheIdentifyingReply)
 {
