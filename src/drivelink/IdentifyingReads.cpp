@@ -97,35 +97,34 @@ std::vector<int> IdentifyingReads::counts(const Station& s)
     return c;
 }
 
-// A count no unanswered read has, taking the counts in turn, so that its reply can answer only
-// this read. When every count has one, the count whose first unanswered read is the latest: its
-// reply shows every read up to that one over, so that the reads still counted as unanswered dwindle.
+// A count no unanswered read has, so that its reply can answer only this read: the smallest, since
+// the reply's length is what a failure costs on the wire, but not the count sent last while another
+// is free, so that a second copy of the reply to it answers nothing. When every count has one, the
+// count whose first unanswered read is the latest: its reply shows every read up to that one over,
+// so that the reads still counted as unanswered dwindle.
 int IdentifyingReads::chooseCount(const Station& s)
 {
-    const std::vector<int> allowed = counts(s);
-    if (allowed.empty())
-        return 0;
     const auto firstUnanswered = [&](int count) {
         for (size_t i = 0; i < s.unanswered.size(); ++i)
             if (s.unanswered[i].count == count)
                 return static_cast<qsizetype>(i);
         return qsizetype{-1};
     };
-    const auto after = std::find(allowed.begin(), allowed.end(), s.lastCount);
-    const size_t start = after == allowed.end() ? 0 : static_cast<size_t>(after - allowed.begin()) + 1;
+    int free = 0;
     int latest = 0;
     qsizetype latestAt = -1;
-    for (size_t i = 0; i < allowed.size(); ++i) {
-        const int count = allowed[(start + i) % allowed.size()];
+    for (const int count : counts(s)) {
         const qsizetype at = firstUnanswered(count);
-        if (at < 0)
+        if (at < 0 && count != s.lastCount)
             return count;
-        if (at > latestAt) {
+        if (at < 0)
+            free = count;
+        else if (at > latestAt) {
             latest = count;
             latestAt = at;
         }
     }
-    return latest;
+    return free != 0 ? free : latest;
 }
 
 QString IdentifyingReads::whyNone(uint8_t station) const

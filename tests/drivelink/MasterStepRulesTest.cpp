@@ -649,22 +649,36 @@ TEST_F(Identity, SlowIdentifyingRepliesAreWaitedForOnceKnown)
               (std::vector<QByteArray>{identifying(4), ModbusFrame::Read(Station, 0x0021)}));
 }
 
-// The most registers an identifying read asks for: sixteen, a reply of 32 data bytes. The counts
-// are taken in turn (4, 6, ... 16) from one failure to the next.
+// Each identifying read asks for the fewest registers that no unanswered read asked for, other than
+// the number sent last: the reply's length is what a failure costs on the wire. Sixteen, a reply of
+// 32 data bytes, is asked for once every smaller number is owed, and its reply finds the place.
 TEST_F(Identity, AReadOfSixteenRegistersFindsThePlace)
 {
     readBlock(16);
     uint16_t value = 0;
-    for (int count = 4; count <= 16; count += 2) {
-        SCOPED_TRACE(count);
-        failRead();
-        line.answers = {{at(20, blockReply(count))}, {at(50, reply(0x3333))}};
-        const size_t before = line.frames.size();
-        EXPECT_EQ(read(value, 0x0021), QString());
-        EXPECT_EQ(value, 0x3333);
-        EXPECT_EQ(framesFrom(before),
-                  (std::vector<QByteArray>{identifying(count), ModbusFrame::Read(Station, 0x0021)}));
+    failRead();
+    line.answers = {{at(20, blockReply(4))}, {at(50, reply(0x3333))}};
+    ASSERT_EQ(read(value, 0x0021), QString());
+    failRead();
+    size_t before = line.frames.size();
+    line.answers = {{at(20, blockReply(6))}, {at(50, reply(0x3333))}};
+    ASSERT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(framesFrom(before),
+              (std::vector<QByteArray>{identifying(6), ModbusFrame::Read(Station, 0x0021)}));
+    // Two attempts of three reads go unanswered (4 to 14 registers); the third asks for 16.
+    failRead();
+    before = line.frames.size();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        line.answers = {{}, {}, {}};
+        EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
     }
+    line.answers = {{at(20, blockReply(16))}, {at(50, reply(0x4444))}};
+    EXPECT_EQ(read(value, 0x0021), QString());
+    EXPECT_EQ(value, 0x4444);
+    EXPECT_EQ(framesFrom(before),
+              (std::vector<QByteArray>{identifying(4), identifying(6), identifying(8), identifying(10),
+                                       identifying(12), identifying(14), identifying(16),
+                                       ModbusFrame::Read(Station, 0x0021)}));
 }
 
 // A station that has answered identifying reads since the port opened and answers none now is
