@@ -437,6 +437,12 @@ qsizetype ModbusMaster::identifyingReplyAhead(const ReplyExpectation& expected)
     return length;
 }
 
+// A reply that begins this soon came before the last request could have left the line.
+bool ModbusMaster::beforeRequestLeft(qint64 startNs) const
+{
+    return startNs < sentNs_ + nanos(wireTime(ModbusFrame::RequestLength));
+}
+
 // A line that has shown it keeps wire time delivers no reply before the request could have
 // reached the drive: one that begins sooner answers an earlier request. Lines without wire time
 // (a port faster than its baud rate, a network gateway) never show it, and have no such check.
@@ -444,8 +450,7 @@ bool ModbusMaster::beganEarly(const ReplyExpectation& expected, qint64 startNs) 
 {
     constexpr int ShownAfter = 8;
     return keptWireTime_ >= ShownAfter && expected.echoBytes == 0 &&
-           expected.function == ModbusFrame::ReadHolding &&
-           startNs < sentNs_ + nanos(wireTime(ModbusFrame::RequestLength));
+           expected.function == ModbusFrame::ReadHolding && beforeRequestLeft(startNs);
 }
 
 // A write reply is the request itself, so on a line that echoes, the first copy is the echo and
@@ -775,9 +780,7 @@ ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& setti
     refused_ = v.exception;
     if (v.state == ReplyVerdict::Valid) {
         if (function == ModbusFrame::ReadHolding && x.echoBytes == 0)
-            keptWireTime_ = replyStartNs_ >= sentNs_ + nanos(wireTime(ModbusFrame::RequestLength))
-                                ? keptWireTime_ + 1
-                                : 0;
+            keptWireTime_ = beforeRequestLeft(replyStartNs_) ? 0 : keptWireTime_ + 1;
         if (function == ModbusFrame::ReadHolding)
             identifying_.readable(station, reg);
         valueAt_ = v.valueAt;

@@ -193,6 +193,7 @@ private:
     qint64 promptReplyNs(int dataBytes) const;
     Place placeByTime(uint8_t station, const QString& why);
     qsizetype identifyingReplyAhead(const ReplyExpectation& expected);
+    bool beforeRequestLeft(qint64 startNs) const;
     bool beganEarly(const ReplyExpectation& expected, qint64 startNs) const;
     bool takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict);
     ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
