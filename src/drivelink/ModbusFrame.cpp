@@ -122,4 +122,79 @@ Frame FirstFrame(const QByteArray& bytes, uint8_t station, int mostDataBytes)
     return none;
 }
 
+Head HeadOf(const QByteArray& bytes, uint8_t station, int mostDataBytes, bool quiet, bool closed)
+{
+    const qsizetype n = bytes.size();
+    const auto at = [&](qsizetype i) { return static_cast<uint8_t>(bytes.at(i)); };
+    // The frame a station's bytes at i declare: its kind and length (0 while the byte count is to
+    // come); None where no frame of the station's can begin.
+    const auto declared = [&](qsizetype i, qsizetype& length) {
+        length = 0;
+        if (at(i) != station)
+            return Frame::None;
+        if (i + 1 >= n)
+            return Frame::ReadReply; // the next byte decides
+        const uint8_t function = at(i + 1);
+        if ((function & 0x7F) != ReadHolding && (function & 0x7F) != WriteSingle)
+            return Frame::None;
+        if ((function & 0x80) != 0) {
+            length = ExceptionLength;
+            return Frame::Exception;
+        }
+        if (function == WriteSingle) {
+            length = WriteReplyLength;
+            return Frame::WriteReply;
+        }
+        if (i + 2 >= n)
+            return Frame::ReadReply;
+        const int count = at(i + 2);
+        if (count == 0 || count % 2 != 0 || count > mostDataBytes)
+            return Frame::None;
+        length = 5 + count;
+        return Frame::ReadReply;
+    };
+    Head head;
+    if (n == 0)
+        return head;
+    qsizetype length = 0;
+    qsizetype skip = 0;
+    while (skip < n && declared(skip, length) == Frame::None)
+        ++skip;
+    if (skip > 0) {
+        head.kind = Head::Noise;
+        head.length = skip;
+        return head;
+    }
+    const Frame::Kind kind = declared(0, length);
+    const Frame whole = FirstFrame(bytes, station, mostDataBytes);
+    head.frame = kind;
+    head.function = n > 1 ? at(1) : 0;
+    head.dataBytes = kind == Frame::ReadReply && n > 2 ? at(2) : 0;
+    if (whole.kind != Frame::None && whole.at == 0) {
+        head.kind = Head::Whole;
+        head.length = whole.length;
+        return head;
+    }
+    // A whole frame further on: the bytes before it are a damaged frame of their own, or noise.
+    if (whole.kind != Frame::None) {
+        const bool own = length > 0 && length <= whole.at;
+        head.kind = own ? Head::Damaged : Head::Noise;
+        head.length = own ? length : whole.at;
+        return head;
+    }
+    // A frame may stop for a moment on its way (a sender that was held up): only the end of the wait
+    // cuts it short. One of its whole length is damaged once the line falls silent behind it.
+    if (!closed && (length == 0 || n < length || !quiet))
+        return head;
+    // Too short to be any frame: a stray byte or two.
+    if (n < ExceptionLength) {
+        head.kind = Head::Noise;
+        head.length = n;
+        return head;
+    }
+    head.kind = Head::Damaged;
+    head.length = length > 0 ? std::min(length, n) : n;
+    return head;
+}
+
 } // namespace ModbusFrame

@@ -47,6 +47,31 @@ struct Frame
 // frame of the station's that is still to be completed.
 Frame FirstFrame(const QByteArray& bytes, uint8_t station, int mostDataBytes);
 
+
+// What bytes heard from one station begin with: noise (bytes that cannot begin a frame of the
+// station's: it is not named, or not followed by a function the master sends or its exception), a
+// whole frame with a good CRC, a damaged one (its length as its bytes declare it, and a CRC that
+// fails, or cut short), or the beginning of a frame still to come.
+struct Head
+{
+    enum Kind
+    {
+        Noise,
+        Partial,
+        Whole,
+        Damaged
+    };
+    Kind kind = Partial;
+    qsizetype length = 0;
+    Frame::Kind frame = Frame::None; // of a whole or damaged frame
+    int dataBytes = 0;               // of a read reply
+    uint8_t function = 0;
+};
+// `quiet`: the line has fallen silent after these bytes, so that a frame of its whole length that
+// fails its check is over (a whole one does not begin inside it); `closed`: nothing more is awaited,
+// so that a frame that stops short is over too.
+Head HeadOf(const QByteArray& bytes, uint8_t station, int mostDataBytes, bool quiet, bool closed);
+
 } // namespace ModbusFrame
 
 // CRC-16/Modbus: start 0xFFFF, reflected polynomial 0xA001, no final XOR.

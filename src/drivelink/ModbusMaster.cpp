@@ -25,8 +25,9 @@ void pumpFor(milliseconds time)
     loop.exec();
 }
 
-// Identifying reads sent for one attempt of a request before the attempt counts as unanswered.
-constexpr int IdentifyingAttempts = 3;
+// Sends of a read within one attempt to a station that answered an earlier request instead and then
+// nothing: a drive that ignores what comes while it is busy has ignored it.
+constexpr int MostSendsPerAttempt = 5;
 
 bool validStation(int station)
 {
@@ -118,36 +119,7 @@ void ModbusMaster::markOutOfStep(uint8_t station)
         return; // nothing was ever sent, so nothing can be owed
     Step& step = steps_[station];
     step.outOfStep = true;
-    step.quietNs = std::max(step.quietNs, nanos(quietAfter(sentWindow_)));
-}
-
-// Bytes that are one frame by their CRC count too: a reply that came with a wrong station, function
-// or byte count was an answer all the same.
-int ModbusMaster::countFrames(uint8_t station, const QByteArray& bytes)
-{
-    int frames = 0;
-    for (qsizetype from = 0;;) {
-        const ModbusFrame::Frame f =
-            ModbusFrame::FirstFrame(bytes.mid(from), station, IdentifyingReads::MostDataBytes);
-        if (f.kind == ModbusFrame::Frame::None)
-            return frames > 0                                                        ? frames
-                   : ModbusFrame::HasValidCrc(bytes, static_cast<int>(bytes.size())) ? 1
-                                                                                     : 0;
-        ++frames;
-        from += f.at + f.length;
-    }
-}
-
-void ModbusMaster::payOwed(uint8_t station, int frames)
-{
-    if (frames <= 0)
-        return;
-    Step& step = steps_[station];
-    step.owed = std::max(0, step.owed - frames);
-    // The station was busy answering: identifying reads it left unanswered may have come while it
-    // was busy, so they show nothing about whether it answers them.
-    step.probing = false;
-    identifying_.heardOther(station);
+    step.quietNs = std::max(step.quietNs, nanos(quietAfter(window_)));
 }
 
 bool ModbusMaster::OpenDrivePort()
@@ -173,13 +145,10 @@ bool ModbusMaster::OpenDrivePort()
     Port_Open = true;
     Setup_Settings.Drive_Online = true;
     lineEcho_ = LineEcho::Unknown;
-    keptWireTime_ = 0;
-    identifying_.portOpened();
-    for (Step& step : steps_)
-        step.answeredIdentifying = false;
-    // A station left out of step before the port was closed stays so: its late reply may still come.
+    // Replies still owed stay owed: a drive may answer a request sent before the port was closed.
+    ledger_.portOpened();
     lastActivityNs_ = link_.nowNs();
-    clearReply();
+    reply_.clear();
     return true;
 }
 
@@ -203,11 +172,6 @@ void ModbusMaster::ShowPortUnavailable()
 {
     Comm_Error_Kind = CommErrorReporter::PortUnavailable;
     ShowCommErrorKind();
-}
-
-void ModbusMaster::clearReply()
-{
-    reply_.clear();
 }
 
 void ModbusMaster::collect()
@@ -235,35 +199,55 @@ bool ModbusMaster::heardBefore(qint64 endNs)
     }
 }
 
+RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Head& head, const QByteArray& bytes,
+                                         const QByteArray& current)
+{
+    RequestLedger::Frame f;
+    f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
+             : head.frame == ModbusFrame::Frame::WriteReply ? RequestLedger::Frame::WriteReply
+                                                            : RequestLedger::Frame::ReadReply;
+    f.count = head.dataBytes / 2;
+    f.damaged = head.kind == ModbusFrame::Head::Damaged;
+    f.bytes = bytes;
+    f.function = head.function & 0x7F;
+    return ledger_.heard(station, f, current, lastHeardNs_);
+}
+
 // Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent), and,
-// with waitOut for a station out of step, until the replies it owes have come or can no longer come
-// and the line has been quiet for a while. Whatever arrives meanwhile is thrown away: it answers
-// nothing that is still to be sent. A whole frame in it pays a reply that the station asked last
-// owes; it may also have answered twice or late, so it is out of step. Noise costs nothing. False
-// when bytes are still arriving after trafficLimit.
+// with waitOut for a station whose replies are waited out by time, until the replies it owes have
+// come or can no longer come and the line has been quiet for a while. Whatever arrives meanwhile
+// answers nothing that is still to be sent: each whole frame in it is booked against what the
+// station asked last owes, and shows a station waited out by time out of step. Noise costs nothing.
+// False when bytes are still arriving after trafficLimit.
 bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station, bool waitOut)
 {
     const qint64 limitNs = link_.nowNs() + nanos(trafficLimit);
     QByteArray stray;
-    int paid = 0;
+    const auto book = [&](bool quiet) {
+        for (;;) {
+            const ModbusFrame::Head head =
+                ModbusFrame::HeadOf(stray, sentStation_, RequestLedger::MostDataBytes, quiet, quiet);
+            if (head.kind == ModbusFrame::Head::Partial)
+                return;
+            if (head.kind != ModbusFrame::Head::Noise) {
+                if (hear(sentStation_, head, stray.left(head.length), {}) == RequestLedger::Answer::Unknown &&
+                    !ledger_.blockReads(sentStation_))
+                    ledger_.payEarliest(sentStation_);
+                markOutOfStep(sentStation_);
+            }
+            stray.remove(0, head.length);
+        }
+    };
     for (;;) {
         const QByteArray heard = link_.readAll();
-        const qint64 now = link_.nowNs();
+        qint64 now = link_.nowNs();
         if (!heard.isEmpty()) {
             if (now >= limitNs)
                 return false;
             lastActivityNs_ = lastHeardNs_ = now;
             if (stray.size() < ReplyCapacity)
                 stray += heard;
-            if (steps_[station].outOfStep)
-                lateBytesDropped_ = true;
-            const int frames = countFrames(sentStation_, stray);
-            payOwed(sentStation_, frames - paid);
-            if (frames > paid)
-                steps_[sentStation_].ordinaryOwed = false;
-            if (frames > paid || ModbusFrame::BeginsWithFrame(stray))
-                markOutOfStep(sentStation_);
-            paid = std::max(paid, frames);
+            book(false);
         }
         if (link_.hasFailed())
             return true; // the send finds the port gone and reports it
@@ -271,11 +255,14 @@ bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station, bool wa
         const Step& step = steps_[station];
         if (waitOut && step.outOfStep) {
             endNs = std::max(endNs, lastHeardNs_ + step.quietNs);
-            if (step.owed > 0)
-                endNs = std::max(endNs, step.reachNs);
+            ledger_.expire(station, now);
+            if (ledger_.owed(station) > 0)
+                endNs = std::max(endNs, ledger_.latestReachNs(station));
         }
-        if (now >= endNs)
+        if (now >= endNs) {
+            book(true);
             return true;
+        }
         link_.waitForBytes(endNs);
     }
 }
@@ -287,24 +274,15 @@ microseconds ModbusMaster::requestSilence(const CommSettings& settings) const
 
 bool ModbusMaster::SendFrame(const QByteArray& frame, const CommSettings& settings)
 {
-    if (frame.isEmpty())
-        return false;
-    const auto station = static_cast<uint8_t>(frame.at(0));
-    if (!sendFrame(frame, settings, true))
-        return false;
-    identifying_.requestSent(station);
-    identifying_.sent(station, sentNs_);
-    steps_[station].ordinaryOwed = true;
-    return true;
+    return sendFrame(frame, settings, true);
 }
 
 bool ModbusMaster::sendFrame(const QByteArray& frame, const CommSettings& settings, bool waitOut)
 {
     if (!Port_Open || settings.Medium != 0 || frame.isEmpty())
         return false;
-    // A station out of step whose place is found by time gets nothing new until its late replies
-    // are over; other stations need only the frame silence, since a late reply names its station
-    // and is refused by theirs.
+    // A station whose late replies are waited out by time gets nothing new until they are over;
+    // other stations need only the frame silence.
     const auto station = static_cast<uint8_t>(frame.at(0));
     if (!waitForSilence(requestSilence(settings), station, waitOut)) {
         onBusyLine();
@@ -312,21 +290,16 @@ bool ModbusMaster::sendFrame(const QByteArray& frame, const CommSettings& settin
     }
     // Nothing that arrived before the request can be its reply.
     link_.purgeInput();
-    clearReply();
-    // The time before the write: the request cannot have left the line any sooner.
+    reply_.clear();
     const qint64 before = link_.nowNs();
     if (!link_.write(frame)) {
         onPortFailure(link_.errorString(), QString());
         return false;
     }
     sentNs_ = before;
-    sentLength_ = frame.size();
     sentStation_ = station;
-    sentWindow_ = window_;
     lastActivityNs_ = link_.nowNs();
-    Step& step = steps_[station];
-    ++step.owed;
-    step.reachNs = sentNs_ + nanos(lateReach(window_, sentLength_));
+    ledger_.sent(station, frame, sentNs_, sentNs_ + nanos(lateReach(window_, frame.size())));
     return true;
 }
 
@@ -353,104 +326,184 @@ CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, c
     if (Failure_Count < retries)
         return CommErrorReporter::Retry;
     QString message = verdict.message;
-    // Nothing came in the window, but a reply did come while the request before was waited out.
-    if (verdict.causeKind == CommErrorReporter::NothingReceived && reply_.isEmpty() && lateBytesDropped_)
+    // Nothing came for this request, but the reply to an earlier one did, late.
+    if (verdict.causeKind == CommErrorReporter::NothingReceived && lateHeard_)
         message += QStringLiteral("\rA reply came after the reply window: if the drive answers this "
                                   "slowly, raise the Response Delay.");
     return errors_.ShowCommError(message, CommErrorReporter::ErrorMode, verdict.causeKind, log);
 }
 
-// Bytes ahead of the reply that cannot begin a frame from the station are set aside, so that a
-// glitch on the line costs no read; together with the reply they must fit the reply buffer, as
-// any bytes received must. They go back in front of the reply when the read fails: the exchange
-// log shows them, and a window holding nothing else is judged on them as before. A reply the
-// station still owed to an identifying read is set aside too: it cannot answer this request, and
-// the station answers this request next, so the window starts again.
-ReplyVerdict ModbusMaster::awaitReply(const ReplyExpectation& expected)
+void ModbusMaster::noteByTime(uint8_t station)
 {
-    qint64 deadlineNs = link_.nowNs() + nanos(window_);
-    bool started = false;
-    replyStartNs_ = 0;
-    passedOver_ = 0;
-    QByteArray noise;
-    const auto failedWith = [&](ReplyVerdict v) {
-        reply_.prepend(noise);
-        reply_.truncate(ReplyCapacity + 1);
-        return v;
+    Step& step = steps_[station];
+    if (step.noted)
+        return;
+    step.noted = true;
+    const QString line = QStringLiteral("Station ") + QString::number(station) +
+                         QStringLiteral(": late replies are waited out by time, because ") +
+                         ledger_.whyNoBlock(station) + QLatin1Char('.');
+    qCInfo(lcLink).noquote() << line;
+    if (note)
+        note(line);
+}
+
+// The request for the caller's register: a read of it with a count no reply still to come carries,
+// after a read that clears the way where none is free; where the station's replies cannot be told
+// apart so, a read of it alone, and its replies are waited out by time.
+ModbusMaster::Exchange ModbusMaster::plan(const CommSettings& settings, uint8_t function, uint16_t reg,
+                                          uint16_t data, const QString& deviceName, bool single,
+                                          RequestLedger::Range range)
+{
+    Exchange x;
+    x.reg = reg;
+    const auto station = static_cast<uint8_t>(settings.Station_Address);
+    if (function == ModbusFrame::ReadHolding) {
+        x.range = range.count > 0 ? range : ledger_.readFor(station, reg, link_.nowNs(), single ? 1 : 0);
+        x.byTime = x.range.count == 0;
+        if (x.byTime)
+            x.range = {reg, 1};
+    }
+    ReplyExpectation& e = x.expected;
+    e.request = function == ModbusFrame::ReadHolding
+                    ? ModbusFrame::Read(station, x.range.first, static_cast<uint16_t>(x.range.count))
+                    : ModbusFrame::Write(station, reg, data);
+    e.station = station;
+    e.function = function;
+    e.count = function == ModbusFrame::ReadHolding ? static_cast<uint8_t>(2 * x.range.count) : 1;
+    e.reg = function == ModbusFrame::ReadHolding ? x.range.first : reg;
+    e.data = data;
+    e.echoBytes = settings.Echo_Suppression ? ModbusFrame::RequestLength : 0;
+    e.deviceName = deviceName;
+    return x;
+}
+
+// Sends the exchange's request and waits for its reply; a read whose station answered an earlier
+// request and then nothing is sent again as it was.
+ModbusMaster::Outcome ModbusMaster::exchange(const CommSettings& settings, const Exchange& x)
+{
+    Outcome o;
+    if (x.byTime)
+        noteByTime(x.expected.station);
+    for (int sends = 0; sends < MostSendsPerAttempt; ++sends) {
+        if (!sendFrame(x.expected.request, settings, x.byTime)) {
+            o.verdict = ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable);
+            return o;
+        }
+        const Outcome next = awaitReply(x);
+        o.verdict = next.verdict;
+        o.heardAny = o.heardAny || next.heardAny;
+        o.wrongCount = o.wrongCount || next.wrongCount;
+        if (!next.dropped)
+            break;
+    }
+    after(x, o);
+    return o;
+}
+
+// Collects what answers the exchange's request. Frames from the station are known by their kind
+// and count: one of the request's count (or the write itself, or a refusal of its function) answers
+// it; one of another answers an earlier request or nothing, and is passed over, and the window
+// starts again. Where the station's replies are waited out by time, the reply taken must then stand
+// the silence (a whole window after a failure), or the read fails. Noise ahead of a reply costs
+// nothing, as long as everything heard fits the reply buffer; the log shows all of it.
+ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
+{
+    const ReplyExpectation& e = x.expected;
+    const uint8_t station = e.station;
+    const qint64 sentAt = sentNs_;
+    const qint64 lastNs = sentAt + nanos(window_ + LateReplyEnvelope);
+    qint64 deadlineNs = sentAt + nanos(window_);
+    // A drive that queued the request answers it behind the earlier reply, once it has taken it in
+    // (a read's time on the wire and a character) and kept its silence before answering.
+    const qint64 queuedNs =
+        2 * nanos(InterFrameGap()) + nanos(wireTime(ModbusFrame::RequestLength + 1)) + nanos(milliseconds(2));
+    qint64 earlierNs = 0;
+    Outcome o;
+    qsizetype pos = e.echoBytes; // bytes before it are judged; the echo slot is never a frame
+    QByteArray noise;            // bytes judged that are no frame of the station's
+    QByteArray lastPassed;
+    bool lastPassedKnown = false;
+    lateHeard_ = false;
+    const auto judged = [&](ReplyVerdict v) {
+        o.verdict = v;
+        return o;
     };
     for (;;) {
         collect();
-        qsizetype owedReply = 0;
-        for (;;) {
-            if (const qsizetype skip = NoiseBeforeReply(expected, reply_); skip > 0) {
-                noise += reply_.left(skip);
-                reply_.remove(0, skip);
+        o.heardAny = o.heardAny || !reply_.isEmpty();
+        if (reply_.size() > ReplyCapacity)
+            return judged(ExtraBytesFailure(e, reply_.size()));
+        const qint64 now = link_.nowNs();
+        const bool quiet = now >= lastHeardNs_ + nanos(InterFrameGap());
+        const bool closed = now >= deadlineNs;
+        while (pos < reply_.size() && reply_.size() >= e.echoBytes) {
+            const QByteArray rest = reply_.mid(pos);
+            // The line's echo of a read is never its reply; a write's is sorted out below.
+            if (e.function == ModbusFrame::ReadHolding && e.echoBytes == 0 &&
+                e.request.startsWith(rest.left(ModbusFrame::RequestLength)) &&
+                (rest.size() >= ModbusFrame::RequestLength || !closed)) {
+                if (rest.size() < ModbusFrame::RequestLength)
+                    break;
+                lineEcho_ = LineEcho::Present;
+                return judged(CheckReplyBytes(e, rest, true));
             }
-            owedReply = identifyingReplyAhead(expected);
-            if (owedReply <= 0)
+            const ModbusFrame::Head head =
+                ModbusFrame::HeadOf(rest, station, RequestLedger::MostDataBytes, quiet, closed);
+            if (head.kind == ModbusFrame::Head::Partial)
                 break;
-            noise += reply_.left(owedReply);
-            reply_.remove(0, owedReply);
-            started = false;
-            deadlineNs = link_.nowNs() + nanos(window_);
-        }
-        if (noise.size() + reply_.size() > ReplyCapacity)
-            return failedWith(ExtraBytesFailure(expected, noise.size() + reply_.size()));
-        if (!started && !reply_.isEmpty()) {
-            started = true;
-            replyStartNs_ = lastHeardNs_;
-            deadlineNs = link_.nowNs() + nanos(window_);
-        }
-        if (owedReply == 0) {
-            const ReplyVerdict v = CheckReplyBytes(expected, reply_, false);
-            if (v.state == ReplyVerdict::Valid || v.exception)
-                return v;
-            if (v.state == ReplyVerdict::Failed)
-                return failedWith(v);
+            if (head.kind == ModbusFrame::Head::Noise) {
+                noise += rest.left(head.length);
+                pos += head.length;
+                continue;
+            }
+            const QByteArray frame = rest.left(head.length);
+            const RequestLedger::Answer answer = hear(station, head, frame, e.request);
+            if (answer == RequestLedger::Answer::Current) {
+                // Everything before the reply goes to the log only.
+                QByteArray noise = reply_.left(pos);
+                noise.remove(0, e.echoBytes);
+                reply_.remove(e.echoBytes, pos - e.echoBytes);
+                ReplyVerdict v = CheckReplyBytes(e, reply_, true);
+                if (v.state == ReplyVerdict::Valid && v.sameAsRequest && e.echoBytes == 0)
+                    v = confirmWrite(e, v);
+                if (x.byTime && (v.state == ReplyVerdict::Valid || v.exception))
+                    v = standSilence(e, v, station);
+                reply_.prepend(noise);
+                v.valueAt += static_cast<int>(noise.size());
+                return judged(v);
+            }
+            if (answer == RequestLedger::Answer::Earlier) {
+                earlierNs = now;
+                lateHeard_ = true;
+            }
+            lastPassed = frame;
+            lastPassedKnown = answer == RequestLedger::Answer::Earlier;
+            o.wrongCount = o.wrongCount || (answer != RequestLedger::Answer::Earlier &&
+                                            head.frame == ModbusFrame::Frame::ReadReply);
+            pos += head.length;
+            deadlineNs = std::min(lastNs, now + nanos(window_));
         }
         if (link_.hasFailed())
-            return failedWith(ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable));
-        if (link_.nowNs() >= deadlineNs)
-            return failedWith(CheckReplyBytes(expected, reply_.isEmpty() ? noise : reply_, true));
-        link_.waitForBytes(deadlineNs);
+            return judged(ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable));
+        const qint64 now2 = link_.nowNs();
+        if (e.function == ModbusFrame::ReadHolding && earlierNs > 0 && pos >= reply_.size() &&
+            now2 >= lastHeardNs_ + queuedNs) {
+            o.dropped = true;
+            return judged(CheckReplyBytes(e, QByteArray(), true));
+        }
+        if (now2 >= deadlineNs) {
+            // Judged on what came besides the frames passed over; a frame passed over that answered
+            // nothing asked is judged itself (a reply of the wrong count).
+            const QByteArray others = reply_.left(e.echoBytes) + noise + reply_.mid(pos);
+            if (others.size() > e.echoBytes || lastPassed.isEmpty() || lastPassedKnown)
+                return judged(CheckReplyBytes(e, others, true));
+            return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + lastPassed, true));
+        }
+        qint64 wakeNs = deadlineNs;
+        if (earlierNs > 0)
+            wakeNs = std::min(wakeNs, lastHeardNs_ + queuedNs);
+        link_.waitForBytes(std::max(wakeNs, now2 + 1));
     }
-}
-
-// The length of a whole reply at the head of the reply buffer that answers an identifying read the
-// station still owes, booked as its answer; -1 while the head may still become one.
-qsizetype ModbusMaster::identifyingReplyAhead(const ReplyExpectation& expected)
-{
-    const qsizetype n = reply_.size();
-    if (expected.echoBytes != 0 || n < 3 || static_cast<uint8_t>(reply_.at(0)) != expected.station ||
-        static_cast<uint8_t>(reply_.at(1)) != ModbusFrame::ReadHolding)
-        return 0;
-    const int dataBytes = static_cast<uint8_t>(reply_.at(2));
-    if (dataBytes < 4 || dataBytes % 2 != 0 || !identifying_.owes(expected.station, dataBytes / 2))
-        return 0;
-    const int length = 5 + dataBytes;
-    if (n < length)
-        return -1;
-    if (!ModbusFrame::HasValidCrc(reply_, length))
-        return 0;
-    identifying_.book(expected.station, dataBytes / 2, lastHeardNs_, promptReplyNs(dataBytes));
-    ++passedOver_;
-    return length;
-}
-
-// A reply that begins this soon came before the last request could have left the line.
-bool ModbusMaster::beforeRequestLeft(qint64 startNs) const
-{
-    return startNs < sentNs_ + nanos(wireTime(ModbusFrame::RequestLength));
-}
-
-// A line that has shown it keeps wire time delivers no reply before the request could have
-// reached the drive: one that begins sooner answers an earlier request. Lines without wire time
-// (a port faster than its baud rate, a network gateway) never show it, and have no such check.
-bool ModbusMaster::beganEarly(const ReplyExpectation& expected, qint64 startNs) const
-{
-    constexpr int ShownAfter = 8;
-    return keptWireTime_ >= ShownAfter && expected.echoBytes == 0 &&
-           expected.function == ModbusFrame::ReadHolding && beforeRequestLeft(startNs);
 }
 
 // A write reply is the request itself, so on a line that echoes, the first copy is the echo and
@@ -497,41 +550,17 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const 
     }
 }
 
-// A write's reply is its request again. When a copy of it follows the first one, the first was the
-// line's echo and the second is the drive's answer: both name the register and value written.
-bool ModbusMaster::takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict)
+// Where replies are waited out by time, a complete reply is taken when the line then stays silent
+// for the inter-frame gap, and, from a station out of step or just back in step, for a whole reply
+// window (a drive that queued the request behind a late answer sends its own answer within it).
+// Bytes behind the reply that hold no whole frame are noise on the line and cost a station in step
+// nothing; a second frame means the station answered twice or late, and the reply is not taken.
+ReplyVerdict ModbusMaster::standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station)
 {
-    if (!verdict.sameAsRequest || expected.echoBytes != 0 || verdict.length != ModbusFrame::RequestLength)
-        return false;
-    const qint64 deadlineNs = link_.nowNs() + nanos(window_);
-    while (reply_.size() < 2 * ModbusFrame::RequestLength &&
-           expected.request.startsWith(reply_.mid(ModbusFrame::RequestLength)) && heardBefore(deadlineNs)) {
-    }
-    if (reply_.mid(ModbusFrame::RequestLength, ModbusFrame::RequestLength) != expected.request)
-        return false;
-    verdict.frameAt = ModbusFrame::RequestLength;
-    verdict.length = 2 * ModbusFrame::RequestLength;
-    return true;
-}
-
-// A complete reply is taken when the line then stays silent for the inter-frame gap, and, from a
-// station whose place was found by time, for a whole reply window (a drive that queued the request
-// behind a late answer sends its own answer within it); so is the reply after that one, which a
-// drive one request behind would have queued behind another. From a station in step, bytes behind
-// the reply that hold no whole frame are noise on the line and cost nothing; a second frame means
-// the station answered twice or late, and the reply is not taken.
-ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict,
-                                         uint8_t station)
-{
-    const bool inStep = !steps_[station].outOfStep;
-    const microseconds silence =
-        inStep && steps_[station].standWindow == 0 ? InterFrameGap() : microseconds(window_);
-    for (;;) {
-        if (reply_.size() <= verdict.length && !heardBefore(lastHeardNs_ + nanos(silence)))
-            return verdict;
-        if (!takeSecondCopy(expected, verdict))
-            break;
-    }
+    const bool inStep = !steps_[station].outOfStep && steps_[station].standWindow == 0;
+    const microseconds silence = inStep ? InterFrameGap() : microseconds(window_);
+    if (reply_.size() <= verdict.length && !heardBefore(lastHeardNs_ + nanos(silence)))
+        return verdict;
     // Take in what follows until the line falls silent (within one more window), so that the
     // failure names a flood as such.
     const qint64 limitNs = link_.nowNs() + nanos(window_);
@@ -542,251 +571,43 @@ ReplyVerdict ModbusMaster::confirmInStep(const ReplyExpectation& expected, Reply
     return ExtraBytesFailure(expected, reply_.size());
 }
 
-ModbusFrame::Frame ModbusMaster::takeFrame(uint8_t station)
+// What an exchange shows of the station: the registers it answered, how it handles reads of
+// several registers, and, where its replies are waited out by time, whether it is in step.
+void ModbusMaster::after(const Exchange& x, const Outcome& o)
 {
-    const ModbusFrame::Frame f = ModbusFrame::FirstFrame(reply_, station, IdentifyingReads::MostDataBytes);
-    if (f.at > 0)
-        lateBytesDropped_ = true;
-    reply_.remove(0, f.at + f.length);
-    if (f.kind != ModbusFrame::Frame::None)
-        steps_[station].owed = std::max(0, steps_[station].owed - 1);
-    return f;
-}
-
-// How soon a reply of so many data bytes can follow a request: both on the wire, the silences after
-// them, and some slack for a drive that takes its time.
-qint64 ModbusMaster::promptReplyNs(int dataBytes) const
-{
-    return nanos(wireTime(ModbusFrame::RequestLength + 5 + dataBytes)) + 2 * nanos(InterFrameGap()) +
-           nanos(milliseconds(20));
-}
-
-nanoseconds ModbusMaster::identifyingWindow(uint8_t station) const
-{
-    const nanoseconds learnt(identifying_.latencyNs(station) * 3 / 2);
-    return std::clamp<nanoseconds>(learnt, window_, window_ + LateReplyEnvelope);
-}
-
-// What a whole frame from a station whose place is sought shows. A reply to an identifying read is
-// booked; a reply of another kind is the late reply to the ordinary request before, while that is
-// owed, and else a refusal, a read of two registers answered one short, or a reply sent twice. A
-// wrong answer may be a glitch: the next identifying read goes out; a second one in a row makes
-// the station's block reads of no use.
-ModbusMaster::Heard ModbusMaster::heardWhileFinding(uint8_t station, const ModbusFrame::Frame& f,
-                                                    qint64& tookNs)
-{
-    Step& step = steps_[station];
-    IdentifyingReads::Distrust wrong = IdentifyingReads::Distrust::Unmatched;
-    if (f.kind == ModbusFrame::Frame::ReadReply && f.dataBytes >= 4) {
-        const IdentifyingReads::Booked booked =
-            identifying_.book(station, f.dataBytes / 2, lastHeardNs_, promptReplyNs(f.dataBytes));
-        tookNs = booked.tookNs;
-        if (booked.booking == IdentifyingReads::Booking::AfterRequest)
-            return Heard::Place;
-        if (booked.booking == IdentifyingReads::Booking::BeforeRequest)
-            return Heard::Earlier;
-    } else {
-        lateBytesDropped_ = true;
-        identifying_.heardOther(station);
-        if (step.ordinaryOwed) {
-            step.ordinaryOwed = false;
-            return Heard::Earlier;
-        }
-        if (f.kind == ModbusFrame::Frame::Exception)
-            wrong = IdentifyingReads::Distrust::Refused;
-    }
-    return identifying_.strike(station, wrong) ? Heard::NoUse : Heard::Earlier;
-}
-
-// The station's place after a failure, found by identifying reads: each asks for a number of
-// registers, and its reply is booked against the first unanswered read of that number; once the
-// read it is booked against was sent after the station's last ordinary request, the station has
-// passed that request. Whatever else arrives meanwhile is thrown away. Each read is given a reply
-// window after it was sent or after the last byte heard, at least as long as the station took to
-// answer one before. When the station answers an earlier request after a read went out, it was
-// busy when the read came, and one that ignores what comes while it is busy has ignored it: unless
-// the read's reply follows as a queued one would, the next read goes out, and such a window does
-// not count against the attempt.
-ModbusMaster::Place ModbusMaster::findPlace(const CommSettings& settings, uint8_t station)
-{
-    Step& step = steps_[station];
-    int silentWindows = 0;
-    bool heardAny = false;
-    for (int sent = 0; silentWindows < IdentifyingAttempts && sent < 2 * IdentifyingAttempts; ++sent) {
-        const QByteArray frame = identifying_.next(station);
-        if (frame.isEmpty())
-            return placeByTime(station, identifying_.whyNone(station));
-        if (!sendFrame(frame, settings, false))
-            return Place::PortFailed;
-        const qint64 sentAt = sentNs_;
-        identifying_.sent(station, sentAt);
-        const qint64 window = nanos(identifyingWindow(station));
-        // Bytes that keep the window open this long mean a line that does not fall silent.
-        const qint64 limitNs = sentAt + window + nanos(trafficLimit);
-        bool heard = false;
-        bool earlier = false;
-        for (;;) {
-            collect();
-            for (ModbusFrame::Frame f = takeFrame(station); f.kind != ModbusFrame::Frame::None;
-                 f = takeFrame(station)) {
-                heard = true;
-                qint64 tookNs = 0;
-                switch (heardWhileFinding(station, f, tookNs)) {
-                case Heard::Earlier:
-                    earlier = true;
-                    break;
-                case Heard::Place:
-                    step.answeredIdentifying = true;
-                    if (!awaitOwedIdentifying(station, tookNs))
-                        return Place::PortFailed;
-                    steps_[station] = Step{.answeredIdentifying = true};
-                    return Place::Found;
-                case Heard::NoUse:
-                    return placeByTime(station, identifying_.whyNone(station));
-                }
-            }
-            if (link_.hasFailed())
-                return Place::PortFailed;
-            const qint64 now = link_.nowNs();
-            if (now >= limitNs) {
-                onBusyLine();
-                return Place::PortFailed;
-            }
-            // A drive that queued the read answers it behind that reply, once it has taken it in
-            // (a read's time on the wire and a character) and kept its silence before answering:
-            // only when nothing has begun by then does the next one go out.
-            const qint64 silentNs = lastHeardNs_ + 2 * nanos(InterFrameGap()) +
-                                    nanos(wireTime(ModbusFrame::RequestLength + 1)) + nanos(milliseconds(2));
-            if (earlier && reply_.isEmpty() && now >= silentNs)
-                break;
-            const qint64 endNs = std::max(sentAt + window, lastHeardNs_ + nanos(window_));
-            if (now >= endNs)
-                break;
-            link_.waitForBytes(earlier && reply_.isEmpty() ? std::min(endNs, silentNs) : endNs);
-        }
-        if (!heard)
-            ++silentWindows;
-        heardAny = heardAny || heard;
-    }
-    // No identifying read was answered. A station that has answered one since the port opened is
-    // silent. One that never has may not answer them at all: every other such attempt finds its
-    // place by time, and when its reply is then taken with nothing heard from it meanwhile, its
-    // block reads are not used.
-    if (!step.answeredIdentifying && !heardAny && step.silentAttempts++ % 2 == 0) {
-        step.probing = true;
-        return placeByTime(station, QStringLiteral("its identifying reads went unanswered"));
-    }
-    return Place::Unanswered;
-}
-
-// Once the place is found, identifying reads sent after the one booked may still be answered: the
-// caller's request waits until they are, or until the latest has had its window, or as long as the
-// one booked took at most, so that their replies do not fall into its own. False when the port
-// failed.
-bool ModbusMaster::awaitOwedIdentifying(uint8_t station, qint64 bookedTookNs)
-{
-    const nanoseconds took(std::min(bookedTookNs * 3 / 2, nanos(window_ + LateReplyEnvelope)));
-    const qint64 endNs =
-        identifying_.latestSentNs(station) + nanos(std::max<nanoseconds>(identifyingWindow(station), took));
-    for (;;) {
-        // The place is found whatever else comes; what comes may still show block reads of no use.
-        qint64 tookNs = 0;
-        for (ModbusFrame::Frame f = takeFrame(station); f.kind != ModbusFrame::Frame::None;
-             f = takeFrame(station))
-            heardWhileFinding(station, f, tookNs);
-        if (link_.hasFailed())
-            return false;
-        if ((identifying_.unanswered(station) == 0 && reply_.isEmpty()) || link_.nowNs() >= endNs)
-            return true;
-        link_.waitForBytes(endNs);
-        collect();
-    }
-}
-
-ModbusMaster::Place ModbusMaster::placeByTime(uint8_t station, const QString& why)
-{
-    const QString line = QStringLiteral("Station ") + QString::number(station) +
-                         QStringLiteral(": late replies are waited out by time, because ") + why +
-                         QLatin1Char('.');
-    qCInfo(lcLink).noquote() << line;
-    if (note)
-        note(line);
-    return Place::ByTime;
-}
-
-ReplyExpectation ModbusMaster::expectation(const CommSettings& settings, const QByteArray& request,
-                                           uint8_t station, uint8_t function, uint8_t count, uint16_t reg,
-                                           uint16_t data, const QString& deviceName)
-{
-    ReplyExpectation x;
-    x.request = request;
-    x.station = station;
-    x.function = function;
-    x.count = count;
-    x.reg = reg;
-    x.data = data;
-    x.echoBytes = settings.Echo_Suppression ? ModbusFrame::RequestLength : 0;
-    x.deviceName = deviceName;
-    return x;
-}
-
-ModbusMaster::ReplyCheck ModbusMaster::CheckDriveReply(const CommSettings& settings,
-                                                       const QByteArray& request, uint8_t station,
-                                                       uint8_t function, uint8_t count, uint16_t reg,
-                                                       uint16_t data, const QString& deviceName, int retries)
-{
-    const ReplyExpectation x =
-        expectation(settings, request, station, function, count, reg, data, deviceName);
-    ReplyVerdict v = awaitReply(x);
-    if ((v.state == ReplyVerdict::Valid || v.exception) && beganEarly(x, replyStartNs_))
-        v = ReplyVerdict::failure(
-            QStringLiteral("The reply came before the request could have reached the ") + deviceName +
-            QLatin1Char('!'));
-    if (v.state == ReplyVerdict::Valid && v.sameAsRequest && x.echoBytes == 0)
-        v = confirmWrite(x, v);
-    if (x.echoBytes == 0 && function == ModbusFrame::ReadHolding) {
-        if (v.state == ReplyVerdict::Valid)
-            lineEcho_ = LineEcho::Absent;
-        else if (v.lineEcho)
-            lineEcho_ = LineEcho::Present;
-    }
-    // An exception reply answers the request too, if not with a value.
-    if (v.state == ReplyVerdict::Valid || v.exception)
-        v = confirmInStep(x, v, station);
+    const uint8_t station = x.expected.station;
+    const ReplyVerdict& v = o.verdict;
+    const bool read = x.expected.function == ModbusFrame::ReadHolding;
     Step& step = steps_[station];
     if (v.state == ReplyVerdict::Valid || v.exception) {
-        // The station answered this request, so it has passed every request before it.
-        if (step.probing && v.state == ReplyVerdict::Valid) {
-            identifying_.distrust(station, IdentifyingReads::Distrust::Unanswered);
-            placeByTime(station, identifying_.whyNone(station));
+        if (read && v.state == ReplyVerdict::Valid) {
+            ledger_.readable(station, x.range.first, x.range.count);
+            if (x.range.count > 1)
+                ledger_.blockAnswered(station);
+            else
+                ledger_.singleAnswered(station);
         }
-        identifying_.passed(station);
-        const int standWindow = step.outOfStep ? 1 : std::max(0, step.standWindow - 1);
-        step = Step{.standWindow = standWindow, .answeredIdentifying = step.answeredIdentifying};
-    } else {
-        // Whatever whole frames came pay replies the station owed; one besides the replies passed
-        // over answered this request, if badly. The line's echo of the request answers nothing: a
-        // read's echo is never its reply, and a write's is the echo where the line is known to echo.
-        QByteArray heard = reply_;
-        if ((function == ModbusFrame::ReadHolding || x.echoBytes != 0 || lineEcho_ == LineEcho::Present) &&
-            heard.startsWith(request))
-            heard.remove(0, request.size());
-        const int frames = countFrames(station, heard);
-        payOwed(station, frames);
-        if (frames > passedOver_)
-            step.ordinaryOwed = false;
-        markOutOfStep(station);
+        // The station answered this request, so it has passed every request before it; where its
+        // replies are waited out by time, the next one stands a window as well.
+        if (x.byTime) {
+            ledger_.settleAll(station);
+            step.standWindow = step.outOfStep ? 1 : std::max(0, step.standWindow - 1);
+        }
+        step.outOfStep = false;
+        step.quietNs = 0;
+        return;
     }
-    refused_ = v.exception;
-    if (v.state == ReplyVerdict::Valid) {
-        if (function == ModbusFrame::ReadHolding && x.echoBytes == 0)
-            keptWireTime_ = beforeRequestLeft(replyStartNs_) ? 0 : keptWireTime_ + 1;
-        if (function == ModbusFrame::ReadHolding)
-            identifying_.readable(station, reg);
-        valueAt_ = v.valueAt;
-        return ReplyCheck::Valid;
+    if (v.causeKind == CommErrorReporter::PortUnavailable)
+        return;
+    if (read && x.range.count > 1) {
+        if (!o.heardAny)
+            ledger_.blockUnanswered(station);
+        else if (o.wrongCount)
+            ledger_.blockWrong(station);
     }
-    return judge(x, v, retries);
+    if (!o.heardAny)
+        ledger_.silentWindow(station);
+    markOutOfStep(station);
 }
 
 ModbusMaster::ReplyCheck ModbusMaster::judge(const ReplyExpectation& expected, const ReplyVerdict& verdict,
@@ -800,12 +621,75 @@ ModbusMaster::ReplyCheck ModbusMaster::judge(const ReplyExpectation& expected, c
     return static_cast<ReplyCheck>(onFailure(verdict, log, retries));
 }
 
-LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray& frame, uint8_t function,
-                                 uint16_t reg, uint16_t data, const QString& deviceName, int retries)
+// One attempt: the request and its reply. Where no count is free for a read, a read of the
+// station's block clears the way first, and where counts are held back because the station repeats
+// its replies, they are waited for. A refusal of a read of several registers is asked again for the
+// register alone: the station may refuse reads of several, not the register.
+ModbusMaster::ReplyCheck ModbusMaster::attempt(const CommSettings& settings, uint8_t function, uint16_t reg,
+                                               uint16_t data, const QString& deviceName, int retries)
+{
+    const auto station = static_cast<uint8_t>(settings.Station_Address);
+    if (attempted)
+        attempted(function, reg, data);
+    // Bytes still arriving from the last exchange are booked before anything is chosen.
+    if (!waitForSilence(requestSilence(settings), station, false)) {
+        onBusyLine();
+        return ReplyCheck::GiveUp;
+    }
+    bool single = false;
+    int clearing = 0;
+    for (;;) {
+        const Exchange x = plan(settings, function, reg, data, deviceName, single);
+        if (x.byTime && function == ModbusFrame::ReadHolding && ledger_.blockReads(station) && clearing < 2) {
+            if (const qint64 free = ledger_.nextFreeNs(station, link_.nowNs()); free > 0) {
+                if (!waitForSilence(duration_cast<microseconds>(nanoseconds(free - lastActivityNs_)) +
+                                        microseconds(1),
+                                    station, false)) {
+                    onBusyLine();
+                    return ReplyCheck::GiveUp;
+                }
+                continue;
+            }
+            if (const RequestLedger::Range way = ledger_.clearingRead(station, link_.nowNs()); way.count > 0) {
+                ++clearing;
+                const Exchange c = plan(settings, function, way.first, 0, deviceName, false, way);
+                const Outcome o = exchange(settings, c);
+                if (o.verdict.state == ReplyVerdict::Valid)
+                    continue;
+                return finish(c, o, retries);
+            }
+        }
+        const Outcome o = exchange(settings, x);
+        if (o.verdict.exception && x.range.count > 1 && !single) {
+            ledger_.blockWrong(station);
+            single = true;
+            continue;
+        }
+        if (o.verdict.state == ReplyVerdict::Valid)
+            valueAt_ = o.verdict.valueAt + 2 * (reg - x.range.first);
+        return finish(x, o, retries);
+    }
+}
+
+// How an attempt ends: with the reply, or with its failure told as the retries say.
+ModbusMaster::ReplyCheck ModbusMaster::finish(const Exchange& x, const Outcome& o, int retries)
+{
+    const ReplyVerdict& v = o.verdict;
+    refused_ = v.exception;
+    unheard_ = v.state != ReplyVerdict::Valid && !o.heardAny;
+    if (v.state == ReplyVerdict::Valid)
+        return ReplyCheck::Valid;
+    if (v.causeKind == CommErrorReporter::PortUnavailable && !Port_Open)
+        return ReplyCheck::GiveUp; // already told
+    return judge(x.expected, v, retries);
+}
+
+LinkResult ModbusMaster::request(const CommSettings& settings, uint8_t function, uint16_t reg, uint16_t data,
+                                 const QString& deviceName, int retries)
 {
     Failure_Count = 0;
-    lateBytesDropped_ = false;
     refused_ = false;
+    unheard_ = false;
     window_ = ReplyWindow(settings);
     struct Requesting
     {
@@ -814,35 +698,10 @@ LinkResult ModbusMaster::request(const CommSettings& settings, const QByteArray&
         ~Requesting() { flag = before; }
     } requesting{requesting_};
     requesting_ = true;
-    const auto station = static_cast<uint8_t>(settings.Station_Address);
-    const uint8_t count = function == ModbusFrame::ReadHolding ? 2 : 1;
     for (;;) {
         if (!Port_Open || settings.Medium != 0)
             return LinkResult::Failed;
-        // Bytes still arriving from the last exchange may show the station out of step.
-        if (!waitForSilence(requestSilence(settings), station, false)) {
-            onBusyLine();
-            return LinkResult::Failed;
-        }
-        Place place = Place::Found;
-        if (steps_[station].outOfStep)
-            place = findPlace(settings, station);
-        ReplyCheck check = ReplyCheck::GiveUp;
-        if (place == Place::PortFailed) {
-            return LinkResult::Failed;
-        } else if (place == Place::Unanswered) {
-            const ReplyExpectation x =
-                expectation(settings, frame, station, function, count, reg, data, deviceName);
-            clearReply();
-            refused_ = false;
-            check = judge(x, CheckReplyBytes(x, QByteArray(), true), retries);
-        } else {
-            if (!SendFrame(frame, settings))
-                return LinkResult::Failed;
-            check =
-                CheckDriveReply(settings, frame, station, function, count, reg, data, deviceName, retries);
-        }
-        switch (check) {
+        switch (attempt(settings, function, reg, data, deviceName, retries)) {
         case ReplyCheck::Valid:
             return LinkResult::Ok;
         case ReplyCheck::SendAgain:
@@ -864,8 +723,7 @@ LinkResult ModbusMaster::ReadDriveRegister(CommSettings settings, uint16_t reg, 
     if (settings.Medium != 0 || settings.Request_Block != 0 || !validStation(settings.Station_Address))
         return LinkResult::Failed;
     reg = LowWord(reg + settings.Register_Offset);
-    const QByteArray frame = ModbusFrame::Read(static_cast<uint8_t>(settings.Station_Address), reg);
-    const LinkResult result = request(settings, frame, ModbusFrame::ReadHolding, reg, 0, deviceName, retries);
+    const LinkResult result = request(settings, ModbusFrame::ReadHolding, reg, 0, deviceName, retries);
     if (result == LinkResult::Ok)
         value = static_cast<uint16_t>((static_cast<uint8_t>(reply_.at(valueAt_)) << 8) |
                                       static_cast<uint8_t>(reply_.at(valueAt_ + 1)));
@@ -880,6 +738,5 @@ LinkResult ModbusMaster::WriteDriveRegister(CommSettings settings, uint16_t reg,
     if (settings.Medium != 0 || !validStation(settings.Station_Address))
         return LinkResult::Failed;
     reg = LowWord(reg + settings.Register_Offset);
-    const QByteArray frame = ModbusFrame::Write(static_cast<uint8_t>(settings.Station_Address), reg, value);
-    return request(settings, frame, ModbusFrame::WriteSingle, reg, value, deviceName, retries);
+    return request(settings, ModbusFrame::WriteSingle, reg, value, deviceName, retries);
 }

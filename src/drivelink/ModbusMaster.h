@@ -2,9 +2,9 @@
 
 #include "datamodel/CommSettings.h"
 #include "drivelink/CommError.h"
-#include "drivelink/IdentifyingReads.h"
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/ReplyCheck.h"
+#include "drivelink/RequestLedger.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,11 +64,11 @@ public:
     // kind 6.
     void ShowPortUnavailable();
 
-    // Waits the silence the line needs (longer for a station out of step whose place is found by
-    // time) and sends the frame. False when the port is not open, refused the frame, or never fell
-    // silent (the port error is then shown once).
+    // Waits the silence the line needs (and, where late replies are waited out by time, until the
+    // station's are over) and sends the frame. False when the port is not open, refused the frame, or
+    // never fell silent (the port error is then shown once).
     bool SendFrame(const QByteArray& frame, const CommSettings& settings);
-    // What CheckDriveReply found, with the values the error dialog's answers have.
+    // What an attempt came to, with the values the error dialog's answers have.
     enum class ReplyCheck : int
     {
         SendAgain = 0,
@@ -77,10 +77,6 @@ public:
         GiveUp = 3,
         IgnoredByPreference = 5,
     };
-    // Collects and judges what answers the frame just sent.
-    ReplyCheck CheckDriveReply(const CommSettings& settings, const QByteArray& request, uint8_t station,
-                               uint8_t function, uint8_t count, uint16_t reg, uint16_t data,
-                               const QString& deviceName, int retries);
 
     // One function 03 request. On Ok value is the register; on Ignored it is the value passed in;
     // on Failed 0.
@@ -92,6 +88,8 @@ public:
 
     // The last request's last reply was an exception reply: the drive answered, and refused it.
     bool LastRequestRefused() const { return refused_; }
+    // The last request failed with nothing heard from the line in its last window.
+    bool LastRequestUnheard() const { return unheard_; }
 
     // The bytes of the last reply (echo included), as the log shows them.
     const QByteArray& Reply_Buffer() const { return reply_; }
@@ -100,26 +98,29 @@ public:
     std::chrono::microseconds InterFrameGap() const;
     // The reply window of a request with these settings.
     std::chrono::milliseconds ReplyWindow(const CommSettings& settings) const;
-    // When the place of a station out of step cannot be found by identifying reads: how long the
-    // line must have been quiet before it is sent another request. Its reply may still be on its way
-    // until then, and a reply names no register.
+    // Where a station's replies are waited out by time (no two registers of it are known to tell its
+    // replies apart): how long the line must have been quiet before it is sent another request after
+    // a failure.
     std::chrono::milliseconds OutstandingQuiet(const CommSettings& settings) const
     {
         return quietAfter(ReplyWindow(settings));
     }
-    // How long after a request its late reply is still waited out where no identifying read can
-    // find the station's place: the request's own time on the wire, its reply window and two
-    // seconds more (three windows at the least), and the inter-frame silence.
+    // How long after a request its late reply is still waited out there: the request's own time on
+    // the wire, its reply window and two seconds more (three windows at the least), and the
+    // inter-frame silence.
     std::chrono::microseconds LateReplyReach(const CommSettings& settings) const;
-    // The station has a request whose reply was never taken, and it has not been shown since that
-    // nothing more is owed: its next request waits for the reply to an identifying read, or, where
-    // none can be made, for the replies it still owes (or their reach), and that request's reply
-    // must then stand a whole reply window of silence before it is taken.
+    // The station's replies are waited out by time and one is owed or came unasked: its next
+    // request waits until they are over, and that request's reply must stand a whole reply window of
+    // silence before it is taken.
     bool OutOfStep(int station) const;
     // How long a late reply may still come after its window closes and be waited out by time.
     static constexpr std::chrono::milliseconds LateReplyEnvelope{2000};
-    // Called with the line the program's log (category corvanel.link) gets when a station's place is
-    // found by time, not by an identifying read.
+    // Called as each attempt of a caller's request begins, with the function, register (offset
+    // added) and value the caller asked for. On the wire a read may ask for neighbouring registers
+    // too, and a read of other registers may go before it.
+    std::function<void(uint8_t function, uint16_t reg, uint16_t data)> attempted;
+    // Called with the line the program's log (category corvanel.link) gets when a station's replies
+    // start being waited out by time.
     std::function<void(const QString&)> note;
     // The port name the settings choose: the stored name, else "Com" + (index + 1).
     static QString PortName(const CommSettings& settings);
@@ -133,107 +134,81 @@ private:
         Present
     };
 
-    // A station's place in the exchange.
+    // Where a station's replies are waited out by time: its place in the exchange.
     struct Step
     {
         bool outOfStep = false;
         qint64 quietNs = 0; // nothing more goes to it before the line has been quiet this long
-        // Requests to it since it was last in step whose replies have not been heard, and when the
-        // latest of them can no longer be answered.
-        int owed = 0;
-        qint64 reachNs = 0;
-        bool ordinaryOwed = false; // the reply to its last ordinary request has not been heard
-        // Replies still to stand a whole reply window of silence, after its place was found by time.
+        // Replies still to stand a whole reply window of silence.
         int standWindow = 0;
-        // Its identifying reads went unanswered, so its place is being found by time: when its
-        // reply is then taken, the station answers ordinary reads but not identifying ones.
-        bool probing = false;
-        int silentAttempts = 0;           // attempts in a row in which no identifying read was answered
-        bool answeredIdentifying = false; // it has answered an identifying read since the port opened
+        bool noted = false; // the log was told that its replies are waited out by time
     };
 
-    // What a frame heard while a station's place is sought shows.
-    enum class Heard
+    // One request on the line: its frame, and for a read the registers it asks for.
+    struct Exchange
     {
-        Earlier, // a reply to a request before the station's last ordinary one, or to that one
-        Place,   // a reply to an identifying read sent after it: the station is in step
-        NoUse,   // the station's block reads are of no use for finding its place
+        ReplyExpectation expected;
+        RequestLedger::Range range;
+        uint16_t reg = 0;     // the register the caller asked for
+        bool byTime = false;  // no count tells its reply apart
     };
-
-    // How finding a station's place by identifying reads ended.
-    enum class Place
+    // How the wait for a reply ended.
+    struct Outcome
     {
-        Found,      // in step
-        ByTime,     // no identifying read could be made, or the station's replies to them were wrong
-        Unanswered, // no reply to them
-        PortFailed,
+        ReplyVerdict verdict;
+        bool heardAny = false;   // a byte came in its windows
+        bool wrongCount = false; // a read reply came that answers nothing the station was asked
+        bool dropped = false;    // the station answered an earlier request and then not this one
     };
 
     std::chrono::microseconds lateReach(std::chrono::milliseconds window, qsizetype requestLength) const;
     static std::chrono::milliseconds quietAfter(std::chrono::milliseconds window) { return 2 * window; }
     std::chrono::microseconds wireTime(qsizetype characters) const;
     std::chrono::microseconds requestSilence(const CommSettings& settings) const;
-    void clearReply();
     void collect();
     bool heardBefore(qint64 endNs);
     bool waitForSilence(std::chrono::microseconds silence, uint8_t station, bool waitOut);
     bool sendFrame(const QByteArray& frame, const CommSettings& settings, bool waitOut);
     void markOutOfStep(uint8_t station);
-    // The whole frames from the station among the bytes.
-    static int countFrames(uint8_t station, const QByteArray& bytes);
-    // So many frames came from the station: each pays a reply it owes.
-    void payOwed(uint8_t station, int frames);
-    // The first whole frame from the station in the reply buffer, taken out of it with the bytes
-    // before it; each pays a reply the station owes.
-    ModbusFrame::Frame takeFrame(uint8_t station);
-    Heard heardWhileFinding(uint8_t station, const ModbusFrame::Frame& f, qint64& tookNs);
-    Place findPlace(const CommSettings& settings, uint8_t station);
-    bool awaitOwedIdentifying(uint8_t station, qint64 bookedTookNs);
-    std::chrono::nanoseconds identifyingWindow(uint8_t station) const;
-    qint64 promptReplyNs(int dataBytes) const;
-    Place placeByTime(uint8_t station, const QString& why);
-    qsizetype identifyingReplyAhead(const ReplyExpectation& expected);
-    bool beforeRequestLeft(qint64 startNs) const;
-    bool beganEarly(const ReplyExpectation& expected, qint64 startNs) const;
-    bool takeSecondCopy(const ReplyExpectation& expected, ReplyVerdict& verdict);
-    ReplyVerdict confirmInStep(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
-    static ReplyExpectation expectation(const CommSettings& settings, const QByteArray& request,
-                                        uint8_t station, uint8_t function, uint8_t count, uint16_t reg,
-                                        uint16_t data, const QString& deviceName);
+    void noteByTime(uint8_t station);
+    // A whole frame from the station heard while `current` awaits its reply (empty when none does).
+    RequestLedger::Answer hear(uint8_t station, const ModbusFrame::Head& head, const QByteArray& bytes,
+                               const QByteArray& current);
+    Exchange plan(const CommSettings& settings, uint8_t function, uint16_t reg, uint16_t data,
+                  const QString& deviceName, bool single, RequestLedger::Range range = {});
+    ReplyCheck finish(const Exchange& x, const Outcome& o, int retries);
+    Outcome exchange(const CommSettings& settings, const Exchange& x);
+    Outcome awaitReply(const Exchange& x);
+    ReplyVerdict confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first);
+    ReplyVerdict standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
+    void after(const Exchange& x, const Outcome& o);
     ReplyCheck judge(const ReplyExpectation& expected, const ReplyVerdict& verdict, int retries);
     CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, const QString& log, int retries);
     CommErrorReporter::Answer onPortFailure(const QString& reason, const QString& log);
     void onBusyLine();
     // The port is gone: closed, marked offline, and announced once.
     void dropPort();
-    ReplyVerdict awaitReply(const ReplyExpectation& expected);
-    ReplyVerdict confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first);
-    LinkResult request(const CommSettings& settings, const QByteArray& frame, uint8_t function, uint16_t reg,
-                       uint16_t data, const QString& deviceName, int retries);
+    ReplyCheck attempt(const CommSettings& settings, uint8_t function, uint16_t reg, uint16_t data,
+                       const QString& deviceName, int retries);
+    LinkResult request(const CommSettings& settings, uint8_t function, uint16_t reg, uint16_t data,
+                       const QString& deviceName, int retries);
 
     SerialLink& link_;
     CommErrorReporter& errors_;
     QByteArray reply_;
-    qint64 lastActivityNs_ = 0;                 // last byte received or frame sent
-    qint64 lastHeardNs_ = 0;                    // last byte received
-    qint64 sentNs_ = -1;                        // when the last request was handed to the port
-    qint64 replyStartNs_ = 0;                   // when the reply to it began
-    int passedOver_ = 0;                        // replies to identifying reads set aside ahead of it
-    qsizetype sentLength_ = 0;                  // its length
-    uint8_t sentStation_ = 0;                   // its station
-    std::chrono::milliseconds sentWindow_{250}; // its reply window
+    qint64 lastActivityNs_ = 0; // last byte received or frame sent
+    qint64 lastHeardNs_ = 0;    // last byte received
+    qint64 sentNs_ = -1;        // when the last request was handed to the port
+    uint8_t sentStation_ = 0;   // its station
     int baud_ = 9600;
     int characterBits_ = 10;
     std::array<Step, 256> steps_{};
-    IdentifyingReads identifying_;
-    bool lateBytesDropped_ = false;         // bytes came while an out-of-step station was waited out
+    RequestLedger ledger_;
+    bool lateHeard_ = false;                // a reply to an earlier request came in this request's window
     std::chrono::milliseconds window_{250}; // of the request under way
     int valueAt_ = 0;
     LineEcho lineEcho_ = LineEcho::Unknown;
-    // Read replies taken in a row, since the port opened, that began after their request could
-    // have left the line. From a line that has shown that it keeps wire time, a reply that begins
-    // sooner answers an earlier request.
-    int keptWireTime_ = 0;
     bool requesting_ = false; // a request is under way and will meet a failing port itself
     bool refused_ = false;    // the last reply judged was an exception reply
+    bool unheard_ = false;    // the last request failed with nothing heard
 };

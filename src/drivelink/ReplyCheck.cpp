@@ -44,8 +44,8 @@ QString ModbusExceptionName(int code)
 ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& received, bool windowClosed)
 {
     const int E = x.echoBytes;
-    const int L =
-        x.function == ModbusFrame::ReadHolding ? ModbusFrame::ReadReplyLength : ModbusFrame::WriteReplyLength;
+    // A read of N registers is answered with 2N data bytes behind the station, function and count.
+    const int L = x.function == ModbusFrame::ReadHolding ? 5 + x.count : ModbusFrame::WriteReplyLength;
     const int n = static_cast<int>(received.size());
 
     if (n > ReplyCapacity)

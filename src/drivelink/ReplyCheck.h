@@ -10,7 +10,7 @@ struct ReplyExpectation
     QByteArray request; // the frame as sent
     uint8_t station = 0;
     uint8_t function = 0;
-    uint8_t count = 0; // 2 for a read, 1 for a write
+    uint8_t count = 0; // bytes a read reply carries (two a register); 1 for a write
     uint16_t reg = 0;
     uint16_t data = 0;  // the value written; 0 for a read
     int echoBytes = 0;  // bytes of the line's echo in front of the reply (8 with echo suppression)

@@ -508,15 +508,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The sequence first seen, on the read path of read-all: noise behind the reply of the tenth request
-// (the fifth parameter), and the eleventh (the sixth parameter's first attempt) answered 600 ms
-// late. The noise costs nothing; the late reply costs one silent attempt, after which identifying
-// reads find the place again, and read-all stores every parameter's own value. The same holds when
-// a dropping drive ignored that first attempt, and the identifying reads sent while it was busy.
+// (the fifth parameter), and the eleventh (the sixth parameter's first attempt) answered 400 ms
+// late, within the second attempt's window. The noise costs nothing; the late reply costs one silent
+// attempt, whose late answer then carries the sixth parameter's value (the second attempt asks the
+// same), and read-all stores every parameter's own value. With a gap in the noise, a dropping drive
+// ignores the sixth parameter's first attempt, which the master sent when the line fell silent: that
+// costs the attempt alone.
 TEST_P(ReadAllDrill, StoresOnlyEachParametersOwnValue)
 {
-    QStringList faults{QStringLiteral("kind=flood,n=10,on=10"), QStringLiteral("kind=delay,ms=600,on=11")};
+    QStringList faults{QStringLiteral("kind=flood,n=10,on=10")};
     if (GetParam().gapInTheNoise)
         faults << QStringLiteral("kind=split,at=12,ms=20,on=10");
+    else
+        faults << QStringLiteral("kind=delay,ms=400,on=11");
     connectPaced(GetParam().drive, faults);
     errors.answer(Answer::Abort);
     prompter.allowUnqueuedOk = true;
@@ -526,14 +530,13 @@ TEST_P(ReadAllDrill, StoresOnlyEachParametersOwnValue)
         EXPECT_EQ(record().Parameters[n].Drive_Value, 100 + n) << "P" << n;
         EXPECT_EQ(record().Parameters[n].VAL.Committed, 100 + n) << "P" << n;
     }
-    // Besides the five identification reads and forty parameters, the drive got the attempt that
-    // failed (unless it ignored it while busy) and identifying reads after it.
-    const std::vector<DriveSim::Event> requests = sim.requests();
-    const auto identifying =
-        std::count_if(requests.begin(), requests.end(), [](const DriveSim::Event& e) { return e.value > 1; });
+    // Besides the five identification reads and forty parameters, the drive got a second attempt
+    // and reads that cleared the way for the registers apart from the others: no more than one
+    // besides each of those.
+    const size_t asked = 5 + Count;
     const bool ignored = GetParam().drive == Drive::Dropping && GetParam().gapInTheNoise;
-    EXPECT_GE(identifying, 1);
-    EXPECT_EQ(requests.size(), 5u + Count + (ignored ? 0u : 1u) + static_cast<size_t>(identifying));
+    EXPECT_EQ(requests().size(), asked + (ignored || !GetParam().gapInTheNoise ? 1 : 0));
+    EXPECT_LE(sim.requests().size(), 2 * asked);
 }
 
 } // namespace

@@ -163,6 +163,14 @@ protected:
             return s ? s->Display_Name : QString();
         };
         master.openSettleTime = std::chrono::milliseconds(0);
+        master.attempted = [this](uint8_t function, uint16_t reg, uint16_t data) {
+            char text[32];
+            if (function == ModbusFrame::ReadHolding)
+                std::snprintf(text, sizeof text, "r %04X", reg);
+            else
+                std::snprintf(text, sizeof text, "w %04X=%04X", reg, data);
+            attempts.emplace_back(text);
+        };
         transfers.scanResults = &scanResults;
         transfers.identificationProgress = &progress;
     }
@@ -228,20 +236,26 @@ protected:
     // Starts the drive and puts drive 1 online on it (9600 baud, station 31).
     void connect(const QString& map, const QStringList& options = {})
     {
+        attempts.clear();
         ASSERT_TRUE(sim.startWithMap(map, options));
         CommSettings& c = record().CommSettings;
         PointAtDriveSim(c, sim, 2);
         c.Drive_Online = true;
     }
 
-    // The requests that reached the drive, as "r 0101" and "w 0105=0001".
-    std::vector<std::string> requests() const
+    // The register operations the transfers asked the link for, an attempt each, as "r 0101" and
+    // "w 0105=0001". On the wire a read may cover neighbouring registers as well (onTheWire()).
+    std::vector<std::string> requests() const { return attempts; }
+
+    // The requests that reached the drive, as "r 0101", "r 0100..2" (a read of two registers) and
+    // "w 0105=0001".
+    std::vector<std::string> onTheWire() const
     {
         std::vector<std::string> out;
         for (const DriveSim::Event& e : sim.requests()) {
             char text[32];
             if (e.function == 3 && e.value > 1)
-                std::snprintf(text, sizeof text, "r %04X..%d", e.reg, e.value); // an identifying read
+                std::snprintf(text, sizeof text, "r %04X..%d", e.reg, e.value);
             else if (e.function == 3)
                 std::snprintf(text, sizeof text, "r %04X", e.reg);
             else
@@ -273,6 +287,7 @@ protected:
     QtSerialLink link;
     ScriptedCommErrors errors;
     ModbusMaster master{link, errors};
+    std::vector<std::string> attempts;
     DriveRegisters registers{master, project.Drive_Net};
     ScriptedPrompter prompter;
     // Not connected: the catalogue is filled by hand, and values are set through its services.

@@ -200,11 +200,9 @@ TEST_F(WriteTransfers, AFailureMidwayRestoresTheRegisterSendsNoEndAndSaysHowFarI
     prompter.answer(Prompter::Yes).answer(Prompter::Ok);
     errors.answer(CommErrorReporter::Abort);
     EXPECT_FALSE(transfers.WriteAllParameters(1, 0));
-    // After each failed write the drive's place is found again by an identifying read of the
-    // identification registers it answered.
+    // Two attempts of the write that fails, then the held-back register is restored.
     EXPECT_EQ(requests(), join(join(join(identifiedAx(), {"r 0300"}), bracketStart()),
-                               join(parameterWrites({1, 2, 3}),
-                                    {"r 0100..4", "w 0203=001E", "r 0100..6", "w 0105=0055"})));
+                               join(parameterWrites({1, 2, 3}), {"w 0203=001E", "w 0105=0055"})));
     EXPECT_EQ(prompter.texts().back(), stopped(2, {3, 4, 5}, unreachable));
     EXPECT_FALSE(status.visible);
     EXPECT_EQ(driveColumn(), (std::vector<int>{10, 20, 0, 0, 0})) << "only what the drive confirmed";

@@ -55,6 +55,10 @@ protected:
         s.Drive_Online = true;
         // Long enough that no reply of the unpaced drive misses it on a busy machine.
         master.replyWindow = std::chrono::milliseconds(500);
+        master.attempted = [this](uint8_t function, uint16_t reg, uint16_t) {
+            EXPECT_EQ(function, 3);
+            attempts.push_back(reg);
+        };
         ASSERT_TRUE(OpenPortAtOnce(master, s));
         record().CommSettings = s;
     }
@@ -71,16 +75,10 @@ protected:
 
     // The registers read one at a time; the identifying reads of several registers after a failed
     // read are left out.
-    std::vector<int> requestedRegisters() const
-    {
-        std::vector<int> out;
-        for (const DriveSim::Event& e : sim.requests()) {
-            EXPECT_EQ(e.function, 3);
-            if (e.value == 1)
-                out.push_back(e.reg);
-        }
-        return out;
-    }
+    // The registers the panels asked the link for, an attempt each (a read on the wire may cover
+    // neighbouring registers too).
+    std::vector<int> requestedRegisters() const { return attempts; }
+    std::vector<int> attempts;
 
     int address(int monitor) { return record().Monitors[monitor].Address; }
 

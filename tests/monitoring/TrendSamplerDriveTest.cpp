@@ -37,6 +37,7 @@ protected:
         settings.Drive_Online = true;
         master.Setup_Settings = settings;
         master.openSettleTime = std::chrono::milliseconds(0);
+        master.attempted = [this](uint8_t, uint16_t reg, uint16_t) { attempts.push_back(reg); };
         ASSERT_TRUE(master.OpenDrivePort());
 
         Drive_Prm_Array& d = network->Drive_Prm_Array_Array[1];
@@ -53,13 +54,9 @@ protected:
         }
     }
 
-    std::vector<int> requestedRegisters() const
-    {
-        std::vector<int> regs;
-        for (const DriveSim::Event& e : sim.requests())
-            regs.push_back(e.reg);
-        return regs;
-    }
+    // The registers the recorder asked the link for, an attempt each.
+    std::vector<int> requestedRegisters() const { return attempts; }
+    std::vector<int> attempts;
 
     // A recording run of all six channels on a drive that leaves channel 4's reads unanswered
     // (`on` narrows the fault to some of them, for example ",on=1-2").

@@ -2,6 +2,7 @@
 
 #include "Number.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -129,7 +130,9 @@ bool FaultRule::parse(const std::string& text, FaultRule& rule, std::string& err
 
 bool FaultRule::applies(int fc, uint16_t address, int count, std::mt19937& random)
 {
-    if ((function >= 0 && function != fc) || (reg >= 0 && reg != address))
+    // A register picks every request that reaches it: a read of several registers that covers it too.
+    const long span = fc == 0x03 ? std::max(count, 1) : 1;
+    if ((function >= 0 && function != fc) || (reg >= 0 && (reg < address || reg >= address + span)))
         return false;
     if (regsFrom >= 0 && (fc != 0x03 || count < regsFrom || (regsTo >= 0 && count > regsTo)))
         return false;

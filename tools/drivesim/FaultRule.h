@@ -35,7 +35,7 @@ struct FaultRule
 
     Kind kind = Kind::NoReply;
     int function = -1;    // -1: any
-    long reg = -1;        // -1: any
+    long reg = -1;        // a request for this register, or a read that covers it; -1: any
     long regsFrom = -1;   // a read of regsFrom..regsTo registers; -1: any request
     long regsTo = -1;     // -1: no end
     long first = 1;       // occurrences first..last of matching requests, counted from 1

@@ -1,0 +1,331 @@
+#include "drivelink/RequestLedger.h"
+
+#include "datamodel/ValueText.h"
+#include "drivelink/ModbusFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+// The most copies of one request kept as unanswered: older ones are answered by the same reply.
+constexpr size_t MostCopies = 16;
+// The most frames remembered per station.
+constexpr size_t MostHeard = 64;
+
+uint8_t byteAt(const QByteArray& bytes, int i)
+{
+    return static_cast<uint8_t>(bytes.at(i));
+}
+
+} // namespace
+
+const RequestLedger::Station* RequestLedger::find(uint8_t station) const
+{
+    const auto it = stations_.find(station);
+    return it == stations_.end() ? nullptr : &it->second;
+}
+
+int RequestLedger::countOf(const QByteArray& frame)
+{
+    if (frame.size() < ModbusFrame::RequestLength || byteAt(frame, 1) != ModbusFrame::ReadHolding)
+        return 0;
+    return (byteAt(frame, 4) << 8) | byteAt(frame, 5);
+}
+
+RequestLedger::Range RequestLedger::rangeOf(const QByteArray& frame)
+{
+    return {static_cast<uint16_t>((byteAt(frame, 2) << 8) | byteAt(frame, 3)), countOf(frame)};
+}
+
+void RequestLedger::readable(uint8_t station, uint16_t first, int count)
+{
+    Station& s = stations_[station];
+    for (int i = 0; i < count && first + i <= 0xFFFF; ++i)
+        s.readable.insert(static_cast<uint16_t>(first + i));
+}
+
+void RequestLedger::portOpened()
+{
+    for (auto& [station, s] : stations_) {
+        s.strikes = 0;
+        s.blockSilent = false;
+        s.distrusted = false;
+        s.repeatNs = 0;
+        s.heard.clear();
+        s.countHeardNs.clear();
+    }
+}
+
+// A count is taken while a request for other registers that asked for it is unanswered, while it is
+// the count of the station's last reply (a copy of that could come into the next window), and, from
+// a station that repeats its replies, for twice the time after which it was heard repeating one.
+bool RequestLedger::taken(const Station& s, const QByteArray& frame, qint64 nowNs) const
+{
+    const int count = countOf(frame);
+    if (count == s.lastCount)
+        return true;
+    for (const Owed& o : s.owed)
+        if (o.count == count && o.frame != frame)
+            return true;
+    if (s.repeatNs > 0)
+        if (const auto it = s.countHeardNs.find(count);
+            it != s.countHeardNs.end() && nowNs - it->second < 2 * s.repeatNs)
+            return true;
+    return false;
+}
+
+RequestLedger::Range RequestLedger::readFor(uint8_t station, uint16_t reg, qint64 nowNs, int mostCount) const
+{
+    const Station* s = find(station);
+    if (!s)
+        return {reg, 1};
+    // The readable neighbours on either side, as far as one read reaches.
+    const int most = mostCount > 0 ? std::min(mostCount, MostRegisters) : MostRegisters;
+    int lo = reg;
+    int hi = reg;
+    if (!s->distrusted) {
+        while (lo > 0 && reg - lo + 1 < most && s->readable.count(static_cast<uint16_t>(lo - 1)))
+            --lo;
+        while (hi < 0xFFFF && hi - lo + 1 < most && s->readable.count(static_cast<uint16_t>(hi + 1)))
+            ++hi;
+    }
+    for (int count = 1; count <= hi - lo + 1; ++count)
+        for (int first = std::max(lo, reg - count + 1); first <= std::min<int>(reg, hi - count + 1); ++first)
+            if (!taken(*s, ModbusFrame::Read(station, static_cast<uint16_t>(first), static_cast<uint16_t>(count)),
+                       nowNs))
+                return {static_cast<uint16_t>(first), count};
+    return {};
+}
+
+// The longest run of readable registers, as far as one read reaches.
+RequestLedger::Range RequestLedger::block(const Station& s) const
+{
+    Range best;
+    int first = -1;
+    int previous = -2;
+    for (const uint16_t reg : s.readable) {
+        if (reg != previous + 1 || reg - first + 1 > MostRegisters)
+            first = reg;
+        previous = reg;
+        if (reg - first + 1 > best.count)
+            best = {static_cast<uint16_t>(first), reg - first + 1};
+    }
+    return best;
+}
+
+bool RequestLedger::blockReads(uint8_t station) const
+{
+    const Station* s = find(station);
+    return s && !s->distrusted && block(*s).count >= 2;
+}
+
+QString RequestLedger::whyNoBlock(uint8_t station) const
+{
+    const Station* s = find(station);
+    if (s && s->distrusted)
+        return QStringLiteral("it mishandles reads of several registers");
+    if (!s || block(*s).count < 2)
+        return QStringLiteral("no two registers side by side have answered");
+    return {};
+}
+
+RequestLedger::Range RequestLedger::clearingRead(uint8_t station, qint64 nowNs) const
+{
+    const Station* s = find(station);
+    if (!s || s->distrusted)
+        return {};
+    const Range b = block(*s);
+    for (int count = 2; count <= b.count; ++count)
+        if (!taken(*s, ModbusFrame::Read(station, b.first, static_cast<uint16_t>(count)), nowNs))
+            return {b.first, count};
+    return {};
+}
+
+qint64 RequestLedger::nextFreeNs(uint8_t station, qint64 nowNs) const
+{
+    const Station* s = find(station);
+    if (!s || s->repeatNs == 0)
+        return 0;
+    qint64 next = 0;
+    for (const auto& [count, ns] : s->countHeardNs)
+        if (const qint64 free = ns + 2 * s->repeatNs; free > nowNs && (next == 0 || free < next))
+            next = free;
+    return next;
+}
+
+void RequestLedger::sent(uint8_t station, const QByteArray& frame, qint64 ns, qint64 reachNs)
+{
+    Q_UNUSED(ns);
+    Station& s = stations_[station];
+    const Copy copy{seq_++, reachNs};
+    for (Owed& o : s.owed)
+        if (o.frame == frame) {
+            o.copies.push_back(copy);
+            if (o.copies.size() > MostCopies)
+                o.copies.pop_front();
+            return;
+        }
+    s.owed.push_back({frame, countOf(frame), {copy}});
+}
+
+// The unanswered request a frame can answer: a read of as many registers as it carries, or the
+// write it echoes; of several, the one whose first copy went out first.
+RequestLedger::Owed* RequestLedger::owedFor(Station& s, const Frame& f)
+{
+    Owed* found = nullptr;
+    for (Owed& o : s.owed) {
+        const bool fits = f.kind == Frame::ReadReply   ? o.count == f.count && o.count > 0
+                          : f.kind == Frame::WriteReply ? !f.damaged && o.frame == f.bytes
+                                                        : false;
+        if (fits && (!found || o.copies.front().seq < found->copies.front().seq))
+            found = &o;
+    }
+    return found;
+}
+
+// The reply answers one copy of the request, at the earliest the first: every copy of any request
+// sent before that one has been answered or forgotten.
+void RequestLedger::pay(Station& s, Owed& entry)
+{
+    const quint64 seq = entry.copies.front().seq;
+    entry.copies.pop_front();
+    for (Owed& o : s.owed)
+        while (!o.copies.empty() && o.copies.front().seq < seq)
+            o.copies.pop_front();
+    std::erase_if(s.owed, [](const Owed& o) { return o.copies.empty(); });
+}
+
+void RequestLedger::remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns)
+{
+    if (f.kind == Frame::ReadReply) {
+        s.lastCount = f.count;
+        s.countHeardNs[f.count] = ns;
+    }
+    if (f.damaged)
+        return;
+    while (!s.heard.empty() && (ns - s.heard.front().ns > MemoryNs || s.heard.size() >= MostHeard))
+        s.heard.pop_front();
+    s.heard.push_back({f.bytes, ns, answered});
+}
+
+RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, const QByteArray& current,
+                                           qint64 ns)
+{
+    Station& s = stations_[station];
+    // A refusal names no count: the request awaited is taken for refused, and nothing is paid, since
+    // it may have answered an earlier one.
+    if (f.kind == Frame::Exception)
+        return !current.isEmpty() && byteAt(current, 1) == f.function ? Answer::Current : Answer::Unknown;
+    const bool forCurrent =
+        !current.isEmpty() &&
+        (f.kind == Frame::ReadReply ? byteAt(current, 1) == ModbusFrame::ReadHolding && countOf(current) == f.count
+                                    : byteAt(current, 1) == ModbusFrame::WriteSingle &&
+                                          (f.damaged || f.bytes == current));
+    Owed* entry = owedFor(s, f);
+    const QByteArray answers = forCurrent ? current : entry ? entry->frame : QByteArray();
+    // The same bytes as a frame heard lately that answered other registers: a repeat of it, unless
+    // it comes as the reply awaited from a station not known to repeat (equal values are common).
+    if (!f.damaged)
+        for (const Heard& h : s.heard) {
+            if (h.bytes != f.bytes || (!answers.isEmpty() && h.answered == answers))
+                continue;
+            if (answers.isEmpty())
+                s.repeatNs = std::min(std::max(s.repeatNs, ns - h.ns), MemoryNs);
+            else if (forCurrent && (s.repeatNs == 0 || ns - h.ns > 2 * s.repeatNs))
+                continue;
+            remember(s, f, QByteArray(), ns);
+            return Answer::Repeat;
+        }
+    if (entry && (forCurrent ? entry->frame == current : true))
+        pay(s, *entry);
+    else if (entry && forCurrent)
+        entry = nullptr; // a read of the same count for other registers: never sent while this one waits
+    remember(s, f, answers, ns);
+    if (forCurrent)
+        return Answer::Current;
+    return entry ? Answer::Earlier : Answer::Unknown;
+}
+
+void RequestLedger::silentWindow(uint8_t station)
+{
+    stations_[station].lastCount = 0;
+}
+
+void RequestLedger::strike(Station& s)
+{
+    if (++s.strikes >= 2)
+        s.distrusted = true;
+}
+
+void RequestLedger::blockAnswered(uint8_t station)
+{
+    Station& s = stations_[station];
+    s.strikes = 0;
+    s.blockSilent = false;
+}
+
+void RequestLedger::blockWrong(uint8_t station)
+{
+    Station& s = stations_[station];
+    s.blockSilent = false;
+    strike(s);
+}
+
+void RequestLedger::blockUnanswered(uint8_t station)
+{
+    stations_[station].blockSilent = true;
+}
+
+void RequestLedger::singleAnswered(uint8_t station)
+{
+    Station& s = stations_[station];
+    if (s.blockSilent) {
+        s.blockSilent = false;
+        strike(s);
+    }
+}
+
+size_t RequestLedger::owed(uint8_t station) const
+{
+    const Station* s = find(station);
+    size_t n = 0;
+    if (s)
+        for (const Owed& o : s->owed)
+            n += o.copies.size();
+    return n;
+}
+
+qint64 RequestLedger::latestReachNs(uint8_t station) const
+{
+    const Station* s = find(station);
+    qint64 latest = 0;
+    if (s)
+        for (const Owed& o : s->owed)
+            for (const Copy& c : o.copies)
+                latest = std::max(latest, c.reachNs);
+    return latest;
+}
+
+void RequestLedger::payEarliest(uint8_t station)
+{
+    Station& s = stations_[station];
+    Owed* earliest = nullptr;
+    for (Owed& o : s.owed)
+        if (!earliest || o.copies.front().seq < earliest->copies.front().seq)
+            earliest = &o;
+    if (earliest)
+        pay(s, *earliest);
+}
+
+void RequestLedger::expire(uint8_t station, qint64 nowNs)
+{
+    Station& s = stations_[station];
+    for (Owed& o : s.owed)
+        std::erase_if(o.copies, [nowNs](const Copy& c) { return c.reachNs <= nowNs; });
+    std::erase_if(s.owed, [](const Owed& o) { return o.copies.empty(); });
+}
+
+void RequestLedger::settleAll(uint8_t station)
+{
+    stations_[station].owed.clear();
+}

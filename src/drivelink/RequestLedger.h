@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <vector>
+
+// A read reply names no register, only how many it carries. The ledger keeps, for each station, the
+// registers it has answered reads of and the requests whose replies have not been heard, and chooses
+// for every read a number of registers that no reply still to come can carry and that the station's
+// last reply did not carry: a reply is then known by its count alone, however late, copied or
+// repeated it comes. A reply of another count answers an earlier request; the station answers in
+// order, so every request sent before that one has been answered or forgotten.
+//
+// A read may be sent again as it was while its first copy is unanswered: a reply to either carries
+// the same registers.
+//
+// Bookkeeping only; the master sends the frames and hands over what it hears.
+class RequestLedger
+{
+public:
+    // The most registers one read asks for, so that its reply stays short on the wire.
+    static constexpr int MostRegisters = 16;
+    // The most data bytes a reply is looked at for: one register more than the most asked for, so
+    // that a reply with one register too many is still seen as a frame.
+    static constexpr int MostDataBytes = 2 * (MostRegisters + 1);
+    // How long a frame heard is remembered, to know a repeat of it.
+    static constexpr qint64 MemoryNs = 5'000'000'000;
+
+    // Registers first..first+count-1.
+    struct Range
+    {
+        uint16_t first = 0;
+        int count = 0; // 0: no such read
+        bool operator==(const Range&) const = default;
+    };
+
+    // A whole frame from the station, as the master found it among the bytes it heard.
+    struct Frame
+    {
+        enum Kind
+        {
+            ReadReply,
+            WriteReply,
+            Exception
+        };
+        Kind kind = ReadReply;
+        int count = 0;          // registers a read reply carries
+        bool damaged = false;   // its CRC fails; its length and count are as its bytes give them
+        QByteArray bytes;       // the whole frame
+        uint8_t function = 0x03; // the function it answers
+    };
+
+    // What a frame answers.
+    enum class Answer
+    {
+        Current, // the request whose reply is awaited
+        Earlier, // an unanswered request sent before it
+        Repeat,  // nothing: a copy of a frame heard before
+        Unknown, // nothing the ledger knows of
+    };
+
+    // The read of `first`..`first + count - 1` was answered: they are readable.
+    void readable(uint8_t station, uint16_t first, int count);
+    // The port was opened again: block reads get another chance, and what was learnt of repeats is
+    // forgotten. The requests still unanswered stay so: a reply to them may still come.
+    void portOpened();
+
+    // The read for `reg`: it alone or with readable neighbours, the fewest registers that are free
+    // (see above), at most `mostCount` of them (0: as many as one read asks for); count 0 when no
+    // count is free.
+    Range readFor(uint8_t station, uint16_t reg, qint64 nowNs, int mostCount = 0) const;
+    // A read of the station's block whose reply shows every request before it answered or
+    // forgotten, so that a count is free for the read after it; count 0 when there is none.
+    Range clearingRead(uint8_t station, qint64 nowNs) const;
+    // When a count held back because the station repeats its replies is free again (0: none held).
+    qint64 nextFreeNs(uint8_t station, qint64 nowNs) const;
+    // Reads of several registers are in use with the station: it has answered two side by side and
+    // has not shown that it mishandles them.
+    bool blockReads(uint8_t station) const;
+    // Why the station's reads are not told apart by their count (empty while they are).
+    QString whyNoBlock(uint8_t station) const;
+
+    // A request went out; its reply can come until reachNs as far as waiting by time goes.
+    void sent(uint8_t station, const QByteArray& frame, qint64 ns, qint64 reachNs);
+    // A whole frame heard from the station while `current` awaits its reply (empty when nothing
+    // does). A frame that answers a request pays it; the ones sent before are settled.
+    Answer heard(uint8_t station, const Frame& frame, const QByteArray& current, qint64 ns);
+    // A request's window closed with nothing heard at all: whatever the station sent last is not
+    // copied into the next request's window, so its count is free again.
+    void silentWindow(uint8_t station);
+
+    // How a read of several registers went: answered; refused or answered with another count; or
+    // unanswered with nothing heard. A read of one register answered after a block read that went
+    // unanswered, or a wrong answer, counts against block reads; two in a row, and they are no
+    // longer used until the port is opened again.
+    void blockAnswered(uint8_t station);
+    void blockWrong(uint8_t station);
+    void blockUnanswered(uint8_t station);
+    void singleAnswered(uint8_t station);
+
+    // Where the station's replies are waited out by time: the requests still owed, the latest time
+    // one of their replies can come, paying the earliest one for any frame heard, forgetting those
+    // whose reach has passed, and settling all of them once a reply proved the station in step.
+    size_t owed(uint8_t station) const;
+    qint64 latestReachNs(uint8_t station) const;
+    void payEarliest(uint8_t station);
+    void expire(uint8_t station, qint64 nowNs);
+    void settleAll(uint8_t station);
+
+private:
+    struct Copy
+    {
+        quint64 seq;
+        qint64 reachNs;
+    };
+    // An unanswered request and the copies of it sent, oldest first.
+    struct Owed
+    {
+        QByteArray frame;
+        int count = 0; // of a read; 0 for a write
+        std::deque<Copy> copies;
+    };
+    struct Heard
+    {
+        QByteArray bytes;
+        qint64 ns;
+        QByteArray answered; // the request it answered, when known
+    };
+    struct Station
+    {
+        std::set<uint16_t> readable;
+        std::vector<Owed> owed;
+        std::deque<Heard> heard;
+        int lastCount = 0;       // of the last read reply heard; 0 once a window passed in silence
+        std::map<int, qint64> countHeardNs;
+        qint64 repeatNs = 0;     // the longest time after which the station was heard repeating a frame
+        int strikes = 0;
+        bool blockSilent = false; // a block read went unanswered with nothing heard
+        bool distrusted = false;
+    };
+
+    static int countOf(const QByteArray& frame);
+    static Range rangeOf(const QByteArray& frame);
+    bool taken(const Station& s, const QByteArray& frame, qint64 nowNs) const;
+    Range block(const Station& s) const;
+    Owed* owedFor(Station& s, const Frame& f);
+    static void pay(Station& s, Owed& entry);
+    void remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns);
+    void strike(Station& s);
+    const Station* find(uint8_t station) const;
+
+    std::map<uint8_t, Station> stations_;
+    quint64 seq_ = 0;
+};
