@@ -202,6 +202,7 @@ bool ModbusMaster::heardBefore(qint64 endNs)
 RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Head& head, const QByteArray& bytes,
                                          const QByteArray& current)
 {
+    struct Trace { const QByteArray& b; const QByteArray& c; RequestLedger::Answer a = RequestLedger::Answer::Unknown; ~Trace() { qCDebug(lcLink).noquote() << "heard" << b.toHex(' ') << "for" << c.toHex(' ') << "->" << int(a); } } trace{bytes, current};
     RequestLedger::Frame f;
     f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
              : head.frame == ModbusFrame::Frame::WriteReply ? RequestLedger::Frame::WriteReply
@@ -210,7 +211,8 @@ RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Hea
     f.damaged = head.kind == ModbusFrame::Head::Damaged;
     f.bytes = bytes;
     f.function = head.function & 0x7F;
-    return ledger_.heard(station, f, current, lastHeardNs_);
+    trace.a = ledger_.heard(station, f, current, lastHeardNs_);
+    return trace.a;
 }
 
 // Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent), and,
@@ -253,11 +255,12 @@ bool ModbusMaster::waitForSilence(microseconds silence, uint8_t station, bool wa
             return true; // the send finds the port gone and reports it
         qint64 endNs = lastActivityNs_ + nanos(silence);
         const Step& step = steps_[station];
-        if (waitOut && step.outOfStep) {
-            endNs = std::max(endNs, lastHeardNs_ + step.quietNs);
+        if (waitOut) {
             ledger_.expire(station, now);
             if (ledger_.owed(station) > 0)
                 endNs = std::max(endNs, ledger_.latestReachNs(station));
+            if (step.outOfStep)
+                endNs = std::max(endNs, lastHeardNs_ + step.quietNs);
         }
         if (now >= endNs) {
             book(true);
@@ -297,6 +300,7 @@ bool ModbusMaster::sendFrame(const QByteArray& frame, const CommSettings& settin
         return false;
     }
     sentNs_ = before;
+    qCDebug(lcLink).noquote() << "sent" << frame.toHex(' ') << (waitOut ? "by time" : "");
     sentStation_ = station;
     lastActivityNs_ = link_.nowNs();
     ledger_.sent(station, frame, sentNs_, sentNs_ + nanos(lateReach(window_, frame.size())));
@@ -457,6 +461,9 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
                 continue;
             }
             const QByteArray frame = rest.left(head.length);
+            // A reply by time that repeats the station's last one for other registers may be a copy
+            // of it, with the request's own reply still to come: it stands a whole window.
+            const bool likeTheLast = x.byTime && ledger_.repeatsLast(station, frame, e.request);
             const RequestLedger::Answer answer = hear(station, head, frame, e.request);
             if (answer == RequestLedger::Answer::Current) {
                 // Everything before the reply goes to the log only.
@@ -467,7 +474,7 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
                 if (v.state == ReplyVerdict::Valid && v.sameAsRequest && e.echoBytes == 0)
                     v = confirmWrite(e, v);
                 if (x.byTime && (v.state == ReplyVerdict::Valid || v.exception))
-                    v = standSilence(e, v, station);
+                    v = standSilence(e, v, station, likeTheLast);
                 reply_.prepend(noise);
                 v.valueAt += static_cast<int>(noise.size());
                 return judged(v);
@@ -555,9 +562,10 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const 
 // window (a drive that queued the request behind a late answer sends its own answer within it).
 // Bytes behind the reply that hold no whole frame are noise on the line and cost a station in step
 // nothing; a second frame means the station answered twice or late, and the reply is not taken.
-ReplyVerdict ModbusMaster::standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station)
+ReplyVerdict ModbusMaster::standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station,
+                                        bool doubtful)
 {
-    const bool inStep = !steps_[station].outOfStep && steps_[station].standWindow == 0;
+    const bool inStep = !steps_[station].outOfStep && steps_[station].standWindow == 0 && !doubtful;
     const microseconds silence = inStep ? InterFrameGap() : microseconds(window_);
     if (reply_.size() <= verdict.length && !heardBefore(lastHeardNs_ + nanos(silence)))
         return verdict;
@@ -582,9 +590,7 @@ void ModbusMaster::after(const Exchange& x, const Outcome& o)
     if (v.state == ReplyVerdict::Valid || v.exception) {
         if (read && v.state == ReplyVerdict::Valid) {
             ledger_.readable(station, x.range.first, x.range.count);
-            if (x.range.count > 1)
-                ledger_.blockAnswered(station);
-            else
+            if (x.range.count == 1)
                 ledger_.singleAnswered(station);
         }
         // The station answered this request, so it has passed every request before it; where its
@@ -691,6 +697,7 @@ LinkResult ModbusMaster::request(const CommSettings& settings, uint8_t function,
     refused_ = false;
     unheard_ = false;
     window_ = ReplyWindow(settings);
+    ledger_.replyWindowNs = nanos(window_);
     struct Requesting
     {
         bool& flag;

@@ -180,7 +180,8 @@ private:
     Outcome exchange(const CommSettings& settings, const Exchange& x);
     Outcome awaitReply(const Exchange& x);
     ReplyVerdict confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first);
-    ReplyVerdict standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station);
+    ReplyVerdict standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station,
+                              bool doubtful);
     void after(const Exchange& x, const Outcome& o);
     ReplyCheck judge(const ReplyExpectation& expected, const ReplyVerdict& verdict, int retries);
     CommErrorReporter::Answer onFailure(const ReplyVerdict& verdict, const QString& log, int retries);

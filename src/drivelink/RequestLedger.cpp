@@ -155,9 +155,8 @@ qint64 RequestLedger::nextFreeNs(uint8_t station, qint64 nowNs) const
 
 void RequestLedger::sent(uint8_t station, const QByteArray& frame, qint64 ns, qint64 reachNs)
 {
-    Q_UNUSED(ns);
     Station& s = stations_[station];
-    const Copy copy{seq_++, reachNs};
+    const Copy copy{seq_++, ns, reachNs};
     for (Owed& o : s.owed)
         if (o.frame == frame) {
             o.copies.push_back(copy);
@@ -197,6 +196,7 @@ void RequestLedger::pay(Station& s, Owed& entry)
 
 void RequestLedger::remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns)
 {
+    s.lastFrameNs = ns;
     if (f.kind == Frame::ReadReply) {
         s.lastCount = f.count;
         s.countHeardNs[f.count] = ns;
@@ -236,14 +236,31 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
             remember(s, f, QByteArray(), ns);
             return Answer::Repeat;
         }
-    if (entry && (forCurrent ? entry->frame == current : true))
+    if (entry && (forCurrent ? entry->frame == current : true)) {
+        if (entry->count > 1 && !f.damaged) {
+            const qint64 began = std::max(entry->copies.front().sentNs, s.lastFrameNs);
+            if (ns - began > replyWindowNs) {
+                s.blockSilent = false;
+                strike(s);
+            } else {
+                s.strikes = 0;
+                s.blockSilent = false;
+            }
+        }
         pay(s, *entry);
+    }
     else if (entry && forCurrent)
         entry = nullptr; // a read of the same count for other registers: never sent while this one waits
     remember(s, f, answers, ns);
     if (forCurrent)
         return Answer::Current;
     return entry ? Answer::Earlier : Answer::Unknown;
+}
+
+bool RequestLedger::repeatsLast(uint8_t station, const QByteArray& frame, const QByteArray& current) const
+{
+    const Station* s = find(station);
+    return s && !s->heard.empty() && s->heard.back().bytes == frame && s->heard.back().answered != current;
 }
 
 void RequestLedger::silentWindow(uint8_t station)
@@ -255,13 +272,6 @@ void RequestLedger::strike(Station& s)
 {
     if (++s.strikes >= 2)
         s.distrusted = true;
-}
-
-void RequestLedger::blockAnswered(uint8_t station)
-{
-    Station& s = stations_[station];
-    s.strikes = 0;
-    s.blockSilent = false;
 }
 
 void RequestLedger::blockWrong(uint8_t station)

@@ -90,15 +90,20 @@ public:
     // A whole frame heard from the station while `current` awaits its reply (empty when nothing
     // does). A frame that answers a request pays it; the ones sent before are settled.
     Answer heard(uint8_t station, const Frame& frame, const QByteArray& current, qint64 ns);
+    // The frame is the same as the last one heard from the station, which answered a request for
+    // other registers than `current`: a copy of it would look so.
+    bool repeatsLast(uint8_t station, const QByteArray& frame, const QByteArray& current) const;
     // A request's window closed with nothing heard at all: whatever the station sent last is not
     // copied into the next request's window, so its count is free again.
     void silentWindow(uint8_t station);
 
-    // How a read of several registers went: answered; refused or answered with another count; or
-    // unanswered with nothing heard. A read of one register answered after a block read that went
-    // unanswered, or a wrong answer, counts against block reads; two in a row, and they are no
-    // longer used until the port is opened again.
-    void blockAnswered(uint8_t station);
+    // How a read of several registers went: refused or answered with another count; or unanswered
+    // with nothing heard. A wrong answer counts against block reads, and so does a read of one
+    // register answered after a block read that went unanswered, and a block read answered more
+    // than `replyWindowNs` after the station could have begun it (it was sent, or its reply before
+    // ended); two in a row, and they are no longer used until the port is opened again. A block read
+    // answered in time ends the row.
+    qint64 replyWindowNs = 250'000'000;
     void blockWrong(uint8_t station);
     void blockUnanswered(uint8_t station);
     void singleAnswered(uint8_t station);
@@ -116,6 +121,7 @@ private:
     struct Copy
     {
         quint64 seq;
+        qint64 sentNs;
         qint64 reachNs;
     };
     // An unanswered request and the copies of it sent, oldest first.
@@ -137,6 +143,7 @@ private:
         std::vector<Owed> owed;
         std::deque<Heard> heard;
         int lastCount = 0;       // of the last read reply heard; 0 once a window passed in silence
+        qint64 lastFrameNs = 0;  // when the last frame from it was heard
         std::map<int, qint64> countHeardNs;
         qint64 repeatNs = 0;     // the longest time after which the station was heard repeating a frame
         int strikes = 0;

@@ -13,6 +13,7 @@
 #include "support/ReplyFrames.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -30,22 +31,25 @@ int valueOf(int reg)
     return 0x1000 + (reg - FirstRegister) * 0x0111;
 }
 
-// The registers a drill reads round and round: twelve neighbours (a block of twelve for identifying
-// reads), two neighbours among registers apart (a block of two), or none.
+// The registers a drill reads round and round: twelve neighbours, three or two neighbours among
+// registers apart, or none side by side (the master then waits late replies out by time).
 enum class Layout
 {
     BlockOfTwelve,
+    BlockOfThree,
     BlockOfTwo,
     NoBlock
 };
 
 std::vector<int> registersOf(Layout layout)
 {
+    const int together = layout == Layout::BlockOfTwelve  ? Registers
+                         : layout == Layout::BlockOfThree ? 3
+                         : layout == Layout::BlockOfTwo   ? 2
+                                                          : 1;
     std::vector<int> regs;
     for (int i = 0; i < Registers; ++i)
-        regs.push_back(layout == Layout::BlockOfTwelve ? FirstRegister + i
-                       : layout == Layout::BlockOfTwo  ? (i < 2 ? FirstRegister + i : FirstRegister + 16 * i)
-                                                       : FirstRegister + 16 * i);
+        regs.push_back(i < together ? FirstRegister + i : FirstRegister + 16 * i);
     return regs;
 }
 
@@ -282,19 +286,34 @@ std::vector<Drill> NoiseThenLate()
 
 INSTANTIATE_TEST_SUITE_P(NoiseThenLate, Drills, ::testing::ValuesIn(NoiseThenLate()), DrillName);
 
-// Faults where identifying reads cannot be relied on, or cannot be made, and a reply copied. Each
-// drill reads 40 times after the warm-up; the faults hit `faultyRequests` ordinary requests, and
-// each costs at most one more failed read besides its own (a failed read has all its attempts
-// fail). With `reopen` the port is closed and opened again once the drive has met the fault.
+// The faults a drive or its line can show, in one table: copies of replies (right after the port
+// opens and after it is opened again), replies late by up to five seconds, replies sent twice, block
+// reads that turn slow or stop being answered, silence, damaged replies; for blocks of twelve, three
+// and two registers and none, from a drive that queues what comes while it is busy and one that
+// ignores it, with one attempt and with three, on a paced line and on one without wire time.
+// Each drill reads the registers round and round, 48 times at least and until four reads in a row
+// took their own values; no read may take a value from another request where a block is known (and
+// no more than the row allows where none is), and the faults may cost no more failed reads than the
+// row allows.
+enum class Wire
+{
+    Paced,      // bytes at their time at 19200 baud, the drive's silence before it answers
+    NoWireTime, // bytes at once and the answer at once, as through a gateway
+};
+
 struct Recovery
 {
     std::string name;
     Layout layout;
-    QStringList faults;
     Drive drive;
     int retries;
-    int faultyRequests; // ordinary requests the faults hit
-    bool reopen = false;
+    Wire wire;
+    QStringList faults;
+    int maxFailed;       // failed reads the faults may cost
+    int maxWrong = 0;    // values from another request allowed (only where no block is known)
+    int reopenAfter = 0; // reads after which the port is closed and opened again; 0: never
+    // Failed attempts that heard nothing may each cost at most one reply window and this much more.
+    int attemptSlackMs = -1;
 };
 
 void PrintTo(const Recovery& r, std::ostream* out)
@@ -305,85 +324,117 @@ void PrintTo(const Recovery& r, std::ostream* out)
 class Recoveries : public InStepFixture, public ::testing::WithParamInterface<Recovery>
 {};
 
-// No value is taken from another request, the station is found again after each fault, and no
-// fault costs more than one failed read besides its own.
-TEST_P(Recoveries, NoDeadEndAndNoValueFromAnotherRequest)
+TEST_P(Recoveries, NoValueFromAnotherRequestAndNoDeadEnd)
 {
     const Recovery& r = GetParam();
-    connect(r.drive, r.faults, {QStringLiteral("--pace")}, 3, r.layout);
-    warmUp();
+    const QStringList line = r.wire == Wire::Paced
+                                 ? QStringList{QStringLiteral("--pace")}
+                                 : QStringList{QStringLiteral("--turnaround"), QStringLiteral("0")};
+    connect(r.drive, r.faults, line, 3, r.layout);
+    QElapsedTimer timer;
     int failed = 0;
-    if (r.reopen) {
-        // Up to the read that met the fault, then the port is closed and opened again.
-        for (size_t i = 0; sim.requests().size() < 14; ++i)
-            failed += read(registers[i % registers.size()], r.retries) ? 0 : 1;
-        master.CloseDrivePort();
-        ASSERT_TRUE(OpenPortAtOnce(master, settings));
+    qint64 failedMs = 0;
+    int goodInARow = 0;
+    for (int i = 0; i < 48 + 200 && (i < 48 || goodInARow < 4); ++i) {
+        if (r.reopenAfter > 0 && i == r.reopenAfter) {
+            master.CloseDrivePort();
+            ASSERT_TRUE(OpenPortAtOnce(master, settings));
+        }
+        timer.start();
+        const bool ok = read(registers[static_cast<size_t>(i) % registers.size()], r.retries);
+        if (!ok && master.LastRequestUnheard()) {
+            ++failed;
+            failedMs += timer.elapsed();
+        } else if (!ok) {
+            ++failed;
+        }
+        goodInARow = ok ? goodInARow + 1 : 0;
     }
-    failed += readUntilSettled(r.retries, 40);
-    EXPECT_EQ(wrong, std::vector<int>{});
-    EXPECT_LE(failed, 2 * r.faultyRequests);
+    EXPECT_GE(goodInARow, 4) << "no way back to reads that take their own values";
+    EXPECT_LE(static_cast<int>(wrong.size()), r.maxWrong) << "registers read with another's value: "
+                                                        << ::testing::PrintToString(wrong);
+    EXPECT_LE(failed, r.maxFailed);
+    // A dialog is shown at most once per failed read (three attempts: the third failure).
+    EXPECT_LE(static_cast<int>(errors.shown.size()), failed);
+    if (r.attemptSlackMs >= 0 && failed > 0) {
+        const int attempts = r.retries == 0 ? 1 : r.retries;
+        EXPECT_LE(failedMs, failed * attempts * (master.replyWindow.count() + r.attemptSlackMs));
+    }
 }
 
 const char* layoutName(Layout l)
 {
-    return l == Layout::BlockOfTwelve ? "BlockOfTwelve" : l == Layout::BlockOfTwo ? "BlockOfTwo" : "NoBlock";
+    return l == Layout::BlockOfTwelve  ? "BlockOfTwelve"
+           : l == Layout::BlockOfThree ? "BlockOfThree"
+           : l == Layout::BlockOfTwo   ? "BlockOfTwo"
+                                       : "NoBlock";
 }
 
 std::vector<Recovery> RecoveryDrills()
 {
     std::vector<Recovery> drills;
-    const auto add = [&](const std::string& what, Layout layout, const QStringList& faults, int faulty,
-                         bool reopen = false) {
-        for (const Drive d : {Drive::Queueing, Drive::Dropping})
-            for (const int retries : {0, 2})
-                drills.push_back({what + layoutName(layout) + nameOf(d) + attemptsName(retries), layout,
-                                  faults, d, retries, faulty, reopen});
+    const std::vector<Layout> blocks{Layout::BlockOfTwelve, Layout::BlockOfThree, Layout::BlockOfTwo};
+    // Each row for every drive and both counts of attempts; `wires` and `layouts` as given.
+    const auto add = [&](const std::string& what, const std::vector<Layout>& layouts, const std::vector<Wire>& wires,
+                         const QStringList& faults, int maxFailed, int maxWrong = 0, int reopenAfter = 0,
+                         int attemptSlackMs = -1) {
+        for (const Layout layout : layouts)
+            for (const Wire wire : wires)
+                for (const Drive d : {Drive::Queueing, Drive::Dropping})
+                    for (const int retries : {0, 3})
+                        drills.push_back({what + layoutName(layout) + (wire == Wire::Paced ? "" : "NoWireTime") +
+                                              nameOf(d) + (retries == 0 ? "OneAttempt" : "ThreeAttempts"),
+                                          layout, d, retries, wire, faults, maxFailed, maxWrong, reopenAfter,
+                                          attemptSlackMs});
     };
-    const QString lost14 = QStringLiteral("kind=noreply,on=14");
-    const QString lost30 = QStringLiteral("kind=noreply,on=30");
-    // One reply lost or late, and the first identifying read after it answered wrongly or not at all.
-    add("LateReply", Layout::BlockOfTwo, {late(400, 14)}, 1);
-    add("FirstIdentifyingLost", Layout::BlockOfTwo, {lost14, QStringLiteral("kind=noreply,regs=2-,on=1")}, 1);
-    add("FirstIdentifyingBadCrc", Layout::BlockOfTwo, {lost14, QStringLiteral("kind=badcrc,regs=2-,on=1")},
-        1);
-    add("FirstIdentifyingLate", Layout::BlockOfTwo, {lost14, QStringLiteral("kind=late,regs=2-,ms=700,on=1")},
-        1);
-    add("ReopenedAfterALateReply", Layout::BlockOfTwo, {late(600, 14)}, 1, true);
-    add("ReopenedAfterALateReply", Layout::BlockOfTwelve, {late(600, 14)}, 1, true);
-    // Block reads that always go wrong, and two lost replies.
-    for (const Layout layout : {Layout::BlockOfTwelve, Layout::BlockOfTwo}) {
-        add("SlowBlockReads", layout, {lost14, lost30, QStringLiteral("kind=late,regs=2-,ms=300,on=all")}, 2);
-        add("HeldBlockReads", layout, {lost14, lost30, QStringLiteral("kind=hold,regs=2-,on=all")}, 2);
-        add("ShortBlockReads", layout, {lost14, lost30, QStringLiteral("kind=short,regs=2-,on=all")}, 2);
-        add("LongBlockReads", layout, {lost14, lost30, QStringLiteral("kind=long,regs=2-,on=all")}, 2);
-        add("IgnoredBlockReads", layout, {lost14, lost30, QStringLiteral("kind=noreply,regs=2-,on=all")}, 2);
-        add("RefusedBlockReads", layout,
-            {lost14, lost30, QStringLiteral("kind=exception,regs=2-,code=1,on=all")}, 2);
-    }
-    // Where no identifying read can be made: late replies in pairs and in runs of three, up to 2 s.
-    const QStringList refused{QStringLiteral("kind=exception,regs=2-,code=1,on=all")};
-    const QStringList ignored{QStringLiteral("kind=noreply,regs=2-,on=all")};
-    for (const auto& [first, second] : {std::pair{760, 300}, std::pair{300, 1500}, std::pair{2000, 2000}}) {
-        const std::string pair = "Late" + std::to_string(first) + "Then" + std::to_string(second);
-        add(pair, Layout::NoBlock, {late(first, 14), late(second, 15)}, 2);
-        add(pair + "Refusing", Layout::BlockOfTwelve,
-            refused + QStringList{late(first, 14), late(second, 15)}, 2);
-        add(pair + "Ignoring", Layout::BlockOfTwelve,
-            ignored + QStringList{late(first, 14), late(second, 15)}, 2);
-    }
-    for (const int ms : {300, 1000, 2000}) {
-        const QString run = QStringLiteral("kind=late,ms=%1,on=14,run=3").arg(ms);
-        add("ThreeLate" + std::to_string(ms), Layout::NoBlock, {run}, 3);
-        add("ThreeLate" + std::to_string(ms) + "Refusing", Layout::BlockOfTwelve, refused + QStringList{run},
-            3);
-    }
-    // A copy of the previous reply goes out as a request arrives, ahead of its own reply.
-    for (const Layout layout : {Layout::BlockOfTwelve, Layout::NoBlock})
-        add("CopiedReplies", layout,
-            {QStringLiteral("kind=copy,on=20"), QStringLiteral("kind=copy,on=30"),
-             QStringLiteral("kind=copy,on=40")},
-            3);
+    const std::vector<Wire> both{Wire::Paced, Wire::NoWireTime};
+    const std::vector<Wire> paced{Wire::Paced};
+    const QString lateSingle = QStringLiteral("kind=late,regs=1,ms=400,on=10");
+
+    // 1. Copies of the reply before, as a request arrives: at the fifth request, in a row after the
+    // port was opened again, and with the request's own reply 20 ms behind the copy.
+    add("CopyAtTheFifth", blocks, both, {QStringLiteral("kind=copy,on=5")}, 0);
+    add("CopiesAfterAReopen", blocks, both, {QStringLiteral("kind=copy,on=12-15")}, 0, 0, 10);
+    add("CopiesWithAGap", blocks, both, {QStringLiteral("kind=copy,ms=20,on=20"), QStringLiteral("kind=copy,ms=20,on=30")},
+        0);
+    // 2. Late replies: up to five seconds in one run, and one three seconds late with the next
+    // 300 ms late. A drive busy with a late reply answers nothing else meanwhile: each attempt until
+    // then costs its window, as a silent drive's does.
+    add("LateUpToFiveSeconds", blocks, both, {QStringLiteral("kind=late,ms=0-5000,pct=3")}, 100);
+    add("LateThreeSecondsThen300ms", blocks, paced,
+        {QStringLiteral("kind=late,ms=3100,on=20"), QStringLiteral("kind=late,ms=300,on=21")}, 16);
+    // 3. Replies to reads of several registers sent twice (by a repeater), 5 ms and 300 ms after,
+    // and a read of one register answered 400 ms late.
+    add("RepeatedAfter5ms", blocks, both, {QStringLiteral("kind=twice,regs=2-,ms=5"), lateSingle}, 2);
+    add("RepeatedAfter300ms", blocks, both, {QStringLiteral("kind=twice,regs=2-,ms=300"), lateSingle}, 4);
+    // 4. and 5. Block reads that turn slow, or stop being answered, after a few answered.
+    add("SlowBlockReads", blocks, paced, {QStringLiteral("kind=late,regs=2-,on=4-,ms=300-900"), lateSingle}, 6);
+    add("BlockReadsStopBeingAnswered", blocks, paced, {QStringLiteral("kind=noreply,regs=2-,on=6-"), lateSingle},
+        6);
+    // 6. A silent drive: one window per attempt.
+    add("SilentForTwentyRequests", blocks, paced, {QStringLiteral("kind=noreply,on=11-30")}, 21, 0, 0, 150);
+    // 7. A drive that never answers block reads, and answers a read of one register late.
+    add("IgnoredBlockReads", blocks, paced,
+        {QStringLiteral("kind=noreply,regs=2-"), QStringLiteral("kind=late,regs=1,on=3,ms=660")}, 4);
+    add("RefusedBlockReads", blocks, paced, {QStringLiteral("kind=exception,regs=2-,code=1"), lateSingle}, 4);
+    add("HeldBlockReads", blocks, paced, {QStringLiteral("kind=hold,regs=2-"), lateSingle}, 4);
+    add("ShortBlockReads", blocks, paced, {QStringLiteral("kind=short,regs=2-"), lateSingle}, 4);
+    add("LongBlockReads", blocks, paced, {QStringLiteral("kind=long,regs=2-"), lateSingle}, 4);
+    // 8. Damaged replies count as replies: each attempt costs its window at most.
+    add("DamagedReplies", blocks, paced, {QStringLiteral("kind=badcrc,on=11-20")}, 10, 0, 0, 150);
+    // 9. and 10. A lost reply, and a reply 2.3 s late with the next 300 ms late.
+    add("LostReply", blocks, both, {QStringLiteral("kind=noreply,on=10")}, 2);
+    add("Late2300msThen300ms", blocks, paced,
+        {QStringLiteral("kind=late,ms=2300,on=20"), QStringLiteral("kind=late,ms=300,on=21")}, 13);
+
+    // Where no block is known, late replies are waited out by time (the README states the limit):
+    // below the time the master waits, and beyond it.
+    const std::vector<Layout> none{Layout::NoBlock};
+    add("LateBelowTheWait", none, paced,
+        {QStringLiteral("kind=late,ms=2000,on=20"), QStringLiteral("kind=late,ms=300,on=21")}, 4);
+    add("CopyAtTheFifth", none, both, {QStringLiteral("kind=copy,on=5")}, 2, 1);
+    add("CopiesWithAGap", none, paced, {QStringLiteral("kind=copy,ms=20,on=20"), QStringLiteral("kind=copy,ms=20,on=30")},
+        4, 2);
     return drills;
 }
 
