@@ -4,6 +4,7 @@
 #include "RegisterMap.h"
 #include "drivelink/WireTiming.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -277,14 +278,17 @@ class RequestReader
 public:
     RequestReader(int fd, double silence) : fd_(fd), silence_(silence) {}
 
-    // The next frame and the time its first byte arrived. False when the line is gone.
+    // The next frame and the time its first byte arrived. False when the line is gone. A frame that
+    // came while the drive was busy counts as arrived when the drive turns to it, so that its reply
+    // follows the one before instead of leaving at once, unpaced.
     bool next(std::vector<uint8_t>& frame, double& firstByte)
     {
+        const double turnedTo = now();
         for (;;) {
             if (const size_t n = wholeRequest(); n > 0) {
                 frame.assign(pending_.begin(), pending_.begin() + static_cast<long>(n));
                 pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
-                firstByte = first_;
+                firstByte = std::max(first_, turnedTo);
                 first_ = now(); // any bytes behind it came with it
                 return true;
             }
@@ -294,7 +298,7 @@ public:
                 if (left <= 0) {
                     frame.swap(pending_);
                     pending_.clear();
-                    firstByte = first_;
+                    firstByte = std::max(first_, turnedTo);
                     return true;
                 }
                 timeoutMs = static_cast<int>(left * 1000.0) + 1;
