@@ -8,14 +8,18 @@
 // less the pause (a process that slept wakes up more slowly than one that did not).
 //
 // PacedReads: 500 reads with wire pacing at 9600 and 19200 baud, 8N1, of one register and of eight
-// in turn. Goal: at most 1.03 times the wire floor (15 characters of 10 bits and two frame silences
-// per read; no transmission delay).
+// in turn. Reported against two floors taken from the drive's log of the timed reads: the wire floor
+// of the frames actually sent and received (each request's 8 characters, each reply's own length, a
+// read of N registers 5 + 2N, and a frame silence after every frame; goal: at most 1.03 times it),
+// and the floor of as many requests if each were a read of one register (15 characters and two
+// frame silences each; aim: at most 1.06 times it). No transmission delay.
 //
 // FailureCost: 400 reads of eight registers in turn at 19200 baud, paced; every 25th request the
 // drive receives is not answered, or answered 400 ms late (after the reply window), by a drive that
 // queues what comes while it is busy and by one that ignores it. Reported: the mean time from the
 // end of a failed read to the end of the next read that took its value, with the wire time of one
 // exchange for scale.
+#include "DriveLog.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
@@ -24,6 +28,7 @@
 #include "drivelink/WireTiming.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -48,14 +53,16 @@ public:
     Answer ShowCommError(const QString&, Mode, int, const QString&) override { return Abort; }
 };
 
-// The simulated drive on a fresh pseudo-terminal.
+// The simulated drive on a fresh pseudo-terminal, logging what crosses the wire.
 class Simulator
 {
 public:
     explicit Simulator(const QStringList& options) : drive_(withMap(options)) {}
     QString path() const { return drive_.path(); }
+    WireTally wire() const { return TallyDriveLog(log()); }
 
 private:
+    QString log() const { return dir_.filePath(QStringLiteral("requests.log")); }
     QStringList withMap(const QStringList& options)
     {
         map_.open();
@@ -65,8 +72,10 @@ private:
                            .arg(valueOf(0x20 + i))
                            .toLatin1());
         map_.flush();
-        return QStringList{QStringLiteral("--map"), map_.fileName()} + options;
+        return QStringList{QStringLiteral("--map"), map_.fileName(), QStringLiteral("--log"), log()} +
+               options;
     }
+    QTemporaryDir dir_;
     QTemporaryFile map_;
     SimulatedDrive drive_;
 };
@@ -79,16 +88,18 @@ struct OurRun
     bool ok = false;
     double failureCost = 0; // mean seconds from a failed read's end to the next good read's end
     int failures = 0;
+    WireTally wire; // what crossed the wire during the timed reads
 };
 
-// `registers` read in turn from 0x20 on; every read must take its value unless faults are expected.
-OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1, bool faults = false)
+// `registers` read in turn from 0x20 on, one attempt each; every read must take its value unless
+// faults are expected.
+OurRun runOurs(const Simulator& sim, int baudIndex, int reads, int registers = 1, bool faults = false)
 {
     QtSerialLink link;
     NoDialog errors;
     ModbusMaster master(link, errors);
     CommSettings s;
-    PointAtSimulatedDrive(s, path, baudIndex);
+    PointAtSimulatedDrive(s, sim.path(), baudIndex);
     OurRun run;
     if (!OpenPortAtOnce(master, s))
         return run;
@@ -96,6 +107,7 @@ OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1,
     master.ReadDriveRegister(s, 0x20, value, QString(), 0); // settle the line before timing
     for (int reg = 0x20; reg < 0x20 + registers; ++reg)
         master.ReadDriveRegister(s, static_cast<uint16_t>(reg), value, QString(), 0);
+    const WireTally before = sim.wire();
     QElapsedTimer timer;
     timer.start();
     int good = 0;
@@ -121,8 +133,9 @@ OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1,
             failedAt = -1;
         }
     }
-    run.failureCost = run.failures > 0 ? static_cast<double>(cost) * 1e-9 / run.failures : 0;
     run.secondsPerRequest = static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads;
+    run.wire = sim.wire() - before;
+    run.failureCost = run.failures > 0 ? static_cast<double>(cost) * 1e-9 / run.failures : 0;
     std::vector<qint64> each(ends.size());
     std::adjacent_difference(ends.begin(), ends.end(), each.begin());
     std::nth_element(each.begin(), each.begin() + static_cast<long>(each.size() / 2), each.end());
@@ -173,7 +186,7 @@ void LinkRequests(benchmark::State& state)
         double theirsPaused = 0;
         {
             Simulator sim({});
-            ours = runOurs(sim.path(), BaudIndex, Reads);
+            ours = runOurs(sim, BaudIndex, Reads);
         }
         {
             Simulator sim({});
@@ -204,19 +217,26 @@ void PacedReads(benchmark::State& state)
     const int baudIndex = static_cast<int>(state.range(0));
     const int registers = static_cast<int>(state.range(1));
     const int baud = ModbusMaster::BaudRate(baudIndex);
+    const int bits = WireTiming::CharacterBits(false, 1);
     for (auto _ : state) {
         Simulator sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(baud)});
-        const OurRun ours = runOurs(sim.path(), baudIndex, Reads, registers);
+        const OurRun ours = runOurs(sim, baudIndex, Reads, registers);
         if (!ours.ok)
             state.SkipWithError("a read failed");
-        const double floor = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
+        const double floor = ours.wire.floorSeconds(baud, bits) / Reads;
+        const double single = ours.wire.singleRegisterFloorSeconds(baud, bits) / Reads;
         state.SetIterationTime(ours.secondsPerRequest * Reads);
         state.counters["baud"] = baud;
         state.counters["registers"] = registers;
+        state.counters["requests_per_read"] = static_cast<double>(ours.wire.requests) / Reads;
+        state.counters["registers_per_request"] =
+            ours.wire.reads > 0 ? static_cast<double>(ours.wire.registersRead) / ours.wire.reads : 0;
         state.counters["ms_per_read"] = ours.secondsPerRequest * 1e3;
         state.counters["median_ms_per_read"] = ours.medianSeconds * 1e3;
         state.counters["floor_ms_per_read"] = floor * 1e3;
+        state.counters["single_floor_ms_per_read"] = single * 1e3;
         state.counters["ratio_to_floor"] = ours.secondsPerRequest / floor;
+        state.counters["ratio_to_single_floor"] = ours.secondsPerRequest / single;
     }
 }
 BENCHMARK(PacedReads)
@@ -243,7 +263,7 @@ void FailureCost(benchmark::State& state)
                        .arg(on);
     for (auto _ : state) {
         Simulator sim(options);
-        const OurRun ours = runOurs(sim.path(), BaudIndex, Reads, Registers, true);
+        const OurRun ours = runOurs(sim, BaudIndex, Reads, Registers, true);
         if (!ours.ok || ours.failures == 0)
             state.SkipWithError("a value from another request, or no failure");
         const double exchange = WireTiming::ExchangeFloorSeconds(19200, WireTiming::CharacterBits(false, 1));
