@@ -247,6 +247,17 @@ def figures(res):
 
         return compute
 
+    def failed_attempt_cost(arg, what):
+        def compute():
+            name = f"FailureCost/{arg}"
+            ours = res.counter("link_bench", name, "ms_per_failed_attempt")
+            attempts = res.counter("link_bench", name, "failed_attempts")
+            budget = failure_budget(name)
+            return (f"{ours:.1f} ms per failed attempt ({attempts:.0f} attempts, {what})",
+                    f"{budget:.1f} ms: one reply window and two exchanges", ours / budget)
+
+        return compute
+
     yield row("Cost of one failed read, no reply, paced 19200 baud", failure_cost("0/0", "no reply"), at_most(1))
     yield row("Cost of one failed read, reply 400 ms late, paced 19200 baud",
               failure_cost("1/0", "reply 400 ms late"), at_most(1))
@@ -254,6 +265,10 @@ def figures(res):
               failure_cost("0/1", "no reply"), at_most(1))
     yield row("Cost of one failed read, reply 400 ms late, drive ignoring what comes while busy",
               failure_cost("1/1", "reply 400 ms late"), at_most(1))
+    yield row("Cost of one failed attempt, silent drive, paced 19200 baud",
+              failed_attempt_cost("2/0", "no reply in two runs of ten requests"), at_most(1))
+    yield row("Cost of one failed attempt, every reply damaged, paced 19200 baud",
+              failed_attempt_cost("3/0", "a bad CRC on two runs of ten replies"), at_most(1))
 
     # Transfers.
     def read_all(floor_counter="floor_s", what="wire floor of the frames sent"):
