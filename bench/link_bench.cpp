@@ -8,14 +8,20 @@
 // less the pause (a process that slept wakes up more slowly than one that did not).
 //
 // PacedReads: 500 reads with wire pacing at 9600 and 19200 baud, 8N1, of one register and of eight
-// in turn. Goal: at most 1.03 times the wire floor (15 characters of 10 bits and two frame silences
-// per read; no transmission delay).
+// in turn. Reported against two floors taken from the drive's log of the timed reads: the wire floor
+// of the frames actually sent and received (each request's 8 characters, each reply's own length, a
+// read of N registers 5 + 2N, and a frame silence after every frame; goal: at most 1.03 times it),
+// and the floor of as many requests if each were a read of one register (15 characters and two
+// frame silences each; aim: at most 1.06 times it). No transmission delay.
 //
-// FailureCost: 400 reads of eight registers in turn at 19200 baud, paced; every 25th request the
-// drive receives is not answered, or answered 400 ms late (after the reply window), by a drive that
-// queues what comes while it is busy and by one that ignores it. Reported: the mean time from the
-// end of a failed read to the end of the next read that took its value, with the wire time of one
-// exchange for scale.
+// FailureCost: reads of eight registers in turn at 19200 baud, paced, by a drive that queues what
+// comes while it is busy and by one that ignores it. Rows 0 and 1: every 25th request of 400 is not
+// answered, or answered 400 ms late (after the reply window); reported: the mean time from the end
+// of a failed read to the end of the next read that took its value. Rows 2 and 3: 200 reads with two
+// phases of ten requests in which the drive answers none (a silent drive), or damages every reply
+// (its CRC); reported: the mean time of a failed attempt (one read, no resend), from the end of the
+// read before it to its own end. All with the wire time of one exchange for scale.
+#include "DriveLog.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "drivelink/CommError.h"
@@ -24,6 +30,7 @@
 #include "drivelink/WireTiming.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -48,14 +55,16 @@ public:
     Answer ShowCommError(const QString&, Mode, int, const QString&) override { return Abort; }
 };
 
-// The simulated drive on a fresh pseudo-terminal.
+// The simulated drive on a fresh pseudo-terminal, logging what crosses the wire.
 class Simulator
 {
 public:
     explicit Simulator(const QStringList& options) : drive_(withMap(options)) {}
     QString path() const { return drive_.path(); }
+    WireTally wire() const { return TallyDriveLog(log()); }
 
 private:
+    QString log() const { return dir_.filePath(QStringLiteral("requests.log")); }
     QStringList withMap(const QStringList& options)
     {
         map_.open();
@@ -65,8 +74,10 @@ private:
                            .arg(valueOf(0x20 + i))
                            .toLatin1());
         map_.flush();
-        return QStringList{QStringLiteral("--map"), map_.fileName()} + options;
+        return QStringList{QStringLiteral("--map"), map_.fileName(), QStringLiteral("--log"), log()} +
+               options;
     }
+    QTemporaryDir dir_;
     QTemporaryFile map_;
     SimulatedDrive drive_;
 };
@@ -79,16 +90,20 @@ struct OurRun
     bool ok = false;
     double failureCost = 0; // mean seconds from a failed read's end to the next good read's end
     int failures = 0;
+    double failedAttemptCost = 0; // mean seconds of a failed read, from the end of the one before
+    int failedAttempts = 0;
+    WireTally wire; // what crossed the wire during the timed reads
 };
 
-// `registers` read in turn from 0x20 on; every read must take its value unless faults are expected.
-OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1, bool faults = false)
+// `registers` read in turn from 0x20 on, one attempt each; every read must take its value unless
+// faults are expected.
+OurRun runOurs(const Simulator& sim, int baudIndex, int reads, int registers = 1, bool faults = false)
 {
     QtSerialLink link;
     NoDialog errors;
     ModbusMaster master(link, errors);
     CommSettings s;
-    PointAtSimulatedDrive(s, path, baudIndex);
+    PointAtSimulatedDrive(s, sim.path(), baudIndex);
     OurRun run;
     if (!OpenPortAtOnce(master, s))
         return run;
@@ -96,6 +111,7 @@ OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1,
     master.ReadDriveRegister(s, 0x20, value, QString(), 0); // settle the line before timing
     for (int reg = 0x20; reg < 0x20 + registers; ++reg)
         master.ReadDriveRegister(s, static_cast<uint16_t>(reg), value, QString(), 0);
+    const WireTally before = sim.wire();
     QElapsedTimer timer;
     timer.start();
     int good = 0;
@@ -103,6 +119,7 @@ OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1,
     ends.reserve(static_cast<size_t>(reads));
     qint64 failedAt = -1;
     qint64 cost = 0;
+    qint64 attemptsCost = 0;
     for (int i = 0; i < reads; ++i) {
         const int reg = 0x20 + i % registers;
         const bool ok =
@@ -112,7 +129,12 @@ OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1,
             return run; // a value from another request: nothing here counts
         }
         good += ok;
+        const qint64 begun = ends.empty() ? 0 : ends.back();
         ends.push_back(timer.nsecsElapsed());
+        if (!ok) {
+            attemptsCost += ends.back() - begun;
+            ++run.failedAttempts;
+        }
         if (!ok && failedAt < 0)
             failedAt = ends.back();
         if (ok && failedAt >= 0) {
@@ -121,8 +143,11 @@ OurRun runOurs(const QString& path, int baudIndex, int reads, int registers = 1,
             failedAt = -1;
         }
     }
-    run.failureCost = run.failures > 0 ? static_cast<double>(cost) * 1e-9 / run.failures : 0;
     run.secondsPerRequest = static_cast<double>(timer.nsecsElapsed()) * 1e-9 / reads;
+    run.wire = sim.wire() - before;
+    run.failureCost = run.failures > 0 ? static_cast<double>(cost) * 1e-9 / run.failures : 0;
+    run.failedAttemptCost =
+        run.failedAttempts > 0 ? static_cast<double>(attemptsCost) * 1e-9 / run.failedAttempts : 0;
     std::vector<qint64> each(ends.size());
     std::adjacent_difference(ends.begin(), ends.end(), each.begin());
     std::nth_element(each.begin(), each.begin() + static_cast<long>(each.size() / 2), each.end());
@@ -173,7 +198,7 @@ void LinkRequests(benchmark::State& state)
         double theirsPaused = 0;
         {
             Simulator sim({});
-            ours = runOurs(sim.path(), BaudIndex, Reads);
+            ours = runOurs(sim, BaudIndex, Reads);
         }
         {
             Simulator sim({});
@@ -204,19 +229,26 @@ void PacedReads(benchmark::State& state)
     const int baudIndex = static_cast<int>(state.range(0));
     const int registers = static_cast<int>(state.range(1));
     const int baud = ModbusMaster::BaudRate(baudIndex);
+    const int bits = WireTiming::CharacterBits(false, 1);
     for (auto _ : state) {
         Simulator sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(baud)});
-        const OurRun ours = runOurs(sim.path(), baudIndex, Reads, registers);
+        const OurRun ours = runOurs(sim, baudIndex, Reads, registers);
         if (!ours.ok)
             state.SkipWithError("a read failed");
-        const double floor = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
+        const double floor = ours.wire.floorSeconds(baud, bits) / Reads;
+        const double single = ours.wire.singleRegisterFloorSeconds(baud, bits) / Reads;
         state.SetIterationTime(ours.secondsPerRequest * Reads);
         state.counters["baud"] = baud;
         state.counters["registers"] = registers;
+        state.counters["requests_per_read"] = static_cast<double>(ours.wire.requests) / Reads;
+        state.counters["registers_per_request"] =
+            ours.wire.reads > 0 ? static_cast<double>(ours.wire.registersRead) / ours.wire.reads : 0;
         state.counters["ms_per_read"] = ours.secondsPerRequest * 1e3;
         state.counters["median_ms_per_read"] = ours.medianSeconds * 1e3;
         state.counters["floor_ms_per_read"] = floor * 1e3;
+        state.counters["single_floor_ms_per_read"] = single * 1e3;
         state.counters["ratio_to_floor"] = ours.secondsPerRequest / floor;
+        state.counters["ratio_to_single_floor"] = ours.secondsPerRequest / single;
     }
 }
 BENCHMARK(PacedReads)
@@ -227,31 +259,53 @@ BENCHMARK(PacedReads)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The faults of FailureCost's rows, by its first argument.
+enum class Failure
+{
+    NoReply = 0,
+    Late = 1,
+    Silent = 2,
+    Damaged = 3,
+};
+
 void FailureCost(benchmark::State& state)
 {
-    constexpr int Reads = 400;
     constexpr int BaudIndex = 3;
-    const bool lateReplies = state.range(0) == 1;
+    const auto failure = static_cast<Failure>(state.range(0));
     const bool dropping = state.range(1) == 1;
+    const bool phases = failure == Failure::Silent || failure == Failure::Damaged;
+    const int reads = phases ? 200 : 400;
     QStringList options{QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("19200")};
     if (dropping)
         options << QStringLiteral("--drop-while-busy");
-    for (int on = 25; on < Reads; on += 25)
-        options << QStringLiteral("--fault")
-                << (lateReplies ? QStringLiteral("kind=late,ms=400,on=%1")
-                                : QStringLiteral("kind=noreply,on=%1"))
-                       .arg(on);
+    if (phases) {
+        // Two phases of ten requests, with normal reads before, between and after them: the second
+        // shows what the first left behind.
+        const QString kind =
+            failure == Failure::Silent ? QStringLiteral("noreply") : QStringLiteral("badcrc");
+        for (const int first : {61, 161})
+            options << QStringLiteral("--fault")
+                    << QStringLiteral("kind=%1,on=%2-%3").arg(kind).arg(first).arg(first + 9);
+    } else {
+        for (int on = 25; on < reads; on += 25)
+            options << QStringLiteral("--fault")
+                    << (failure == Failure::Late ? QStringLiteral("kind=late,ms=400,on=%1")
+                                                 : QStringLiteral("kind=noreply,on=%1"))
+                           .arg(on);
+    }
     for (auto _ : state) {
         Simulator sim(options);
-        const OurRun ours = runOurs(sim.path(), BaudIndex, Reads, Registers, true);
+        const OurRun ours = runOurs(sim, BaudIndex, reads, Registers, true);
         if (!ours.ok || ours.failures == 0)
             state.SkipWithError("a value from another request, or no failure");
         const double exchange = WireTiming::ExchangeFloorSeconds(19200, WireTiming::CharacterBits(false, 1));
-        state.SetIterationTime(ours.secondsPerRequest * Reads);
-        state.counters["late_ms"] = lateReplies ? 400 : 0;
+        state.SetIterationTime(ours.secondsPerRequest * reads);
+        state.counters["late_ms"] = failure == Failure::Late ? 400 : 0;
         state.counters["dropping"] = dropping ? 1 : 0;
         state.counters["failures"] = ours.failures;
         state.counters["ms_from_failure_to_next_good_read"] = ours.failureCost * 1e3;
+        state.counters["failed_attempts"] = ours.failedAttempts;
+        state.counters["ms_per_failed_attempt"] = ours.failedAttemptCost * 1e3;
         state.counters["exchange_floor_ms"] = exchange * 1e3;
     }
 }
@@ -260,6 +314,8 @@ BENCHMARK(FailureCost)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({3, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -3,9 +3,13 @@
 //
 // MonitorPanelLoop: four meters, 25 passes. StatusPanelPass: the status panel's full pass (the main
 // lamps, every I/O row, eight signals and every fault row), 10 passes. Reported: the time per pass
-// against the wire floor of the requests the pass made (15 characters of 10 bits and two frame
-// silences per read; no transmission delay). Goal: at most 1.05 times it.
+// against two floors taken from the drive's log of the passes: the wire floor of the frames actually
+// sent and received (each request's 8 characters, each reply's own length, and a frame silence after
+// every frame; goal: at most 1.03 times it), and the floor of as many requests if each were a read of
+// one register (15 characters of 10 bits and two frame silences each; aim: at most 1.06 times it).
+// No transmission delay.
 #include "ConsoleAnswers.h"
+#include "DriveLog.h"
 #include "PollingRig.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
@@ -21,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -50,19 +53,8 @@ public:
 
     Drive_Prm_Array& record() { return project.record(1); }
     QString log() const { return drive.file(QStringLiteral("requests.log")); }
-    int requests() const
-    {
-        QFile f(log());
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return static_cast<int>(f.readAll().count(" REQ "));
-    }
+    WireTally wire() const { return TallyDriveLog(log()); }
     std::vector<int> firstSignals(size_t n) { return drive.firstSignals(n); }
-    static double floorPerRead()
-    {
-        return WireTiming::ExchangeFloorSeconds(ModbusMaster::BaudRate(BaudIndex),
-                                                WireTiming::CharacterBits(false, 1));
-    }
 
     const char* error = nullptr;
     ConsolePrompter quiet_;
@@ -83,12 +75,14 @@ template <typename Core>
 void timeLoop(benchmark::State& state, PacedDrive& drive, Core& core, int& passes, int wanted,
               const std::function<bool()>& start)
 {
+    const int baud = ModbusMaster::BaudRate(BaudIndex);
+    const int bits = WireTiming::CharacterBits(false, 1);
     for (auto _ : state) {
         passes = 0;
-        int before = 0;
+        WireTally before;
         QElapsedTimer timer;
         QObject::connect(&core.loop(), &PollingLoop::loopStarted, &core, [&] {
-            before = drive.requests();
+            before = drive.wire();
             timer.start();
         });
         if (!start()) {
@@ -99,14 +93,17 @@ void timeLoop(benchmark::State& state, PacedDrive& drive, Core& core, int& passe
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
         QObject::disconnect(&core.loop(), &PollingLoop::loopStarted, &core, nullptr);
-        const int requests = drive.requests() - before;
-        const double floor = requests * PacedDrive::floorPerRead();
+        const WireTally wire = drive.wire() - before;
+        const double floor = wire.floorSeconds(baud, bits);
+        const double single = wire.singleRegisterFloorSeconds(baud, bits);
         state.SetIterationTime(seconds);
         state.counters["passes"] = wanted;
-        state.counters["requests_per_pass"] = static_cast<double>(requests) / wanted;
+        state.counters["requests_per_pass"] = static_cast<double>(wire.requests) / wanted;
         state.counters["ms_per_pass"] = seconds * 1e3 / wanted;
         state.counters["floor_ms_per_pass"] = floor * 1e3 / wanted;
+        state.counters["single_floor_ms_per_pass"] = single * 1e3 / wanted;
         state.counters["ratio_to_floor"] = seconds / floor;
+        state.counters["ratio_to_single_floor"] = seconds / single;
     }
 }
 

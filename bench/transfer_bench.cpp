@@ -1,8 +1,12 @@
 // Read-all of the standard database's first drive from the simulated drive with wire pacing at
 // 19200 baud: identification, run through the real serial link, and the values applied to the
-// project. Reported: the time against the wire floor of the requests made (15 characters of 10 bits
-// and two frame silences per read, 8N1; no transmission delay). Goal: at most 1.03 times it.
+// project. Reported against two floors taken from the drive's log of the run: the wire floor of the
+// frames actually sent and received (each request's 8 characters, each reply's own length, and a
+// frame silence after every frame, 8N1; goal: at most 1.03 times it), and the floor of as many
+// requests if each were a read of one register (15 characters and two frame silences each; aim: at
+// most 1.06 times it). No transmission delay.
 #include "ConsoleAnswers.h"
+#include "DriveLog.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DatabaseRecord.h"
@@ -48,7 +52,7 @@ public:
     bool Abort_Requested() const override { return false; }
 };
 
-// The simulated drive of a database, paced at a baud rate; its request log counts the requests.
+// The simulated drive of a database, paced at a baud rate; its log tells what crossed the wire.
 class Simulator
 {
 public:
@@ -57,13 +61,7 @@ public:
                              QString::number(baud), QStringLiteral("--pace"), QStringLiteral("--log"), log})
     {}
     QString path() const { return drive_.path(); }
-    int requests() const
-    {
-        QFile f(log_);
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return static_cast<int>(f.readAll().count(" REQ "));
-    }
+    WireTally wire() const { return TallyDriveLog(log_); }
 
 private:
     QString log_;
@@ -107,21 +105,27 @@ void ReadAllPaced(benchmark::State& state)
     ParameterTransfers transfers(project, drives, master, registers, status, quiet, changes);
     OpenPortAtOnce(master, s);
 
-    const double floorPerRead = WireTiming::ExchangeFloorSeconds(baud, WireTiming::CharacterBits(false, 1));
+    const int bits = WireTiming::CharacterBits(false, 1);
     for (auto _ : state) {
-        const int before = sim.requests();
+        const WireTally before = sim.wire();
         QElapsedTimer timer;
         timer.start();
         const bool ok = transfers.ReadAllParameters(1, 0);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-        const int requests = sim.requests() - before;
+        const WireTally wire = sim.wire() - before;
         if (!ok)
             state.SkipWithError("read-all failed");
+        const double floor = wire.floorSeconds(baud, bits);
+        const double single = wire.singleRegisterFloorSeconds(baud, bits);
         state.SetIterationTime(seconds);
         state.counters["parameters"] = static_cast<double>(ParameterTransfers::ReadableParameters(d).size());
-        state.counters["requests"] = requests;
-        state.counters["floor_s"] = requests * floorPerRead;
-        state.counters["ratio_to_floor"] = seconds / (requests * floorPerRead);
+        state.counters["requests"] = static_cast<double>(wire.requests);
+        state.counters["registers_per_read_request"] =
+            wire.reads > 0 ? static_cast<double>(wire.registersRead) / static_cast<double>(wire.reads) : 0;
+        state.counters["floor_s"] = floor;
+        state.counters["single_floor_s"] = single;
+        state.counters["ratio_to_floor"] = seconds / floor;
+        state.counters["ratio_to_single_floor"] = seconds / single;
     }
     master.CloseDrivePort();
     drives.CloseDriveDatabase();

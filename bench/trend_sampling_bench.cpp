@@ -1,7 +1,11 @@
 // The trend sampler against the simulated drive paced at 19200 baud (8N1): six moving monitors,
 // recording on (every pass written to a temporary recording), no trigger. Reported: time per pass
-// and the wire floor of its six read requests in the same run; goal: at most 1.05 times the floor.
+// against two floors taken from the drive's log of the timed passes: the wire floor of the frames
+// actually sent and received (each request's 8 characters, each reply's own length, and a frame
+// silence after every frame; goal: at most 1.03 times it), and the floor of as many requests if each
+// were a read of one register (15 characters and two frame silences each; aim: at most 1.06 times it).
 #include "ConsoleAnswers.h"
+#include "DriveLog.h"
 #include "QtBenchmarkMain.h"
 #include "SimulatedDrive.h"
 #include "datamodel/DriveNetwork.h"
@@ -81,8 +85,10 @@ void SampledPasses(benchmark::State& state)
                       .arg(100 * i)
                       .toLatin1());
     map.flush();
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("requests.log"));
     SimulatedDrive drive({QStringLiteral("--map"), map.fileName(), QStringLiteral("--pace"),
-                          QStringLiteral("--baud"), QStringLiteral("19200")});
+                          QStringLiteral("--baud"), QStringLiteral("19200"), QStringLiteral("--log"), log});
 
     QtSerialLink link;
     NoDialog errors;
@@ -127,20 +133,27 @@ void SampledPasses(benchmark::State& state)
     run.monitors = {1, 2, 3, 4, 5, 6};
     run.recording = true;
 
-    const double floor = 6 * WireTiming::ExchangeFloorSeconds(19200, WireTiming::CharacterBits(false, 1));
+    const int bits = WireTiming::CharacterBits(false, 1);
     for (auto _ : state) {
         sampler.start(run);
         sampler.runPass(); // settle the line before timing
+        const WireTally before = TallyDriveLog(log);
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < Passes; ++i)
             sampler.runPass();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const WireTally wire = TallyDriveLog(log) - before;
+        const double floor = wire.floorSeconds(19200, bits);
+        const double single = wire.singleRegisterFloorSeconds(19200, bits);
         state.SetIterationTime(seconds);
         state.counters["passes_per_second"] = Passes / seconds;
+        state.counters["requests_per_pass"] = static_cast<double>(wire.requests) / Passes;
         state.counters["ms_per_pass"] = seconds / Passes * 1e3;
-        state.counters["floor_ms_per_pass"] = floor * 1e3;
-        state.counters["ratio_to_floor"] = seconds / Passes / floor;
+        state.counters["floor_ms_per_pass"] = floor * 1e3 / Passes;
+        state.counters["single_floor_ms_per_pass"] = single * 1e3 / Passes;
+        state.counters["ratio_to_floor"] = seconds / floor;
+        state.counters["ratio_to_single_floor"] = seconds / single;
     }
     recording.Close_Trend_Record_File();
     if (writer.written < Passes || chart.staleReads > 0)

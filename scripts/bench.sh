@@ -46,8 +46,9 @@ for source in bench/*_bench.cpp; do
   fi
   echo "bench: $name" >&2
   # One at a time, so that no benchmark competes with another for the processor or the
-  # pseudo-terminals; each gets at most four minutes. The table takes the median of the repetitions.
-  if ! timeout 240 "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
+  # pseudo-terminals; each gets at most eight minutes (the link benchmark's failure rows wait out reply
+  # windows). The table takes the median of the repetitions.
+  if ! timeout 480 "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
     --benchmark_repetitions="$repetitions" >"$results/$name.txt" 2>&1; then
     failed+=("$name")
     tail -n 20 "$results/$name.txt" >&2

@@ -203,32 +203,57 @@ def figures(res):
     # What waking up after the kept silence costs: libmodbus's master sleeping as long between requests.
     yield row("Master overhead per read, against libmodbus pausing as long", master_after_pause)
 
-    def paced(arg):
+    # Paced reads have two floors, both from the simulated drive's log of the timed requests: the wire
+    # floor of the frames actually sent and received (a read of N registers has a reply of 5 + 2N
+    # characters), and the floor of as many requests if each were a read of one register (15
+    # characters and two frame silences each), which shows what reading more than one register costs.
+    def paced(arg, floor_counter="floor_ms_per_read", what="wire floor of the frames sent"):
         def compute():
             name = f"PacedReads/{arg}"
             ours = res.counter("link_bench", name, "ms_per_read")
-            floor = res.counter("link_bench", name, "floor_ms_per_read")
+            floor = res.counter("link_bench", name, floor_counter)
             try:  # the typical read beside the mean, which the odd stall of a busy machine drives up
                 median = res.counter("link_bench", name, "median_ms_per_read")
                 typical = f" (median {median:.3f}, {median / floor:.3f} x floor)"
             except Missing:
                 typical = ""
-            return (f"{ours:.3f} ms/read{typical}", f"{floor:.3f} ms/read wire floor", ours / floor)
+            return (f"{ours:.3f} ms/read{typical}", f"{floor:.3f} ms/read {what}", ours / floor)
 
         return compute
 
+    def paced_single(arg):
+        return paced(arg, "single_floor_ms_per_read", "floor of single-register reads")
+
     yield row("500 paced reads, 9600 baud", paced("2/1"), at_most(1.03))
+    yield row("500 paced reads, 9600 baud, against single-register reads", paced_single("2/1"), at_most(1.06))
     yield row("500 paced reads, 19200 baud", paced("3/1"), at_most(1.03))
+    yield row("500 paced reads, 19200 baud, against single-register reads", paced_single("3/1"), at_most(1.06))
     yield row("500 paced reads of 8 registers in turn, 19200 baud", paced("3/8"), at_most(1.03))
+    yield row("500 paced reads of 8 registers in turn, 19200 baud, against single-register reads",
+              paced_single("3/8"), at_most(1.06))
+
+    # One reply window (250 ms) and two exchanges on the wire.
+    def failure_budget(name):
+        exchange = res.counter("link_bench", name, "exchange_floor_ms")
+        return 250 + 2 * exchange
 
     def failure_cost(arg, what):
         def compute():
             name = f"FailureCost/{arg}"
             ours = res.counter("link_bench", name, "ms_from_failure_to_next_good_read")
-            exchange = res.counter("link_bench", name, "exchange_floor_ms")
-            # One reply window (250 ms) and two exchanges on the wire.
-            budget = 250 + 2 * exchange
+            budget = failure_budget(name)
             return (f"{ours:.1f} ms from the failed read to the next good one ({what})",
+                    f"{budget:.1f} ms: one reply window and two exchanges", ours / budget)
+
+        return compute
+
+    def failed_attempt_cost(arg, what):
+        def compute():
+            name = f"FailureCost/{arg}"
+            ours = res.counter("link_bench", name, "ms_per_failed_attempt")
+            attempts = res.counter("link_bench", name, "failed_attempts")
+            budget = failure_budget(name)
+            return (f"{ours:.1f} ms per failed attempt ({attempts:.0f} attempts, {what})",
                     f"{budget:.1f} ms: one reply window and two exchanges", ours / budget)
 
         return compute
@@ -240,28 +265,44 @@ def figures(res):
               failure_cost("0/1", "no reply"), at_most(1))
     yield row("Cost of one failed read, reply 400 ms late, drive ignoring what comes while busy",
               failure_cost("1/1", "reply 400 ms late"), at_most(1))
+    yield row("Cost of one failed attempt, silent drive, paced 19200 baud",
+              failed_attempt_cost("2/0", "no reply in two runs of ten requests"), at_most(1))
+    yield row("Cost of one failed attempt, every reply damaged, paced 19200 baud",
+              failed_attempt_cost("3/0", "a bad CRC on two runs of ten replies"), at_most(1))
 
     # Transfers.
-    def read_all():
-        ms = res.ms("transfer_bench", "ReadAllPaced")
-        floor = res.counter("transfer_bench", "ReadAllPaced", "floor_s") * 1e3
-        requests = res.counter("transfer_bench", "ReadAllPaced", "requests")
-        return (f"{ms:.0f} ms ({requests:.0f} requests)", f"{floor:.0f} ms wire floor", ms / floor)
-
-    yield row("Read-all of the standard database, paced 19200 baud", read_all, at_most(1.03))
-
-    # Monitoring windows.
-    def polling(name):
+    def read_all(floor_counter="floor_s", what="wire floor of the frames sent"):
         def compute():
-            ours = res.counter("monitor_poll_bench", name, "ms_per_pass")
-            floor = res.counter("monitor_poll_bench", name, "floor_ms_per_pass")
-            requests = res.counter("monitor_poll_bench", name, "requests_per_pass")
-            return (f"{ours:.1f} ms/pass ({requests:.0f} requests)", f"{floor:.1f} ms/pass wire floor", ours / floor)
+            ms = res.ms("transfer_bench", "ReadAllPaced")
+            floor = res.counter("transfer_bench", "ReadAllPaced", floor_counter) * 1e3
+            requests = res.counter("transfer_bench", "ReadAllPaced", "requests")
+            return (f"{ms:.0f} ms ({requests:.0f} requests)", f"{floor:.0f} ms {what}", ms / floor)
 
         return compute
 
-    yield row("Monitor panel loop, 4 meters, paced 19200 baud", polling("MonitorPanelLoop"), at_most(1.05))
-    yield row("Status panel full pass, paced 19200 baud", polling("StatusPanelPass"), at_most(1.05))
+    yield row("Read-all of the standard database, paced 19200 baud", read_all(), at_most(1.03))
+    yield row("Read-all of the standard database, paced 19200 baud, against single-register reads",
+              read_all("single_floor_s", "floor of single-register reads"), at_most(1.06))
+
+    # Monitoring windows.
+    def polling(name, floor_counter="floor_ms_per_pass", what="wire floor of the frames sent"):
+        def compute():
+            ours = res.counter("monitor_poll_bench", name, "ms_per_pass")
+            floor = res.counter("monitor_poll_bench", name, floor_counter)
+            requests = res.counter("monitor_poll_bench", name, "requests_per_pass")
+            return (f"{ours:.1f} ms/pass ({requests:.0f} requests)", f"{floor:.1f} ms/pass {what}", ours / floor)
+
+        return compute
+
+    def polling_single(name):
+        return polling(name, "single_floor_ms_per_pass", "floor of single-register reads")
+
+    yield row("Monitor panel loop, 4 meters, paced 19200 baud", polling("MonitorPanelLoop"), at_most(1.03))
+    yield row("Monitor panel loop, 4 meters, paced 19200 baud, against single-register reads",
+              polling_single("MonitorPanelLoop"), at_most(1.06))
+    yield row("Status panel full pass, paced 19200 baud", polling("StatusPanelPass"), at_most(1.03))
+    yield row("Status panel full pass, paced 19200 baud, against single-register reads",
+              polling_single("StatusPanelPass"), at_most(1.06))
 
     # Trend files.
     def trend_load():
@@ -278,13 +319,20 @@ def figures(res):
 
     yield row("Trend recording save, 50000 records", trend_save, at_most(1.3))
 
-    def trend_sampling():
-        ours = res.counter("trend_sampling_bench", "SampledPasses", "ms_per_pass")
-        floor = res.counter("trend_sampling_bench", "SampledPasses", "floor_ms_per_pass")
-        rate = res.counter("trend_sampling_bench", "SampledPasses", "passes_per_second")
-        return (f"{ours:.2f} ms/pass ({rate:.1f} passes/s)", f"{floor:.2f} ms wire floor of 6 reads", ours / floor)
+    def trend_sampling(floor_counter="floor_ms_per_pass", what="wire floor of the frames sent"):
+        def compute():
+            ours = res.counter("trend_sampling_bench", "SampledPasses", "ms_per_pass")
+            floor = res.counter("trend_sampling_bench", "SampledPasses", floor_counter)
+            rate = res.counter("trend_sampling_bench", "SampledPasses", "passes_per_second")
+            requests = res.counter("trend_sampling_bench", "SampledPasses", "requests_per_pass")
+            return (f"{ours:.2f} ms/pass ({rate:.1f} passes/s, {requests:.0f} requests)",
+                    f"{floor:.2f} ms/pass {what}", ours / floor)
 
-    yield row("Trend sampling, 6 monitors, recording on, paced 19200 baud", trend_sampling, at_most(1.05))
+        return compute
+
+    yield row("Trend sampling, 6 monitors, recording on, paced 19200 baud", trend_sampling(), at_most(1.03))
+    yield row("Trend sampling, 6 monitors, recording on, paced 19200 baud, against single-register reads",
+              trend_sampling("single_floor_ms_per_pass", "floor of single-register reads"), at_most(1.06))
 
     def trend_chart():
         ours = res.ms("trend_chart_bench", "StripChartRedraw")

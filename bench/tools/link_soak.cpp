@@ -3,16 +3,19 @@
 // can meet. Every register of the drive holds a value of its own, and every value a loop takes is
 // checked against the register it was read from. Run by hand; it is neither a benchmark nor a test:
 //
-//   link_soak [--minutes 15] [--percent 5] [--late 740] [--pairs] [--phase 60] [--seed 1]
-//             [--drop-while-busy] [--refuse-block-reads]
+//   link_soak [--minutes 15] [--percent 5] [--late 740] [--pairs] [--silent 10] [--phase 60]
+//             [--seed 1] [--drop-while-busy] [--refuse-block-reads]
 //
-// --percent is the share of requests that meet a fault, spread evenly over the kinds; delays and
-// the gaps of split replies are drawn from 0 to --late milliseconds, and with --pairs a delayed
-// reply is followed by another delayed one; --phase is the time each loop
-// runs before the next one takes over; --refuse-block-reads makes the drive answer every read of
-// several registers with an exception, so that no identifying read finds the master's place. It
-// prints, per loop and in all, the requests, the faults the
-// drive injected, the reads, those that failed, the values taken from another request, and the
+// --percent is the share of requests that meet a fault, spread evenly over the kinds: those of a
+// single reply, a copy of the previous reply ahead of the reply, the reply to a read of several
+// registers sent again (as a repeater would), and silent phases, in which the drive answers none of
+// --silent requests in a row (0: none). Delays, the gaps of split replies and the time after which
+// a reply is sent again are drawn from 0 (5 for a repeat) to --late milliseconds, and with --pairs a
+// delayed reply is followed by another delayed one; --phase is the time each loop runs before the
+// next one takes over; --refuse-block-reads makes the drive answer every read of several registers
+// with an exception, so that no identifying read finds the master's place. It prints, per loop and
+// in all, the requests, the faults the drive injected (a request of a silent phase counts as one
+// noreply), the reads, those that failed, the values taken from another request, and the
 // recoveries (a failed read followed by one that took its own value), with the longest run of failed
 // reads, and how often the master had to wait out late replies by time. The exit status is 1 when
 // any value was taken from another request.
@@ -202,6 +205,7 @@ int main(int argc, char** argv)
     double percent = 5;
     int lateMs = 740;
     int phaseSeconds = 60;
+    int silentRun = 10;
     QString seed = QStringLiteral("1");
     bool dropping = false;
     bool pairs = false;
@@ -217,6 +221,8 @@ int main(int argc, char** argv)
             lateMs = next.toInt(), ++i;
         else if (args[i] == QLatin1String("--phase"))
             phaseSeconds = next.toInt(), ++i;
+        else if (args[i] == QLatin1String("--silent"))
+            silentRun = std::max(0, next.toInt()), ++i;
         else if (args[i] == QLatin1String("--seed"))
             seed = next, ++i;
         else if (args[i] == QLatin1String("--drop-while-busy"))
@@ -226,8 +232,8 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--refuse-block-reads"))
             refusing = true;
         else {
-            std::cerr << "usage: link_soak [--minutes M] [--percent P] [--late MS] [--pairs] [--phase S] "
-                         "[--seed N] [--drop-while-busy] [--refuse-block-reads]\n";
+            std::cerr << "usage: link_soak [--minutes M] [--percent P] [--late MS] [--pairs] [--silent R] "
+                         "[--phase S] [--seed N] [--drop-while-busy] [--refuse-block-reads]\n";
             return 2;
         }
     }
@@ -255,9 +261,11 @@ int main(int argc, char** argv)
     map.close();
 
     // Every kind a read can meet; a write's register and value faults and the hang-up are left out.
-    const char* kinds[] = {"noreply",  "delay", "split",     "truncate", "badcrc",  "station",
-                           "function", "count", "exception", "echo",     "garbage", "flood"};
-    const double each = percent / static_cast<double>(std::size(kinds));
+    // Replies are sent again as a gateway that repeats long frames would: those to reads of several
+    // registers.
+    const char* kinds[] = {"noreply", "delay",     "split", "truncate", "badcrc", "station", "function",
+                           "count",   "exception", "echo",  "garbage",  "flood",  "copy",    "twice"};
+    const double each = percent / static_cast<double>(std::size(kinds) + (silentRun > 0 ? 1 : 0));
     const QString log = drive.file(QStringLiteral("requests.log"));
     QStringList options{QStringLiteral("--map"),
                         map.fileName(),
@@ -276,10 +284,17 @@ int main(int argc, char** argv)
         QString rule = QStringLiteral("kind=%1,pct=%2").arg(QLatin1String(kind)).arg(each, 0, 'f', 4);
         if (qstrcmp(kind, "delay") == 0 || qstrcmp(kind, "split") == 0)
             rule += QStringLiteral(",ms=0-%1").arg(lateMs);
+        if (qstrcmp(kind, "twice") == 0)
+            rule += QStringLiteral(",regs=2-,ms=5-%1").arg(std::max(5, lateMs));
         if (pairs && qstrcmp(kind, "delay") == 0)
             rule += QStringLiteral(",run=2");
         options << QStringLiteral("--fault") << rule;
     }
+    // A silent phase begins now and then, so that its requests take about one kind's share.
+    if (silentRun > 0)
+        options
+            << QStringLiteral("--fault")
+            << QStringLiteral("kind=noreply,pct=%1,run=%2").arg(each / silentRun, 0, 'f', 6).arg(silentRun);
     SimulatedDrive sim(options);
 
     QtSerialLink link;

@@ -57,7 +57,7 @@ const std::map<std::string, FaultRule::Kind>& kindNames()
         {"register", Kind::Register}, {"value", Kind::Value},       {"exception", Kind::Exception},
         {"echo", Kind::Echo},         {"garbage", Kind::Garbage},   {"flood", Kind::Flood},
         {"hangup", Kind::HangUp},     {"hold", Kind::Hold},         {"short", Kind::Short},
-        {"long", Kind::Long},         {"copy", Kind::Copy}};
+        {"long", Kind::Long},         {"copy", Kind::Copy},         {"twice", Kind::Twice}};
     return kinds;
 }
 

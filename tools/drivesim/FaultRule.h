@@ -31,6 +31,7 @@ struct FaultRule
         Short,     // a read reply carries one register less than asked for
         Long,      // a read reply carries one register more than asked for
         Copy,      // a copy of the previous reply goes out as the request arrives, the reply ms later
+        Twice,     // the reply goes out again ms after it, as a repeater on the line would send it
     };
 
     Kind kind = Kind::NoReply;

@@ -4,12 +4,16 @@
 #include "RegisterMap.h"
 #include "drivelink/WireTiming.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
+#include <map>
 #include <modbus/modbus.h>
 #include <poll.h>
 #include <random>
@@ -79,10 +83,14 @@ const char* usage =
     "                      [,ms=T|T1-T2][,at=P][,code=C][,n=B][,run=R]\n"
     "                      K: noreply delay late split truncate badcrc station function count\n"
     "                      register value exception echo garbage flood hangup hold short long copy\n"
+    "                      twice\n"
     "                      hold: the reply waits for the next request and goes out ahead of its\n"
     "                      reply; short, long: a read reply with one register less or more; copy:\n"
     "                      a copy of the previous reply goes out as the request arrives, the reply\n"
-    "                      itself ms later (2 unless given)\n"
+    "                      itself ms later (2 unless given); twice: the reply goes out again ms\n"
+    "                      after its last byte (5 unless given), as a repeater on the line would\n"
+    "                      send it; a repeat that falls due while a request is in hand goes out\n"
+    "                      after that request's reply and a frame silence; several may be pending\n"
     "                      regs: only reads of that many registers (regs=2- for block reads)\n"
     "                      on: the matching requests (counted from 1) it is for; pct: of those, each\n"
     "                      meets it with a chance of P percent; ms: how late a delayed reply leaves,\n"
@@ -92,8 +100,8 @@ const char* usage =
     "                      the next R-1 matching requests meet it too\n"
     "  --seed N            the draw of pct and of ms ranges (default 1)\n"
     "  --drop-while-busy   requests that arrive while a reply is prepared or sent are ignored, as\n"
-    "                      some drives do; without it they are answered in order after it, late ones\n"
-    "                      late\n";
+    "                      some drives do (not those that arrive while a repeat is sent); without\n"
+    "                      it they are answered in order after it, late ones late\n";
 
 double now()
 {
@@ -277,34 +285,51 @@ class RequestReader
 public:
     RequestReader(int fd, double silence) : fd_(fd), silence_(silence) {}
 
-    // The next frame and the time its first byte arrived. False when the line is gone.
-    bool next(std::vector<uint8_t>& frame, double& firstByte)
+    enum class Got
     {
+        Frame,    // a frame and the time its first byte arrived
+        Deadline, // the deadline came while no byte of a frame was in
+        Gone,     // the line is gone
+    };
+
+    // The next frame, or the deadline when it comes first. A frame that has begun to arrive is read
+    // to its end whatever the deadline: the drive is busy with it. A frame that came while the drive
+    // was busy counts as arrived when the drive turns to it, so that its reply follows the one before.
+    Got next(std::vector<uint8_t>& frame, double& firstByte,
+             double deadline = std::numeric_limits<double>::infinity())
+    {
+        const double turnedTo = now();
         for (;;) {
             if (const size_t n = wholeRequest(); n > 0) {
                 frame.assign(pending_.begin(), pending_.begin() + static_cast<long>(n));
                 pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
-                firstByte = first_;
+                firstByte = std::max(first_, turnedTo);
                 first_ = now(); // any bytes behind it came with it
-                return true;
+                return Got::Frame;
             }
-            int timeoutMs = -1;
+            double wakeAt = deadline;
             if (!pending_.empty()) {
-                const double left = last_ + silence_ - now();
-                if (left <= 0) {
+                wakeAt = last_ + silence_;
+                if (wakeAt <= now()) {
                     frame.swap(pending_);
                     pending_.clear();
-                    firstByte = first_;
-                    return true;
+                    firstByte = std::max(first_, turnedTo);
+                    return Got::Frame;
                 }
-                timeoutMs = static_cast<int>(left * 1000.0) + 1;
+            } else if (deadline <= now()) {
+                return Got::Deadline;
             }
+            // To the microsecond: a repeat due at the deadline leaves at its time.
+            timespec wait{};
+            const double left = std::max(0.0, wakeAt - now());
+            wait.tv_sec = static_cast<time_t>(left);
+            wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
             pollfd p{fd_, POLLIN, 0};
-            const int ready = ::poll(&p, 1, timeoutMs);
+            const int ready = ::ppoll(&p, 1, std::isinf(wakeAt) ? nullptr : &wait, nullptr);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0 || (p.revents & (POLLNVAL | POLLERR)) != 0)
-                return false;
+                return Got::Gone;
             if (ready == 0)
                 continue;
             uint8_t buffer[512];
@@ -312,7 +337,7 @@ public:
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got <= 0)
-                return false;
+                return Got::Gone;
             const double t = now();
             if (pending_.empty())
                 first_ = t;
@@ -442,10 +467,33 @@ int main(int argc, char** argv)
     std::vector<uint8_t> frame;
     std::vector<uint8_t> previous; // the last reply, for a copy of it
     std::vector<uint8_t> keptBack; // a reply held until the next request
+    // Replies to be sent again, by the time they fall due. A repeater does not talk over a frame:
+    // one due while the drive is busy with a request goes out after its reply and a frame silence.
+    std::multimap<double, std::vector<uint8_t>> repeats;
+    double quietFrom = 0; // the line is free for a repeat from then on
+    auto busyUntil = [&](double end) { quietFrom = std::max(quietFrom, end + silence); };
     double arrived = 0;
-    while (reader.next(frame, arrived)) {
+    for (;;) {
+        while (!repeats.empty() && repeats.begin()->first <= now()) {
+            const auto due = repeats.begin();
+            const double sent = line.send(due->second, std::max(due->first, quietFrom));
+            busyUntil(sent);
+            if (log) {
+                std::fprintf(log, "%.6f REP %zu\n", sent, due->second.size());
+                std::fflush(log);
+            }
+            repeats.erase(due);
+        }
+        const auto got =
+            reader.next(frame, arrived,
+                        repeats.empty() ? std::numeric_limits<double>::infinity() : repeats.begin()->first);
+        if (got == RequestReader::Got::Gone)
+            break;
+        if (got == RequestReader::Got::Deadline)
+            continue;
         const uint8_t* req = frame.data();
         const int length = static_cast<int>(frame.size());
+        busyUntil(arrived + charTime * length);
         const bool whole = length >= 4 && crc16(req, frame.size() - 2) ==
                                               static_cast<uint16_t>(req[length - 2] | (req[length - 1] << 8));
         if (!whole) {
@@ -493,7 +541,7 @@ int main(int argc, char** argv)
         const double requestEnd = arrived + charTime * length;
         double start = requestEnd + charTime * o.turnaround;
         if (has(FaultRule::Kind::Echo))
-            line.send(std::vector<uint8_t>(req, req + length), arrived);
+            busyUntil(line.send(std::vector<uint8_t>(req, req + length), arrived));
         if (has(FaultRule::Kind::HangUp)) {
             if (log) {
                 std::fprintf(log, "%.6f HANGUP\n", now());
@@ -506,6 +554,7 @@ int main(int argc, char** argv)
         // A reply kept back goes out as soon as the next request is in, ahead of its own.
         if (!keptBack.empty()) {
             const double sent = line.send(keptBack, start);
+            busyUntil(sent);
             start = sent + charTime * (1 + o.turnaround);
             if (log) {
                 std::fprintf(log, "%.6f REP %zu\n", sent, keptBack.size());
@@ -601,6 +650,7 @@ int main(int argc, char** argv)
         if (FaultRule* r = has(FaultRule::Kind::Copy); r && !previous.empty()) {
             const double gap = r->msGiven ? static_cast<double>(r->time(chance)) / 1000.0 : 0.002;
             const double copied = line.send(previous, arrived);
+            busyUntil(copied);
             start = std::max(start, copied + charTime + gap);
             if (log) {
                 std::fprintf(log, "%.6f REP %zu\n", copied, previous.size());
@@ -628,11 +678,16 @@ int main(int argc, char** argv)
         } else {
             end = line.send(reply, start, endOfBusy);
         }
+        busyUntil(end);
         if (log) {
             std::fprintf(log, "%.6f REP %zu\n", end, reply.size());
             if (dropped > 0)
                 std::fprintf(log, "%.6f DROP %zu\n", end, dropped);
             std::fflush(log);
+        }
+        if (FaultRule* r = has(FaultRule::Kind::Twice)) {
+            const double after = r->msGiven ? static_cast<double>(r->time(chance)) / 1000.0 : 0.005;
+            repeats.emplace(end + after, reply);
         }
     }
     modbus_mapping_free(mapping);
