@@ -100,6 +100,9 @@ public:
     // were not written. Always false.
     bool WriteAllPortUnavailable(int drive);
 
+    // The identification every transfer starts with.
+    DriveIdentifier& Identifier() { return identifier_; }
+
     // Which parameters a transfer touches, in index order: read all and compare; write all.
     static std::vector<int> ReadableParameters(const Drive_Prm_Array& d);
     static std::vector<int> WritableParameters(const Drive_Prm_Array& d);

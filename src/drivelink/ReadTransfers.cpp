@@ -6,6 +6,7 @@
 #include "datamodel/UserParameterList.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
+#include "drivelink/LinkAttempts.h"
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/ScanResultsView.h"
 #include "drivelink/TransferStatus.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr int Retries = 2;
+// The master's retries count the attempts before its error dialog.
+constexpr int Retries = LinkAttempts;
 
 QString refusalReason(int result)
 {

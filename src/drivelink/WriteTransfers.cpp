@@ -4,6 +4,7 @@
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveRegisters.h"
+#include "drivelink/LinkAttempts.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/ScanResultsView.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr int Retries = 2;
+// The master's retries count the attempts before its error dialog.
+constexpr int Retries = LinkAttempts;
 constexpr uint16_t EndWriteRegister = 0x0900;
 constexpr uint16_t UnlockRegister = 0x0910;
 const QString WritingLead = QStringLiteral("Writing parameters to the ");
