@@ -158,12 +158,12 @@ QString NotRead(const Drive_Prm_Array& d, const std::vector<SkippedParameter>& n
     return text.arg(read).arg(total) +
            GroupedNames(d, notRead, QStringLiteral("Not read:"), [compare](NotWrittenCause cause, int count) {
                const bool one = count == 1;
-               // A compare keeps the drive's column as last read; a read keeps the project's values.
+               // A compare keeps the drive's column as last read; a read leaves the project's values.
                const QString kept =
                    compare ? (one ? QStringLiteral("Its drive setting stays as last read: ")
                                   : QStringLiteral("Their drive settings stay as last read: "))
-                           : (one ? QStringLiteral("Its value in the project stays as it was: ")
-                                  : QStringLiteral("Their values in the project stay as they were: "));
+                           : (one ? QStringLiteral("The project keeps its own value for it: ")
+                                  : QStringLiteral("The project keeps its own values for them: "));
                return kept +
                       ReadAdvice(cause, count, compare ? QStringLiteral("compare") : QStringLiteral("read"));
            });
@@ -235,7 +235,7 @@ NotWrittenCause ParameterTransfers::linkCause() const
     return master_.Port_Open ? NotWrittenCause::Unreachable : NotWrittenCause::PortGone;
 }
 
-NotWrittenCause ParameterTransfers::writeCause(bool parameterValue) const
+NotWrittenCause ParameterTransfers::requestCause(bool parameterValue) const
 {
     if (!master_.LastRequestRefused())
         return linkCause();

@@ -134,16 +134,17 @@ private:
                                        NotWrittenCause* why = nullptr);
     // Why the last request failed: the port went away, or no usable reply came.
     NotWrittenCause linkCause() const;
-    // Why the last request of a write failed: the drive refused it (a parameter's own value, or a
-    // step around the parameters), or the link.
-    NotWrittenCause writeCause(bool parameterValue) const;
+    // Why the last request failed: the drive refused it (a parameter's own value, or a step around a
+    // write's parameters), or the link.
+    NotWrittenCause requestCause(bool parameterValue) const;
     // Reads the parameters that read all and compare take into Drive_Value, with the progress
     // window; false after "none" (its message) or a failed or aborted read.
     bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,
-                      std::vector<int>& parameters, bool& anyIgnored);
+                      std::vector<int>& parameters, std::vector<SkippedParameter>& notRead);
     QString statusText(const QString& lead, const DriveIdentity& id) const;
     bool openPortFor(int drive);
-    bool readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored);
+    // notRead: the reads the user went on without; their Drive_Value is the committed value.
+    bool readAll(int drive, const std::vector<int>& parameters, std::vector<SkippedParameter>& notRead);
     enum class Rebase
     {
         Done,

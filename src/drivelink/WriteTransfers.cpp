@@ -133,7 +133,7 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
     // write at all.
     auto stepDone = [&](bool ok, bool parameter = false) {
         if (!ok) {
-            cause = writeCause(parameter);
+            cause = requestCause(parameter);
             return false;
         }
         if (status_.Abort_Requested()) {
@@ -150,14 +150,14 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         if (r == LinkResult::Ok)
             confirmed.push_back(index);
         else if (r == LinkResult::Ignored)
-            skipped.push_back({index, writeCause(true)});
+            skipped.push_back({index, requestCause(true)});
         return stepDone(Succeeded(r), true);
     };
 
     if (bracket) {
         if (!registers_.ReadRegisterValue(drive, reg, Retries, saved)) {
             status_.HideTransferStatus();
-            return writeFailed(drive, parameters, confirmed, skipped, writeCause(false), true);
+            return writeFailed(drive, parameters, confirmed, skipped, requestCause(false), true);
         }
         status_.SetBar(++done);
         savedValueOut = true;
@@ -165,7 +165,7 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
                 drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))))
             return stop();
         if (!Succeeded(commandRegister(drive, series, UnlockRegister, Retries))) {
-            cause = writeCause(false);
+            cause = requestCause(false);
             return stop();
         }
     }
@@ -240,7 +240,7 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
         status_.HideTransferStatus();
         return false;
     }
-    const NotWrittenCause cause = writeCause(true); // before the end command is asked for
+    const NotWrittenCause cause = requestCause(true); // before the end command is asked for
     status_.SetBar(1);
     const bool ended = endWrite(drive, s);
     if (r == LinkResult::Ok)
