@@ -613,6 +613,23 @@ bool RecoverInterruptedInstall(const QString& journalPath, const QString& progra
     return settle(journalPath, programFolder, keepStaging, error) == Settled::Done;
 }
 
+InstallRun SettleAndInstall(const QString& programFolder, const QString& staging, const QString& journal,
+                            QString* error, const Options& options)
+{
+    QString why;
+    // One that cannot be settled is left for the program to report, and nothing goes on top of it.
+    if (!RecoverInterruptedInstall(journal, programFolder, &why, staging)) {
+        fail(error, QStringLiteral("an earlier install could not be settled: ") + why);
+        return InstallRun::Failed;
+    }
+    if (!IsOnlyBegun(journal) && !UpdateStaging::isStaged(staging))
+        return InstallRun::NothingLeft;
+    if (Install(programFolder, staging, journal, error, options))
+        return InstallRun::Installed;
+    UpdateStaging::remove(staging);
+    return InstallRun::Failed;
+}
+
 std::optional<InstallOutcome> TakeInstallOutcome(const QString& journalPath, const QString& programFolder)
 {
     QString why;

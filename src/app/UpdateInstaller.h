@@ -64,6 +64,20 @@ bool IsOnlyBegun(const QString& journal);
 bool Install(const QString& programFolder, const QString& staging, const QString& journal, QString* error,
              const Options& options = {});
 
+// How the installer program's run ended.
+enum class InstallRun
+{
+    Installed,
+    Failed,      // rolled back, or an earlier install could not be settled (error says which)
+    NothingLeft, // another installer of this update was first
+};
+
+// What the installer program does once it holds the program's lock: settles an earlier install cut
+// short (keeping the staging it is about to install), then installs the staged update unless
+// another installer of it was first. A failed install's staged files are removed.
+InstallRun SettleAndInstall(const QString& programFolder, const QString& staging, const QString& journal,
+                            QString* error, const Options& options = {});
+
 // Run first at start-up (by the program, or by the installer on its own): when an install was cut
 // short, finishes a completed install's clean-up or rolls an interrupted one back, removes its
 // staging folder (unless it is keepStaging, which holds the next install's files) and leaves the

@@ -1,12 +1,23 @@
 #include "drivelink/DriveIdentification.h"
 
 #include "datamodel/SeriesCatalogue.h"
+#include "drivelink/CommError.h"
 #include "drivelink/ModbusMaster.h"
 #include "platform/BusyGuard.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
 #include <optional>
+#include <set>
+
+namespace IdentificationText {
+
+QString Unreadable(const QString& text, int causeKind)
+{
+    return text + QStringLiteral("\r\r") + CommErrorText::Cause(causeKind);
+}
+
+} // namespace IdentificationText
 
 namespace {
 
@@ -22,18 +33,6 @@ struct Marks
 
     bool fullMatch() const { return version && model; }
 };
-
-std::optional<uint16_t> readOnce(ModbusMaster& master, const CommSettings& settings, int reg,
-                                 const QString& deviceName)
-{
-    if (reg <= 0 || reg > 0xFFFF)
-        return std::nullopt;
-    uint16_t value = 0;
-    if (master.ReadDriveRegister(settings, static_cast<uint16_t>(reg), value, deviceName, 0) !=
-        LinkResult::Ok)
-        return std::nullopt;
-    return value;
-}
 
 // The first message that applies, in the order series, version, model, control method,
 // initialization mode; false when none does.
@@ -95,6 +94,44 @@ DriveIdentifier::DriveIdentifier(ModbusMaster& master, const SeriesCatalogue& ca
     : master_(master), catalogue_(catalogue), prompter_(prompter)
 {}
 
+DriveIdentifier::Read DriveIdentifier::read(const CommSettings& settings, int reg, const QString& deviceName)
+{
+    Read r;
+    if (reg <= 0 || reg > 0xFFFF)
+        return r;
+    for (int attempt = 1; attempt <= std::max(attempts, 1); ++attempt) {
+        uint16_t value = 0;
+        // Retries 0: the attempts are counted here, so that no error dialog comes between them.
+        if (master_.ReadDriveRegister(settings, static_cast<uint16_t>(reg), value, deviceName, 0) ==
+            LinkResult::Ok) {
+            r.value = value;
+            return r;
+        }
+        // A refusal is the drive's answer, and a port that went away answers nothing more.
+        if (master_.LastRequestRefused() || !master_.Port_Open)
+            break;
+    }
+    r.linkFailed = !master_.LastRequestRefused();
+    return r;
+}
+
+QString DriveIdentifier::unreadable(const QString& text) const
+{
+    return IdentificationText::Unreadable(text, master_.Port_Open ? CommErrorReporter::BadReply
+                                                                  : CommErrorReporter::PortUnavailable);
+}
+
+bool DriveIdentifier::answersWithKey(const CommSettings& settings, const Drive_Series_Rec& series,
+                                     const QString& deviceName, std::set<int>& unread)
+{
+    if (series.InvMemoAdr == 0 || unread.contains(series.InvMemoAdr))
+        return false;
+    const Read key = read(settings, series.InvMemoAdr, deviceName);
+    if (key.linkFailed)
+        unread.insert(series.InvMemoAdr);
+    return key.value && *key.value == series.InvMemoKey;
+}
+
 bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, DriveIdentity& found,
                                              Progress* progress)
 {
@@ -102,55 +139,67 @@ bool DriveIdentifier::IdentifyConnectedDrive(const CommSettings& settings, Drive
     found = DriveIdentity{};
     Marks marks;
     bool matched = false;
+    std::set<int> keysUnread;
+    QString failure; // a register of the series that answered with its key could not be read
     {
         ScanProgress scanProgress(progress, catalogue_.Series_Count());
-        for (int s = 1; s <= catalogue_.Series_Count() && !matched; ++s) {
+        for (int s = 1; s <= catalogue_.Series_Count() && !matched && failure.isEmpty(); ++s) {
             scanProgress.at(s);
             const Drive_Series_Rec& series = catalogue_.Series_List[s];
             found = DriveIdentity{};
-            if (series.InvMemoAdr == 0)
-                continue;
-            const std::optional<uint16_t> key =
-                readOnce(master_, settings, series.InvMemoAdr, series.Display_Name);
-            if (!key || *key != series.InvMemoKey)
+            if (!answersWithKey(settings, series, series.Display_Name, keysUnread))
                 continue;
             marks = Marks{};
             marks.series = true;
             found.series = s;
-            auto lookUp = [&](int reg, SeriesLookup find, bool& mark) {
-                const std::optional<uint16_t> v = readOnce(master_, settings, reg, series.Display_Name);
-                const int index = v ? (catalogue_.*find)(s, *v) : 0;
+            auto lookUp = [&](int reg, SeriesLookup find, bool& mark, const QString& unreadText) {
+                const Read v = read(settings, reg, series.Display_Name);
+                if (!v.value) {
+                    failure = unreadable(unreadText);
+                    return 0;
+                }
+                const int index = (catalogue_.*find)(s, *v.value);
                 mark = index > 0;
                 return index;
             };
-            found.version =
-                lookUp(series.softwareversion_address, &SeriesCatalogue::FindVersion, marks.version);
+            using namespace IdentificationText;
+            found.version = lookUp(series.softwareversion_address, &SeriesCatalogue::FindVersion,
+                                   marks.version, ScanVersionFailed);
             if (marks.version)
-                found.model = lookUp(series.Invmodel_address, &SeriesCatalogue::FindModel, marks.model);
+                found.model = lookUp(series.Invmodel_address, &SeriesCatalogue::FindModel, marks.model,
+                                     ScanModelFailed);
             if (marks.model) {
                 if (series.ctrlmethod_address == 0) {
                     found.controlMethod = 1;
                     marks.controlMethod = true;
                 } else {
-                    found.controlMethod = lookUp(series.ctrlmethod_address,
-                                                 &SeriesCatalogue::FindControlMethod, marks.controlMethod);
+                    found.controlMethod =
+                        lookUp(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod,
+                               marks.controlMethod, ScanControlMethodFailed);
                 }
+            }
+            if (marks.model && failure.isEmpty()) {
                 if (series.Initmode_address == 0) {
                     found.initMode = 0;
                     marks.initMode = true;
                 } else {
-                    found.initMode =
-                        lookUp(series.Initmode_address, &SeriesCatalogue::FindInitMode, marks.initMode);
+                    found.initMode = lookUp(series.Initmode_address, &SeriesCatalogue::FindInitMode,
+                                            marks.initMode, ScanInitModeFailed);
                     if (!marks.initMode)
                         found.initMode = -1;
                 }
             }
-            matched = marks.fullMatch();
+            matched = failure.isEmpty() && marks.fullMatch();
         }
     }
     if (!matched)
         found = DriveIdentity{found.series};
-    reportMissing(marks, prompter_);
+    if (!failure.isEmpty())
+        prompter_.error(failure);
+    else if (!marks.series && !keysUnread.empty())
+        prompter_.error(unreadable(IdentificationText::NoSeries));
+    else
+        reportMissing(marks, prompter_);
     return matched;
 }
 
@@ -179,8 +228,8 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
         return false;
     const CommSettings settings = master_.Setup_Settings;
     Marks marks;
-    QString failure; // the communication failure that ended the scan
-    bool reportAfterFailure = true;
+    std::set<int> keysUnread;
+    QString failure; // the register of the series that answered with its key that could not be read
     {
         ScanProgress scanProgress(progress, catalogue_.Series_Count());
         const int count = catalogue_.Series_Count();
@@ -188,22 +237,21 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
             scanProgress.at(s);
             view.setTestBar(s * 100 / count);
             const Drive_Series_Rec& series = catalogue_.Series_List[s];
-            if (series.InvMemoAdr == 0)
-                continue;
-            const std::optional<uint16_t> key = readOnce(master_, settings, series.InvMemoAdr, QString());
-            if (!key || *key != series.InvMemoKey)
+            if (!answersWithKey(settings, series, QString(), keysUnread))
                 continue;
             marks = Marks{};
             marks.series = true;
             identity = DriveIdentity{s};
             view.selectSeries(s);
-            // Reads one register of the series and selects its match; false when it did not answer.
+            // Reads one register of the series and selects its match; false when it could not be read.
             auto scan = [&](int reg, SeriesLookup find, void (DriveSelectionView::*select)(int), bool& mark,
-                            int& index) {
-                const std::optional<uint16_t> v = readOnce(master_, settings, reg, QString());
-                if (!v)
+                            int& index, const QString& unreadText) {
+                const Read v = read(settings, reg, QString());
+                if (!v.value) {
+                    failure = unreadable(unreadText);
                     return false;
-                index = (catalogue_.*find)(s, *v);
+                }
+                index = (catalogue_.*find)(s, *v.value);
                 mark = index > 0;
                 if (mark)
                     (view.*select)(index);
@@ -216,41 +264,39 @@ bool DriveIdentifier::ScanDriveSerialSetup(DriveSelectionView& view, Progress* p
                 index = value;
             };
             if (!scan(series.softwareversion_address, &SeriesCatalogue::FindVersion,
-                      &DriveSelectionView::selectVersion, marks.version, identity.version)) {
-                failure = ScanVersionFailed;
-            } else if (!scan(series.Invmodel_address, &SeriesCatalogue::FindModel,
-                             &DriveSelectionView::selectModel, marks.model, identity.model)) {
-                failure = ScanModelFailed;
-            } else if (series.ctrlmethod_address != 0 &&
-                       !scan(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod,
-                             &DriveSelectionView::selectControlMethod, marks.controlMethod,
-                             identity.controlMethod)) {
-                failure = ScanControlMethodFailed;
-            } else {
-                if (series.ctrlmethod_address == 0)
-                    fixedFirst(&DriveSelectionView::selectControlMethod, marks.controlMethod,
-                               identity.controlMethod, 1);
-                if (series.Initmode_address == 0) {
-                    fixedFirst(&DriveSelectionView::selectInitMode, marks.initMode, identity.initMode, 0);
-                } else if (!scan(series.Initmode_address, &SeriesCatalogue::FindInitMode,
-                                 &DriveSelectionView::selectInitMode, marks.initMode, identity.initMode)) {
-                    // A drive that stops answering is a link failure, not a drive this program lacks.
-                    failure = ScanInitModeFailed;
-                    reportAfterFailure = false;
-                }
-                if (!marks.initMode && identity.initMode == 0 && series.Initmode_address != 0)
-                    identity.initMode = -1;
-            }
+                      &DriveSelectionView::selectVersion, marks.version, identity.version,
+                      ScanVersionFailed) ||
+                !scan(series.Invmodel_address, &SeriesCatalogue::FindModel, &DriveSelectionView::selectModel,
+                      marks.model, identity.model, ScanModelFailed))
+                continue;
+            if (series.ctrlmethod_address == 0)
+                fixedFirst(&DriveSelectionView::selectControlMethod, marks.controlMethod,
+                           identity.controlMethod, 1);
+            else if (!scan(series.ctrlmethod_address, &SeriesCatalogue::FindControlMethod,
+                           &DriveSelectionView::selectControlMethod, marks.controlMethod,
+                           identity.controlMethod, ScanControlMethodFailed))
+                continue;
+            if (series.Initmode_address == 0)
+                fixedFirst(&DriveSelectionView::selectInitMode, marks.initMode, identity.initMode, 0);
+            else if (scan(series.Initmode_address, &SeriesCatalogue::FindInitMode,
+                          &DriveSelectionView::selectInitMode, marks.initMode, identity.initMode,
+                          ScanInitModeFailed) &&
+                     !marks.initMode)
+                identity.initMode = -1;
         }
     }
     view.setTestBar(0);
     if (found)
         *found = identity;
-    bool complete = failure.isEmpty();
-    if (!complete)
+    // After a register that could not be read, nothing is said of what the drive is: the values
+    // that would tell were never read.
+    bool complete = false;
+    if (!failure.isEmpty())
         prompter_.error(failure);
-    if (complete || reportAfterFailure)
-        complete = !reportMissing(marks, prompter_) && complete;
+    else if (!marks.series && !keysUnread.empty())
+        prompter_.error(unreadable(NoSeries));
+    else
+        complete = !reportMissing(marks, prompter_);
     view.enableButtons(true);
     return complete;
 }

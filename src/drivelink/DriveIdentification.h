@@ -1,11 +1,17 @@
 #pragma once
 
+#include "drivelink/LinkAttempts.h"
+
 #include <QString>
+#include <cstdint>
+#include <optional>
+#include <set>
 
 class ModbusMaster;
 class Progress;
 class Prompter;
 struct SeriesCatalogue;
+struct Drive_Series_Rec;
 struct CommSettings;
 
 // What an identification found, as list indexes numbered from 1: version, model and control method
@@ -69,18 +75,28 @@ inline const QString ScanControlMethodFailed =
     QStringLiteral("Unable to scan control method. Please check communication connection and try again.");
 inline const QString ScanInitModeFailed = QStringLiteral(
     "Unable to scan initialization mode. Please check communication connection and try again.");
+// A register that gave no value however often it was asked (the text above that names it, or
+// NoSeries for the identification registers), with the cause the error dialog gives for that kind
+// of failure.
+QString Unreadable(const QString& text, int causeKind);
 } // namespace IdentificationText
 
 // Asks the connected drive, series by series of the catalogue, for its identity. Each register is
-// read once (no retries, no error dialog): a register that does not answer is not readable.
+// asked up to `attempts` times without the error dialog; a register that still gives no value is
+// told as one that could not be read, never as a drive this program does not know: the "not
+// supported" messages are for values the drive did send. A refusal is the drive's answer and is not
+// asked again.
 class DriveIdentifier
 {
 public:
     DriveIdentifier(ModbusMaster& master, const SeriesCatalogue& catalogue, Prompter& prompter);
 
+    int attempts = LinkAttempts;
+
     // Reads with the given settings on the open port. Stops at the first series whose version and
     // model match (true, after a message about a control method or initialization mode not found);
-    // otherwise false after the message of the first item not found. progress may be null.
+    // otherwise false after the message of the first item not found, or of the first register of
+    // the series that answered with its key that could not be read. progress may be null.
     bool IdentifyConnectedDrive(const CommSettings& settings, DriveIdentity& found, Progress* progress);
 
     // Opens the port with the window's copy of the settings and selects what the drive reports in
@@ -92,6 +108,20 @@ public:
     void TestCom(DriveSelectionView& view);
 
 private:
+    // One register's value, or none when it could not be read.
+    struct Read
+    {
+        std::optional<uint16_t> value;
+        bool linkFailed = false; // no usable reply came (or the port went): not the drive's answer
+    };
+    Read read(const CommSettings& settings, int reg, const QString& deviceName);
+    // The message of a register that could not be read, with the cause that fits the link's state.
+    QString unreadable(const QString& text) const;
+    // Whether the drive answers the series' identification register with the series' key. A
+    // register the link could not read goes into unread and is not asked again for a later series,
+    // which would cost every attempt once more.
+    bool answersWithKey(const CommSettings& settings, const Drive_Series_Rec& series,
+                        const QString& deviceName, std::set<int>& unread);
     bool openWindowPort(DriveSelectionView& view);
 
     ModbusMaster& master_;

@@ -48,15 +48,20 @@ LinkResult DriveRegisters::ReadParameter(int drive, int parameter, int retries)
     return r;
 }
 
+LinkResult DriveRegisters::WriteParameter(int drive, int parameter, int retries, uint16_t value)
+{
+    return write(drive, record(drive).Parameters[parameter].Address, value, retries);
+}
+
 bool DriveRegisters::WriteParameterToDrive(int drive, int parameter, int retries)
 {
-    const PRM_Rec& p = record(drive).Parameters[parameter];
-    return Succeeded(write(drive, p.Address, LowWord(p.VAL.Committed), retries));
+    return Succeeded(WriteParameter(drive, parameter, retries,
+                                    LowWord(record(drive).Parameters[parameter].VAL.Committed)));
 }
 
 bool DriveRegisters::WriteParameterValue(int drive, int parameter, int retries, uint16_t value)
 {
-    return Succeeded(write(drive, record(drive).Parameters[parameter].Address, value, retries));
+    return Succeeded(WriteParameter(drive, parameter, retries, value));
 }
 
 bool DriveRegisters::WriteRegisterValue(int drive, uint16_t reg, int retries, uint16_t value)

@@ -24,6 +24,8 @@ public:
     // Reads a parameter into Drive_Value; an ignored read leaves it equal to the committed value.
     LinkResult ReadParameter(int drive, int parameter, int retries);
     bool ReadParameterFromDrive(int drive, int parameter, int retries);
+    // Writes a value to a parameter's register. Ignored: the user went on without the drive taking it.
+    LinkResult WriteParameter(int drive, int parameter, int retries, uint16_t value);
     bool WriteParameterToDrive(int drive, int parameter, int retries);
     bool WriteParameterValue(int drive, int parameter, int retries, uint16_t value);
     bool WriteRegisterValue(int drive, uint16_t reg, int retries, uint16_t value);

@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace TransferText {
 
@@ -63,26 +64,109 @@ QString Advice(NotWrittenCause cause)
     return QStringLiteral("and write again once the drive can be reached.");
 }
 
+// Advice as a sentence of its own.
+QString AdviceSentence(NotWrittenCause cause)
+{
+    QString text = Advice(cause);
+    if (text.startsWith(QStringLiteral("and ")))
+        text.remove(0, 4);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+// What to do before reading (or comparing) again.
+QString ReadAdvice(NotWrittenCause cause, int count, const QString& verb)
+{
+    if (cause == NotWrittenCause::Refused)
+        return QStringLiteral("check that the drive has %1, and %2 again.")
+            .arg(count == 1 ? QStringLiteral("this parameter") : QStringLiteral("these parameters"), verb);
+    return verb + QStringLiteral(" again once the drive can be reached.");
+}
+
+// The names of the parameters a transfer left behind, a group for each cause in the order the causes
+// came, each group closed by what closing says for its cause and the number of its parameters.
+QString GroupedNames(const Drive_Prm_Array& d, const std::vector<SkippedParameter>& skipped,
+                     const QString& heading, const std::function<QString(NotWrittenCause, int)>& closing)
+{
+    std::vector<NotWrittenCause> causes;
+    for (const SkippedParameter& s : skipped)
+        if (std::find(causes.begin(), causes.end(), s.cause) == causes.end())
+            causes.push_back(s.cause);
+    QString text;
+    for (NotWrittenCause cause : causes) {
+        std::vector<int> group;
+        for (const SkippedParameter& s : skipped)
+            if (s.cause == cause)
+                group.push_back(s.index);
+        text += QStringLiteral("\r\r") + heading;
+        const int count = static_cast<int>(group.size());
+        const int listed = std::min(NotWrittenListed, count);
+        for (int k = 0; k < listed; ++k) {
+            const PRM_Rec& p = d.Parameters[group[static_cast<size_t>(k)]];
+            text += QLatin1Char('\r') + p.Constant + QLatin1Char(' ') + p.ParamName;
+        }
+        if (count > listed)
+            text += QStringLiteral("\rand %1 more").arg(count - listed);
+        text += QStringLiteral("\r\r") + closing(cause, count);
+    }
+    return text;
+}
+
+const QString NotWrittenHeading = QStringLiteral("Not written:");
+
 } // namespace
+
+QString NotWritten(const Drive_Prm_Array& d, const std::vector<SkippedParameter>& notWritten, int written,
+                   int total, bool stopped)
+{
+    QString text;
+    if (written == 0 && notWritten.size() >= static_cast<size_t>(total))
+        text = QStringLiteral("No parameter was written to the drive.");
+    else if (stopped)
+        text = WriteStopped(written, total);
+    else
+        text = QStringLiteral("%1 of %2 parameters were written to the drive.").arg(written).arg(total);
+    return text + GroupedNames(d, notWritten, NotWrittenHeading, [](NotWrittenCause cause, int count) {
+               return (count == 1 ? QStringLiteral("Its value stays") : QStringLiteral("Their values stay")) +
+                      QStringLiteral(" in the project, which is marked as modified: save it, ") +
+                      Advice(cause);
+           });
+}
 
 QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total,
                    NotWrittenCause cause)
 {
-    QString text = written > 0 || notWritten.size() < static_cast<size_t>(total)
-                       ? WriteStopped(written, total)
-                       : QStringLiteral("No parameter was written to the drive.");
-    text += QStringLiteral("\r\rNot written:");
-    const int listed = std::min<int>(NotWrittenListed, static_cast<int>(notWritten.size()));
-    for (int k = 0; k < listed; ++k) {
-        const PRM_Rec& p = d.Parameters[notWritten[static_cast<size_t>(k)]];
-        text += QLatin1Char('\r') + p.Constant + QLatin1Char(' ') + p.ParamName;
-    }
-    if (static_cast<int>(notWritten.size()) > listed)
-        text += QStringLiteral("\rand %1 more").arg(static_cast<int>(notWritten.size()) - listed);
-    text += notWritten.size() == 1 ? QStringLiteral("\r\rIts value stays")
-                                   : QStringLiteral("\r\rTheir values stay");
-    text += QStringLiteral(" in the project, which is marked as modified: save it, ") + Advice(cause);
-    return text;
+    std::vector<SkippedParameter> skipped;
+    for (int index : notWritten)
+        skipped.push_back({index, cause});
+    return NotWritten(d, skipped, written, total, true);
+}
+
+QString NotWrittenValue(const Drive_Prm_Array& d, const SkippedParameter& notWritten)
+{
+    return QStringLiteral("No parameter was written to the drive.") +
+           GroupedNames(d, {notWritten}, NotWrittenHeading,
+                        [](NotWrittenCause cause, int) { return AdviceSentence(cause); });
+}
+
+QString NotRead(const Drive_Prm_Array& d, const std::vector<SkippedParameter>& notRead, int total,
+                bool compare)
+{
+    const int read = total - static_cast<int>(notRead.size());
+    QString text = compare ? QStringLiteral("%1 of %2 parameters were compared with the drive.")
+                           : QStringLiteral("%1 of %2 parameters were read from the drive.");
+    return text.arg(read).arg(total) +
+           GroupedNames(d, notRead, QStringLiteral("Not read:"), [compare](NotWrittenCause cause, int count) {
+               const bool one = count == 1;
+               // A compare keeps the drive's column as last read; a read leaves the project's values.
+               const QString kept =
+                   compare ? (one ? QStringLiteral("Its drive setting stays as last read: ")
+                                  : QStringLiteral("Their drive settings stay as last read: "))
+                           : (one ? QStringLiteral("The project keeps its own value for it: ")
+                                  : QStringLiteral("The project keeps its own values for them: "));
+               return kept +
+                      ReadAdvice(cause, count, compare ? QStringLiteral("compare") : QStringLiteral("read"));
+           });
 }
 
 } // namespace TransferText
@@ -151,7 +235,7 @@ NotWrittenCause ParameterTransfers::linkCause() const
     return master_.Port_Open ? NotWrittenCause::Unreachable : NotWrittenCause::PortGone;
 }
 
-NotWrittenCause ParameterTransfers::writeCause(bool parameterValue) const
+NotWrittenCause ParameterTransfers::requestCause(bool parameterValue) const
 {
     if (!master_.LastRequestRefused())
         return linkCause();

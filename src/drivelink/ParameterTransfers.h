@@ -19,18 +19,27 @@ class ScanResultsView;
 class TransferStatus;
 struct Drive_Prm_Array;
 struct Drive_Series_Rec;
+enum class LinkResult;
 
-// Why a write ended before its last parameter; the advice the user is given follows it.
+// Why a write ended before its last parameter, or why a parameter was left behind; the advice the
+// user is given follows it. A read or compare that goes on without a value has Refused or Unreachable.
 enum class NotWrittenCause
 {
     Unreachable,   // the drive did not answer, or not in a way that could be used
     Offline,       // the drive is not online
     PortGone,      // its port would not open, or went away
     Running,       // the drive runs, and these parameters are written to a stopped drive only
-    Refused,       // the drive answered a write of a parameter's value with a refusal
+    Refused,       // the drive answered a request for a parameter's value with a refusal
     WritesRefused, // it refused a step around the values (auto-dependency, unlock): it takes none now
     OtherDrive,    // the drive connected is not the project's
     Stopped,       // the user stopped the write
+};
+
+// A parameter a transfer did not move, and why.
+struct SkippedParameter
+{
+    int index = 0;
+    NotWrittenCause cause = NotWrittenCause::Unreachable;
 };
 
 namespace TransferText {
@@ -64,13 +73,23 @@ inline const QString RefusedHeading = QStringLiteral("These drive values were no
 QString UpdateProjectQuestion(const QString& displayName);
 QString OverwriteQuestion(const QString& seriesName);
 QString WriteStopped(int written, int total);
-// What the user is told after a write that did not reach its end: how far it got (none when it was
-// refused before the first parameter), which parameters the drive did not get (at most
-// NotWrittenListed by name, then how many more), that their values stay in the project, and what to
-// do before writing again, which depends on why the write ended.
+// What the user is told after a write that did not write every parameter: how far it got (none when
+// it was refused before the first parameter), which parameters the drive did not get, grouped by
+// why in the order the causes came (at most NotWrittenListed names a group, then how many more),
+// that their values stay in the project, and what to do before writing again. stopped: the write
+// ended before its last parameter; otherwise it went on past the ones named.
 inline constexpr int NotWrittenListed = 20;
+QString NotWritten(const Drive_Prm_Array& d, const std::vector<SkippedParameter>& notWritten, int written,
+                   int total, bool stopped);
+// The same for a write that stopped, every parameter not written for one cause.
 QString NotWritten(const Drive_Prm_Array& d, const std::vector<int>& notWritten, int written, int total,
                    NotWrittenCause cause);
+// Write one's: the value it writes is not the project's, so the project is not spoken of.
+QString NotWrittenValue(const Drive_Prm_Array& d, const SkippedParameter& notWritten);
+// After a read of all parameters (or a compare) that went on without some values: how many were
+// read, which were not, and what the project (or the drive's column) holds for them now.
+QString NotRead(const Drive_Prm_Array& d, const std::vector<SkippedParameter>& notRead, int total,
+                bool compare);
 } // namespace TransferText
 
 // The parameter transfers between a drive record and the connected drive. Each runs on the
@@ -100,6 +119,9 @@ public:
     // were not written. Always false.
     bool WriteAllPortUnavailable(int drive);
 
+    // The identification every transfer starts with.
+    DriveIdentifier& Identifier() { return identifier_; }
+
     // Which parameters a transfer touches, in index order: read all and compare; write all.
     static std::vector<int> ReadableParameters(const Drive_Prm_Array& d);
     static std::vector<int> WritableParameters(const Drive_Prm_Array& d);
@@ -112,16 +134,17 @@ private:
                                        NotWrittenCause* why = nullptr);
     // Why the last request failed: the port went away, or no usable reply came.
     NotWrittenCause linkCause() const;
-    // Why the last request of a write failed: the drive refused it (a parameter's own value, or a
-    // step around the parameters), or the link.
-    NotWrittenCause writeCause(bool parameterValue) const;
+    // Why the last request failed: the drive refused it (a parameter's own value, or a step around a
+    // write's parameters), or the link.
+    NotWrittenCause requestCause(bool parameterValue) const;
     // Reads the parameters that read all and compare take into Drive_Value, with the progress
     // window; false after "none" (its message) or a failed or aborted read.
     bool readEligible(int drive, const DriveIdentity& id, const QString& lead, const QString& noneText,
-                      std::vector<int>& parameters, bool& anyIgnored);
+                      std::vector<int>& parameters, std::vector<SkippedParameter>& notRead);
     QString statusText(const QString& lead, const DriveIdentity& id) const;
     bool openPortFor(int drive);
-    bool readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored);
+    // notRead: the reads the user went on without; their Drive_Value is the committed value.
+    bool readAll(int drive, const std::vector<int>& parameters, std::vector<SkippedParameter>& notRead);
     enum class Rebase
     {
         Done,
@@ -133,14 +156,16 @@ private:
     // True when the write must not go on: the drive runs (its warning shown; why is Running) or its
     // run state could not be read (why follows the link).
     bool refusedWhileRunning(int drive, const QString& runningText, NotWrittenCause& why);
-    // Writes the parameters, then closes the write; on a stop, says which were not written.
+    // Writes the parameters, then closes the write; says which were not written when it stopped or
+    // went on without one.
     bool writeSequence(int drive, const Drive_Series_Rec& series, const std::vector<int>& parameters,
                        const QString& text);
     // A write that did not reach the drive: says which parameters were not written and why, keeps
     // their values in the project (marked modified) and takes the ones the drive confirmed into its
-    // column.
+    // column. skipped: the writes the user went on without, each with its cause; the others not
+    // written have cause. stopped: the write ended before its last parameter.
     bool writeFailed(int drive, const std::vector<int>& parameters, const std::vector<int>& confirmed,
-                     NotWrittenCause cause);
+                     const std::vector<SkippedParameter>& skipped, NotWrittenCause cause, bool stopped);
     // A write refused before its first parameter (offline, the port gone, another drive, a running
     // drive): when it had parameters to write, the user is told that not one of them was written.
     bool refusedBeforeFirst(int drive, const std::vector<int>& parameters, NotWrittenCause cause);
@@ -149,7 +174,7 @@ private:
     // The drive holds what it confirmed: its column shows that.
     void takeConfirmed(int drive, const std::vector<int>& confirmed);
     bool endWrite(int drive, const Drive_Series_Rec& series);
-    bool commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries);
+    LinkResult commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries);
 
     Project& project_;
     DriveDatabase& database_;

@@ -6,6 +6,7 @@
 #include "datamodel/UserParameterList.h"
 #include "drivelink/DriveIdentityChanges.h"
 #include "drivelink/DriveRegisters.h"
+#include "drivelink/LinkAttempts.h"
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/ScanResultsView.h"
 #include "drivelink/TransferStatus.h"
@@ -14,13 +15,15 @@
 #include "platform/Prompter.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
 
 namespace {
 
-constexpr int Retries = 2;
+// The master's retries count the attempts before its error dialog.
+constexpr int Retries = LinkAttempts;
 
 QString refusalReason(int result)
 {
@@ -42,6 +45,17 @@ int keptIndex(int found, int current, int count)
     if (found > 0)
         return found;
     return current >= 1 && current <= count ? current : (count > 0 ? 1 : 0);
+}
+
+std::vector<int> withoutSkipped(const std::vector<int>& parameters,
+                                const std::vector<SkippedParameter>& skipped)
+{
+    std::vector<int> out;
+    for (int index : parameters)
+        if (std::none_of(skipped.begin(), skipped.end(),
+                         [index](const SkippedParameter& s) { return s.index == index; }))
+            out.push_back(index);
+    return out;
 }
 
 void pumpEvents()
@@ -90,7 +104,8 @@ private:
 } // namespace
 
 bool ParameterTransfers::readEligible(int drive, const DriveIdentity& id, const QString& lead,
-                                      const QString& noneText, std::vector<int>& parameters, bool& anyIgnored)
+                                      const QString& noneText, std::vector<int>& parameters,
+                                      std::vector<SkippedParameter>& notRead)
 {
     parameters = ReadableParameters(project_.record(drive));
     if (parameters.empty()) {
@@ -100,12 +115,13 @@ bool ParameterTransfers::readEligible(int drive, const DriveIdentity& id, const 
     }
     status_.SetBar(0);
     status_.StartTransferStatus(static_cast<int>(parameters.size()), statusText(lead, id));
-    return readAll(drive, parameters, anyIgnored);
+    return readAll(drive, parameters, notRead);
 }
 
-bool ParameterTransfers::readAll(int drive, const std::vector<int>& parameters, bool& anyIgnored)
+bool ParameterTransfers::readAll(int drive, const std::vector<int>& parameters,
+                                 std::vector<SkippedParameter>& notRead)
 {
-    anyIgnored = false;
+    notRead.clear();
     int done = 0;
     for (int index : parameters) {
         const LinkResult r = registers_.ReadParameter(drive, index, Retries);
@@ -113,7 +129,8 @@ bool ParameterTransfers::readAll(int drive, const std::vector<int>& parameters, 
             status_.HideTransferStatus();
             return false;
         }
-        anyIgnored = anyIgnored || r == LinkResult::Ignored;
+        if (r == LinkResult::Ignored)
+            notRead.push_back({index, requestCause(true)});
         status_.SetBar(++done);
     }
     status_.HideTransferStatus();
@@ -177,16 +194,18 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
         return false;
     }
     std::vector<int> parameters;
-    bool anyIgnored = false;
+    std::vector<SkippedParameter> notRead;
     if (!readEligible(drive, *id, QStringLiteral("Reading parameters from the "),
-                      TransferText::NoParametersToRead, parameters, anyIgnored)) {
+                      TransferText::NoParametersToRead, parameters, notRead)) {
         if (before)
             before->restore(d);
         return false;
     }
+    const std::vector<int> read = withoutSkipped(parameters, notRead);
 
     project_.notifyCommandsEnabled(false);
-    for (int index : parameters) {
+    // A value the user went on without is not the drive's: it is not applied.
+    for (int index : read) {
         PRM_Rec& p = d.Parameters[index];
         if (p.VAL.Committed != p.Drive_Value)
             p.Refresh = true;
@@ -194,7 +213,7 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
     }
     // Again, for values whose range a later parameter's script changed.
     QStringList refused;
-    for (int index : parameters) {
+    for (int index : read) {
         PRM_Rec& p = d.Parameters[index];
         const int result = SetParameterValue(database_, d, index, p.Drive_Value, false);
         if (result != SetOk)
@@ -205,6 +224,8 @@ bool ParameterTransfers::ReadAllParameters(int drive, int)
     RebuildUserParameterList(d, database_.FactoryModeAccess());
     project_.notifyParameterValuesChanged(drive);
     project_.notifyCommandsEnabled(true);
+    if (!notRead.empty())
+        prompter_.information(TransferText::NotRead(d, notRead, static_cast<int>(parameters.size()), false));
     if (!refused.isEmpty())
         prompter_.information(TransferText::RefusedHeading + QLatin1Char('\r') +
                               refused.join(QLatin1Char('\r')));
@@ -226,14 +247,15 @@ bool ParameterTransfers::CompareParameters(int drive, int)
     }
     ShowIdentifiedDrive(scanResults, database_.Catalogue, *id);
     std::vector<int> parameters;
-    bool anyIgnored = false;
+    std::vector<SkippedParameter> notRead;
     if (!readEligible(drive, *id, QStringLiteral("Comparing parameters against the "),
-                      TransferText::NoParametersToCompare, parameters, anyIgnored))
+                      TransferText::NoParametersToCompare, parameters, notRead))
         return false;
 
     project_.notifyCommandsEnabled(false);
     bool difference = false;
-    for (int index : parameters) {
+    // A value the user went on without is not the drive's: the drive's column keeps what it had.
+    for (int index : withoutSkipped(parameters, notRead)) {
         PRM_Rec& p = d.Parameters[index];
         if (p.Compare_Value != p.Drive_Value) {
             p.Compare_Value = p.Drive_Value;
@@ -244,8 +266,10 @@ bool ParameterTransfers::CompareParameters(int drive, int)
     }
     project_.notifyParameterValuesChanged(drive);
     project_.notifyCommandsEnabled(true);
-    // An ignored read compared nothing, so "no differences" would not be known.
-    if (!difference && !anyIgnored)
+    // Where a read was ignored, "no differences" would not be known: what was not read is named.
+    if (!notRead.empty())
+        prompter_.information(TransferText::NotRead(d, notRead, static_cast<int>(parameters.size()), true));
+    else if (!difference)
         prompter_.information(TransferText::NoDifferences);
     return true;
 }

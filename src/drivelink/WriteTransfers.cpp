@@ -4,6 +4,7 @@
 #include "datamodel/Project.h"
 #include "datamodel/SeriesCatalogue.h"
 #include "drivelink/DriveRegisters.h"
+#include "drivelink/LinkAttempts.h"
 #include "drivelink/ModbusMaster.h"
 #include "drivelink/ParameterTransfers.h"
 #include "drivelink/ScanResultsView.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr int Retries = 2;
+// The master's retries count the attempts before its error dialog.
+constexpr int Retries = LinkAttempts;
 constexpr uint16_t EndWriteRegister = 0x0900;
 constexpr uint16_t UnlockRegister = 0x0910;
 const QString WritingLead = QStringLiteral("Writing parameters to the ");
@@ -27,15 +29,17 @@ bool hasAutoDependency(const Drive_Series_Rec& s)
 
 } // namespace
 
-bool ParameterTransfers::commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg, int retries)
+LinkResult ParameterTransfers::commandRegister(int drive, const Drive_Series_Rec& series, uint16_t reg,
+                                               int retries)
 {
-    return Succeeded(
-        master_.WriteDriveRegister(project_.record(drive).CommSettings, reg, 0, series.SeriesName, retries));
+    return master_.WriteDriveRegister(project_.record(drive).CommSettings, reg, 0, series.SeriesName,
+                                      retries);
 }
 
 bool ParameterTransfers::endWrite(int drive, const Drive_Series_Rec& series)
 {
-    const bool ended = commandRegister(drive, series, EndWriteRegister, Retries);
+    // An end the user went on without was not confirmed either: what was written may not be kept.
+    const bool ended = commandRegister(drive, series, EndWriteRegister, Retries) == LinkResult::Ok;
     status_.HideTransferStatus();
     if (!ended)
         prompter_.error(TransferText::EndWriteFailed);
@@ -59,25 +63,31 @@ void ParameterTransfers::takeConfirmed(int drive, const std::vector<int>& confir
 }
 
 bool ParameterTransfers::writeFailed(int drive, const std::vector<int>& parameters,
-                                     const std::vector<int>& confirmed, NotWrittenCause cause)
+                                     const std::vector<int>& confirmed,
+                                     const std::vector<SkippedParameter>& skipped, NotWrittenCause cause,
+                                     bool stopped)
 {
     takeConfirmed(drive, confirmed);
-    std::vector<int> notWritten;
-    for (int index : parameters)
-        if (std::find(confirmed.begin(), confirmed.end(), index) == confirmed.end())
-            notWritten.push_back(index);
+    std::vector<SkippedParameter> notWritten;
+    for (int index : parameters) {
+        if (std::find(confirmed.begin(), confirmed.end(), index) != confirmed.end())
+            continue;
+        const auto passed = std::find_if(skipped.begin(), skipped.end(),
+                                         [index](const SkippedParameter& s) { return s.index == index; });
+        notWritten.push_back({index, passed != skipped.end() ? passed->cause : cause});
+    }
     // The project now holds values the drive does not: a save must not be skipped for it.
     project_.setProjectModified(true);
     prompter_.information(TransferText::NotWritten(project_.record(drive), notWritten,
                                                    static_cast<int>(confirmed.size()),
-                                                   static_cast<int>(parameters.size()), cause));
+                                                   static_cast<int>(parameters.size()), stopped));
     return false;
 }
 
 bool ParameterTransfers::refusedBeforeFirst(int drive, const std::vector<int>& parameters,
                                             NotWrittenCause cause)
 {
-    return !parameters.empty() && writeFailed(drive, parameters, {}, cause);
+    return !parameters.empty() && writeFailed(drive, parameters, {}, {}, cause, true);
 }
 
 std::vector<int> ParameterTransfers::writableOf(int drive) const
@@ -110,19 +120,20 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
     uint16_t saved = 0;
     bool savedValueOut = false; // the register may hold the unlock value instead of the saved one
     std::vector<int> confirmed;
+    std::vector<SkippedParameter> skipped; // failed writes the user went on without
     int done = 0;
     NotWrittenCause cause = NotWrittenCause::Unreachable;
     auto stop = [&] {
         if (savedValueOut)
             registers_.WriteRegisterValue(drive, reg, 0, saved); // no dialog: the link may be gone
         status_.HideTransferStatus();
-        return writeFailed(drive, parameters, confirmed, cause);
+        return writeFailed(drive, parameters, confirmed, skipped, cause, true);
     };
     // A refused parameter is its value; a refused step of the bracket is the drive not taking the
     // write at all.
     auto stepDone = [&](bool ok, bool parameter = false) {
         if (!ok) {
-            cause = writeCause(parameter);
+            cause = requestCause(parameter);
             return false;
         }
         if (status_.Abort_Requested()) {
@@ -132,25 +143,29 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         status_.SetBar(++done);
         return true;
     };
+    // An ignored write goes on to the next parameter, but the drive did not take this one.
     auto write = [&](int index) {
-        const bool ok = registers_.WriteParameterToDrive(drive, index, Retries);
-        if (ok)
+        const LinkResult r =
+            registers_.WriteParameter(drive, index, Retries, LowWord(d.Parameters[index].VAL.Committed));
+        if (r == LinkResult::Ok)
             confirmed.push_back(index);
-        return stepDone(ok, true);
+        else if (r == LinkResult::Ignored)
+            skipped.push_back({index, requestCause(true)});
+        return stepDone(Succeeded(r), true);
     };
 
     if (bracket) {
         if (!registers_.ReadRegisterValue(drive, reg, Retries, saved)) {
             status_.HideTransferStatus();
-            return writeFailed(drive, parameters, confirmed, writeCause(false));
+            return writeFailed(drive, parameters, confirmed, skipped, requestCause(false), true);
         }
         status_.SetBar(++done);
         savedValueOut = true;
         if (!stepDone(registers_.WriteRegisterValue(
                 drive, reg, Retries, static_cast<uint16_t>(series.Autodependency_data & 0xFFFF))))
             return stop();
-        if (!commandRegister(drive, series, UnlockRegister, Retries)) {
-            cause = writeCause(false);
+        if (!Succeeded(commandRegister(drive, series, UnlockRegister, Retries))) {
+            cause = requestCause(false);
             return stop();
         }
     }
@@ -169,7 +184,10 @@ bool ParameterTransfers::writeSequence(int drive, const Drive_Series_Rec& series
         }
     }
     takeConfirmed(drive, confirmed);
-    return endWrite(drive, series);
+    const bool ended = endWrite(drive, series);
+    if (skipped.empty())
+        return ended;
+    return writeFailed(drive, parameters, confirmed, skipped, cause, false);
 }
 
 bool ParameterTransfers::WriteAllParameters(int drive, int)
@@ -217,12 +235,18 @@ bool ParameterTransfers::WriteSingleParameter(int drive, int parameter, int, uin
         return false;
     const Drive_Series_Rec& s = database_.Catalogue.Series_List[id->series];
     status_.StartTransferStatus(1, QStringLiteral("Writing parameter to the ") + s.SeriesName);
-    if (!registers_.WriteParameterValue(drive, parameter, Retries, value) || status_.Abort_Requested()) {
+    const LinkResult r = registers_.WriteParameter(drive, parameter, Retries, value);
+    if (r == LinkResult::Failed || status_.Abort_Requested()) {
         status_.HideTransferStatus();
         return false;
     }
+    const NotWrittenCause cause = requestCause(true); // before the end command is asked for
     status_.SetBar(1);
-    return endWrite(drive, s);
+    const bool ended = endWrite(drive, s);
+    if (r == LinkResult::Ok)
+        return ended;
+    prompter_.information(TransferText::NotWrittenValue(project_.record(drive), {parameter, cause}));
+    return false;
 }
 
 bool ParameterTransfers::WriteParameterList(int drive, int, const std::vector<int>& listed,

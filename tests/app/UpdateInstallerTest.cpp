@@ -571,11 +571,14 @@ TEST(UpdateInstallerProgram, AnInstallEndedBeforeItsFirstLineIsToldOnceAndItsFil
             installer->kill();
             ASSERT_TRUE(installer->waitForFinished(10000));
         } else {
+            // The installer's own run: it settles the journal, keeping the staging it is about to
+            // install and the program's mark, and is cut once it has checked the staged files.
             UpdateInstaller::Options cut;
             cut.beforeFirstLine = [] { throw PowerCut{}; };
-            EXPECT_THROW(
-                UpdateInstaller::Install(run.program.path(), run.staging(), run.journal(), &why, cut),
-                PowerCut);
+            EXPECT_THROW(UpdateInstaller::SettleAndInstall(run.program.path(), run.staging(), run.journal(),
+                                                           &why, cut),
+                         PowerCut);
+            EXPECT_TRUE(UpdateInstaller::IsOnlyBegun(run.journal())) << "nothing was written after the mark";
         }
         // The next start.
         EXPECT_TRUE(UpdateInstaller::RecoverInterruptedInstall(run.journal(), run.program.path(), &why))

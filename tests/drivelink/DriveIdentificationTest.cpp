@@ -1,6 +1,10 @@
 #include "TransferFixture.h"
 #include "platform/BusyGuard.h"
 
+#include <algorithm>
+#include <map>
+#include <ostream>
+
 namespace {
 
 using S = std::vector<std::string>;
@@ -165,6 +169,122 @@ TEST_F(Identification, TableOfDrives)
     }
 }
 
+// One late, lost or damaged reply to one identification register, met by an identification with
+// one attempt or with three: with attempts left it decides nothing; with none left the register
+// is told as unreadable, nothing is said of a drive this program would not know or that would not
+// match the project, and nothing is written.
+struct Drill
+{
+    const char* fault; // the drivesim rule, for the first read of the register
+    int reg;
+    int attempts;
+};
+
+void PrintTo(const Drill& d, std::ostream* os)
+{
+    *os << d.fault << " at " << std::hex << d.reg << std::dec << ", " << d.attempts << " attempts";
+}
+
+class IdentificationDrill : public Identification, public ::testing::WithParamInterface<Drill>
+{
+protected:
+    // The register's own message, with the cable advice.
+    static QString unreadable(int reg)
+    {
+        static const std::map<int, QString> named{{0x0100, T::NoSeries},
+                                                  {0x0101, T::ScanVersionFailed},
+                                                  {0x0102, T::ScanModelFailed},
+                                                  {0x0103, T::ScanControlMethodFailed},
+                                                  {0x0104, T::ScanInitModeFailed}};
+        return T::Unreadable(named.at(reg), CommErrorReporter::NothingReceived);
+    }
+    QStringList options() const
+    {
+        return {
+            QStringLiteral("--fault"),
+            QStringLiteral("%1,fc=3,reg=%2,on=1").arg(QLatin1String(GetParam().fault)).arg(GetParam().reg)};
+    }
+    static bool anyClaim(const std::vector<QString>& texts)
+    {
+        return std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+            return t.contains(QLatin1String("not supported")) || t.contains(QLatin1String("does not match"));
+        });
+    }
+    bool anyWrite() const
+    {
+        const S sent = requests();
+        return std::any_of(sent.begin(), sent.end(), [](const std::string& r) { return r[0] == 'w'; });
+    }
+};
+
+TEST_P(IdentificationDrill, WriteAll)
+{
+    const Drill& d = GetParam();
+    const bool attemptsLeft = d.attempts > 1;
+    connect(axDrive(), options());
+    transfers.Identifier().attempts = d.attempts;
+    if (attemptsLeft)
+        prompter.answer(Prompter::Yes); // "Overwrite AX parameters?"
+    else
+        prompter.allowUnqueuedOk = true;
+    EXPECT_EQ(transfers.WriteAllParameters(1, 0), attemptsLeft);
+    EXPECT_TRUE(errors.shown.empty());
+    const std::vector<QString> texts = prompter.texts();
+    EXPECT_FALSE(anyClaim(texts));
+    if (attemptsLeft) {
+        EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("Overwrite AX parameters?")}));
+        EXPECT_TRUE(anyWrite());
+        return;
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], unreadable(d.reg));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("No parameter was written to the drive.")))
+        << texts[1].toStdString();
+    EXPECT_FALSE(anyWrite());
+}
+
+TEST_P(IdentificationDrill, Connect)
+{
+    const Drill& d = GetParam();
+    const bool attemptsLeft = d.attempts > 1;
+    connectWindowPort(axDrive(), options());
+    identifier.attempts = d.attempts;
+    prompter.allowUnqueuedOk = true;
+    DriveIdentity found;
+    EXPECT_EQ(identifier.ScanDriveSerialSetup(view, nullptr, &found), attemptsLeft);
+    EXPECT_TRUE(errors.shown.empty());
+    if (attemptsLeft) {
+        EXPECT_TRUE(prompter.boxes.empty());
+        EXPECT_EQ(
+            (std::vector<int>{found.series, found.version, found.model, found.controlMethod, found.initMode}),
+            (std::vector<int>{1, 1, 1, 1, 1}));
+    } else {
+        EXPECT_EQ(prompter.texts(), std::vector<QString>{unreadable(d.reg)});
+    }
+}
+
+std::vector<Drill> drills()
+{
+    std::vector<Drill> out;
+    for (const char* fault : {"kind=delay,ms=700", "kind=noreply", "kind=badcrc"})
+        for (int reg = 0x0100; reg <= 0x0104; ++reg)
+            for (int attempts : {1, 3})
+                out.push_back({fault, reg, attempts});
+    return out;
+}
+
+std::string drillName(const ::testing::TestParamInfo<Drill>& info)
+{
+    static const char* const registers[] = {"Series", "Version", "Model", "ControlMethod", "InitMode"};
+    const std::string fault = info.param.fault;
+    const std::string kind = fault.find("delay") != std::string::npos     ? "Late"
+                             : fault.find("noreply") != std::string::npos ? "Lost"
+                                                                          : "BadCrc";
+    return kind + registers[info.param.reg - 0x0100] + "Attempts" + std::to_string(info.param.attempts);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFaultyReply, IdentificationDrill, ::testing::ValuesIn(drills()), drillName);
+
 TEST_F(Identification, TheFirstSeriesThatMatchesFullyIsKept)
 {
     // Series 2 answers with the key of series 1 too; series 1 knows no version 101 here.
@@ -185,13 +305,16 @@ TEST_F(Identification, TheFirstSeriesThatMatchesFullyIsKept)
     EXPECT_EQ(view.bars, (std::vector<int>{0, 50, 0}));
 }
 
-TEST_F(Identification, ASilentDriveIsAnUnknownSeries)
+// A drive that never answers is a series that could not be read, with the cable advice; the
+// register both series share is asked its two attempts once, not again for the second series.
+TEST_F(Identification, ASilentDriveIsAnUnreadableSeries)
 {
     connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply")});
     prompter.answer(Prompter::Ok);
     DriveIdentity found;
     EXPECT_FALSE(identifier.IdentifyConnectedDrive(record().CommSettings, found, &progress));
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::NoSeries}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{T::Unreadable(T::NoSeries, CommErrorReporter::NothingReceived)}));
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
     EXPECT_TRUE(errors.shown.empty());
     EXPECT_EQ(requests(), (S{"r 0100", "r 0100"}));
@@ -199,13 +322,28 @@ TEST_F(Identification, ASilentDriveIsAnUnknownSeries)
     EXPECT_FALSE(progress.visible);
 }
 
+// A drive that refuses the identification register has answered: it is a series this program does
+// not know, and the register is not asked again.
+TEST_F(Identification, ARefusedIdentificationRegisterIsAnUnknownSeries)
+{
+    connectWindowPort(axDrive(),
+                      {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0100,code=2")});
+    prompter.answer(Prompter::Ok);
+    DriveIdentity found;
+    EXPECT_FALSE(identifier.IdentifyConnectedDrive(record().CommSettings, found, nullptr));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::NoSeries}));
+    EXPECT_EQ(requests(), (S{"r 0100", "r 0100"})) << "once for each series";
+}
+
 TEST_F(Identification, ScanReadFailuresAreCommunicationFailures)
 {
-    // The model does not answer: its message, then the first item not found.
+    // The model does not answer: its message with the cable advice, and nothing about a model this
+    // program would not know, for its value was never read.
     connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0102")});
-    prompter.answer(Prompter::Ok).answer(Prompter::Ok);
+    prompter.answer(Prompter::Ok);
     EXPECT_FALSE(identifier.ScanDriveSerialSetup(view, nullptr));
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::ScanModelFailed, T::UnknownModel}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{T::Unreadable(T::ScanModelFailed, CommErrorReporter::NothingReceived)}));
 
     // The initialization mode does not answer: a link failure, not a drive this program lacks.
     sim.stop();
@@ -213,7 +351,8 @@ TEST_F(Identification, ScanReadFailuresAreCommunicationFailures)
     connectWindowPort(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0104")});
     prompter.answer(Prompter::Ok);
     EXPECT_FALSE(identifier.ScanDriveSerialSetup(view, nullptr));
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::ScanInitModeFailed}));
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{T::Unreadable(T::ScanInitModeFailed,
+                                                                    CommErrorReporter::NothingReceived)}));
     EXPECT_EQ(prompter.boxes[0].kind, Prompter::Kind::Error);
 }
 

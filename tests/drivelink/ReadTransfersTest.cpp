@@ -219,12 +219,59 @@ TEST_F(ReadTransfers, CompareMarksChangedDriveValuesAndReportsOnlyRealDifference
     EXPECT_EQ(record().Parameters[3].VAL.Committed, 31);
 }
 
-TEST_F(ReadTransfers, CompareWithAnIgnoredReadNeverClaimsNoDifferences)
+// A read the user goes on without gives no value of the drive's: read all leaves the project's value
+// as it is, compare leaves the drive's column as last read and never claims that nothing differs,
+// and both name the parameter with the advice for why it was not read.
+TEST_F(ReadTransfers, AnIgnoredReadIsNamedAndTakesNoValue)
 {
-    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=noreply,reg=0x0202")});
-    errors.answer(CommErrorReporter::Ignore);
-    EXPECT_TRUE(transfers.CompareParameters(1, 0));
-    EXPECT_TRUE(prompter.boxes.empty());
+    struct Row
+    {
+        const char* what;
+        const char* fault;
+        bool compare;
+        QString told;
+    };
+    const QString readLead =
+        QStringLiteral("4 of 5 parameters were read from the drive.\r\rNot read:\rP2 Setting 2\r\r");
+    const QString compareLead =
+        QStringLiteral("4 of 5 parameters were compared with the drive.\r\rNot read:\rP2 Setting 2\r\r");
+    const std::vector<Row> rows = {
+        {"read all, no reply", "kind=noreply,reg=0x0202", false,
+         readLead + QStringLiteral(
+                        "The project keeps its own value for it: read again once the drive can be reached.")},
+        {"read all, refused", "kind=exception,reg=0x0202,code=2", false,
+         readLead + QStringLiteral(
+                        "The project keeps its own value for it: check that the drive has this parameter, "
+                        "and read again.")},
+        {"compare, no reply", "kind=noreply,reg=0x0202", true,
+         compareLead +
+             QStringLiteral(
+                 "Its drive setting stays as last read: compare again once the drive can be reached.")},
+        {"compare, refused", "kind=exception,reg=0x0202,code=2", true,
+         compareLead +
+             QStringLiteral("Its drive setting stays as last read: check that the drive has this parameter, "
+                            "and compare again.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The drive holds the project's values but for P2 (77), which its reads never give.
+        connect(axDrive(0x1234, 100, 4, 0, 0, {10, 77, 30, 40, 50}),
+                {QStringLiteral("--fault"), QString::fromLatin1(row.fault)});
+        for (int n = 1; n <= 5; ++n)
+            record().Parameters[n].Compare_Value = 5;
+        prompter.boxes.clear();
+        errors.answer(CommErrorReporter::Ignore);
+        prompter.answer(Prompter::Ok);
+        EXPECT_TRUE(row.compare ? transfers.CompareParameters(1, 0) : transfers.ReadAllParameters(1, 0));
+        EXPECT_EQ(prompter.texts(), std::vector<QString>{row.told});
+        EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50}));
+        std::vector<int> column;
+        for (int n = 1; n <= 5; ++n)
+            column.push_back(record().Parameters[n].Compare_Value);
+        EXPECT_EQ(column, row.compare ? (std::vector<int>{10, 5, 30, 40, 50}) : std::vector<int>(5, 5));
+        master.CloseDrivePort();
+        sim.stop();
+    }
 }
 
 TEST_F(ReadTransfers, CompareRefusesAnotherControlMethod)

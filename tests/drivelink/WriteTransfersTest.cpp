@@ -232,17 +232,24 @@ TEST_F(WriteTransfers, AbortAndAFailedUnlockStopBeforeTheNextParameter)
     EXPECT_EQ(prompter.texts().back(), refused(acceptWrites));
 }
 
+// An end command the drive refused is not confirmed, whether the user aborts or goes on without it.
 TEST_F(WriteTransfers, AFailedEndCommandFailsTheWrite)
 {
-    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0900,code=4")});
-    errors.answer(CommErrorReporter::Abort);
-    prompter.answer(Prompter::Ok);
-    EXPECT_FALSE(transfers.WriteSingleParameter(1, 3, 0, 77));
-    EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300", "w 0203=004D", "w 0900=0000", "w 0900=0000"}));
-    EXPECT_EQ(prompter.texts(),
-              (std::vector<QString>{
-                  QStringLiteral("The drive did not confirm the end of the parameter write. The parameters "
-                                 "written may not be stored in the drive.")}));
+    for (const CommErrorReporter::Answer answer : {CommErrorReporter::Abort, CommErrorReporter::Ignore}) {
+        SCOPED_TRACE(answer);
+        connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,reg=0x0900,code=4")});
+        errors.answer(answer);
+        prompter.boxes.clear();
+        prompter.answer(Prompter::Ok);
+        EXPECT_FALSE(transfers.WriteSingleParameter(1, 3, 0, 77));
+        EXPECT_EQ(requests(), join(identifiedAx(), {"r 0300", "w 0203=004D", "w 0900=0000", "w 0900=0000"}));
+        EXPECT_EQ(prompter.texts(),
+                  (std::vector<QString>{QStringLiteral(
+                      "The drive did not confirm the end of the parameter write. The parameters "
+                      "written may not be stored in the drive.")}));
+        master.CloseDrivePort();
+        sim.stop();
+    }
 }
 
 TEST_F(WriteTransfers, WriteOneWhileRunningDependsOnTheChangeFlag)
@@ -305,6 +312,95 @@ TEST_F(WriteTransfers, AListTheDriveRefusesHalfwayNamesWhatWasNotWritten)
     EXPECT_EQ(driveColumn(), (std::vector<int>{0, 20, 0, 0, 0}));
     EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50})) << "the project keeps its values";
     EXPECT_TRUE(project.Drive_Net.Project_Modified);
+}
+
+// The drive refuses P3 and the user chooses Ignore: every transfer goes on to its end, the other
+// parameters are written and shown in the drive's column, and P3 is named as not written with the
+// advice for a refused value. Write all and write list keep its value in the project, marked
+// modified; write one writes a value of its own, so the project is left as it was.
+TEST_F(WriteTransfers, AnIgnoredRefusalGoesOnAndNamesTheParameterNotWritten)
+{
+    struct Row
+    {
+        const char* transfer;
+        std::function<bool()> run;
+        S writes; // after the identification and the run state
+        QString told;
+        std::vector<int> driveColumn;
+        bool modified;
+    };
+    const QString keptP3 = QStringLiteral("\r\rNot written:\rP3 Setting 3\r\rIts value stays in the project, "
+                                          "which is marked as modified: save it, ") +
+                           checkValue;
+    const std::vector<Row> rows = {
+        {"write all",
+         [&] {
+             prompter.answer(Prompter::Yes);
+             return transfers.WriteAllParameters(1, 0);
+         },
+         join(parameterWrites({1, 2, 3, 3, 4, 5}), {"w 0900=0000"}),
+         QStringLiteral("4 of 5 parameters were written to the drive.") + keptP3,
+         {10, 20, 0, 40, 50},
+         true},
+        {"write list",
+         [&] {
+             return transfers.WriteParameterList(1, 0, {4, 3, 1}, 2);
+         },
+         join(parameterWrites({4, 3, 3, 1}), {"w 0900=0000"}),
+         QStringLiteral("2 of 3 parameters were written to the drive.") + keptP3,
+         {10, 0, 0, 40, 0},
+         true},
+        {"write one",
+         [&] { return transfers.WriteSingleParameter(1, 3, 0, 30); },
+         join(parameterWrites({3, 3}), {"w 0900=0000"}),
+         QStringLiteral("No parameter was written to the drive.\r\rNot written:\rP3 Setting 3\r\rCheck the "
+                        "value the drive refused, and write again."),
+         {0, 0, 0, 0, 0},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.transfer);
+        connect(axDrive(0x1234, 100, 4, 0, 0, {0, 0, 0, 0, 0}),
+                {QStringLiteral("--fault"), QStringLiteral("kind=exception,fc=6,reg=0x0203,code=3")});
+        for (int n = 1; n <= 5; ++n)
+            record().Parameters[n].Compare_Value = 0;
+        project.setProjectModified(false);
+        prompter.boxes.clear();
+        errors.answer(CommErrorReporter::Ignore);
+        prompter.allowUnqueuedOk = true;
+        EXPECT_FALSE(row.run()) << "not everything was written";
+        EXPECT_EQ(requests(), join(join(identifiedAx(), {"r 0300"}), row.writes));
+        ASSERT_FALSE(prompter.texts().empty());
+        EXPECT_EQ(prompter.texts().back(), row.told);
+        EXPECT_EQ(prompter.boxes.back().kind, Prompter::Kind::Information);
+        EXPECT_EQ(driveColumn(), row.driveColumn);
+        EXPECT_EQ(values(), (std::vector<int>{10, 20, 30, 40, 50}));
+        EXPECT_EQ(project.Drive_Net.Project_Modified, row.modified);
+        EXPECT_FALSE(status.visible);
+        master.CloseDrivePort();
+        sim.stop();
+    }
+}
+
+// A write that went on without one parameter and then stopped at another names each group with the
+// advice for its own cause.
+TEST_F(WriteTransfers, ParametersLeftForDifferentCausesAreNamedInTheirOwnGroups)
+{
+    connect(axDrive(), {QStringLiteral("--fault"), QStringLiteral("kind=exception,fc=6,reg=0x0202,code=3"),
+                        QStringLiteral("--fault"), QStringLiteral("kind=noreply,fc=6,reg=0x0204")});
+    errors.answer(CommErrorReporter::Ignore).answer(CommErrorReporter::Abort);
+    prompter.answer(Prompter::Ok);
+    EXPECT_FALSE(transfers.WriteParameterList(1, 0, {1, 2, 3, 4, 5}, 4));
+    EXPECT_EQ(
+        prompter.texts().back(),
+        QStringLiteral("The write was stopped: 2 of 5 parameters were written to the drive.\r\rNot written:"
+                       "\rP2 Setting 2\r\rIts value stays in the project, which is marked as modified: save "
+                       "it, ") +
+            checkValue +
+            QStringLiteral("\r\rNot written:\rP4 Setting 4\rP5 Setting 5\r\rTheir values stay in the "
+                           "project, which is marked as modified: save it, ") +
+            unreachable);
+    EXPECT_EQ(driveColumn(), (std::vector<int>{10, 0, 30, 0, 0}));
 }
 
 // What the user is told to do before writing again follows why the write ended.

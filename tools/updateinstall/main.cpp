@@ -16,7 +16,6 @@
 // lies in, under the program's own lock. Exit 0 settled (or nothing to settle), 1 something could
 // not be restored or the journal was refused, 2 bad usage, 3 the program runs.
 #include "app/UpdateInstaller.h"
-#include "app/UpdateStaging.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -117,20 +116,14 @@ int main(int argc, char** argv)
         return 3;
     }
     QString error;
-    bool installed = false;
-    // An earlier install cut short is settled first; one that cannot be is left for the program to
-    // report, and nothing is installed on top of it.
-    if (!UpdateInstaller::RecoverInterruptedInstall(journal, programFolder, &error, staging)) {
-        error = QStringLiteral("an earlier install could not be settled: ") + error;
-    } else if (!UpdateInstaller::IsOnlyBegun(journal) && !UpdateStaging::isStaged(staging)) {
+    const UpdateInstaller::InstallRun run =
+        UpdateInstaller::SettleAndInstall(programFolder, staging, journal, &error);
+    if (run == UpdateInstaller::InstallRun::NothingLeft) {
         // Another installer of this update was first: what it did is all there is to tell.
         log(journal, QStringLiteral("nothing left to install"));
         return 4;
-    } else {
-        installed = UpdateInstaller::Install(programFolder, staging, journal, &error);
-        if (!installed)
-            UpdateStaging::remove(staging);
     }
+    const bool installed = run == UpdateInstaller::InstallRun::Installed;
     log(journal,
         installed ? QStringLiteral("installed") : QStringLiteral("failed and rolled back: ") + error);
     lock.unlock();

@@ -11,6 +11,7 @@
 #include "monitoring/TrendStart.h"
 #include "platform/windows/LinkLabel.h"
 #include "support/DriveSim.h"
+#include "support/DriveSimLink.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -431,5 +432,212 @@ TEST(ProgramLink, EveryCommandSaysThatThePortIsGoneAndWhatWasNotWritten)
         EXPECT_TRUE(texts[0].endsWith(QStringLiteral("reconnect the port, and write again.")))
             << texts[0].toStdString();
         EXPECT_TRUE(f.project().Drive_Net.Project_Modified);
+    }
+}
+
+namespace {
+
+// The registers the drive was asked to write after its first `skip` requests, in order.
+std::vector<int> writtenRegisters(const DriveSim& sim, size_t skip)
+{
+    std::vector<int> out;
+    const std::vector<DriveSim::Event> requests = sim.requests();
+    for (size_t k = skip; k < requests.size(); ++k)
+        if (requests[k].function == 6)
+            out.push_back(requests[k].reg);
+    return out;
+}
+
+} // namespace
+
+// The drive refuses one parameter's value and the user answers the error dialog with Ignore: each
+// write goes on to its end (the end command included), the other parameters are written and shown
+// in the drive's column, and the refused one is named in the "Not written" box with the advice for
+// a refused value. Write all and the edit dialog's write keep its value in the project, modified and
+// apart from the drive's column; Initialize Drive writes a value of its own and says only that.
+TEST(ProgramLink, IgnoreOnARefusedWriteGoesOnAndNamesTheParameterNotWritten)
+{
+    using Handler = std::function<void(QWidget*)>;
+    struct Row
+    {
+        const char* write;
+        const char* refused; // the parameter whose writes the drive refuses
+        int reg;             // its register
+        std::function<void(ProgramFixture&, const Handler&)> act;
+        // The other parameters the write sends; none: it writes the refused one alone.
+        std::function<std::vector<int>(const Drive_Prm_Array&, int refused)> others;
+    };
+    const QString keptInProject = QStringLiteral(
+        "Its value stays in the project, which is marked as modified: save it, check the value the drive "
+        "refused, and write again.");
+    const std::vector<Row> rows = {
+        {"ribbon Write Parameters", "C1-01", 481,
+         [](ProgramFixture& f, const Handler& handle) {
+             f.prompter.answer(Prompter::Yes); // "Overwrite TVC parameters?"
+             ModalCloser closer;
+             closer.onModal = handle;
+             f.window().action(Command::WriteParameters)->trigger();
+         },
+         [](const Drive_Prm_Array& d, int refused) {
+             std::vector<int> all = ParameterTransfers::WritableParameters(d);
+             all.erase(std::find(all.begin(), all.end(), refused));
+             return all;
+         }},
+        // E1-06 set below E1-07 takes E1-07 down with it: the edit writes both.
+        {"edit dialog Write of a list", "E1-07", 647,
+         [](ProgramFixture& f, const Handler& handle) {
+             const Drive_Prm_Array& d = f.project().currentRecord();
+             const int raw = d.Parameters[parameterNumbered(d, "E1-07")].VAL.Committed - 50;
+             EXPECT_TRUE(writeFromEditDialog(f, parameterNumbered(d, "E1-06"), raw, handle));
+         },
+         [](const Drive_Prm_Array& d, int) { return std::vector<int>{parameterNumbered(d, "E1-06")}; }},
+        {"Initialize Drive",
+         "A1-03",
+         259,
+         [](ProgramFixture& f, const Handler& handle) {
+             ModalCloser closer;
+             closer.onModal = [&](QWidget* w) {
+                 if (auto* init = qobject_cast<InitializeDriveDialog*>(w)) {
+                     auto* combo = init->findChild<QComboBox*>(
+                         QStringLiteral("Cmb_%1").arg(f.project().currentRecord().SpecialParameter(5)));
+                     ASSERT_NE(combo, nullptr);
+                     combo->setCurrentIndex(2);
+                     init->SetButtonClick();
+                 } else {
+                     handle(w);
+                 }
+             };
+             f.window().action(Command::InitializeDrive)->trigger();
+         },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.write);
+        DriveSim sim;
+        ProgramFixture f;
+        ASSERT_TRUE(f.readFromSimulatedDrive(
+            sim, {QStringLiteral("kind=exception,fc=6,reg=%1,code=3").arg(row.reg)}));
+        Drive_Prm_Array& d = f.project().currentRecord();
+        const int refused = parameterNumbered(d, row.refused);
+        ASSERT_GT(refused, 0);
+        ASSERT_EQ(d.Parameters[refused].Address, row.reg);
+        for (int i = 1; i <= d.Parameter_Count(); ++i)
+            d.Parameters[i].Compare_Value = d.Parameters[i].VAL.Committed + 7; // as last read
+        const int refusedHad = d.Parameters[refused].Compare_Value;
+        f.project().setProjectModified(false);
+        f.prompter.boxes.clear();
+        const size_t before = sim.requests().size();
+
+        int errorDialogs = 0;
+        row.act(f, [&](QWidget* w) {
+            if (w->objectName() == QLatin1String("frmScriptEngineChanges")) {
+                qobject_cast<QDialog*>(w)->accept();
+            } else if (w->objectName() == QLatin1String("ERRFORM")) {
+                ++errorDialogs;
+                w->findChild<QPushButton*>(QStringLiteral("Ignore"))->click();
+            }
+        });
+        EXPECT_EQ(errorDialogs, 1);
+
+        // The refused write was sent twice (once silently), and the write went on past it to its end.
+        const std::vector<int> writes = writtenRegisters(sim, before);
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), row.reg), 2);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back(), 0x0900);
+        const std::vector<QString> texts = f.prompter.texts();
+        ASSERT_FALSE(texts.empty());
+        const PRM_Rec& p = d.Parameters[refused];
+        const QString named = QStringLiteral("\r\rNot written:\r") + p.Constant + QLatin1Char(' ') +
+                              p.ParamName + QStringLiteral("\r\r");
+        if (!row.others) {
+            EXPECT_EQ(texts.back(),
+                      QStringLiteral("No parameter was written to the drive.") + named +
+                          QStringLiteral("Check the value the drive refused, and write again."));
+            continue;
+        }
+        // Every other parameter was written, taken by the drive and put in its column.
+        const std::vector<int> others = row.others(d, refused);
+        ASSERT_FALSE(others.empty());
+        for (int i : others) {
+            const PRM_Rec& o = d.Parameters[i];
+            EXPECT_GE(std::count(writes.begin(), writes.end(), o.Address), 1) << o.Constant.toStdString();
+            EXPECT_EQ(o.Compare_Value, o.VAL.Committed) << o.Constant.toStdString();
+        }
+        EXPECT_EQ(texts.back(), QStringLiteral("%1 of %2 parameters were written to the drive.")
+                                        .arg(others.size())
+                                        .arg(others.size() + 1) +
+                                    named + keptInProject);
+        EXPECT_EQ(p.Compare_Value, refusedHad) << "the drive never took it";
+        EXPECT_NE(p.VAL.Committed, p.Compare_Value);
+        EXPECT_TRUE(f.project().Drive_Net.Project_Modified);
+    }
+}
+
+// One late or damaged reply to an identification register, as a busy drive or a noisy line gives
+// it, met by the command's identification as its first read of that register: it decides nothing,
+// so Read Parameters (whose scan builds the project), Compare and Write Parameters say nothing of a
+// drive not supported or not matching, and the write asks only its own question.
+TEST(ProgramLink, OneLateOrDamagedIdentificationReplyDecidesNothing)
+{
+    const QString late263 = QStringLiteral("kind=delay,ms=400,fc=3,reg=263,on=1"); // initialization mode
+    const QString busy = QStringLiteral("--drop-while-busy"); // it ignores what comes while it is busy
+    struct Row
+    {
+        const char* command;
+        Command action;
+        bool project; // the smoke project (the drive's own) is open and online before the command
+        QStringList options;
+        std::vector<Prompter::Button> answers;
+        std::vector<QString> told; // empty: whatever the command says of the values themselves
+    };
+    const std::vector<Row> rows = {
+        {"Read Parameters without a project",
+         Command::ReadParameters,
+         false,
+         QStringList{QStringLiteral("--fault"), late263, busy},
+         {},
+         {}},
+        {"Compare", Command::Compare, true, QStringList{QStringLiteral("--fault"), late263, busy}, {}, {}},
+        {"Write Parameters",
+         Command::WriteParameters,
+         true,
+         // the control method's register
+         QStringList{QStringLiteral("--fault"), QStringLiteral("kind=badcrc,fc=3,reg=258,on=1")},
+         {Prompter::Yes},
+         std::vector<QString>{QStringLiteral("Overwrite TVC parameters?")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        DriveSim sim;
+        ProgramFixture f;
+        // The smoke project's drive: TVC, software 1010, kVA code 33, first control method and region.
+        ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--database"),
+                                          f.programFolder.file(QStringLiteral("PLOX_STD.PLOXDATA")),
+                                          QStringLiteral("--series"), QStringLiteral("TVC"),
+                                          QStringLiteral("--version"), QStringLiteral("1010"),
+                                          QStringLiteral("--model"), QStringLiteral("33")} +
+                              row.options));
+        f.useSimulatedDrive(sim.path());
+        f.prompter.allowUnqueuedOk = true;
+        ASSERT_TRUE(f.start());
+        if (row.project) {
+            ASSERT_TRUE(f.openProject());
+            PointAtDriveSim(f.project().currentRecord().CommSettings, sim, 2);
+            f.project().setDriveOnline(f.project().Current_Drive, true);
+        }
+        for (Prompter::Button b : row.answers)
+            f.prompter.answer(b);
+        ModalCloser closer; // the start-up task chooser, should it show
+        f.window().action(row.action)->trigger();
+        EXPECT_TRUE(f.project().Project_Active);
+        EXPECT_TRUE(f.project().currentRecord().CommSettings.Drive_Online);
+        const std::vector<QString> texts = f.prompter.texts();
+        if (!row.told.empty()) {
+            EXPECT_EQ(texts, row.told);
+        }
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QLatin1String("not supported")) ||
+                         t.contains(QLatin1String("does not match")) || t.startsWith(QLatin1String("Unable")))
+                << t.toStdString();
     }
 }

@@ -1,8 +1,9 @@
 // Pictures of the assembled program against the simulated drive, as a new user meets it, for a
 // person to look at: the commands of the Edit tab and the Parameter Operations page, the search
 // from the welcome page, OFFLINE after the drive went away, the error dialog during a read of all
-// parameters, a write that did not reach the drive, and factory mode with the drive's code. Run
-// under a window manager (xvfb-run with openbox) with CORVANEL_SCREENSHOT_DIR set.
+// parameters, a write that did not reach the drive, factory mode with the drive's code, a write and
+// a compare that went on without a refused parameter, and a register the identification could not
+// read. Run under a window manager (xvfb-run with openbox) with CORVANEL_SCREENSHOT_DIR set.
 #include "ProgramFixture.h"
 #include "app/windows/ParameterEditDialogs.h"
 #include "app/windows/ParameterOverviewPage.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -155,5 +157,36 @@ TEST(ProgramPictures, ScreenshotsForReview)
             << closer.seen.join(QLatin1Char(',')).toStdString();
         f.window().StatusBarInfoUpdateTimer();
         pictures.take(QStringLiteral("12-factory-mode-on"));
+    }
+    // The drive refuses C1-01's value (register 481) and a read of b1-01 (register 305) during a
+    // compare; the user goes on with Ignore each time. Then the software version (register 242, read
+    // twice before) no longer answers: the next write says which register it could not read.
+    {
+        DriveSim sim;
+        ProgramFixture f;
+        f.boxes = &boxes;
+        ASSERT_TRUE(
+            f.readFromSimulatedDrive(sim, {QStringLiteral("kind=exception,fc=6,reg=481,code=3"),
+                                           QStringLiteral("kind=exception,fc=3,reg=305,on=2-3,code=2"),
+                                           QStringLiteral("kind=noreply,fc=3,reg=242,on=5-")}));
+        int shown = 0;
+        const auto answer = [&](const QString& name) {
+            return [&, name](QWidget* w) {
+                pictures.take(QStringLiteral("%1-%2").arg(name).arg(++shown));
+                if (w->objectName() == QLatin1String("ERRFORM")) {
+                    w->findChild<QPushButton*>(QStringLiteral("Ignore"))->click();
+                } else if (auto* box = qobject_cast<QMessageBox*>(w); box && box->button(QMessageBox::Yes)) {
+                    box->button(QMessageBox::Yes)->click();
+                }
+            };
+        };
+        for (const auto& [command, name] : {std::pair{Command::WriteParameters, "13-write-all-ignored"},
+                                            std::pair{Command::Compare, "14-compare-ignored"},
+                                            std::pair{Command::WriteParameters, "15-version-unread"}}) {
+            ModalCloser closer;
+            closer.onModal = answer(QString::fromLatin1(name));
+            shown = 0;
+            f.window().action(command)->trigger();
+        }
     }
 }
