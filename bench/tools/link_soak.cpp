@@ -114,6 +114,7 @@ public:
     ALARM_Rec alarm(int monitor) const override { return inner_.alarm(monitor); }
     void updateRange(int monitor) override { inner_.updateRange(monitor); }
     bool portLost() const override { return inner_.portLost(); }
+    bool silent() const override { return inner_.silent(); }
 
 private:
     MonitorReader& inner_;

@@ -61,3 +61,8 @@ bool DriveMonitorReader::portLost() const
 {
     return !master_.Port_Open;
 }
+
+bool DriveMonitorReader::silent() const
+{
+    return master_.LastRequestUnheard();
+}

@@ -20,6 +20,7 @@ public:
     ALARM_Rec alarm(int monitor) const override;
     void updateRange(int monitor) override;
     bool portLost() const override;
+    bool silent() const override;
 
 private:
     bool valid(int monitor) const;

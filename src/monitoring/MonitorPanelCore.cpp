@@ -75,6 +75,14 @@ int MonitorPanelCore::pass()
             view_.markMeterStale(n);
         if (!Demo_Active && reader_.portLost())
             break;
+        // A silent drive would cost every other meter its window too: the pass ends here, so that
+        // a stop is not kept waiting, and the meters not read show that they are not current.
+        if (!r && !Demo_Active && reader_.silent()) {
+            for (int rest = n + 1; rest <= Meters; ++rest)
+                if (monitors_[static_cast<size_t>(rest - 1)] > 0)
+                    view_.markMeterStale(rest);
+            break;
+        }
     }
     return served;
 }

@@ -24,4 +24,7 @@ public:
     virtual void updateRange(int monitor) = 0;
     // The link has lost its port: further reads cannot succeed.
     virtual bool portLost() const = 0;
+    // The last read failed with nothing heard from the drive: it is silent (or too busy to answer),
+    // and every further read of a pass would cost its whole reply window as well.
+    virtual bool silent() const { return false; }
 };

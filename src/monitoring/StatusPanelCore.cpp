@@ -124,18 +124,38 @@ LampState StatusPanelCore::lampState(int monitor, bool bitMode, int& requests)
     return r->Bit ? LampState::On : LampState::Off;
 }
 
+// A read that failed with nothing heard ends the pass: the drive is silent, and each further read
+// would cost its whole window, keeping a stop waiting. What the pass did not read shows as unread.
+bool StatusPanelCore::endsThePass(bool failed)
+{
+    if (reader_.portLost())
+        return true;
+    if (!failed || !reader_.silent())
+        return false;
+    for (size_t i = 0; i < mainLamps_.size(); ++i)
+        showMainLampUnread(i);
+    for (size_t k = 0; k < io_.size(); ++k)
+        view_.setIoLamp(static_cast<int>(k), LampState::Unknown);
+    for (int n = 1; n <= Displays; ++n)
+        if (monitors_[static_cast<size_t>(n - 1)] > 0)
+            view_.markDisplayStale(n);
+    return true;
+}
+
 int StatusPanelCore::pass()
 {
     int requests = 0;
     for (size_t i = 0; i < mainLamps_.size(); ++i) {
         const int m = mainLamps_[i];
-        view_.setMainLamp(static_cast<int>(i), m < 1 ? LampState::Off : lampState(m, true, requests));
-        if (reader_.portLost())
+        const LampState state = m < 1 ? LampState::Off : lampState(m, true, requests);
+        view_.setMainLamp(static_cast<int>(i), state);
+        if (endsThePass(m >= 1 && state == LampState::Unknown))
             return requests;
     }
     for (size_t k = 0; k < io_.size(); ++k) {
-        view_.setIoLamp(static_cast<int>(k), lampState(io_[k].monitor, false, requests));
-        if (reader_.portLost())
+        const LampState state = lampState(io_[k].monitor, false, requests);
+        view_.setIoLamp(static_cast<int>(k), state);
+        if (endsThePass(state == LampState::Unknown))
             return requests;
     }
     for (int n = 1; n <= Displays; ++n) {
@@ -149,7 +169,7 @@ int StatusPanelCore::pass()
             view_.showDisplayValue(n, r->Value);
         else
             view_.markDisplayStale(n);
-        if (reader_.portLost())
+        if (endsThePass(!r))
             return requests;
     }
     if (faultUpdateRequested()) {
@@ -160,7 +180,8 @@ int StatusPanelCore::pass()
                 continue;
             ++requests;
             const int m = faults_[k].monitor;
-            if (!reader_.read(m, false)) {
+            const bool read = reader_.read(m, false).has_value();
+            if (!read) {
                 // Unread: marked, and read again in the next pass.
                 view_.setFaultRow(static_cast<int>(k), StatusPanelText::Unread, StatusPanelText::Unread);
             } else {
@@ -172,8 +193,10 @@ int StatusPanelCore::pass()
                     view_.setFaultRow(static_cast<int>(k), StatusPanelText::None, StatusPanelText::None);
                 }
             }
-            if (reader_.portLost())
+            if (endsThePass(!read)) {
+                view_.showUpdating(false);
                 return requests;
+            }
         }
         view_.showUpdating(false);
     }

@@ -116,6 +116,7 @@ signals:
 
 private:
     LampState lampState(int monitor, bool bitMode, int& requests);
+    bool endsThePass(bool failed);
     void showMainLampUnread(size_t lamp);
 
     MonitorReader& reader_;

@@ -22,6 +22,8 @@ public:
     bool lost = false;
     std::map<int, Monitor> monitors;
     std::set<int> failing;
+    // Reads of these monitors fail with nothing heard, as from a silent drive.
+    std::set<int> unheard;
     std::vector<int> reads;        // monitors read, in order
     std::vector<int> rangeUpdates; // monitors whose range was recomputed
     // Called after each read (for example to ask a stop in the middle of a pass).
@@ -44,7 +46,8 @@ public:
     std::optional<monitor_info> read(int monitor, bool) override
     {
         reads.push_back(monitor);
-        const bool ok = !failing.count(monitor) && monitors.count(monitor);
+        lastUnheard = unheard.count(monitor) > 0;
+        const bool ok = !failing.count(monitor) && !lastUnheard && monitors.count(monitor);
         if (afterRead)
             afterRead(monitor);
         if (!ok)
@@ -69,4 +72,6 @@ public:
     }
     void updateRange(int monitor) override { rangeUpdates.push_back(monitor); }
     bool portLost() const override { return lost; }
+    bool silent() const override { return lastUnheard; }
+    bool lastUnheard = false;
 };
