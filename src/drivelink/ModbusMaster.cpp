@@ -362,7 +362,7 @@ ModbusMaster::Exchange ModbusMaster::plan(const CommSettings& settings, uint8_t 
     x.reg = reg;
     const auto station = static_cast<uint8_t>(settings.Station_Address);
     if (function == ModbusFrame::ReadHolding) {
-        x.range = range.count > 0 ? range : ledger_.readFor(station, reg, link_.nowNs(), single ? 1 : 0);
+        x.range = range.count > 0 ? range : ledger_.readFor(station, reg, single ? 1 : 0);
         x.byTime = x.range.count == 0;
         if (x.byTime)
             x.range = {reg, 1};
@@ -427,6 +427,13 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
     QByteArray noise;            // bytes judged that are no frame of the station's
     QByteArray lastPassed;
     bool lastPassedKnown = false;
+    bool doubted = false;   // a frame of its count came that copies another register's reply
+    // Where the reply lies, once one came: it is taken when the line falls silent behind it. A frame
+    // of its count right behind it (a repeat of an earlier reply just ahead of the reply itself, or
+    // the other way round) leaves the read unanswered.
+    qsizetype taken = -1;
+    qint64 takenNs = 0;
+    bool takenElsewhere = false;
     lateHeard_ = false;
     const auto judged = [&](ReplyVerdict v) {
         o.verdict = v;
@@ -464,21 +471,31 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             // A reply by time that repeats the station's last one for other registers may be a copy
             // of it, with the request's own reply still to come: it stands a whole window.
             const bool likeTheLast = x.byTime && ledger_.repeatsLast(station, frame, e.request);
+            const bool heardElsewhere = ledger_.heardElsewhere(station, frame, e.request);
             const RequestLedger::Answer answer = hear(station, head, frame, e.request);
-            if (answer == RequestLedger::Answer::Current) {
-                // Everything before the reply goes to the log only.
-                QByteArray noise = reply_.left(pos);
-                noise.remove(0, e.echoBytes);
-                reply_.remove(e.echoBytes, pos - e.echoBytes);
-                ReplyVerdict v = CheckReplyBytes(e, reply_, true);
-                if (v.state == ReplyVerdict::Valid && v.sameAsRequest && e.echoBytes == 0)
-                    v = confirmWrite(e, v);
-                if (x.byTime && (v.state == ReplyVerdict::Valid || v.exception))
-                    v = standSilence(e, v, station, likeTheLast);
-                reply_.prepend(noise);
-                v.valueAt += static_cast<int>(noise.size());
-                return judged(v);
+            if (answer == RequestLedger::Answer::Current && (x.byTime || e.function != ModbusFrame::ReadHolding))
+                return judged(take(x, pos, likeTheLast));
+            if (answer == RequestLedger::Answer::Current && taken >= 0) {
+                // Two frames of the request's count, one right behind the other: one repeats an
+                // earlier reply. The one that carries bytes heard before for other registers is it.
+                if (takenElsewhere == heardElsewhere)
+                    return judged(ExtraBytesFailure(e, reply_.size()));
+                if (takenElsewhere) {
+                    taken = pos;
+                    takenElsewhere = false;
+                }
+                pos += head.length;
+                continue;
             }
+            if (answer == RequestLedger::Answer::Current) {
+                taken = pos;
+                takenNs = now;
+                takenElsewhere = heardElsewhere;
+                pos += head.length;
+                continue;
+            }
+            if (answer == RequestLedger::Answer::Doubtful)
+                doubted = true;
             if (answer == RequestLedger::Answer::Earlier) {
                 earlierNs = now;
                 lateHeard_ = true;
@@ -493,7 +510,11 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
         if (link_.hasFailed())
             return judged(ReplyVerdict::failure(QString(), CommErrorReporter::PortUnavailable));
         const qint64 now2 = link_.nowNs();
-        if (e.function == ModbusFrame::ReadHolding && earlierNs > 0 && pos >= reply_.size() &&
+        const qint64 silentNs = lastHeardNs_ + nanos(InterFrameGap());
+        // Noise behind the reply costs nothing, unless it goes on for a whole window.
+        if (taken >= 0 && ((now2 >= silentNs && pos >= reply_.size()) || now2 >= takenNs + nanos(window_)))
+            return judged(take(x, taken, false));
+        if (e.function == ModbusFrame::ReadHolding && earlierNs > 0 && taken < 0 && pos >= reply_.size() &&
             now2 >= lastHeardNs_ + queuedNs) {
             o.dropped = true;
             return judged(CheckReplyBytes(e, QByteArray(), true));
@@ -502,15 +523,38 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             // Judged on what came besides the frames passed over; a frame passed over that answered
             // nothing asked is judged itself (a reply of the wrong count).
             const QByteArray others = reply_.left(e.echoBytes) + noise + reply_.mid(pos);
+            if (doubted && others.size() <= e.echoBytes)
+                return judged(ReplyVerdict::failure(
+                    QStringLiteral("The only reply received repeats one the ") + e.deviceName +
+                    QStringLiteral(" sent for other registers!")));
             if (others.size() > e.echoBytes || lastPassed.isEmpty() || lastPassedKnown)
                 return judged(CheckReplyBytes(e, others, true));
             return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + lastPassed, true));
         }
-        qint64 wakeNs = deadlineNs;
-        if (earlierNs > 0)
+        qint64 wakeNs = taken >= 0 ? silentNs : deadlineNs;
+        if (earlierNs > 0 && taken < 0)
             wakeNs = std::min(wakeNs, lastHeardNs_ + queuedNs);
         link_.waitForBytes(std::max(wakeNs, now2 + 1));
     }
+}
+
+// The reply at `at` in the reply buffer is the request's: judged, with the bytes before it kept for
+// the log only.
+ReplyVerdict ModbusMaster::take(const Exchange& x, qsizetype at, bool doubtful)
+{
+    const ReplyExpectation& e = x.expected;
+    QByteArray before = reply_.left(at);
+    before.remove(0, e.echoBytes);
+    reply_.remove(e.echoBytes, at - e.echoBytes);
+    ReplyVerdict v = CheckReplyBytes(e, reply_, true);
+    if (v.state == ReplyVerdict::Valid && v.sameAsRequest && e.echoBytes == 0)
+        v = confirmWrite(e, v);
+    if (x.byTime && (v.state == ReplyVerdict::Valid || v.exception))
+        v = standSilence(e, v, e.station, doubtful);
+    reply_.prepend(before);
+    v.valueAt += static_cast<int>(before.size());
+    v.frameAt += static_cast<int>(before.size());
+    return v;
 }
 
 // A write reply is the request itself, so on a line that echoes, the first copy is the echo and
@@ -589,7 +633,7 @@ void ModbusMaster::after(const Exchange& x, const Outcome& o)
     Step& step = steps_[station];
     if (v.state == ReplyVerdict::Valid || v.exception) {
         if (read && v.state == ReplyVerdict::Valid) {
-            ledger_.readable(station, x.range.first, x.range.count);
+            ledger_.took(station, reply_.mid(v.frameAt), x.expected.request);
             if (x.range.count == 1)
                 ledger_.singleAnswered(station);
         }
@@ -628,8 +672,7 @@ ModbusMaster::ReplyCheck ModbusMaster::judge(const ReplyExpectation& expected, c
 }
 
 // One attempt: the request and its reply. Where no count is free for a read, a read of the
-// station's block clears the way first, and where counts are held back because the station repeats
-// its replies, they are waited for. A refusal of a read of several registers is asked again for the
+// station's block clears the way first. A refusal of a read of several registers is asked again for the
 // register alone: the station may refuse reads of several, not the register.
 ModbusMaster::ReplyCheck ModbusMaster::attempt(const CommSettings& settings, uint8_t function, uint16_t reg,
                                                uint16_t data, const QString& deviceName, int retries)
@@ -647,16 +690,7 @@ ModbusMaster::ReplyCheck ModbusMaster::attempt(const CommSettings& settings, uin
     for (;;) {
         const Exchange x = plan(settings, function, reg, data, deviceName, single);
         if (x.byTime && function == ModbusFrame::ReadHolding && ledger_.blockReads(station) && clearing < 2) {
-            if (const qint64 free = ledger_.nextFreeNs(station, link_.nowNs()); free > 0) {
-                if (!waitForSilence(duration_cast<microseconds>(nanoseconds(free - lastActivityNs_)) +
-                                        microseconds(1),
-                                    station, false)) {
-                    onBusyLine();
-                    return ReplyCheck::GiveUp;
-                }
-                continue;
-            }
-            if (const RequestLedger::Range way = ledger_.clearingRead(station, link_.nowNs()); way.count > 0) {
+            if (const RequestLedger::Range way = ledger_.clearingRead(station); way.count > 0) {
                 ++clearing;
                 const Exchange c = plan(settings, function, way.first, 0, deviceName, false, way);
                 const Outcome o = exchange(settings, c);

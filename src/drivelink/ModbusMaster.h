@@ -179,6 +179,7 @@ private:
     ReplyCheck finish(const Exchange& x, const Outcome& o, int retries);
     Outcome exchange(const CommSettings& settings, const Exchange& x);
     Outcome awaitReply(const Exchange& x);
+    ReplyVerdict take(const Exchange& x, qsizetype at, bool doubtful);
     ReplyVerdict confirmWrite(const ReplyExpectation& expected, const ReplyVerdict& first);
     ReplyVerdict standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station,
                               bool doubtful);

@@ -9,8 +9,8 @@ namespace {
 
 // The most copies of one request kept as unanswered: older ones are answered by the same reply.
 constexpr size_t MostCopies = 16;
-// The most frames remembered per station.
-constexpr size_t MostHeard = 64;
+// The most frames remembered per station: a few seconds' worth on the fastest line.
+constexpr size_t MostHeard = 4096;
 
 uint8_t byteAt(const QByteArray& bytes, int i)
 {
@@ -44,22 +44,44 @@ void RequestLedger::readable(uint8_t station, uint16_t first, int count)
         s.readable.insert(static_cast<uint16_t>(first + i));
 }
 
+void RequestLedger::took(uint8_t station, const QByteArray& reply, const QByteArray& request)
+{
+    Station& s = stations_[station];
+    const Range r = rangeOf(request);
+    for (int i = 0; i < r.count && 4 + 2 * i < reply.size(); ++i) {
+        const auto reg = static_cast<uint16_t>(r.first + i);
+        s.readable.insert(reg);
+        s.values[reg] = static_cast<uint16_t>((byteAt(reply, 3 + 2 * i) << 8) | byteAt(reply, 4 + 2 * i));
+    }
+}
+
+// Every register the read asks for gave a value when last read, and the reply carries another one.
+bool RequestLedger::differsFromLast(const Station& s, const QByteArray& request, const QByteArray& reply)
+{
+    const Range r = rangeOf(request);
+    bool differs = false;
+    for (int i = 0; i < r.count; ++i) {
+        const auto it = s.values.find(static_cast<uint16_t>(r.first + i));
+        if (it == s.values.end() || 4 + 2 * i >= reply.size())
+            return false;
+        differs = differs || it->second != ((byteAt(reply, 3 + 2 * i) << 8) | byteAt(reply, 4 + 2 * i));
+    }
+    return differs;
+}
+
 void RequestLedger::portOpened()
 {
     for (auto& [station, s] : stations_) {
         s.strikes = 0;
         s.blockSilent = false;
         s.distrusted = false;
-        s.repeatNs = 0;
         s.heard.clear();
-        s.countHeardNs.clear();
     }
 }
 
-// A count is taken while a request for other registers that asked for it is unanswered, while it is
-// the count of the station's last reply (a copy of that could come into the next window), and, from
-// a station that repeats its replies, for twice the time after which it was heard repeating one.
-bool RequestLedger::taken(const Station& s, const QByteArray& frame, qint64 nowNs) const
+// A count is taken while a request for other registers that asked for it is unanswered, and while
+// it is the count of the station's last reply (a copy of that could come into the next window).
+bool RequestLedger::taken(const Station& s, const QByteArray& frame) const
 {
     const int count = countOf(frame);
     if (count == s.lastCount)
@@ -67,14 +89,10 @@ bool RequestLedger::taken(const Station& s, const QByteArray& frame, qint64 nowN
     for (const Owed& o : s.owed)
         if (o.count == count && o.frame != frame)
             return true;
-    if (s.repeatNs > 0)
-        if (const auto it = s.countHeardNs.find(count);
-            it != s.countHeardNs.end() && nowNs - it->second < 2 * s.repeatNs)
-            return true;
     return false;
 }
 
-RequestLedger::Range RequestLedger::readFor(uint8_t station, uint16_t reg, qint64 nowNs, int mostCount) const
+RequestLedger::Range RequestLedger::readFor(uint8_t station, uint16_t reg, int mostCount) const
 {
     const Station* s = find(station);
     if (!s)
@@ -91,8 +109,7 @@ RequestLedger::Range RequestLedger::readFor(uint8_t station, uint16_t reg, qint6
     }
     for (int count = 1; count <= hi - lo + 1; ++count)
         for (int first = std::max(lo, reg - count + 1); first <= std::min<int>(reg, hi - count + 1); ++first)
-            if (!taken(*s, ModbusFrame::Read(station, static_cast<uint16_t>(first), static_cast<uint16_t>(count)),
-                       nowNs))
+            if (!taken(*s, ModbusFrame::Read(station, static_cast<uint16_t>(first), static_cast<uint16_t>(count))))
                 return {static_cast<uint16_t>(first), count};
     return {};
 }
@@ -129,28 +146,16 @@ QString RequestLedger::whyNoBlock(uint8_t station) const
     return {};
 }
 
-RequestLedger::Range RequestLedger::clearingRead(uint8_t station, qint64 nowNs) const
+RequestLedger::Range RequestLedger::clearingRead(uint8_t station) const
 {
     const Station* s = find(station);
     if (!s || s->distrusted)
         return {};
     const Range b = block(*s);
     for (int count = 2; count <= b.count; ++count)
-        if (!taken(*s, ModbusFrame::Read(station, b.first, static_cast<uint16_t>(count)), nowNs))
+        if (!taken(*s, ModbusFrame::Read(station, b.first, static_cast<uint16_t>(count))))
             return {b.first, count};
     return {};
-}
-
-qint64 RequestLedger::nextFreeNs(uint8_t station, qint64 nowNs) const
-{
-    const Station* s = find(station);
-    if (!s || s->repeatNs == 0)
-        return 0;
-    qint64 next = 0;
-    for (const auto& [count, ns] : s->countHeardNs)
-        if (const qint64 free = ns + 2 * s->repeatNs; free > nowNs && (next == 0 || free < next))
-            next = free;
-    return next;
 }
 
 void RequestLedger::sent(uint8_t station, const QByteArray& frame, qint64 ns, qint64 reachNs)
@@ -183,24 +188,24 @@ RequestLedger::Owed* RequestLedger::owedFor(Station& s, const Frame& f)
 }
 
 // The reply answers one copy of the request, at the earliest the first: every copy of any request
-// sent before that one has been answered or forgotten.
-void RequestLedger::pay(Station& s, Owed& entry)
+// sent before that one has been answered or forgotten. A reply whose bytes were heard before may be
+// a repeat of that one, and shows nothing of what came since: it settles nothing else.
+void RequestLedger::pay(Station& s, Owed& entry, bool settles)
 {
     const quint64 seq = entry.copies.front().seq;
     entry.copies.pop_front();
-    for (Owed& o : s.owed)
-        while (!o.copies.empty() && o.copies.front().seq < seq)
-            o.copies.pop_front();
+    if (settles)
+        for (Owed& o : s.owed)
+            while (!o.copies.empty() && o.copies.front().seq < seq)
+                o.copies.pop_front();
     std::erase_if(s.owed, [](const Owed& o) { return o.copies.empty(); });
 }
 
 void RequestLedger::remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns)
 {
     s.lastFrameNs = ns;
-    if (f.kind == Frame::ReadReply) {
+    if (f.kind == Frame::ReadReply)
         s.lastCount = f.count;
-        s.countHeardNs[f.count] = ns;
-    }
     if (f.damaged)
         return;
     while (!s.heard.empty() && (ns - s.heard.front().ns > MemoryNs || s.heard.size() >= MostHeard))
@@ -223,19 +228,21 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
                                           (f.damaged || f.bytes == current));
     Owed* entry = owedFor(s, f);
     const QByteArray answers = forCurrent ? current : entry ? entry->frame : QByteArray();
-    // The same bytes as a frame heard lately that answered other registers: a repeat of it, unless
-    // it comes as the reply awaited from a station not known to repeat (equal values are common).
+    // The same bytes as a frame heard lately for other registers: a repeat of it, or a copy. As the
+    // reply awaited it is doubted only where its registers gave other values when last read (equal
+    // values in other registers are common); otherwise it pays nothing.
+    bool heardBefore = false;
+    bool elsewhere = false;
     if (!f.damaged)
-        for (const Heard& h : s.heard) {
-            if (h.bytes != f.bytes || (!answers.isEmpty() && h.answered == answers))
-                continue;
-            if (answers.isEmpty())
-                s.repeatNs = std::min(std::max(s.repeatNs, ns - h.ns), MemoryNs);
-            else if (forCurrent && (s.repeatNs == 0 || ns - h.ns > 2 * s.repeatNs))
-                continue;
-            remember(s, f, QByteArray(), ns);
-            return Answer::Repeat;
-        }
+        for (const Heard& h : s.heard)
+            if (h.bytes == f.bytes) {
+                heardBefore = true;
+                elsewhere = elsewhere || h.answered != answers;
+            }
+    if (elsewhere && (!forCurrent || differsFromLast(s, current, f.bytes))) {
+        remember(s, f, QByteArray(), ns);
+        return forCurrent ? Answer::Doubtful : Answer::Repeat;
+    }
     if (entry && (forCurrent ? entry->frame == current : true)) {
         if (entry->count > 1 && !f.damaged) {
             const qint64 began = std::max(entry->copies.front().sentNs, s.lastFrameNs);
@@ -247,7 +254,7 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
                 s.blockSilent = false;
             }
         }
-        pay(s, *entry);
+        pay(s, *entry, !heardBefore);
     }
     else if (entry && forCurrent)
         entry = nullptr; // a read of the same count for other registers: never sent while this one waits
@@ -255,6 +262,14 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
     if (forCurrent)
         return Answer::Current;
     return entry ? Answer::Earlier : Answer::Unknown;
+}
+
+bool RequestLedger::heardElsewhere(uint8_t station, const QByteArray& frame, const QByteArray& current) const
+{
+    const Station* s = find(station);
+    return s && std::any_of(s->heard.begin(), s->heard.end(), [&](const Heard& h) {
+               return h.bytes == frame && h.answered != current;
+           });
 }
 
 bool RequestLedger::repeatsLast(uint8_t station, const QByteArray& frame, const QByteArray& current) const
@@ -324,7 +339,7 @@ void RequestLedger::payEarliest(uint8_t station)
         if (!earliest || o.copies.front().seq < earliest->copies.front().seq)
             earliest = &o;
     if (earliest)
-        pay(s, *earliest);
+        pay(s, *earliest, true);
 }
 
 void RequestLedger::expire(uint8_t station, qint64 nowNs)

@@ -12,8 +12,10 @@
 // A read reply names no register, only how many it carries. The ledger keeps, for each station, the
 // registers it has answered reads of and the requests whose replies have not been heard, and chooses
 // for every read a number of registers that no reply still to come can carry and that the station's
-// last reply did not carry: a reply is then known by its count alone, however late, copied or
-// repeated it comes. A reply of another count answers an earlier request; the station answers in
+// last reply did not carry: a reply is then known by its count alone, however late or copied it
+// comes. A repeat of a reply (a repeater on the line), or a copy, carries the same bytes as a reply
+// heard before for other registers: it pays nothing, and as the reply awaited it is doubted where
+// those registers gave other values when last read. A reply of another count answers an earlier request; the station answers in
 // order, so every request sent before that one has been answered or forgotten.
 //
 // A read may be sent again as it was while its first copy is unanswered: a reply to either carries
@@ -60,25 +62,27 @@ public:
     {
         Current, // the request whose reply is awaited
         Earlier, // an unanswered request sent before it
-        Repeat,  // nothing: a copy of a frame heard before
-        Unknown, // nothing the ledger knows of
+        Repeat,   // nothing: a copy of a frame heard before
+        Unknown,  // nothing the ledger knows of
+        Doubtful, // of the awaited request's count, but a copy of a frame heard for other registers
+                  // with values its own registers did not give: not its answer while another may come
     };
 
     // The read of `first`..`first + count - 1` was answered: they are readable.
     void readable(uint8_t station, uint16_t first, int count);
-    // The port was opened again: block reads get another chance, and what was learnt of repeats is
-    // forgotten. The requests still unanswered stay so: a reply to them may still come.
+    // The reply to a read was taken: its registers are readable, and their values are kept.
+    void took(uint8_t station, const QByteArray& reply, const QByteArray& request);
+    // The port was opened again: block reads get another chance, and the frames heard are forgotten.
+    // The requests still unanswered stay so: a reply to them may still come.
     void portOpened();
 
     // The read for `reg`: it alone or with readable neighbours, the fewest registers that are free
     // (see above), at most `mostCount` of them (0: as many as one read asks for); count 0 when no
     // count is free.
-    Range readFor(uint8_t station, uint16_t reg, qint64 nowNs, int mostCount = 0) const;
+    Range readFor(uint8_t station, uint16_t reg, int mostCount = 0) const;
     // A read of the station's block whose reply shows every request before it answered or
     // forgotten, so that a count is free for the read after it; count 0 when there is none.
-    Range clearingRead(uint8_t station, qint64 nowNs) const;
-    // When a count held back because the station repeats its replies is free again (0: none held).
-    qint64 nextFreeNs(uint8_t station, qint64 nowNs) const;
+    Range clearingRead(uint8_t station) const;
     // Reads of several registers are in use with the station: it has answered two side by side and
     // has not shown that it mishandles them.
     bool blockReads(uint8_t station) const;
@@ -90,6 +94,9 @@ public:
     // A whole frame heard from the station while `current` awaits its reply (empty when nothing
     // does). A frame that answers a request pays it; the ones sent before are settled.
     Answer heard(uint8_t station, const Frame& frame, const QByteArray& current, qint64 ns);
+    // The frame carries the same bytes as one heard from the station lately for other registers
+    // than `current`: a repeat of that one would look so.
+    bool heardElsewhere(uint8_t station, const QByteArray& frame, const QByteArray& current) const;
     // The frame is the same as the last one heard from the station, which answered a request for
     // other registers than `current`: a copy of it would look so.
     bool repeatsLast(uint8_t station, const QByteArray& frame, const QByteArray& current) const;
@@ -144,8 +151,7 @@ private:
         std::deque<Heard> heard;
         int lastCount = 0;       // of the last read reply heard; 0 once a window passed in silence
         qint64 lastFrameNs = 0;  // when the last frame from it was heard
-        std::map<int, qint64> countHeardNs;
-        qint64 repeatNs = 0;     // the longest time after which the station was heard repeating a frame
+        std::map<uint16_t, uint16_t> values; // each register's value when last read
         int strikes = 0;
         bool blockSilent = false; // a block read went unanswered with nothing heard
         bool distrusted = false;
@@ -153,10 +159,11 @@ private:
 
     static int countOf(const QByteArray& frame);
     static Range rangeOf(const QByteArray& frame);
-    bool taken(const Station& s, const QByteArray& frame, qint64 nowNs) const;
+    static bool differsFromLast(const Station& s, const QByteArray& request, const QByteArray& reply);
+    bool taken(const Station& s, const QByteArray& frame) const;
     Range block(const Station& s) const;
     Owed* owedFor(Station& s, const Frame& f);
-    static void pay(Station& s, Owed& entry);
+    static void pay(Station& s, Owed& entry, bool settles);
     void remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns);
     void strike(Station& s);
     const Station* find(uint8_t station) const;

@@ -123,7 +123,7 @@ TEST(RequestLedger, TheCountEachReadAsksFor)
         }
         for (const QByteArray& frame : c.owed)
             send(ledger, frame, clock);
-        EXPECT_EQ(ledger.readFor(Station, c.reg, clock.t), c.expected);
+        EXPECT_EQ(ledger.readFor(Station, c.reg), c.expected);
     }
 }
 
@@ -136,11 +136,11 @@ TEST(RequestLedger, SixteenRegistersAtMost)
     Clock clock;
     for (int count = 1; count <= 15; ++count)
         send(ledger, read(0x200, count), clock);
-    EXPECT_EQ(ledger.readFor(Station, 0x100, clock.t), (Range{0x100, 16}));
+    EXPECT_EQ(ledger.readFor(Station, 0x100), (Range{0x100, 16}));
     send(ledger, read(0x200, 16), clock);
-    EXPECT_EQ(ledger.readFor(Station, 0x100, clock.t), Range{});
+    EXPECT_EQ(ledger.readFor(Station, 0x100), Range{});
     // A read of the block clears the way: its count is one no reply owed carries.
-    EXPECT_EQ(ledger.clearingRead(Station, clock.t), Range{});
+    EXPECT_EQ(ledger.clearingRead(Station), Range{});
     EXPECT_EQ(RequestLedger::MostDataBytes, 34);
 }
 
@@ -166,7 +166,7 @@ TEST(RequestLedger, WhatAFrameAnswers)
     EXPECT_EQ(ledger.owed(Station), 0u);
     // a's late reply now answers nothing owed, and its count is the next read's to avoid.
     EXPECT_EQ(ledger.heard(Station, reply(1, 0x0A0A), {}, clock.next()), Answer::Unknown);
-    EXPECT_EQ(ledger.readFor(Station, 0x20, clock.t), (Range{0x1F, 2}));
+    EXPECT_EQ(ledger.readFor(Station, 0x20), (Range{0x1F, 2}));
 }
 
 // A damaged frame is a reply all the same: by its count it pays the request it answers.
@@ -193,7 +193,7 @@ TEST(RequestLedger, ARefusalPaysNothing)
     send(ledger, read(0x20, 2), clock);
     EXPECT_EQ(ledger.heard(Station, refusal(), read(0x20, 2), clock.next()), Answer::Current);
     EXPECT_EQ(ledger.owed(Station), 2u);
-    EXPECT_EQ(ledger.readFor(Station, 0x20, clock.t), (Range{0x20, 2})); // the same read may go again
+    EXPECT_EQ(ledger.readFor(Station, 0x20), (Range{0x20, 2})); // the same read may go again
 }
 
 // A read sent again as it was: a reply to either copy carries its registers, and the count stays
@@ -208,37 +208,44 @@ TEST(RequestLedger, ARequestSentAgainAsItWas)
     send(ledger, a, clock);
     EXPECT_EQ(ledger.heard(Station, reply(1, 0x0A0A), a, clock.next()), Answer::Current);
     EXPECT_EQ(ledger.owed(Station), 1u);
-    EXPECT_EQ(ledger.readFor(Station, 0x30, clock.t), (Range{0x30, 2}));
+    EXPECT_EQ(ledger.readFor(Station, 0x30), (Range{0x30, 2}));
     EXPECT_EQ(ledger.heard(Station, reply(1, 0x0A0A), {}, clock.next()), Answer::Earlier);
     EXPECT_EQ(ledger.owed(Station), 0u);
 }
 
-// A frame heard again that answered other registers is a repeat: it pays nothing, and from then on
-// a count the station sent lately is held back for twice the time after which it repeated one.
-TEST(RequestLedger, ARepeatHoldsItsCountBack)
+// A frame with the bytes of one heard lately for other registers is a repeat or a copy: it pays
+// nothing. As the reply awaited it is doubted where the registers it would answer gave other values
+// when last read; where they gave the same, or were never read, it is taken (equal values in other
+// registers are common).
+TEST(RequestLedger, ACopyOfAnotherRegistersReply)
 {
-    RequestLedger ledger = withReadable({0x21, 0x22, 0x23});
-    qint64 t = 0;
-    const QByteArray a = read(0x20, 2);
-    ledger.sent(Station, a, t, t + 2000 * ms);
-    EXPECT_EQ(ledger.heard(Station, reply(2, 0x0A0A), a, t += 10 * ms), Answer::Current);
-    const QByteArray b = read(0x22, 1);
-    ledger.sent(Station, b, t, t + 2000 * ms);
-    EXPECT_EQ(ledger.heard(Station, reply(1, 0x0B0B), b, t += 10 * ms), Answer::Current);
-    // 300 ms after it came, a's reply again.
-    EXPECT_EQ(ledger.nextFreeNs(Station, t), 0);
-    t = 310 * ms;
-    EXPECT_EQ(ledger.heard(Station, reply(2, 0x0A0A), {}, t), Answer::Repeat);
-    // Counts 1 (heard at 20 ms) and 2 (just now) are held back until 620 and 910 ms.
-    EXPECT_EQ(ledger.readFor(Station, 0x20, t), (Range{0x20, 3}));
-    EXPECT_EQ(ledger.nextFreeNs(Station, t), 620 * ms);
-    EXPECT_EQ(ledger.readFor(Station, 0x20, 620 * ms), (Range{0x20, 1}));
-    // Even as the reply awaited it is a repeat: the station is known to repeat.
-    ledger.sent(Station, read(0x22, 2), t, t + 2000 * ms);
-    EXPECT_EQ(ledger.heard(Station, reply(2, 0x0A0A), read(0x22, 2), t + ms), Answer::Repeat);
-    // The port opened again: what was learnt of repeats is forgotten.
+    RequestLedger ledger = withReadable({0x21, 0x22, 0x23, 0x24, 0x25});
+    Clock clock;
+    const auto answer = [&](const QByteArray& request, const RequestLedger::Frame& f) {
+        send(ledger, request, clock);
+        const Answer a = ledger.heard(Station, f, request, clock.next());
+        if (a == Answer::Current)
+            ledger.took(Station, f.bytes, request);
+        return a;
+    };
+    EXPECT_EQ(answer(read(0x20, 2), reply(2, 0x0A0A)), Answer::Current);
+    // Never read: equal values are taken.
+    EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0A0A)), Answer::Current);
+    EXPECT_EQ(answer(read(0x24, 2), reply(2, 0x0B0B)), Answer::Current);
+    // A repeat of a reply heard before, while nothing of its count is owed or awaited.
+    EXPECT_EQ(ledger.heard(Station, reply(2, 0x0A0A), {}, clock.next()), Answer::Repeat);
+    // 0x22 and 0x23 gave 0x0A0A: the bytes of 0x24's reply are doubted, their own taken.
+    const QByteArray again = read(0x22, 2);
+    send(ledger, again, clock);
+    EXPECT_EQ(ledger.heard(Station, reply(2, 0x0B0B), again, clock.next()), Answer::Doubtful);
+    EXPECT_EQ(ledger.owed(Station), 1u);
+    EXPECT_EQ(ledger.heard(Station, reply(2, 0x0A0A), again, clock.next()), Answer::Current);
+    EXPECT_EQ(ledger.owed(Station), 0u);
+    // A changed value that no other register's reply carried is taken.
+    EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0C0C)), Answer::Current);
+    // The port opened again: the frames heard are forgotten.
     ledger.portOpened();
-    EXPECT_EQ(ledger.nextFreeNs(Station, t), 0);
+    EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0B0B)), Answer::Current);
 }
 
 // Reads of several registers that the station refuses (R), leaves unanswered (U) while it then
@@ -283,7 +290,7 @@ TEST(RequestLedger, BlockReadsGivenUp)
             }
         }
         EXPECT_EQ(ledger.blockReads(Station), !c.givenUp);
-        EXPECT_EQ(ledger.clearingRead(Station, clock.t).count > 0, !c.givenUp);
+        EXPECT_EQ(ledger.clearingRead(Station).count > 0, !c.givenUp);
         ledger.portOpened();
         EXPECT_TRUE(ledger.blockReads(Station));
     }

@@ -89,8 +89,8 @@ const char* usage =
     "                      a copy of the previous reply goes out as the request arrives, the reply\n"
     "                      itself ms later (2 unless given); twice: the reply goes out again ms\n"
     "                      after its last byte (5 unless given), as a repeater on the line would\n"
-    "                      send it; a repeat that falls due while a request is in hand goes out\n"
-    "                      after that request's reply and a frame silence; several may be pending\n"
+    "                      send it: at its time, or right behind a frame on the line then (the\n"
+    "                      drive's reply waits for it); several may be pending\n"
     "                      regs: only reads of that many registers (regs=2- for block reads)\n"
     "                      on: the matching requests (counted from 1) it is for; pct: of those, each\n"
     "                      meets it with a chance of P percent; ms: how late a delayed reply leaves,\n"
@@ -467,23 +467,28 @@ int main(int argc, char** argv)
     std::vector<uint8_t> frame;
     std::vector<uint8_t> previous; // the last reply, for a copy of it
     std::vector<uint8_t> keptBack; // a reply held until the next request
-    // Replies to be sent again, by the time they fall due. A repeater does not talk over a frame:
-    // one due while the drive is busy with a request goes out after its reply and a frame silence.
+    // Replies to be sent again, by the time they fall due. A repeater sends at its time, but not over
+    // a frame already on the line: one due meanwhile goes right behind that frame. The drive's own
+    // reply waits, likewise, for a repeat that went out before it.
     std::multimap<double, std::vector<uint8_t>> repeats;
-    double quietFrom = 0; // the line is free for a repeat from then on
-    auto busyUntil = [&](double end) { quietFrom = std::max(quietFrom, end + silence); };
-    double arrived = 0;
-    for (;;) {
-        while (!repeats.empty() && repeats.begin()->first <= now()) {
+    double quietFrom = 0; // the line is free from then on
+    auto busyUntil = [&](double end) { quietFrom = std::max(quietFrom, end); };
+    // Sends the repeats due before `until`.
+    auto sendRepeats = [&](double until) {
+        while (!repeats.empty() && repeats.begin()->first <= until) {
             const auto due = repeats.begin();
             const double sent = line.send(due->second, std::max(due->first, quietFrom));
-            busyUntil(sent);
+            busyUntil(sent + charTime);
             if (log) {
                 std::fprintf(log, "%.6f REP %zu\n", sent, due->second.size());
                 std::fflush(log);
             }
             repeats.erase(due);
         }
+    };
+    double arrived = 0;
+    for (;;) {
+        sendRepeats(now());
         const auto got =
             reader.next(frame, arrived,
                         repeats.empty() ? std::numeric_limits<double>::infinity() : repeats.begin()->first);
@@ -668,6 +673,9 @@ int main(int argc, char** argv)
         std::function<void()> endOfBusy;
         if (o.dropWhileBusy)
             endOfBusy = [&] { dropped += reader.discard(); };
+        // Repeats due before the reply begins go first; the reply follows right behind them.
+        sendRepeats(start);
+        start = std::max(start, quietFrom);
         double end = start;
         if (FaultRule* r = has(FaultRule::Kind::Split)) {
             const size_t at = std::min(reply.size(), static_cast<size_t>(std::max(0, r->at)));
@@ -678,7 +686,7 @@ int main(int argc, char** argv)
         } else {
             end = line.send(reply, start, endOfBusy);
         }
-        busyUntil(end);
+        busyUntil(end + charTime);
         if (log) {
             std::fprintf(log, "%.6f REP %zu\n", end, reply.size());
             if (dropped > 0)
