@@ -478,7 +478,7 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             if (answer == RequestLedger::Answer::Current && taken >= 0) {
                 // Two frames of the request's count, one right behind the other: one repeats an
                 // earlier reply. The one that carries bytes heard before for other registers is it.
-                if (takenElsewhere == heardElsewhere)
+                if (takenElsewhere == heardElsewhere && frame != reply_.mid(taken, head.length))
                     return judged(ExtraBytesFailure(e, reply_.size()));
                 if (takenElsewhere) {
                     taken = pos;
@@ -694,7 +694,11 @@ ModbusMaster::ReplyCheck ModbusMaster::attempt(const CommSettings& settings, uin
                 ++clearing;
                 const Exchange c = plan(settings, function, way.first, 0, deviceName, false, way);
                 const Outcome o = exchange(settings, c);
-                if (o.verdict.state == ReplyVerdict::Valid)
+                if (o.verdict.exception)
+                    ledger_.blockWrong(station);
+                // Answered, the way is clear; where the station turned out to mishandle block reads,
+                // the request goes by time.
+                if (o.verdict.state == ReplyVerdict::Valid || (Port_Open && !ledger_.blockReads(station)))
                     continue;
                 return finish(c, o, retries);
             }
@@ -719,6 +723,7 @@ ModbusMaster::ReplyCheck ModbusMaster::finish(const Exchange& x, const Outcome& 
     unheard_ = v.state != ReplyVerdict::Valid && !o.heardAny;
     if (v.state == ReplyVerdict::Valid)
         return ReplyCheck::Valid;
+    qCDebug(lcLink).noquote() << "failed:" << v.message;
     if (v.causeKind == CommErrorReporter::PortUnavailable && !Port_Open)
         return ReplyCheck::GiveUp; // already told
     return judge(x.expected, v, retries);

@@ -298,7 +298,13 @@ void RequestLedger::blockWrong(uint8_t station)
 
 void RequestLedger::blockUnanswered(uint8_t station)
 {
-    stations_[station].blockSilent = true;
+    // Already counted against once, a station that now leaves a block read unanswered is not merely
+    // silent: it has answered a read of one register since its last block read answered in time.
+    Station& s = stations_[station];
+    if (s.strikes > 0)
+        strike(s);
+    else
+        s.blockSilent = true;
 }
 
 void RequestLedger::singleAnswered(uint8_t station)

@@ -106,7 +106,8 @@ public:
 
     // How a read of several registers went: refused or answered with another count; or unanswered
     // with nothing heard. A wrong answer counts against block reads, and so does a read of one
-    // register answered after a block read that went unanswered, and a block read answered more
+    // register answered after a block read that went unanswered (or, once counted against, a block
+    // read unanswered), and a block read answered more
     // than `replyWindowNs` after the station could have begun it (it was sent, or its reply before
     // ended); two in a row, and they are no longer used until the port is opened again. A block read
     // answered in time ends the row.
