@@ -425,8 +425,7 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
     Outcome o;
     qsizetype pos = e.echoBytes; // bytes before it are judged; the echo slot is never a frame
     QByteArray noise;            // bytes judged that are no frame of the station's
-    QByteArray lastPassed;
-    bool lastPassedKnown = false;
+    qsizetype wrongAt = -1; // where the last frame lies that answers nothing the station was asked
     bool doubted = false;   // a frame of its count came that copies another register's reply
     // Where the reply lies, once one came: it is taken when the line falls silent behind it. A frame
     // of its count right behind it (a repeat of an earlier reply just ahead of the reply itself, or
@@ -500,8 +499,8 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
                 earlierNs = now;
                 lateHeard_ = true;
             }
-            lastPassed = frame;
-            lastPassedKnown = answer == RequestLedger::Answer::Earlier;
+            if (answer != RequestLedger::Answer::Earlier && answer != RequestLedger::Answer::Doubtful)
+                wrongAt = pos;
             o.wrongCount = o.wrongCount || (answer != RequestLedger::Answer::Earlier &&
                                             head.frame == ModbusFrame::Frame::ReadReply);
             pos += head.length;
@@ -520,16 +519,20 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             return judged(CheckReplyBytes(e, QByteArray(), true));
         }
         if (now2 >= deadlineNs) {
-            // Judged on what came besides the frames passed over; a frame passed over that answered
-            // nothing asked is judged itself (a reply of the wrong count).
-            const QByteArray others = reply_.left(e.echoBytes) + noise + reply_.mid(pos);
-            if (doubted && others.size() <= e.echoBytes)
+            if (doubted && pos >= reply_.size() && noise.isEmpty())
                 return judged(ReplyVerdict::failure(
                     QStringLiteral("The only reply received repeats one the ") + e.deviceName +
                     QStringLiteral(" sent for other registers!")));
-            if (others.size() > e.echoBytes || lastPassed.isEmpty() || lastPassedKnown)
-                return judged(CheckReplyBytes(e, others, true));
-            return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + lastPassed, true));
+            // Judged on what came besides the replies to earlier requests: from a frame that answers
+            // nothing asked (a reply of the wrong count or kind) on, or else from where a frame of
+            // the station's could begin in the noise.
+            QByteArray judgedBytes = wrongAt >= 0 ? reply_.mid(wrongAt) : reply_.mid(pos);
+            if (judgedBytes.isEmpty()) {
+                judgedBytes = noise.mid(NoiseBeforeReply(e, noise));
+                if (judgedBytes.isEmpty())
+                    judgedBytes = noise;
+            }
+            return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + judgedBytes, true));
         }
         qint64 wakeNs = taken >= 0 ? silentNs : deadlineNs;
         if (earlierNs > 0 && taken < 0)

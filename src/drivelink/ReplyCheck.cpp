@@ -2,6 +2,8 @@
 
 #include "drivelink/ModbusFrame.h"
 
+#include <algorithm>
+
 namespace {
 
 uint8_t at(const QByteArray& bytes, int i)
@@ -75,7 +77,7 @@ ReplyVerdict CheckReplyBytes(const ReplyExpectation& x, const QByteArray& receiv
 
     // Without echo suppression, a read request coming back as it was sent is the line's echo, not a
     // reply; wait for its eighth byte before judging a seven-byte prefix of it.
-    if (E == 0 && x.function == ModbusFrame::ReadHolding && n >= L &&
+    if (E == 0 && x.function == ModbusFrame::ReadHolding && n >= std::min(L, ModbusFrame::RequestLength) &&
         received.left(ModbusFrame::RequestLength) ==
             x.request.left(std::min(n, ModbusFrame::RequestLength))) {
         if (n >= ModbusFrame::RequestLength) {

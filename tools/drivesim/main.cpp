@@ -617,11 +617,11 @@ int main(int argc, char** argv)
             reply[2] = static_cast<uint8_t>(reply[2] + 1);
             recrc(reply);
         }
-        if (has(FaultRule::Kind::Register) && reply.size() >= 8) {
+        if (has(FaultRule::Kind::Register) && fc == 0x06 && reply.size() >= 8) {
             reply[3] = static_cast<uint8_t>(reply[3] ^ 0x01);
             recrc(reply);
         }
-        if (has(FaultRule::Kind::Value) && reply.size() >= 8) {
+        if (has(FaultRule::Kind::Value) && fc == 0x06 && reply.size() >= 8) {
             reply[5] = static_cast<uint8_t>(reply[5] ^ 0x01);
             recrc(reply);
         }
