@@ -635,6 +635,8 @@ void ModbusMaster::after(const Exchange& x, const Outcome& o)
     const bool read = x.expected.function == ModbusFrame::ReadHolding;
     Step& step = steps_[station];
     if (v.state == ReplyVerdict::Valid || v.exception) {
+        if (!read && v.state == ReplyVerdict::Valid)
+            ledger_.wrote(station, x.expected.reg, x.expected.data);
         if (read && v.state == ReplyVerdict::Valid) {
             ledger_.took(station, reply_.mid(v.frameAt), x.expected.request);
             if (x.range.count == 1)

@@ -55,6 +55,11 @@ void RequestLedger::took(uint8_t station, const QByteArray& reply, const QByteAr
     }
 }
 
+void RequestLedger::wrote(uint8_t station, uint16_t reg, uint16_t value)
+{
+    stations_[station].values[reg] = value;
+}
+
 // Every register the read asks for gave a value when last read, and the reply carries another one.
 bool RequestLedger::differsFromLast(const Station& s, const QByteArray& request, const QByteArray& reply)
 {
@@ -239,10 +244,16 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
                 heardBefore = true;
                 elsewhere = elsewhere || h.answered != answers;
             }
-    if (elsewhere && (!forCurrent || differsFromLast(s, current, f.bytes))) {
+    // The same doubt about the same request twice in a row is a value that really changed.
+    const bool doubtedBefore = forCurrent && s.doubt == current + f.bytes;
+    if (elsewhere && !doubtedBefore && (!forCurrent || differsFromLast(s, current, f.bytes))) {
+        if (forCurrent)
+            s.doubt = current + f.bytes;
         remember(s, f, QByteArray(), ns);
         return forCurrent ? Answer::Doubtful : Answer::Repeat;
     }
+    if (forCurrent && s.doubt.startsWith(current))
+        s.doubt.clear();
     if (entry && (forCurrent ? entry->frame == current : true)) {
         if (entry->count > 1 && !f.damaged) {
             const qint64 began = std::max(entry->copies.front().sentNs, s.lastFrameNs);

@@ -65,13 +65,16 @@ public:
         Repeat,   // nothing: a copy of a frame heard before
         Unknown,  // nothing the ledger knows of
         Doubtful, // of the awaited request's count, but a copy of a frame heard for other registers
-                  // with values its own registers did not give: not its answer while another may come
+                  // with values its own registers did not give: not its answer while another may
+                  // come (the same reply doubted for the same request twice in a row is taken)
     };
 
     // The read of `first`..`first + count - 1` was answered: they are readable.
     void readable(uint8_t station, uint16_t first, int count);
     // The reply to a read was taken: its registers are readable, and their values are kept.
     void took(uint8_t station, const QByteArray& reply, const QByteArray& request);
+    // A write of the register was confirmed: it holds that value now.
+    void wrote(uint8_t station, uint16_t reg, uint16_t value);
     // The port was opened again: block reads get another chance, and the frames heard are forgotten.
     // The requests still unanswered stay so: a reply to them may still come.
     void portOpened();
@@ -152,7 +155,8 @@ private:
         std::deque<Heard> heard;
         int lastCount = 0;       // of the last read reply heard; 0 once a window passed in silence
         qint64 lastFrameNs = 0;  // when the last frame from it was heard
-        std::map<uint16_t, uint16_t> values; // each register's value when last read
+        std::map<uint16_t, uint16_t> values; // each register's value when last read or written
+        QByteArray doubt;                    // the request and reply last doubted
         int strikes = 0;
         bool blockSilent = false; // a block read went unanswered with nothing heard
         bool distrusted = false;

@@ -243,9 +243,14 @@ TEST(RequestLedger, ACopyOfAnotherRegistersReply)
     EXPECT_EQ(ledger.owed(Station), 0u);
     // A changed value that no other register's reply carried is taken.
     EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0C0C)), Answer::Current);
+    // A value that really changed to what other registers gave: doubted once, taken when the same
+    // request gets the same reply again, whatever came between.
+    EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0B0B)), Answer::Doubtful);
+    EXPECT_EQ(answer(read(0x20, 3), reply(3, 0x0E0E)), Answer::Current);
+    EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0B0B)), Answer::Current);
     // The port opened again: the frames heard are forgotten.
     ledger.portOpened();
-    EXPECT_EQ(answer(read(0x22, 2), reply(2, 0x0B0B)), Answer::Current);
+    EXPECT_EQ(answer(read(0x24, 2), reply(2, 0x0C0C)), Answer::Current);
 }
 
 // Reads of several registers that the station refuses (R), leaves unanswered (U) while it then
