@@ -202,7 +202,6 @@ bool ModbusMaster::heardBefore(qint64 endNs)
 RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Head& head, const QByteArray& bytes,
                                          const QByteArray& current)
 {
-    struct Trace { const QByteArray& b; const QByteArray& c; RequestLedger::Answer a = RequestLedger::Answer::Unknown; ~Trace() { qCDebug(lcLink).noquote() << "heard" << b.toHex(' ') << "for" << c.toHex(' ') << "->" << int(a); } } trace{bytes, current};
     RequestLedger::Frame f;
     f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
              : head.frame == ModbusFrame::Frame::WriteReply ? RequestLedger::Frame::WriteReply
@@ -211,8 +210,10 @@ RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Hea
     f.damaged = head.kind == ModbusFrame::Head::Damaged;
     f.bytes = bytes;
     f.function = head.function & 0x7F;
-    trace.a = ledger_.heard(station, f, current, lastHeardNs_);
-    return trace.a;
+    const RequestLedger::Answer answer = ledger_.heard(station, f, current, lastHeardNs_);
+    qCDebug(lcLink).noquote() << "heard" << bytes.toHex(' ') << "while" << current.toHex(' ') << "awaits:"
+                              << static_cast<int>(answer);
+    return answer;
 }
 
 // Waits until `silence` has passed since the line was last busy (a byte heard or a frame sent), and,
@@ -432,6 +433,7 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
     // the other way round) leaves the read unanswered.
     qsizetype taken = -1;
     qint64 takenNs = 0;
+    qsizetype pendingAt = -1; // where the frame lies whose end is awaited
     bool takenElsewhere = false;
     lateHeard_ = false;
     const auto judged = [&](ReplyVerdict v) {
@@ -452,15 +454,26 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             if (e.function == ModbusFrame::ReadHolding && e.echoBytes == 0 &&
                 e.request.startsWith(rest.left(ModbusFrame::RequestLength)) &&
                 (rest.size() >= ModbusFrame::RequestLength || !closed)) {
-                if (rest.size() < ModbusFrame::RequestLength)
+                if (rest.size() < ModbusFrame::RequestLength) {
+                    if (pendingAt != pos && taken < 0) {
+                        pendingAt = pos;
+                        deadlineNs = std::min(lastNs, std::max(deadlineNs, now + nanos(window_)));
+                    }
                     break;
+                }
                 lineEcho_ = LineEcho::Present;
                 return judged(CheckReplyBytes(e, rest, true));
             }
             const ModbusFrame::Head head =
                 ModbusFrame::HeadOf(rest, station, RequestLedger::MostDataBytes, quiet, closed);
-            if (head.kind == ModbusFrame::Head::Partial)
+            if (head.kind == ModbusFrame::Head::Partial) {
+                // A frame that began in the window is awaited to its end.
+                if (pendingAt != pos && taken < 0) {
+                    pendingAt = pos;
+                    deadlineNs = std::min(lastNs, std::max(deadlineNs, now + nanos(window_)));
+                }
                 break;
+            }
             if (head.kind == ModbusFrame::Head::Noise) {
                 noise += rest.left(head.length);
                 pos += head.length;
@@ -475,11 +488,13 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             if (answer == RequestLedger::Answer::Current && (x.byTime || e.function != ModbusFrame::ReadHolding))
                 return judged(take(x, pos, likeTheLast));
             if (answer == RequestLedger::Answer::Current && taken >= 0) {
-                // Two frames of the request's count, one right behind the other: one repeats an
-                // earlier reply. The one that carries bytes heard before for other registers is it.
-                if (takenElsewhere == heardElsewhere && frame != reply_.mid(taken, head.length))
+                // Two whole frames of the request's count, one right behind the other: one repeats
+                // an earlier reply. The one that carries bytes heard before for other registers is
+                // it. A damaged frame behind the reply is noise.
+                const bool whole = head.kind == ModbusFrame::Head::Whole;
+                if (whole && takenElsewhere == heardElsewhere && frame != reply_.mid(taken, head.length))
                     return judged(ExtraBytesFailure(e, reply_.size()));
-                if (takenElsewhere) {
+                if (whole && takenElsewhere) {
                     taken = pos;
                     takenElsewhere = false;
                 }
@@ -511,14 +526,14 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
         const qint64 now2 = link_.nowNs();
         const qint64 silentNs = lastHeardNs_ + nanos(InterFrameGap());
         // Noise behind the reply costs nothing, unless it goes on for a whole window.
-        if (taken >= 0 && ((now2 >= silentNs && pos >= reply_.size()) || now2 >= takenNs + nanos(window_)))
+        if (taken >= 0 && (now2 >= silentNs || now2 >= takenNs + nanos(window_)))
             return judged(take(x, taken, false));
         if (e.function == ModbusFrame::ReadHolding && earlierNs > 0 && taken < 0 && pos >= reply_.size() &&
             now2 >= lastHeardNs_ + queuedNs) {
             o.dropped = true;
             return judged(CheckReplyBytes(e, QByteArray(), true));
         }
-        if (now2 >= deadlineNs) {
+        if (now2 >= deadlineNs && taken < 0) {
             if (doubted && pos >= reply_.size() && noise.isEmpty())
                 return judged(ReplyVerdict::failure(
                     QStringLiteral("The only reply received repeats one the ") + e.deviceName +
@@ -526,6 +541,18 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             // Judged on what came besides the replies to earlier requests: from a frame that answers
             // nothing asked (a reply of the wrong count or kind) on, or else from where a frame of
             // the station's could begin in the noise.
+            // A whole frame naming another station, or of an unknown function, was the answer all
+            // the same: it pays the request.
+            for (qsizetype i = 0; i < noise.size(); ++i)
+                if (ModbusFrame::BeginsWithFrame(noise.mid(i))) {
+                    RequestLedger::Frame f;
+                    f.kind = e.function == ModbusFrame::ReadHolding ? RequestLedger::Frame::ReadReply
+                                                                    : RequestLedger::Frame::WriteReply;
+                    f.count = e.count / 2;
+                    f.damaged = true;
+                    ledger_.heard(station, f, e.request, now2);
+                    break;
+                }
             QByteArray judgedBytes = wrongAt >= 0 ? reply_.mid(wrongAt) : reply_.mid(pos);
             if (judgedBytes.isEmpty()) {
                 judgedBytes = noise.mid(NoiseBeforeReply(e, noise));
@@ -534,7 +561,10 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             }
             return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + judgedBytes, true));
         }
-        qint64 wakeNs = taken >= 0 ? silentNs : deadlineNs;
+        // Wake when the line falls silent behind a reply taken or a frame begun, so that it is judged.
+        qint64 wakeNs = taken >= 0                ? std::min(silentNs, takenNs + nanos(window_))
+                        : pos < reply_.size() ? std::min(silentNs, deadlineNs)
+                                              : deadlineNs;
         if (earlierNs > 0 && taken < 0)
             wakeNs = std::min(wakeNs, lastHeardNs_ + queuedNs);
         link_.waitForBytes(std::max(wakeNs, now2 + 1));

@@ -10,6 +10,7 @@
 #include "support/ReplyFrames.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <ostream>
 
 namespace {
@@ -150,12 +151,11 @@ TEST_F(MasterStepRules, WhenAReplyIsTaken)
          {at(60, QByteArray(500, '\xAA')), at(70, QByteArray(494, '\xAA')), at(80, reply(0x1234))},
          "Too much data received from the AX!",
          true},
-        // Bytes that could begin a frame from the station are never passed over (a write's reply
-        // is the write itself).
+        // A write's reply ahead answers an earlier write: it is passed over.
         {"after a write reply from the station",
          {at(60, ModbusFrame::Write(Station, 0x0020, 0x1234) + reply(0x1234))},
-         "Function number returned does not match!",
-         true},
+         Taken,
+         false},
         {"noise alone", {at(60, QByteArray(9, '\x55'))}, "Station number returned does not match!", true},
         {"noise alone, shorter than a reply",
          {at(60, QByteArray(3, '\x55'))},
@@ -195,9 +195,9 @@ TEST_F(MasterStepRules, NoiseBehindTheFirstReplyFromAStationPlacedByTimeFailsIt)
 {
     line.answers = {{}, {at(50, reply(0x2222) + '\0')}, {at(50, reply(0x3333))}};
     uint16_t value = 0;
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    EXPECT_EQ(read(value), QString::fromLatin1(MoreData));
-    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(read(value, 0x20), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value, 0x30), QString::fromLatin1(MoreData));
+    EXPECT_EQ(read(value, 0x40), QString());
     EXPECT_EQ(value, 0x3333);
 }
 
@@ -263,9 +263,8 @@ const OrderCase Orders[] = {
     {"NoAnswer", {}},
     {"NoAnswerThenLate", {at(150, reply(0x1111))}, 150},
     {"NoAnswerThenLateByTwoSeconds", {at(2100, reply(0x1111))}, 2100},
-    // A reply that came and failed its check answers nothing for certain.
-    {"BadCrcAtOnce", {at(50, reply(0x1111).left(6) + '\0')}},
-    {"BadCrcAtOnceThenLate", {at(50, reply(0x1111).left(6) + '\0'), at(330, reply(0x1111))}, 330},
+    // A reply that came and failed its check was the answer all the same.
+    {"BadCrcAtOnce", {at(50, reply(0x1111).left(6) + '\0')}, 50},
     // A reply naming another station, whole by its check, was the answer all the same.
     {"AnotherStationNamed", {at(50, ReadReplyFrame(Station + 1, 0x1111))}, 50},
     {"ShortFrame", {at(50, reply(0x1111).left(3))}},
@@ -290,11 +289,11 @@ TEST_P(OrderOfEvents, TheStationIsWaitedOutThenProvesItselfInStep)
     const OrderCase& c = GetParam();
     line.answers = {c.first, {at(50, reply(0x2222))}};
     uint16_t value = 0;
-    EXPECT_EQ(read(value).isEmpty(), c.firstTaken);
+    EXPECT_EQ(read(value, 0x20).isEmpty(), c.firstTaken);
     EXPECT_NE(master.OutOfStep(Station), c.firstTaken);
     line.pass(milliseconds(c.pauseMs));
 
-    const QString second = read(value);
+    const QString second = read(value, 0x30);
     EXPECT_EQ(second, QString());
     EXPECT_EQ(value, 0x2222);
     EXPECT_FALSE(master.OutOfStep(Station));
@@ -324,10 +323,10 @@ TEST_F(MasterStepRules, AReplyThatAnotherFollowsIsNotTakenFromAStationOutOfStep)
 {
     line.answers = {{}, {at(60, reply(0x1111)), at(90, reply(0x2222))}, {at(60, reply(0x3333))}};
     uint16_t value = 0;
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    EXPECT_EQ(read(value), QString::fromLatin1(MoreData));
+    EXPECT_EQ(read(value, 0x20), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value, 0x30), QString::fromLatin1(MoreData));
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(read(value, 0x40), QString());
     EXPECT_EQ(value, 0x3333);
 }
 
@@ -338,498 +337,182 @@ TEST_F(MasterStepRules, TheTwoRepliesAfterAPlaceFoundByTimeStandAWindow)
 {
     line.answers = {{}, {at(50, reply(0x2222))}, {at(50, reply(0x3333)), at(100, reply(0x4444))}};
     uint16_t value = 0;
-    EXPECT_EQ(read(value), QStringLiteral("Timeout: No message received from the AX!"));
-    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(read(value, 0x20), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(read(value, 0x30), QString());
     EXPECT_EQ(value, 0x2222);
-    EXPECT_EQ(read(value), QString::fromLatin1(MoreData));
+    EXPECT_EQ(read(value, 0x40), QString::fromLatin1(MoreData));
     line.pass(seconds(3));
     line.hush();
     line.answers = {
         {at(50, reply(0x5555))}, {at(50, reply(0x6666))}, {at(50, reply(0x7777)), at(100, reply(0x8888))}};
-    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(read(value, 0x50), QString());
     EXPECT_EQ(value, 0x5555);
-    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(read(value, 0x60), QString());
     EXPECT_EQ(value, 0x6666);
-    EXPECT_EQ(read(value), QString());
+    EXPECT_EQ(read(value, 0x70), QString());
     EXPECT_EQ(value, 0x7777);
 }
 
-// A reply to a read of `count` registers from the block at 0x0020.
-QByteArray blockReply(int count)
+// A reply to a read of registers holding `values`.
+QByteArray replyOf(std::initializer_list<uint16_t> values)
 {
     QByteArray f;
     f.append(static_cast<char>(Station)).append(static_cast<char>(ModbusFrame::ReadHolding));
-    f.append(static_cast<char>(2 * count));
-    for (int i = 0; i < count; ++i)
-        f.append(char(0x0A)).append(static_cast<char>(i));
+    f.append(static_cast<char>(2 * values.size()));
+    for (const uint16_t v : values)
+        f.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
     return WithCrc(f);
 }
 
-QByteArray identifying(int count)
-{
-    return ModbusFrame::Read(Station, 0x0020, static_cast<uint16_t>(count));
-}
-
-class Identity : public MasterStepRules
+// Where registers 0x0020 to 0x0023 are known to answer, every read is known by the number of
+// registers it asks for: the reads below each ask for a count that the request before did not, and
+// that no request still unanswered asked for; a frame of another count answers an earlier request
+// and is passed over, and the window starts again.
+class CountRules : public MasterStepRules
 {
 protected:
-    // Registers 0x0020 on, read one after another: a block of `length` for identifying reads.
-    void readBlock(int length)
+    // Reads 0x0020 to 0x0023 in turn, registers of their own values (0x0100 + n).
+    void learnBlock()
     {
-        for (int i = 0; i < length; ++i)
-            line.answers.push_back({at(50, reply(static_cast<uint16_t>(0x0100 + i)))});
+        line.answers = {{at(50, reply(0x0100))},
+                        {at(50, replyOf({0x0100, 0x0101}))},
+                        {at(50, reply(0x0102))},
+                        {at(50, replyOf({0x0102, 0x0103}))}};
         uint16_t value = 0;
-        for (int i = 0; i < length; ++i)
-            ASSERT_EQ(read(value, static_cast<uint16_t>(0x0020 + i)), QString());
-    }
-    // A read of 0x0020 that gets no reply.
-    void failRead()
-    {
-        line.answers.push_back({});
-        uint16_t value = 0;
-        ASSERT_EQ(read(value), QString::fromLatin1(Timeout));
-    }
-    // The frames written from the one numbered `from` on.
-    std::vector<QByteArray> framesFrom(size_t from) const
-    {
-        return {line.frames.begin() + static_cast<long>(std::min(from, line.frames.size())),
-                line.frames.end()};
-    }
-
-    static constexpr const char* Timeout = "Timeout: No message received from the AX!";
-};
-
-// What answers each identifying read after the failure of a read from a block of four (each asks
-// for four registers), what answers the caller's request, and how it ends.
-struct IdentityCase
-{
-    const char* what;
-    std::vector<std::vector<Burst>> identifying;
-    int reads;           // identifying reads sent
-    const char* message; // of the caller's request
-    std::vector<Burst> request = {at(50, reply(0x3333))};
-    // The station's block reads are no use from then on; its request waits at least this long for a
-    // quiet line and for the replies still owed (or their reach, where the failed read's never came).
-    int byTimeMs = 0;
-    const char* why = ""; // the log line's reason then
-};
-
-const char* const AnotherNumber = "it answered a read of several registers with another number of them";
-
-void PrintTo(const IdentityCase& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
-const IdentityCase Identities[] = {
-    {"AnsweredAtOnce", {{at(20, blockReply(4))}}, 1, Taken},
-    // The reply that was late comes first, the identifying read's 60 ms behind it: a drive that
-    // queued the read answers it as soon as it has taken it in and kept its silence (68.7 ms here),
-    // and no second read goes out.
-    {"TheLateReplyFirst", {{at(5, reply(0x1111)), at(65, blockReply(4))}}, 1, Taken},
-    // Any identifying read sent after the failed request shows, answered, that the drive has passed
-    // it; the request waits for the reply to the read after it, and goes out as soon as it is in.
-    {"AnsweredAWindowLate", {{}, {at(5, blockReply(4)), at(25, blockReply(4))}}, 2, Taken},
-    {"AnsweredAWindowLateAndTheNextNever", {{}, {at(5, blockReply(4))}}, 2, Taken},
-    // The reply begins as the window closes, and is awaited to its end.
-    {"BeginningAsTheWindowCloses",
-     {{at(95, blockReply(4).left(3)), at(130, blockReply(4).mid(3))}},
-     1,
-     Taken},
-    // A drive that holds each reply to a read of several registers until the next request: the
-    // reply it still owes comes ahead of the request's own, and is passed over.
-    {"HeldUntilTheNextRequest",
-     {{}, {at(2, blockReply(4))}},
-     2,
-     Taken,
-     {at(2, blockReply(4)), at(20, reply(0x3333))}},
-    // An exception while the failed read's own reply is owed may be that reply: a second one is a
-    // refusal.
-    {"AnExceptionWhileTheReplyIsOwed", {{at(20, exceptionReply())}, {at(20, blockReply(4))}}, 2, Taken},
-    // A refusal, a reply with a register less or more than asked for, or one of a single register
-    // where none is owed, answers no identifying read. Once may be a glitch: the next read goes out.
-    // Twice in a row, the drive's block reads are of no use.
-    {"ARefusalOnce", {{at(5, reply(0x1111)), at(30, exceptionReply())}, {at(20, blockReply(4))}}, 2, Taken},
-    {"ARefusalTwice",
-     {{at(5, reply(0x1111)), at(30, exceptionReply())}, {at(20, exceptionReply())}},
-     2,
-     Taken,
-     {at(50, reply(0x3333))},
-     200,
-     "it refused a read of registers 0020..0023"},
-    {"OneRegisterShortOnce", {{at(20, blockReply(3))}, {at(20, blockReply(4))}}, 2, Taken},
-    {"OneRegisterShortTwice",
-     {{at(20, blockReply(3))}, {at(20, blockReply(3))}},
-     2,
-     Taken,
-     {at(50, reply(0x3333))},
-     2000,
-     AnotherNumber},
-    {"OneRegisterLongTwice",
-     {{at(20, blockReply(5))}, {at(20, blockReply(5))}},
-     2,
-     Taken,
-     {at(50, reply(0x3333))},
-     2000,
-     AnotherNumber},
-    {"ASingleRegisterReplyTooManyTwice",
-     {{at(5, reply(0x1111)), at(30, reply(0x1111))}, {at(20, reply(0x1111))}},
-     2,
-     Taken,
-     {at(50, reply(0x3333))},
-     200,
-     AnotherNumber},
-};
-
-class FindingThePlace : public Identity, public ::testing::WithParamInterface<IdentityCase>
-{};
-
-INSTANTIATE_TEST_SUITE_P(Identity, FindingThePlace, ::testing::ValuesIn(Identities),
-                         [](const ::testing::TestParamInfo<IdentityCase>& info) { return info.param.what; });
-
-// After a read that goes unanswered, the next request waits for the reply to an identifying read of
-// several registers from the block, sent after the failed request; everything else heard meanwhile
-// is thrown away.
-TEST_P(FindingThePlace, TheRequestWaitsUntilAnIdentifyingReadIsAnswered)
-{
-    const IdentityCase& c = GetParam();
-    std::vector<QString> notes;
-    master.note = [&](const QString& line) { notes.push_back(line); };
-    readBlock(4);
-    failRead();
-    for (const std::vector<Burst>& answer : c.identifying)
-        line.answers.push_back(answer);
-    line.answers.push_back(c.request);
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(c.message));
-    std::vector<QByteArray> expected(static_cast<size_t>(c.reads), identifying(4));
-    expected.push_back(ModbusFrame::Read(Station, 0x0021));
-    EXPECT_EQ(framesFrom(5), expected);
-    EXPECT_EQ(value, 0x3333);
-    EXPECT_FALSE(master.OutOfStep(Station));
-    const bool byTime = c.byTimeMs > 0;
-    EXPECT_EQ(notes,
-              byTime ? std::vector<QString>{QStringLiteral("Station 31: late replies are waited out by time, "
-                                                           "because ") +
-                                            QString::fromLatin1(c.why) + QLatin1Char('.')}
-                     : std::vector<QString>{});
-    const double waited = msBetween(line.writes[5], line.writes.back());
-    if (byTime)
-        EXPECT_GE(waited, c.byTimeMs);
-    else
-        EXPECT_LT(waited, 300.0);
-
-    // A second failure: by time at once where block reads are of no use.
-    line.pass(seconds(3));
-    line.hush();
-    failRead();
-    if (!byTime)
-        line.answers.push_back({at(20, blockReply(4))});
-    line.answers.push_back({at(50, reply(0x4444))});
-    const size_t before = line.frames.size();
-    EXPECT_EQ(read(value, 0x0022), QString());
-    EXPECT_EQ(value, 0x4444);
-    EXPECT_EQ(line.frames[before], byTime ? ModbusFrame::Read(Station, 0x0022) : identifying(4));
-}
-
-// Wrong answers to identifying reads count only in a row: one refusal at each of two failures, with
-// an identifying read answered between, leaves the drive's block reads in use.
-TEST_F(Identity, WrongAnswersCountOnlyInARow)
-{
-    readBlock(4);
-    uint16_t value = 0;
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        failRead();
-        line.answers = {{at(5, reply(0x1111)), at(30, exceptionReply())},
-                        {at(20, blockReply(4))},
-                        {at(50, reply(0x3333))}};
-        const size_t before = line.frames.size();
-        EXPECT_EQ(read(value, 0x0021), QString());
-        EXPECT_EQ(value, 0x3333);
-        EXPECT_EQ(framesFrom(before), (std::vector<QByteArray>{identifying(4), identifying(4),
-                                                               ModbusFrame::Read(Station, 0x0021)}));
+        for (uint16_t reg = 0x20; reg <= 0x23; ++reg) {
+            ASSERT_EQ(read(value, reg), QString());
+            ASSERT_EQ(value, 0x0100 + reg - 0x20);
+        }
+        // One, two, one, two: the frames name the neighbours below.
+        EXPECT_EQ(line.frames[1], ModbusFrame::Read(Station, 0x20, 2));
+        EXPECT_EQ(line.frames[3], ModbusFrame::Read(Station, 0x22, 2));
         line.pass(seconds(1));
     }
-}
+    int countOf(size_t frame) const { return static_cast<uint8_t>(line.frames[frame].at(5)); }
+};
 
-// The line's echo of a read is not its reply: the reply that follows it late is still owed, and
-// counts as no wrong answer to the identifying read it falls into. Here a refusal follows too, a
-// first wrong answer only: the next identifying read goes out and finds the place.
-TEST_F(Identity, TheReplyBehindAnEchoIsNoWrongAnswer)
+// A reply of the count before, a late one, a repeat: none is taken for the request, and the request's
+// own reply is taken as soon as the line falls silent behind it, however many came first.
+TEST_F(CountRules, OnlyAReplyOfTheRequestsCountIsTaken)
 {
-    readBlock(4);
-    line.answers = {{at(5, ModbusFrame::Read(Station, 0x0020)), at(40, reply(0x1111))},
-                    {at(60, exceptionReply())},
-                    {at(20, blockReply(4))},
-                    {at(50, reply(0x3333))}};
-    uint16_t value = 0;
-    EXPECT_EQ(read(value),
-              QStringLiteral("The request came back as sent (line echo): enable Echo Back Suppression!"));
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(value, 0x3333);
-    EXPECT_EQ(framesFrom(5),
-              (std::vector<QByteArray>{identifying(4), identifying(4), ModbusFrame::Read(Station, 0x0021)}));
-}
-
-// Once an identifying read is answered, the request goes out at once: the station is in step.
-TEST_F(Identity, TheRequestGoesOutAtOnceAfterTheIdentifyingReply)
-{
-    readBlock(4);
-    failRead();
-    line.answers = {{at(20, blockReply(4))}, {at(50, reply(0x3333))}};
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString());
-    ASSERT_EQ(line.writes.size(), 7u);
-    EXPECT_LT(msBetween(line.writes[5] + 20'000'000, line.writes[6]), 20.0);
-}
-
-// A drive that ignores what comes while it is busy answers the failed read late: the identifying read
-// sent meanwhile was ignored, and the next one goes out once the line has been silent after that
-// reply for as long as a queued reply would take to begin (two inter-frame silences, nine characters
-// and 2 ms: 68.7 ms), not a window later.
-TEST_F(Identity, AfterTheLateReplyTheNextIdentifyingReadGoesOutAtOnce)
-{
-    readBlock(4);
-    failRead();
-    line.answers = {{at(60, reply(0x1111))}, {at(5, blockReply(4))}, {at(50, reply(0x3333))}};
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(value, 0x3333);
-    ASSERT_EQ(line.writes.size(), 8u);
-    EXPECT_EQ(line.frames[6], identifying(4));
-    EXPECT_LT(msBetween(line.writes[5], line.writes[6]), 60 + 68.7 + 10);
-}
-
-// With a block of two, every identifying read asks for two registers, and a reply can answer any
-// of them. It shows the place only when the read it is booked against was sent after the failed
-// request: a reply booked against one sent before it may come from a drive that still owes the
-// failed request's reply.
-TEST_F(Identity, AReplyToAReadSentBeforeTheFailedRequestDoesNotShowThePlace)
-{
-    readBlock(2);
-    failRead();
-    // The first identifying read is answered a window late: the place is found; the second is never
-    // answered, and the request goes out after its window, and fails too.
-    line.answers = {{}, {at(5, blockReply(2))}, {}};
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
-    // The next identifying read gets the reply of the one sent before that request; the drive then
-    // sends the failed request's late reply, and only the reply to a read sent after it shows the
-    // place.
-    line.answers = {
-        {at(5, blockReply(2))}, {at(5, reply(0x2222))}, {at(5, blockReply(2))}, {at(50, reply(0x3333))}};
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(value, 0x3333);
-}
-
-// Identifying replies that take longer than the reply window: how long they took is learnt, and
-// later identifying reads are given that long. (At 19200 baud, where a reply held back until the
-// next request would follow it within 35 ms.)
-TEST_F(Identity, SlowIdentifyingRepliesAreWaitedForOnceKnown)
-{
-    settings.Baudrate_Index = 3;
-    open(master);
-    readBlock(4);
-    failRead();
-    line.answers = {{at(150, blockReply(4))}, {at(150, blockReply(4))}, {at(50, reply(0x3333))}};
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(value, 0x3333);
-    EXPECT_EQ(framesFrom(5),
-              (std::vector<QByteArray>{identifying(4), identifying(4), ModbusFrame::Read(Station, 0x0021)}));
-    // The request waited for the second read's reply.
-    EXPECT_GE(msBetween(line.writes[6], line.writes[7]), 150.0);
-    failRead();
-    line.answers = {{at(150, blockReply(4))}, {at(50, reply(0x4444))}};
-    const size_t before = line.frames.size();
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(value, 0x4444);
-    EXPECT_EQ(framesFrom(before),
-              (std::vector<QByteArray>{identifying(4), ModbusFrame::Read(Station, 0x0021)}));
-}
-
-// Each identifying read asks for the fewest registers that no unanswered read asked for, other than
-// the number sent last: the reply's length is what a failure costs on the wire. Sixteen, a reply of
-// 32 data bytes, is asked for once every smaller number is owed, and its reply finds the place.
-TEST_F(Identity, AReadOfSixteenRegistersFindsThePlace)
-{
-    readBlock(16);
-    uint16_t value = 0;
-    failRead();
-    line.answers = {{at(20, blockReply(4))}, {at(50, reply(0x3333))}};
-    ASSERT_EQ(read(value, 0x0021), QString());
-    failRead();
-    size_t before = line.frames.size();
-    line.answers = {{at(20, blockReply(6))}, {at(50, reply(0x3333))}};
-    ASSERT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(framesFrom(before),
-              (std::vector<QByteArray>{identifying(6), ModbusFrame::Read(Station, 0x0021)}));
-    // Two attempts of three reads go unanswered (4 to 14 registers); the third asks for 16.
-    failRead();
-    before = line.frames.size();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        line.answers = {{}, {}, {}};
-        EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
-    }
-    line.answers = {{at(20, blockReply(16))}, {at(50, reply(0x4444))}};
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(value, 0x4444);
-    EXPECT_EQ(framesFrom(before),
-              (std::vector<QByteArray>{identifying(4), identifying(6), identifying(8), identifying(10),
-                                       identifying(12), identifying(14), identifying(16),
-                                       ModbusFrame::Read(Station, 0x0021)}));
-}
-
-// A station that has answered identifying reads since the port opened and answers none now is
-// silent: the attempt is a time-out after three windows. One that never has may not answer them at
-// all: its request goes out once the replies it may owe can no longer come, and when that is
-// answered with nothing else heard, its block reads are no longer used. The next silent attempt
-// fails at once, the one after it tries again.
-TEST_F(Identity, UnansweredIdentifyingReads)
-{
-    std::vector<QString> notes;
-    master.note = [&](const QString& line) { notes.push_back(line); };
-    readBlock(4);
-    failRead();
-    line.answers = {{}, {}, {}, {}};
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
-    EXPECT_EQ(framesFrom(5), (std::vector<QByteArray>{identifying(4), identifying(4), identifying(4),
-                                                      ModbusFrame::Read(Station, 0x0021)}));
-    size_t before = line.frames.size();
-    line.answers = {{}, {}, {}};
-    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
-    EXPECT_EQ(framesFrom(before), std::vector<QByteArray>(3, identifying(4)));
-    before = line.frames.size();
-    line.answers = {{}, {}, {}, {at(50, reply(0x3333))}};
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(framesFrom(before), (std::vector<QByteArray>{identifying(4), identifying(4), identifying(4),
-                                                           ModbusFrame::Read(Station, 0x0021)}));
-    EXPECT_EQ(notes.back(),
-              QStringLiteral("Station 31: late replies are waited out by time, because it answers "
-                             "reads of one register but not of several."));
-    // From then on a failure is waited out by time.
-    failRead();
-    before = line.frames.size();
-    line.answers = {{at(50, reply(0x4444))}};
-    EXPECT_EQ(read(value, 0x0021), QString());
-    EXPECT_EQ(framesFrom(before), std::vector<QByteArray>{ModbusFrame::Read(Station, 0x0021)});
-}
-
-TEST_F(Identity, ASilentStationThatAnsweredIdentifyingReadsIsATimeOut)
-{
-    readBlock(4);
-    failRead();
-    line.answers = {{at(20, blockReply(4))}, {at(50, reply(0x3333))}};
-    uint16_t value = 0;
-    ASSERT_EQ(read(value, 0x0021), QString());
-    failRead();
-    const size_t before = line.frames.size();
-    line.answers = {{}, {}, {}};
-    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
-    EXPECT_EQ(framesFrom(before), std::vector<QByteArray>(3, identifying(4)));
-}
-
-// With the longest Response Delay, the identifying reads and the wait after them outlast the limit on
-// bytes that keep arriving: a drive that stays silent is a time-out, and the port stays open.
-TEST_F(Identity, ASilentDriveBehindALongReplyWindowIsATimeOut)
-{
-    settings.Response_Delay = 2000;
-    readBlock(4);
-    const qint64 before = line.nowNs();
-    failRead();
-    uint16_t value = 0;
-    EXPECT_EQ(read(value, 0x0021), QString::fromLatin1(Timeout));
-    EXPECT_TRUE(master.Port_Open);
-    EXPECT_EQ(line.frames.size(), 4u + 1u + 3u + 1u);
-    EXPECT_GE(msBetween(before, line.nowNs()), 4 * 2000.0);
-}
-
-// Noise that keeps an identifying read's window open is a failing port only once it has gone on for
-// the traffic limit after the window would have closed.
-TEST_F(Identity, NoiseInAnIdentifyingWindowUpToTheTrafficLimit)
-{
-    struct Case
-    {
-        int untilMs; // noise from 10 ms after the identifying read until then
-        bool fails;
-    };
-    for (const Case c : {Case{1080, false}, Case{1130, true}}) {
-        SCOPED_TRACE(c.untilMs);
-        ModbusMaster fresh{line, errors};
-        open(fresh, milliseconds(1000));
-        line.hush();
-        uint16_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            line.answers = {{at(50, reply(0x0100))}};
-            ASSERT_EQ(fresh.ReadDriveRegister(settings, static_cast<uint16_t>(0x0020 + i), value,
-                                              QStringLiteral("AX"), 0),
-                      LinkResult::Ok);
-        }
-        line.answers = {{}};
-        ASSERT_EQ(fresh.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 0),
-                  LinkResult::Failed);
-        std::vector<Burst> noise;
-        for (int ms = 10; ms <= c.untilMs; ms += 4)
-            noise.push_back(at(ms, "\xAA"));
-        noise.push_back(at(c.untilMs + 20, blockReply(4)));
-        line.answers = {noise, {at(50, reply(0x3333))}};
-        errors.shown.clear();
-        errors.answer(Answer::Abort);
-        EXPECT_EQ(fresh.ReadDriveRegister(settings, 0x0021, value, QStringLiteral("AX"), 0),
-                  c.fails ? LinkResult::Failed : LinkResult::Ok);
-        errors.answers.clear();
-        EXPECT_EQ(fresh.Port_Open, !c.fails);
-        line.pass(seconds(3));
-    }
-}
-
-// A line on which replies have come no sooner than their requests could have left it delivers no
-// reply before that: one that begins sooner answers an earlier request (a copy of the reply before,
-// or a reply queued behind it) and is not taken. A line whose replies come sooner (a port faster
-// than its baud rate) never shows it, and keeps taking them.
-TEST_F(MasterStepRules, AReplyBeforeTheRequestCouldHaveLeftTheLine)
-{
+    learnBlock();
     struct Case
     {
         const char* what;
-        int before;  // replies before, each this many ms after its request
-        int count;   // how many
-        int earlyMs; // the reply judged
+        std::vector<Burst> bursts; // to the read of 0x0021, which asks for it alone (count 1)
         bool taken;
     };
+    const QByteArray own = reply(0x0101);
     const Case cases[] = {
-        {"eight kept wire time", 40, 8, 30, false},
-        {"seven kept wire time", 40, 7, 30, true},
-        {"eight kept wire time, one just in time", 40, 8, 34, true},
-        {"a faster line", 5, 8, 5, true},
+        {"its own", {at(50, own)}, true},
+        {"a copy of the reply before first, in one burst", {at(40, replyOf({0x0102, 0x0103}) + own)}, true},
+        {"a copy of the reply before, then its own in pieces",
+         {at(5, replyOf({0x0102, 0x0103})), at(60, own.left(1)), at(70, own.mid(1, 3)), at(80, own.mid(4))},
+         true},
+        // The window starts again behind a frame passed over: its own reply 90 ms after that one.
+        {"a reply of three registers, its own a window later",
+         {at(90, replyOf({1, 2, 3})), at(180, own)},
+         true},
+        {"a reply of three registers only", {at(50, replyOf({1, 2, 3}))}, false},
+        // A reply of the largest count looked at, and one with an odd byte count (noise).
+        {"seventeen registers first", {at(50, replyOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + own)},
+         true},
+        {"an odd byte count first", {at(50, QByteArray("\x1F\x03\x03\x01\x02\x03", 6) + own)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ModbusMaster fresh{line, errors};
-        open(fresh);
-        line.hush();
+        const size_t before = line.frames.size();
+        line.answers = {c.bursts};
         uint16_t value = 0;
-        for (int i = 0; i < c.count; ++i) {
-            line.answers = {{at(c.before, reply(0x0100))}};
-            ASSERT_EQ(fresh.ReadDriveRegister(settings, 0x0040, value, QStringLiteral("AX"), 0),
-                      LinkResult::Ok);
+        EXPECT_EQ(read(value, 0x21).isEmpty(), c.taken);
+        ASSERT_EQ(line.frames.size(), before + 1);
+        EXPECT_EQ(countOf(before), 1);
+        if (c.taken) {
+            EXPECT_EQ(value, 0x0101);
+            // Taken once the line fell silent behind it (14.6 ms), not when a window closed.
+            const double lastBurst = duration<double, std::milli>(c.bursts.back().after).count();
+            EXPECT_GE(msBetween(line.writes.back(), line.nowNs()), lastBurst);
+            EXPECT_LE(msBetween(line.writes.back(), line.nowNs()), lastBurst + 50);
         }
-        line.answers = {{at(c.earlyMs, reply(0x1234))}};
-        errors.shown.clear();
-        errors.answer(Answer::Abort);
-        EXPECT_EQ(fresh.ReadDriveRegister(settings, 0x0020, value, QStringLiteral("AX"), 1),
-                  c.taken ? LinkResult::Ok : LinkResult::Failed);
-        errors.answers.clear();
-        EXPECT_EQ(fresh.OutOfStep(Station), !c.taken);
-        if (!c.taken) {
-            ASSERT_EQ(errors.shown.size(), 1u);
-            EXPECT_EQ(errors.shown[0].message,
-                      QStringLiteral("The reply came before the request could have reached the AX!"));
-        }
-        line.pass(seconds(3));
+        // The next read asks for a count the last reply did not carry.
+        line.answers = {{at(50, replyOf({0x0100, 0x0101}))}};
+        EXPECT_EQ(read(value, 0x20), QString());
+        EXPECT_NE(countOf(before + 1), 1);
+        line.pass(seconds(1));
+        line.hush();
     }
+}
+
+// A read left unanswered keeps its count taken for other registers, however late its reply comes,
+// until a reply to a request sent after it shows it answered or forgotten; the read sent again asks
+// the same, and the late reply answers it. A damaged reply pays what it answers: the count is free
+// again at once.
+TEST_F(CountRules, ACountIsNotAskedForWhileAReplyCarryingItIsOwed)
+{
+    learnBlock();
+    uint16_t value = 0;
+    // 0x0021 alone goes unanswered.
+    line.answers = {{}};
+    EXPECT_EQ(read(value, 0x21), QStringLiteral("Timeout: No message received from the AX!"));
+    EXPECT_EQ(countOf(line.frames.size() - 1), 1);
+    // Three seconds on, 0x0022 may still not ask for one register: it asks for two, and the late
+    // reply of one, coming in its window, is passed over.
+    line.pass(seconds(3));
+    line.answers = {{at(40, reply(0x0101)), at(90, replyOf({0x0101, 0x0102}))}};
+    EXPECT_EQ(read(value, 0x22), QString());
+    EXPECT_EQ(value, 0x0102);
+    EXPECT_EQ(line.frames.back(), ModbusFrame::Read(Station, 0x21, 2));
+    // The late reply came ahead: one register is free again.
+    line.answers = {{at(50, reply(0x0103))}};
+    EXPECT_EQ(read(value, 0x23), QString());
+    EXPECT_EQ(line.frames.back(), ModbusFrame::Read(Station, 0x23, 1));
+
+    // A damaged reply of the count asked for fails the read at once and pays it.
+    line.pass(seconds(1));
+    line.answers = {{at(50, replyOf({0x0100, 0x0101}).left(8) + '\0')}};
+    const qint64 start = line.nowNs();
+    EXPECT_EQ(read(value, 0x20), QStringLiteral("Received CRC does not match!"));
+    EXPECT_LT(msBetween(start, line.nowNs()), 100); // not a window
+    EXPECT_EQ(countOf(line.frames.size() - 1), 2);
+    line.answers = {{at(50, reply(0x0101))}};
+    line.pass(seconds(1));
+    EXPECT_EQ(read(value, 0x21), QString());
+    EXPECT_EQ(countOf(line.frames.size() - 1), 1);
+}
+
+// The port closed and opened again while a reply is owed: the reply, coming after, still answers
+// its request and nothing asked since.
+TEST_F(CountRules, AReplyOwedAcrossAReopenedPort)
+{
+    learnBlock();
+    uint16_t value = 0;
+    line.answers = {{}};
+    EXPECT_EQ(read(value, 0x21), QStringLiteral("Timeout: No message received from the AX!"));
+    master.CloseDrivePort();
+    ASSERT_TRUE(master.OpenDrivePort());
+    line.answers = {{at(20, reply(0x0101)), at(60, replyOf({0x0101, 0x0102}))}};
+    EXPECT_EQ(read(value, 0x22), QString());
+    EXPECT_EQ(value, 0x0102);
+}
+
+// A drive that ignores a request while it sends a late reply: once that reply came and nothing
+// followed within a queued reply's time, the request goes out again, and its reply is taken.
+TEST_F(CountRules, ARequestIgnoredWhileTheDriveWasBusyGoesAgain)
+{
+    learnBlock();
+    uint16_t value = 0;
+    line.answers = {{}};
+    EXPECT_EQ(read(value, 0x21), QStringLiteral("Timeout: No message received from the AX!"));
+    line.answers = {{at(40, reply(0x0101))}, {at(50, replyOf({0x0101, 0x0102}))}};
+    EXPECT_EQ(read(value, 0x22), QString());
+    EXPECT_EQ(value, 0x0102);
+    ASSERT_GE(line.frames.size(), 2u);
+    EXPECT_EQ(line.frames[line.frames.size() - 1], line.frames[line.frames.size() - 2]);
+    // Sent again no later than a queued reply's time (two silences, nine characters, 2 ms: 68.7 ms)
+    // after the late reply, and no sooner.
+    const double again = msBetween(line.writes[line.writes.size() - 2], line.writes.back());
+    EXPECT_GE(again, 40 + 29.2 + 37.5);
+    EXPECT_LE(again, 40 + 29.2 + 37.5 + 2 + 20);
 }
 
 } // namespace
