@@ -1,8 +1,10 @@
 // Feeds arbitrary received bytes to the reply check, for reads and writes, with and without echo
 // suppression, with the window open and closed, as they came and with the noise ahead passed over;
-// and to the search for whole frames that the master uses while it finds its place.
+// to the search for whole frames; and to the walk over a station's frames that the master makes
+// while it awaits a reply, each frame booked against the requests the station owes.
 #include "drivelink/ModbusFrame.h"
 #include "drivelink/ReplyCheck.h"
+#include "drivelink/RequestLedger.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +66,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             rest.remove(0, f.at + f.length);
         }
+    }
+    // The walk: every piece lies inside the bytes, and the walk ends; the ledger books each frame.
+    for (const bool closed : {false, true}) {
+        RequestLedger ledger;
+        ledger.readable(station, reg, 3);
+        const QByteArray asked = ModbusFrame::Read(station, reg, static_cast<uint16_t>(1 + mode % 3));
+        ledger.sent(station, ModbusFrame::Read(station, reg, 2), 0, 1000);
+        ledger.sent(station, asked, 1, 1000);
+        qsizetype pos = 0;
+        qint64 ns = 2;
+        while (pos < received.size()) {
+            const ModbusFrame::Head head =
+                ModbusFrame::HeadOf(received.mid(pos), station, RequestLedger::MostDataBytes, closed, closed);
+            if (head.kind == ModbusFrame::Head::Partial) {
+                if (closed)
+                    __builtin_trap(); // nothing is awaited any more: every byte is judged
+                break;
+            }
+            if (head.length <= 0 || pos + head.length > received.size())
+                __builtin_trap();
+            if (head.kind != ModbusFrame::Head::Noise) {
+                RequestLedger::Frame f;
+                f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
+                         : head.frame == ModbusFrame::Frame::WriteReply ? RequestLedger::Frame::WriteReply
+                                                                        : RequestLedger::Frame::ReadReply;
+                f.count = head.dataBytes / 2;
+                f.damaged = head.kind == ModbusFrame::Head::Damaged;
+                f.bytes = received.mid(pos, head.length);
+                f.function = head.function & 0x7F;
+                if (ledger.heard(station, f, asked, ns++) == RequestLedger::Answer::Current && !f.damaged &&
+                    f.kind == RequestLedger::Frame::ReadReply)
+                    ledger.took(station, f.bytes, asked);
+            }
+            pos += head.length;
+        }
+        if (ledger.owed(station) > 2)
+            __builtin_trap();
+        (void)ledger.readFor(station, reg);
+        (void)ledger.clearingRead(station);
     }
     (void)ExchangeLogReply(received.left(ReplyCapacity + 1));
     return 0;

@@ -75,9 +75,12 @@ int MonitorPanelCore::pass()
             view_.markMeterStale(n);
         if (!Demo_Active && reader_.portLost())
             break;
-        // A silent drive would cost every other meter its window too: the pass ends here, so that
-        // a stop is not kept waiting, and the meters not read show that they are not current.
-        if (!r && !Demo_Active && reader_.silent()) {
+        // Two reads in a row that heard nothing: the drive is silent, and every other meter would
+        // cost its window too. The pass ends here, so that a stop is not kept waiting, and the
+        // meters not read show that they are not current. (One register the drive ignores does not
+        // end it.)
+        unheardInARow_ = !r && !Demo_Active && reader_.silent() ? unheardInARow_ + 1 : 0;
+        if (unheardInARow_ >= 2) {
             for (int rest = n + 1; rest <= Meters; ++rest)
                 if (monitors_[static_cast<size_t>(rest - 1)] > 0)
                     view_.markMeterStale(rest);

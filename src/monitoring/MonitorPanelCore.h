@@ -105,4 +105,5 @@ private:
     bool& running_;
     PollingLoop loop_;
     std::array<int, Meters> monitors_{};
+    int unheardInARow_ = 0; // reads in a row that failed with nothing heard
 };

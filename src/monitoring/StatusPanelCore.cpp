@@ -124,13 +124,15 @@ LampState StatusPanelCore::lampState(int monitor, bool bitMode, int& requests)
     return r->Bit ? LampState::On : LampState::Off;
 }
 
-// A read that failed with nothing heard ends the pass: the drive is silent, and each further read
-// would cost its whole window, keeping a stop waiting. What the pass did not read shows as unread.
+// Two reads in a row that failed with nothing heard end the pass: the drive is silent, and each
+// further read would cost its whole window, keeping a stop waiting (one register the drive ignores
+// does not end it). What the pass did not read shows as unread.
 bool StatusPanelCore::endsThePass(bool failed)
 {
     if (reader_.portLost())
         return true;
-    if (!failed || !reader_.silent())
+    unheardInARow_ = failed && reader_.silent() ? unheardInARow_ + 1 : 0;
+    if (unheardInARow_ < 2)
         return false;
     for (size_t i = 0; i < mainLamps_.size(); ++i)
         showMainLampUnread(i);
@@ -149,7 +151,7 @@ int StatusPanelCore::pass()
         const int m = mainLamps_[i];
         const LampState state = m < 1 ? LampState::Off : lampState(m, true, requests);
         view_.setMainLamp(static_cast<int>(i), state);
-        if (endsThePass(m >= 1 && state == LampState::Unknown))
+        if (m < 1 ? reader_.portLost() : endsThePass(state == LampState::Unknown))
             return requests;
     }
     for (size_t k = 0; k < io_.size(); ++k) {

@@ -129,4 +129,5 @@ private:
     std::vector<StatusRow> faults_;
     std::vector<bool> faultPending_;
     std::array<int, Displays> monitors_{};
+    int unheardInARow_ = 0; // reads in a row that failed with nothing heard
 };

@@ -441,6 +441,55 @@ std::vector<Recovery> RecoveryDrills()
 INSTANTIATE_TEST_SUITE_P(Faults, Recoveries, ::testing::ValuesIn(RecoveryDrills()),
                          [](const ::testing::TestParamInfo<Recovery>& info) { return info.param.name; });
 
+// Where no count can tell the replies apart (no two registers side by side), late replies are
+// waited out by time: until the reply owed has come or 2,256 ms have passed since its request (the
+// request's 4.2 ms on the wire, 2 s beyond the 250 ms window, and the 1.8 ms silence at 19200
+// baud), then a window of silence stands behind the next reply. A reply that begins after that time
+// and inside the next request's window can be taken for that request, once: from a drive that ignores
+// requests while it is busy, and from one that queues them when the next reply is late as well.
+// Drilled in steps of 10 ms across the limit; below and above the band no value is taken from
+// another request.
+struct ByTimeCase
+{
+    int lateMs;
+    Drive drive;
+};
+
+void PrintTo(const ByTimeCase& c, std::ostream* out)
+{
+    *out << c.lateMs << " ms, " << nameOf(c.drive);
+}
+
+class ByTimeLimit : public InStepFixture, public ::testing::WithParamInterface<ByTimeCase>
+{};
+
+TEST_P(ByTimeLimit, AReplyLaterThanTheWaitIsTakenOnceAtMost)
+{
+    const ByTimeCase& c = GetParam();
+    QStringList faults{QStringLiteral("kind=late,ms=%1,on=14").arg(c.lateMs)};
+    if (c.drive == Drive::Queueing)
+        faults << QStringLiteral("kind=late,ms=300,on=15");
+    connect(c.drive, faults, {QStringLiteral("--pace")}, 3, Layout::NoBlock);
+    readUntilSettled(0, 24);
+    // The band in which the late reply may be taken: its wait, and the next request's window.
+    const bool inBand = c.lateMs > 2240 && c.lateMs < 2530;
+    EXPECT_LE(wrong.size(), inBand ? 1u : 0u) << ::testing::PrintToString(wrong);
+}
+
+std::vector<ByTimeCase> ByTimeCases()
+{
+    std::vector<ByTimeCase> cases;
+    for (int ms = 2100; ms <= 2700; ms += 10)
+        for (const Drive d : {Drive::Queueing, Drive::Dropping})
+            cases.push_back({ms, d});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TenMillisecondSteps, ByTimeLimit, ::testing::ValuesIn(ByTimeCases()),
+                         [](const ::testing::TestParamInfo<ByTimeCase>& info) {
+                             return std::to_string(info.param.lateMs) + "ms" + nameOf(info.param.drive);
+                         });
+
 // Lines on which every read is taken: drives that answer sooner than 3.5 characters, ports whose
 // wire is faster than the baud rate the master set, and a byte of noise behind or ahead of every
 // reply.

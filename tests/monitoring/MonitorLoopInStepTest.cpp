@@ -2,7 +2,8 @@
 // 19200 baud, in the sequence first seen in the field: the 200th request is answered with ten bytes
 // of noise behind the reply, the 201st is answered late. No meter may ever show another meter's
 // register. A reply late by less than two reply windows (250 ms each) costs its own read; one late
-// by more costs the next read as well, whose window passes before the drive is free again.
+// by more costs the next read as well, whose window passes before the drive is free again: two reads
+// in a row that heard nothing end the pass, and the meters after them show stale.
 #include "RecordingViews.h"
 #include "datamodel/DriveNetwork.h"
 #include "datamodel/Project.h"
@@ -35,7 +36,7 @@ struct LateCase
 {
     bool dropping;
     int lateMs;
-    std::vector<size_t> failed; // the requests whose reads fail
+    std::vector<size_t> failed; // the updates that show a meter stale (numbered as requests would be)
 };
 
 class MonitorLoopInStep : public ::testing::TestWithParam<LateCase>
@@ -87,7 +88,8 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Drives, MonitorLoopInStep,
                          ::testing::Values(LateCase{false, 400, {201}}, LateCase{true, 400, {201}},
-                                           LateCase{false, 600, {201, 202}}, LateCase{true, 600, {201, 202}}),
+                                           LateCase{false, 600, {201, 202, 203, 204}},
+                                           LateCase{true, 600, {201, 202, 203, 204}}),
                          [](const ::testing::TestParamInfo<LateCase>& info) {
                              return std::string(info.param.dropping ? "Dropping" : "Queueing") +
                                     std::to_string(info.param.lateMs) + "ms";
@@ -119,8 +121,8 @@ TEST_P(MonitorLoopInStep, NoMeterShowsAnotherMetersRegisterAndTheRunRecovers)
         for (const double v : view[n].values)
             ASSERT_EQ(v, valueOfMeter(n)) << "meter " << n;
     // Request 201 (meter 1 of the 50th pass) was not taken, nor, from a reply late by more than two
-    // windows, the next one; every other read was, request 200 with the noise behind its reply
-    // included. In the steady run the four meters take four requests a pass.
+    // windows, the next one, which ends that pass; every other read was, request 200 with the noise
+    // behind its reply included. In the steady run the four meters take four requests a pass.
     std::vector<size_t> failed;
     for (size_t i = 0; i < updates.size(); ++i)
         if (updates[i].second)

@@ -136,6 +136,30 @@ TEST_F(MonitorPanel, ALostPortEndsTheRun)
     EXPECT_FALSE(running);
 }
 
+// A drive that falls silent: two reads in a row that heard nothing end the pass, so that a stop takes
+// effect without waiting a window for every meter; the meters not read show stale. One meter whose
+// register the drive does not answer costs only its own read.
+TEST_F(MonitorPanel, TwoReadsInARowThatHeardNothingEndThePass)
+{
+    reader.add(4, 0, 10, 0, QStringLiteral("V"), 5.0);
+    reader.unheard = {2};
+    int passes = 0;
+    reader.afterRead = [&](int monitor) {
+        if (monitor == 1 && ++passes == 3) // the set-up read is the first
+            reader.unheard = {1, 2, 3, 4};
+        if (passes == 4)
+            core.stop();
+    };
+    ASSERT_EQ(core.start({1, 2, 3, 4}), MonitorPanelCore::StartResult::Started);
+    ASSERT_TRUE(waitForEnd());
+    // Set-up, a full pass with meter 2 unheard, then the drive falls silent: a pass ends at its
+    // second read that heard nothing, and once two came in a row, at its first.
+    EXPECT_EQ(reader.reads, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 1}));
+    EXPECT_EQ(view[3].values.size(), 1u);
+    EXPECT_EQ(view[3].staleMarks, 2);
+    EXPECT_EQ(view[4].staleMarks, 2);
+}
+
 TEST_F(MonitorPanel, DemoValuesAreThousandthsOfTheMaximumNearTheMetersLevel)
 {
     reader.isOnline = false;

@@ -132,6 +132,31 @@ TEST_F(StatusPanel, APassReadsLampsThenIoThenSignalsThenTheRequestedFaultRows)
     EXPECT_FALSE(running);
 }
 
+// A drive that falls silent: two reads in a row that heard nothing end the pass, and what it did not
+// read shows unread; one register the drive does not answer costs only its own read.
+TEST_F(StatusPanel, TwoReadsInARowThatHeardNothingEndThePass)
+{
+    ASSERT_EQ(core.start({0, 40, 0, 0, 0, 0, 0, 0}), StatusPanelCore::StartResult::Started);
+    reader.reads.clear();
+    reader.unheard = {11};
+    core.pass();
+    EXPECT_EQ(reader.reads, (std::vector<int>{10, 11, 12, 13, 20, 21, 40, 30, 31, 32}));
+
+    reader.unheard = {12, 13, 20, 21, 40};
+    reader.reads.clear();
+    view.events.clear();
+    core.pass();
+    EXPECT_EQ(reader.reads, (std::vector<int>{10, 11, 12, 13}));
+    const std::vector<QString> expected = {"lamp 0 on",  "lamp 1 off", "lamp 2 ?", "lamp 3 ?",
+                                           "lamp 0 ?",   "lamp 1 ?",   "lamp 2 ?", "lamp 3 ?",
+                                           "lamp 4 off", "io 0 ?",     "io 1 ?",   "stale 2"};
+    EXPECT_EQ(view.events, std::vector<QString>(expected.begin(), expected.end()));
+    core.stop();
+    QDeadlineTimer deadline(10000);
+    while (core.loop().active() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 TEST_F(StatusPanel, StartNeedsTheLinkButNoSignalAndSetsUpOnlyChosenDisplays)
 {
     int beeps = 0;
