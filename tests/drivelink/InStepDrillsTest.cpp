@@ -447,8 +447,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, Recoveries, ::testing::ValuesIn(RecoveryDrills(
 // baud), then a window of silence stands behind the next reply. A reply that begins after that time
 // and inside the next request's window can be taken for that request, once: from a drive that ignores
 // requests while it is busy, and from one that queues them when the next reply is late as well.
-// Drilled in steps of 10 ms across the limit; below and above the band no value is taken from
-// another request.
+// Drilled in steps of 10 ms across the limit, with the late reply the first read of its register
+// (a late reply whose bytes the master heard lately for its register is known as that register's
+// and never taken for another whose values differ): a value from another request came for replies
+// 2,260 to 2,500 ms late; below and above the band none does.
 struct ByTimeCase
 {
     int lateMs;
@@ -466,9 +468,9 @@ class ByTimeLimit : public InStepFixture, public ::testing::WithParamInterface<B
 TEST_P(ByTimeLimit, AReplyLaterThanTheWaitIsTakenOnceAtMost)
 {
     const ByTimeCase& c = GetParam();
-    QStringList faults{QStringLiteral("kind=late,ms=%1,on=14").arg(c.lateMs)};
+    QStringList faults{QStringLiteral("kind=late,ms=%1,on=5").arg(c.lateMs)};
     if (c.drive == Drive::Queueing)
-        faults << QStringLiteral("kind=late,ms=300,on=15");
+        faults << QStringLiteral("kind=late,ms=300,on=6");
     connect(c.drive, faults, {QStringLiteral("--pace")}, 3, Layout::NoBlock);
     readUntilSettled(0, 24);
     // The band in which the late reply may be taken: its wait, and the next request's window.
