@@ -47,7 +47,6 @@ struct Frame
 // frame of the station's that is still to be completed.
 Frame FirstFrame(const QByteArray& bytes, uint8_t station, int mostDataBytes);
 
-
 // What bytes heard from one station begin with: noise (bytes that cannot begin a frame of the
 // station's: it is not named, or not followed by a function the master sends or its exception), a
 // whole frame with a good CRC, a damaged one (its length as its bytes declare it, and a CRC that

@@ -199,8 +199,8 @@ bool ModbusMaster::heardBefore(qint64 endNs)
     }
 }
 
-RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Head& head, const QByteArray& bytes,
-                                         const QByteArray& current)
+RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Head& head,
+                                         const QByteArray& bytes, const QByteArray& current)
 {
     RequestLedger::Frame f;
     f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
@@ -211,8 +211,8 @@ RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Hea
     f.bytes = bytes;
     f.function = head.function & 0x7F;
     const RequestLedger::Answer answer = ledger_.heard(station, f, current, lastHeardNs_);
-    qCDebug(lcLink).noquote() << "heard" << bytes.toHex(' ') << "while" << current.toHex(' ') << "awaits:"
-                              << static_cast<int>(answer);
+    qCDebug(lcLink).noquote() << "heard" << bytes.toHex(' ') << "while" << current.toHex(' ')
+                              << "awaits:" << static_cast<int>(answer);
     return answer;
 }
 
@@ -426,8 +426,8 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
     Outcome o;
     qsizetype pos = e.echoBytes; // bytes before it are judged; the echo slot is never a frame
     QByteArray noise;            // bytes judged that are no frame of the station's
-    qsizetype wrongAt = -1; // where the last frame lies that answers nothing the station was asked
-    bool doubted = false;   // a frame of its count came that copies another register's reply
+    qsizetype wrongAt = -1;      // where the last frame lies that answers nothing the station was asked
+    bool doubted = false;        // a frame of its count came that copies another register's reply
     // Where the reply lies, once one came: it is taken when the line falls silent behind it. A frame
     // of its count right behind it (a repeat of an earlier reply just ahead of the reply itself, or
     // the other way round) leaves the read unanswered.
@@ -485,7 +485,8 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             const bool likeTheLast = x.byTime && ledger_.repeatsLast(station, frame, e.request);
             const bool heardElsewhere = ledger_.heardElsewhere(station, frame, e.request);
             const RequestLedger::Answer answer = hear(station, head, frame, e.request);
-            if (answer == RequestLedger::Answer::Current && (x.byTime || e.function != ModbusFrame::ReadHolding))
+            if (answer == RequestLedger::Answer::Current &&
+                (x.byTime || e.function != ModbusFrame::ReadHolding))
                 return judged(take(x, pos, likeTheLast));
             if (answer == RequestLedger::Answer::Current && taken >= 0) {
                 // Two whole frames of the request's count, one right behind the other: one repeats
@@ -535,9 +536,9 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
         }
         if (now2 >= deadlineNs && taken < 0) {
             if (doubted && pos >= reply_.size() && noise.isEmpty())
-                return judged(ReplyVerdict::failure(
-                    QStringLiteral("The only reply received repeats one the ") + e.deviceName +
-                    QStringLiteral(" sent for other registers!")));
+                return judged(
+                    ReplyVerdict::failure(QStringLiteral("The only reply received repeats one the ") +
+                                          e.deviceName + QStringLiteral(" sent for other registers!")));
             // Judged on what came besides the replies to earlier requests: from a frame that answers
             // nothing asked (a reply of the wrong count or kind) on, or else from where a frame of
             // the station's could begin in the noise.
@@ -562,7 +563,7 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + judgedBytes, true));
         }
         // Wake when the line falls silent behind a reply taken or a frame begun, so that it is judged.
-        qint64 wakeNs = taken >= 0                ? std::min(silentNs, takenNs + nanos(window_))
+        qint64 wakeNs = taken >= 0            ? std::min(silentNs, takenNs + nanos(window_))
                         : pos < reply_.size() ? std::min(silentNs, deadlineNs)
                                               : deadlineNs;
         if (earlierNs > 0 && taken < 0)
@@ -639,8 +640,8 @@ ReplyVerdict ModbusMaster::confirmWrite(const ReplyExpectation& expected, const 
 // window (a drive that queued the request behind a late answer sends its own answer within it).
 // Bytes behind the reply that hold no whole frame are noise on the line and cost a station in step
 // nothing; a second frame means the station answered twice or late, and the reply is not taken.
-ReplyVerdict ModbusMaster::standSilence(const ReplyExpectation& expected, ReplyVerdict verdict, uint8_t station,
-                                        bool doubtful)
+ReplyVerdict ModbusMaster::standSilence(const ReplyExpectation& expected, ReplyVerdict verdict,
+                                        uint8_t station, bool doubtful)
 {
     const bool inStep = !steps_[station].outOfStep && steps_[station].standWindow == 0 && !doubtful;
     const microseconds silence = inStep ? InterFrameGap() : microseconds(window_);

@@ -149,8 +149,8 @@ private:
     {
         ReplyExpectation expected;
         RequestLedger::Range range;
-        uint16_t reg = 0;     // the register the caller asked for
-        bool byTime = false;  // no count tells its reply apart
+        uint16_t reg = 0;    // the register the caller asked for
+        bool byTime = false; // no count tells its reply apart
     };
     // How the wait for a reply ended.
     struct Outcome

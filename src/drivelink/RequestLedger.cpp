@@ -114,7 +114,8 @@ RequestLedger::Range RequestLedger::readFor(uint8_t station, uint16_t reg, int m
     }
     for (int count = 1; count <= hi - lo + 1; ++count)
         for (int first = std::max(lo, reg - count + 1); first <= std::min<int>(reg, hi - count + 1); ++first)
-            if (!taken(*s, ModbusFrame::Read(station, static_cast<uint16_t>(first), static_cast<uint16_t>(count))))
+            if (!taken(*s, ModbusFrame::Read(station, static_cast<uint16_t>(first),
+                                             static_cast<uint16_t>(count))))
                 return {static_cast<uint16_t>(first), count};
     return {};
 }
@@ -183,7 +184,7 @@ RequestLedger::Owed* RequestLedger::owedFor(Station& s, const Frame& f)
 {
     Owed* found = nullptr;
     for (Owed& o : s.owed) {
-        const bool fits = f.kind == Frame::ReadReply   ? o.count == f.count && o.count > 0
+        const bool fits = f.kind == Frame::ReadReply    ? o.count == f.count && o.count > 0
                           : f.kind == Frame::WriteReply ? !f.damaged && o.frame == f.bytes
                                                         : false;
         if (fits && (!found || o.copies.front().seq < found->copies.front().seq))
@@ -228,9 +229,9 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
         return !current.isEmpty() && byteAt(current, 1) == f.function ? Answer::Current : Answer::Unknown;
     const bool forCurrent =
         !current.isEmpty() &&
-        (f.kind == Frame::ReadReply ? byteAt(current, 1) == ModbusFrame::ReadHolding && countOf(current) == f.count
-                                    : byteAt(current, 1) == ModbusFrame::WriteSingle &&
-                                          (f.damaged || f.bytes == current));
+        (f.kind == Frame::ReadReply
+             ? byteAt(current, 1) == ModbusFrame::ReadHolding && countOf(current) == f.count
+             : byteAt(current, 1) == ModbusFrame::WriteSingle && (f.damaged || f.bytes == current));
     Owed* entry = owedFor(s, f);
     const QByteArray answers = forCurrent ? current : entry ? entry->frame : QByteArray();
     // The same bytes as a frame heard lately for other registers: a repeat of it, or a copy. As the
@@ -266,8 +267,7 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
             }
         }
         pay(s, *entry, !heardBefore);
-    }
-    else if (entry && forCurrent)
+    } else if (entry && forCurrent)
         entry = nullptr; // a read of the same count for other registers: never sent while this one waits
     remember(s, f, answers, ns);
     if (forCurrent)
@@ -278,9 +278,8 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
 bool RequestLedger::heardElsewhere(uint8_t station, const QByteArray& frame, const QByteArray& current) const
 {
     const Station* s = find(station);
-    return s && std::any_of(s->heard.begin(), s->heard.end(), [&](const Heard& h) {
-               return h.bytes == frame && h.answered != current;
-           });
+    return s && std::any_of(s->heard.begin(), s->heard.end(),
+                            [&](const Heard& h) { return h.bytes == frame && h.answered != current; });
 }
 
 bool RequestLedger::repeatsLast(uint8_t station, const QByteArray& frame, const QByteArray& current) const

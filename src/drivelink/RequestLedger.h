@@ -15,8 +15,8 @@
 // last reply did not carry: a reply is then known by its count alone, however late or copied it
 // comes. A repeat of a reply (a repeater on the line), or a copy, carries the same bytes as a reply
 // heard before for other registers: it pays nothing, and as the reply awaited it is doubted where
-// those registers gave other values when last read. A reply of another count answers an earlier request; the station answers in
-// order, so every request sent before that one has been answered or forgotten.
+// those registers gave other values when last read. A reply of another count answers an earlier request; the
+// station answers in order, so every request sent before that one has been answered or forgotten.
 //
 // A read may be sent again as it was while its first copy is unanswered: a reply to either carries
 // the same registers.
@@ -51,17 +51,17 @@ public:
             Exception
         };
         Kind kind = ReadReply;
-        int count = 0;          // registers a read reply carries
-        bool damaged = false;   // its CRC fails; its length and count are as its bytes give them
-        QByteArray bytes;       // the whole frame
+        int count = 0;           // registers a read reply carries
+        bool damaged = false;    // its CRC fails; its length and count are as its bytes give them
+        QByteArray bytes;        // the whole frame
         uint8_t function = 0x03; // the function it answers
     };
 
     // What a frame answers.
     enum class Answer
     {
-        Current, // the request whose reply is awaited
-        Earlier, // an unanswered request sent before it
+        Current,  // the request whose reply is awaited
+        Earlier,  // an unanswered request sent before it
         Repeat,   // nothing: a copy of a frame heard before
         Unknown,  // nothing the ledger knows of
         Doubtful, // of the awaited request's count, but a copy of a frame heard for other registers
@@ -153,8 +153,8 @@ private:
         std::set<uint16_t> readable;
         std::vector<Owed> owed;
         std::deque<Heard> heard;
-        int lastCount = 0;       // of the last read reply heard; 0 once a window passed in silence
-        qint64 lastFrameNs = 0;  // when the last frame from it was heard
+        int lastCount = 0;      // of the last read reply heard; 0 once a window passed in silence
+        qint64 lastFrameNs = 0; // when the last frame from it was heard
         std::map<uint16_t, uint16_t> values; // each register's value when last read or written
         QByteArray doubt;                    // the request and reply last doubted
         int strikes = 0;

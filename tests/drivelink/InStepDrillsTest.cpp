@@ -351,8 +351,8 @@ TEST_P(Recoveries, NoValueFromAnotherRequestAndNoDeadEnd)
         goodInARow = ok ? goodInARow + 1 : 0;
     }
     EXPECT_GE(goodInARow, 4) << "no way back to reads that take their own values";
-    EXPECT_LE(static_cast<int>(wrong.size()), r.maxWrong) << "registers read with another's value: "
-                                                        << ::testing::PrintToString(wrong);
+    EXPECT_LE(static_cast<int>(wrong.size()), r.maxWrong)
+        << "registers read with another's value: " << ::testing::PrintToString(wrong);
     EXPECT_LE(failed, r.maxFailed);
     // A dialog is shown at most once per failed read (three attempts: the third failure).
     EXPECT_LE(static_cast<int>(errors.shown.size()), failed);
@@ -375,15 +375,16 @@ std::vector<Recovery> RecoveryDrills()
     std::vector<Recovery> drills;
     const std::vector<Layout> blocks{Layout::BlockOfTwelve, Layout::BlockOfThree, Layout::BlockOfTwo};
     // Each row for every drive and both counts of attempts; `wires` and `layouts` as given.
-    const auto add = [&](const std::string& what, const std::vector<Layout>& layouts, const std::vector<Wire>& wires,
-                         const QStringList& faults, int maxFailed, int maxWrong = 0, int reopenAfter = 0,
-                         int attemptSlackMs = -1) {
+    const auto add = [&](const std::string& what, const std::vector<Layout>& layouts,
+                         const std::vector<Wire>& wires, const QStringList& faults, int maxFailed,
+                         int maxWrong = 0, int reopenAfter = 0, int attemptSlackMs = -1) {
         for (const Layout layout : layouts)
             for (const Wire wire : wires)
                 for (const Drive d : {Drive::Queueing, Drive::Dropping})
                     for (const int retries : {0, 3})
-                        drills.push_back({what + layoutName(layout) + (wire == Wire::Paced ? "" : "NoWireTime") +
-                                              nameOf(d) + (retries == 0 ? "OneAttempt" : "ThreeAttempts"),
+                        drills.push_back({what + layoutName(layout) +
+                                              (wire == Wire::Paced ? "" : "NoWireTime") + nameOf(d) +
+                                              (retries == 0 ? "OneAttempt" : "ThreeAttempts"),
                                           layout, d, retries, wire, faults, maxFailed, maxWrong, reopenAfter,
                                           attemptSlackMs});
     };
@@ -395,8 +396,8 @@ std::vector<Recovery> RecoveryDrills()
     // port was opened again, and with the request's own reply 20 ms behind the copy.
     add("CopyAtTheFifth", blocks, both, {QStringLiteral("kind=copy,on=5")}, 0);
     add("CopiesAfterAReopen", blocks, both, {QStringLiteral("kind=copy,on=12-15")}, 0, 0, 10);
-    add("CopiesWithAGap", blocks, both, {QStringLiteral("kind=copy,ms=20,on=20"), QStringLiteral("kind=copy,ms=20,on=30")},
-        0);
+    add("CopiesWithAGap", blocks, both,
+        {QStringLiteral("kind=copy,ms=20,on=20"), QStringLiteral("kind=copy,ms=20,on=30")}, 0);
     // 2. Late replies: up to five seconds in one run, and one three seconds late with the next
     // 300 ms late. A drive busy with a late reply answers nothing else meanwhile: each attempt until
     // then costs its window, as a silent drive's does.
@@ -408,9 +409,10 @@ std::vector<Recovery> RecoveryDrills()
     add("RepeatedAfter5ms", blocks, both, {QStringLiteral("kind=twice,regs=2-,ms=5"), lateSingle}, 2);
     add("RepeatedAfter300ms", blocks, both, {QStringLiteral("kind=twice,regs=2-,ms=300"), lateSingle}, 4);
     // 4. and 5. Block reads that turn slow, or stop being answered, after a few answered.
-    add("SlowBlockReads", blocks, paced, {QStringLiteral("kind=late,regs=2-,on=4-,ms=300-900"), lateSingle}, 6);
-    add("BlockReadsStopBeingAnswered", blocks, paced, {QStringLiteral("kind=noreply,regs=2-,on=6-"), lateSingle},
+    add("SlowBlockReads", blocks, paced, {QStringLiteral("kind=late,regs=2-,on=4-,ms=300-900"), lateSingle},
         6);
+    add("BlockReadsStopBeingAnswered", blocks, paced,
+        {QStringLiteral("kind=noreply,regs=2-,on=6-"), lateSingle}, 6);
     // 6. A silent drive: one window per attempt.
     add("SilentForTwentyRequests", blocks, paced, {QStringLiteral("kind=noreply,on=11-30")}, 21, 0, 0, 150);
     // 7. A drive that never answers block reads, and answers a read of one register late.
@@ -433,8 +435,8 @@ std::vector<Recovery> RecoveryDrills()
     add("LateBelowTheWait", none, paced,
         {QStringLiteral("kind=late,ms=2000,on=20"), QStringLiteral("kind=late,ms=300,on=21")}, 4);
     add("CopyAtTheFifth", none, both, {QStringLiteral("kind=copy,on=5")}, 2, 1);
-    add("CopiesWithAGap", none, paced, {QStringLiteral("kind=copy,ms=20,on=20"), QStringLiteral("kind=copy,ms=20,on=30")},
-        4, 2);
+    add("CopiesWithAGap", none, paced,
+        {QStringLiteral("kind=copy,ms=20,on=20"), QStringLiteral("kind=copy,ms=20,on=30")}, 4, 2);
     return drills;
 }
 

@@ -415,7 +415,8 @@ TEST_F(CountRules, OnlyAReplyOfTheRequestsCountIsTaken)
          true},
         {"a reply of three registers only", {at(50, replyOf({1, 2, 3}))}, false},
         // A reply of the largest count looked at, and one with an odd byte count (noise).
-        {"seventeen registers first", {at(50, replyOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + own)},
+        {"seventeen registers first",
+         {at(50, replyOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) + own)},
          true},
         {"an odd byte count first", {at(50, QByteArray("\x1F\x03\x03\x01\x02\x03", 6) + own)}, true},
     };

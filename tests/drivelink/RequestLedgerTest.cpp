@@ -1,7 +1,8 @@
 // How the master knows a reply by the number of registers it carries: which count each read asks
 // for, and what a frame heard answers.
-#include "drivelink/ModbusFrame.h"
 #include "drivelink/RequestLedger.h"
+
+#include "drivelink/ModbusFrame.h"
 #include "support/ReplyFrames.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,12 @@ TEST(RequestLedger, TheCountEachReadAsksFor)
         {"the lowest first of two", {0x1F, 0x21}, {}, 1, 0x20, {0x1F, 2}},
         {"one owed for another register", {0x1F, 0x21}, {read(0x30, 1)}, 2, 0x20, {0x1F, 3}},
         {"one owed for the same register", {0x1F, 0x21}, {read(0x20, 1)}, 2, 0x20, {0x20, 1}},
-        {"two owed, one of them the same read", {0x1F, 0x21}, {read(0x30, 1), read(0x1F, 2)}, 3, 0x20, {0x1F, 2}},
+        {"two owed, one of them the same read",
+         {0x1F, 0x21},
+         {read(0x30, 1), read(0x1F, 2)},
+         3,
+         0x20,
+         {0x1F, 2}},
         {"two owed for other registers", {0x1F, 0x21}, {read(0x30, 1), read(0x40, 2)}, 4, 0x20, {0x1F, 3}},
         {"three owed", {0x1F, 0x21}, {read(0x30, 1), read(0x2F, 2)}, 3, 0x20, {}},
         {"every count taken", {0x21}, {read(0x30, 1)}, 2, 0x20, {}},
@@ -119,7 +125,8 @@ TEST(RequestLedger, TheCountEachReadAsksFor)
         Clock clock;
         if (c.lastCount > 0) {
             send(ledger, read(0x40, c.lastCount), clock);
-            EXPECT_EQ(ledger.heard(Station, reply(c.lastCount), read(0x40, c.lastCount), clock.next()), Answer::Current);
+            EXPECT_EQ(ledger.heard(Station, reply(c.lastCount), read(0x40, c.lastCount), clock.next()),
+                      Answer::Current);
         }
         for (const QByteArray& frame : c.owed)
             send(ledger, frame, clock);
@@ -265,8 +272,8 @@ TEST(RequestLedger, BlockReadsGivenUp)
         bool givenUp;
     };
     const Case cases[] = {
-        {"R", false}, {"RR", true}, {"RTR", false}, {"US", false}, {"USUS", true}, {"UUUU", false},
-        {"UUS", false}, {"L", false}, {"LL", true}, {"LTL", false}, {"RL", true}, {"USL", true},
+        {"R", false},   {"RR", true}, {"RTR", false}, {"US", false},  {"USUS", true}, {"UUUU", false},
+        {"UUS", false}, {"L", false}, {"LL", true},   {"LTL", false}, {"RL", true},   {"USL", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
@@ -288,8 +295,9 @@ TEST(RequestLedger, BlockReadsGivenUp)
                 const QByteArray frame = read(0x20, 3);
                 send(ledger, frame, clock);
                 clock.t += *e == 'L' ? 251 * ms : 249 * ms;
-                EXPECT_EQ(ledger.heard(Station, reply(3, static_cast<uint16_t>(clock.t / ms)), frame, clock.t),
-                          Answer::Current);
+                EXPECT_EQ(
+                    ledger.heard(Station, reply(3, static_cast<uint16_t>(clock.t / ms)), frame, clock.t),
+                    Answer::Current);
                 break;
             }
             }
