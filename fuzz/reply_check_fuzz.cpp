@@ -87,14 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (head.length <= 0 || pos + head.length > received.size())
                 __builtin_trap();
             if (head.kind != ModbusFrame::Head::Noise) {
-                RequestLedger::Frame f;
-                f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
-                         : head.frame == ModbusFrame::Frame::WriteReply ? RequestLedger::Frame::WriteReply
-                                                                        : RequestLedger::Frame::ReadReply;
-                f.count = head.dataBytes / 2;
-                f.damaged = head.kind == ModbusFrame::Head::Damaged;
-                f.bytes = received.mid(pos, head.length);
-                f.function = head.function & 0x7F;
+                const RequestLedger::Frame f = RequestLedger::frameOf(head, received.mid(pos, head.length));
                 if (ledger.heard(station, f, asked, ns++) == RequestLedger::Answer::Current && !f.damaged &&
                     f.kind == RequestLedger::Frame::ReadReply)
                     ledger.took(station, f.bytes, asked);

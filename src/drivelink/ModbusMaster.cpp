@@ -202,14 +202,7 @@ bool ModbusMaster::heardBefore(qint64 endNs)
 RequestLedger::Answer ModbusMaster::hear(uint8_t station, const ModbusFrame::Head& head,
                                          const QByteArray& bytes, const QByteArray& current)
 {
-    RequestLedger::Frame f;
-    f.kind = head.frame == ModbusFrame::Frame::Exception    ? RequestLedger::Frame::Exception
-             : head.frame == ModbusFrame::Frame::WriteReply ? RequestLedger::Frame::WriteReply
-                                                            : RequestLedger::Frame::ReadReply;
-    f.count = head.dataBytes / 2;
-    f.damaged = head.kind == ModbusFrame::Head::Damaged;
-    f.bytes = bytes;
-    f.function = head.function & 0x7F;
+    const RequestLedger::Frame f = RequestLedger::frameOf(head, bytes);
     const RequestLedger::Answer answer = ledger_.heard(station, f, current, lastHeardNs_);
     qCDebug(lcLink).noquote() << "heard" << bytes.toHex(' ') << "while" << current.toHex(' ')
                               << "awaits:" << static_cast<int>(answer);

@@ -29,10 +29,12 @@ inline bool Succeeded(LinkResult r)
     return r != LinkResult::Failed;
 }
 
-// The Modbus RTU master: one single-register request at a time on the serial link, each request
-// waiting for its reply (pumping events) before the caller goes on. The port is opened with the
-// setup window's copy of the settings; each request takes every setting from the copy its caller
-// passes, for the whole exchange.
+// The Modbus RTU master: one request at a time on the serial link, each waiting for its reply
+// (pumping events) before the caller goes on. A caller reads or writes one register; on the wire a
+// read may ask for readable neighbours as well, so that the number of registers its reply carries
+// tells that reply from every other (RequestLedger). The port is opened with the setup window's
+// copy of the settings; each request takes every setting from the copy its caller passes, for the
+// whole exchange.
 class ModbusMaster
 {
 public:

@@ -19,6 +19,19 @@ uint8_t byteAt(const QByteArray& bytes, int i)
 
 } // namespace
 
+RequestLedger::Frame RequestLedger::frameOf(const ModbusFrame::Head& head, const QByteArray& bytes)
+{
+    Frame f;
+    f.kind = head.frame == ModbusFrame::Frame::Exception    ? Frame::Exception
+             : head.frame == ModbusFrame::Frame::WriteReply ? Frame::WriteReply
+                                                            : Frame::ReadReply;
+    f.count = head.dataBytes / 2;
+    f.damaged = head.kind == ModbusFrame::Head::Damaged;
+    f.bytes = bytes;
+    f.function = head.function & 0x7F;
+    return f;
+}
+
 const RequestLedger::Station* RequestLedger::find(uint8_t station) const
 {
     const auto it = stations_.find(station);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drivelink/ModbusFrame.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -56,6 +58,9 @@ public:
         QByteArray bytes;        // the whole frame
         uint8_t function = 0x03; // the function it answers
     };
+
+    // A frame the master found among the bytes it heard (its head, and its bytes).
+    static Frame frameOf(const ModbusFrame::Head& head, const QByteArray& bytes);
 
     // What a frame answers.
     enum class Answer
