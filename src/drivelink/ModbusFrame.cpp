@@ -184,8 +184,10 @@ Head HeadOf(const QByteArray& bytes, uint8_t station, int mostDataBytes, bool qu
     }
     // A frame may stop for a moment on its way (a sender that was held up): only the end of the wait
     // cuts it short. One of its whole length is damaged once the line falls silent behind it.
-    if (!closed && (length == 0 || n < length || !quiet))
+    if (!closed && (length == 0 || n < length || !quiet)) {
+        head.length = length; // as declared so far (0: not yet known)
         return head;
+    }
     // Too short to be any frame: a stray byte or two.
     if (n < ExceptionLength) {
         head.kind = Head::Noise;

@@ -61,7 +61,7 @@ struct Head
         Damaged
     };
     Kind kind = Partial;
-    qsizetype length = 0;
+    qsizetype length = 0; // of the noise or the frame; of a partial frame, as declared so far (or 0)
     Frame::Kind frame = Frame::None; // of a whole or damaged frame
     int dataBytes = 0;               // of a read reply
     uint8_t function = 0;

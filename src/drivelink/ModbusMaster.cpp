@@ -441,6 +441,7 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
         const qint64 now = link_.nowNs();
         const bool quiet = now >= lastHeardNs_ + nanos(InterFrameGap());
         const bool closed = now >= deadlineNs;
+        bool judgeAtSilence = false;
         while (pos < reply_.size() && reply_.size() >= e.echoBytes) {
             const QByteArray rest = reply_.mid(pos);
             // The line's echo of a read is never its reply; a write's is sorted out below.
@@ -460,6 +461,9 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             const ModbusFrame::Head head =
                 ModbusFrame::HeadOf(rest, station, RequestLedger::MostDataBytes, quiet, closed);
             if (head.kind == ModbusFrame::Head::Partial) {
+                // Whole as its bytes declare it, but failing its check: judged once the line falls
+                // silent behind it.
+                judgeAtSilence = head.length > 0 && rest.size() >= head.length;
                 // A frame that began in the window is awaited to its end.
                 if (pendingAt != pos && taken < 0) {
                     pendingAt = pos;
@@ -555,10 +559,11 @@ ModbusMaster::Outcome ModbusMaster::awaitReply(const Exchange& x)
             }
             return judged(CheckReplyBytes(e, reply_.left(e.echoBytes) + judgedBytes, true));
         }
-        // Wake when the line falls silent behind a reply taken or a frame begun, so that it is judged.
-        qint64 wakeNs = taken >= 0            ? std::min(silentNs, takenNs + nanos(window_))
-                        : pos < reply_.size() ? std::min(silentNs, deadlineNs)
-                                              : deadlineNs;
+        // Wake when the line falls silent behind a reply taken, or behind a frame to be judged then;
+        // otherwise bytes wake the wait.
+        qint64 wakeNs = taken >= 0       ? std::min(silentNs, takenNs + nanos(window_))
+                        : judgeAtSilence ? std::min(silentNs, deadlineNs)
+                                         : deadlineNs;
         if (earlierNs > 0 && taken < 0)
             wakeNs = std::min(wakeNs, lastHeardNs_ + queuedNs);
         link_.waitForBytes(std::max(wakeNs, now2 + 1));

@@ -516,4 +516,29 @@ TEST_F(CountRules, ARequestIgnoredWhileTheDriveWasBusyGoesAgain)
     EXPECT_LE(again, 40 + 29.2 + 37.5 + 2 + 20);
 }
 
+// Every attempt sends the request (a read of the register, whatever count it asks for): the silent
+// resend and each Retry of the error dialog; a silent drive costs each attempt one window.
+TEST_F(CountRules, EveryAttemptSendsTheRequest)
+{
+    learnBlock();
+    const size_t before = line.frames.size();
+    line.answers = {{}, {}, {}, {}};
+    errors.shown.clear();
+    errors.answer(Answer::Retry).answer(Answer::Retry).answer(Answer::Abort);
+    uint16_t value = 0;
+    const qint64 start = line.nowNs();
+    EXPECT_EQ(master.ReadDriveRegister(settings, 0x21, value, QStringLiteral("AX"), 2), LinkResult::Failed);
+    errors.answers.clear();
+    EXPECT_EQ(errors.shown.size(), 3u);
+    ASSERT_EQ(line.frames.size() - before, 4u);
+    for (size_t i = before; i < line.frames.size(); ++i) {
+        const auto first = static_cast<uint16_t>((static_cast<uint8_t>(line.frames[i].at(2)) << 8) |
+                                                 static_cast<uint8_t>(line.frames[i].at(3)));
+        EXPECT_LE(first, 0x21);
+        EXPECT_GT(first + countOf(i), 0x21);
+    }
+    // Four windows and the silences before the requests: no more.
+    EXPECT_LE(msBetween(start, line.nowNs()), 4 * (Window.count() + 15 + 34));
+}
+
 } // namespace
