@@ -284,6 +284,15 @@ def figures(res):
     yield row("Read-all of the standard database, paced 19200 baud, against single-register reads",
               read_all("single_floor_s", "floor of single-register reads"), at_most(1.06))
 
+    def first_read_all():
+        ms = res.counter("transfer_bench", "ReadAllPaced", "first_s") * 1e3
+        floor = res.counter("transfer_bench", "ReadAllPaced", "first_floor_s") * 1e3
+        requests = res.counter("transfer_bench", "ReadAllPaced", "first_requests")
+        return (f"{ms:.0f} ms ({requests:.0f} requests)", f"{floor:.0f} ms wire floor of the frames sent", ms / floor)
+
+    yield row("Read-all of the standard database, the first after the port opened, paced 19200 baud",
+              first_read_all)
+
     # Monitoring windows.
     def polling(name, floor_counter="floor_ms_per_pass", what="wire floor of the frames sent"):
         def compute():
