@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <csignal>
+#include <sys/types.h>
 
 DriveSim::~DriveSim()
 {
@@ -40,9 +42,22 @@ bool DriveSim::start(const QStringList& options)
     return !path_.isEmpty();
 }
 
+void DriveSim::fallSilent()
+{
+    if (process_.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+}
+
+void DriveSim::goOn()
+{
+    if (process_.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+}
+
 void DriveSim::stop()
 {
     if (process_.state() != QProcess::NotRunning) {
+        goOn(); // a held drive would not see the request to end
         process_.terminate();
         if (!process_.waitForFinished(3000)) {
             process_.kill();

@@ -31,6 +31,10 @@ public:
     // Starts with any options (for example --database FILE --series NAME).
     bool start(const QStringList& options);
     void stop();
+    // Holds the drive still, as if its cable were pulled: the port stays, nothing answers. Until
+    // goOn() or stop().
+    void fallSilent();
+    void goOn();
 
     // The pseudo-terminal the master opens.
     QString path() const { return path_; }

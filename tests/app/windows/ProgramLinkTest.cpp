@@ -15,10 +15,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -639,5 +641,65 @@ TEST(ProgramLink, OneLateOrDamagedIdentificationReplyDecidesNothing)
             EXPECT_FALSE(t.contains(QLatin1String("not supported")) ||
                          t.contains(QLatin1String("does not match")) || t.startsWith(QLatin1String("Unable")))
                 << t.toStdString();
+    }
+}
+
+// The drive falls silent (its cable pulled, the port still there) while the monitor panel or the
+// status panel reads it: Stop takes effect within a second or so, not at the end of a pass that
+// waits out every register's reply window. Nominally it ends at the pass's second read that heard
+// nothing (two windows); the bound leaves room for a busy machine.
+TEST(ProgramLink, StopTakesEffectSoonAfterTheDriveFallsSilent)
+{
+    const struct
+    {
+        Command command;
+        const char* window;
+        bool Project::*running;
+    } cases[] = {
+        {Command::MonitorPanel, "TMonitorPanel", &Project::Monitor_Panel_Running},
+        {Command::FaultStatus, "TStatusForm", &Project::Status_Panel_Running},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        DriveSim sim;
+        ProgramFixture f;
+        ASSERT_TRUE(f.readFromSimulatedDrive(sim));
+        MainWindow& w = f.window();
+        qint64 stopMs = -1;
+        ModalCloser closer;
+        closer.onModal = [&](QWidget* window) {
+            if (window->objectName() != QLatin1String(c.window))
+                return;
+            if (c.command == Command::MonitorPanel)
+                for (int n = 1; n <= 4; ++n)
+                    choose(*window, qPrintable(QStringLiteral("MonSig%1").arg(n)),
+                           QStringLiteral("U1-0%1").arg(n));
+            auto* start = window->findChild<QAction*>(QStringLiteral("START1"));
+            auto* stop = window->findChild<QAction*>(QStringLiteral("STOPB"));
+            ASSERT_TRUE(start && stop);
+            // The loop runs inside the event loop until it stops, so the steps come by timer.
+            bool runningAtStop = false;
+            QElapsedTimer timer;
+            QTimer::singleShot(300, window, [&] { sim.fallSilent(); });
+            QTimer::singleShot(900, window, [&] {
+                runningAtStop = f.project().*c.running;
+                timer.start();
+                stop->trigger();
+            });
+            if (!(f.project().*c.running))
+                start->trigger();
+            if (QTest::qWaitFor(
+                    [&] { return timer.isValid() && !(f.project().*c.running) && start->isEnabled(); },
+                    20000))
+                stopMs = timer.elapsed();
+            EXPECT_TRUE(runningAtStop);
+            EXPECT_FALSE(shown(*window, "StatusPanel2").contains(QLatin1String("ACTIVE")))
+                << shown(*window, "StatusPanel2").toStdString();
+            sim.goOn();
+        };
+        w.action(c.command)->trigger();
+        EXPECT_EQ(closer.seen.value(0), QLatin1String(c.window));
+        EXPECT_GE(stopMs, 0) << "the run never ended";
+        EXPECT_LE(stopMs, 3000);
     }
 }
