@@ -393,7 +393,7 @@ int main(int argc, char** argv)
     std::printf("faults by kind:");
     for (const auto& [kind, n] : drove.kinds)
         std::printf(" %s %ld", kind.c_str(), n);
-    std::printf("\nlate replies waited out by time: %ld\n", byTime);
+    std::printf("\nturns to waiting late replies out by time (the log gives why): %ld\n", byTime);
     std::printf("%.1f minutes, %s drive%s, seed %s; load average %.1f before, %.1f after\n",
                 static_cast<double>(total.elapsed()) / 60000.0, dropping ? "dropping" : "queueing",
                 refusing ? " refusing block reads" : "", seed.toLatin1().constData(), loadBefore, loadAfter);

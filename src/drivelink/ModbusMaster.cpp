@@ -334,12 +334,16 @@ CommErrorReporter::Answer ModbusMaster::onFailure(const ReplyVerdict& verdict, c
 void ModbusMaster::noteByTime(uint8_t station)
 {
     Step& step = steps_[station];
-    if (step.noted)
+    QString why = ledger_.whyNoBlock(station);
+    if (why.isEmpty())
+        why =
+            QStringLiteral("every number of registers the read could ask for is owed by an earlier request");
+    if (step.notedWhy == why)
         return;
-    step.noted = true;
+    step.notedWhy = why;
     const QString line = QStringLiteral("Station ") + QString::number(station) +
-                         QStringLiteral(": late replies are waited out by time, because ") +
-                         ledger_.whyNoBlock(station) + QLatin1Char('.');
+                         QStringLiteral(": late replies are waited out by time, because ") + why +
+                         QLatin1Char('.');
     qCInfo(lcLink).noquote() << line;
     if (note)
         note(line);

@@ -143,7 +143,7 @@ private:
         qint64 quietNs = 0; // nothing more goes to it before the line has been quiet this long
         // Replies still to stand a whole reply window of silence.
         int standWindow = 0;
-        bool noted = false; // the log was told that its replies are waited out by time
+        QString notedWhy; // why the log was last told that its replies are waited out by time
     };
 
     // One request on the line: its frame, and for a read the registers it asks for.

@@ -91,6 +91,7 @@ void RequestLedger::portOpened()
 {
     for (auto& [station, s] : stations_) {
         s.strikes = 0;
+        s.lastStrike = 0;
         s.blockSilent = false;
         s.distrusted = false;
         s.heard.clear();
@@ -273,9 +274,10 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
             const qint64 began = std::max(entry->copies.front().sentNs, s.lastFrameNs);
             if (ns - began > replyWindowNs) {
                 s.blockSilent = false;
-                strike(s);
+                strike(s, Late);
             } else {
                 s.strikes = 0;
+                s.lastStrike = 0;
                 s.blockSilent = false;
             }
         }
@@ -306,9 +308,11 @@ void RequestLedger::silentWindow(uint8_t station)
     stations_[station].lastCount = 0;
 }
 
-void RequestLedger::strike(Station& s)
+void RequestLedger::strike(Station& s, Strike kind)
 {
-    if (++s.strikes >= 2)
+    const bool again = s.lastStrike == kind;
+    s.lastStrike = kind;
+    if (++s.strikes >= 3 || again)
         s.distrusted = true;
 }
 
@@ -316,7 +320,7 @@ void RequestLedger::blockWrong(uint8_t station)
 {
     Station& s = stations_[station];
     s.blockSilent = false;
-    strike(s);
+    strike(s, Wrong);
 }
 
 void RequestLedger::blockUnanswered(uint8_t station)
@@ -325,7 +329,7 @@ void RequestLedger::blockUnanswered(uint8_t station)
     // silent: it has answered a read of one register since its last block read answered in time.
     Station& s = stations_[station];
     if (s.strikes > 0)
-        strike(s);
+        strike(s, Unanswered);
     else
         s.blockSilent = true;
 }
@@ -335,7 +339,7 @@ void RequestLedger::singleAnswered(uint8_t station)
     Station& s = stations_[station];
     if (s.blockSilent) {
         s.blockSilent = false;
-        strike(s);
+        strike(s, Unanswered);
     }
 }
 

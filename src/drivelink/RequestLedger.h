@@ -115,10 +115,11 @@ public:
     // How a read of several registers went: refused or answered with another count; or unanswered
     // with nothing heard. A wrong answer counts against block reads, and so does a read of one
     // register answered after a block read that went unanswered (or, once counted against, a block
-    // read unanswered), and a block read answered more
-    // than `replyWindowNs` after the station could have begun it (it was sent, or its reply before
-    // ended); two in a row, and they are no longer used until the port is opened again. A block read
-    // answered in time ends the row.
+    // read unanswered), and a block read answered more than `replyWindowNs` after the station could
+    // have begun it (it was sent, or its reply before ended). Two in a row of one kind (wrong,
+    // unanswered, late), or three of any kinds, and they are no longer used until the port is opened
+    // again: a station that mishandles block reads does it the same way each time, while a line's
+    // random faults seldom hit three block reads in a row. A block read answered in time ends the row.
     qint64 replyWindowNs = 250'000'000;
     void blockWrong(uint8_t station);
     void blockUnanswered(uint8_t station);
@@ -163,6 +164,7 @@ private:
         std::map<uint16_t, uint16_t> values; // each register's value when last read or written
         QByteArray doubt;                    // the request and reply last doubted
         int strikes = 0;
+        int lastStrike = 0;       // its kind
         bool blockSilent = false; // a block read went unanswered with nothing heard
         bool distrusted = false;
     };
@@ -175,7 +177,13 @@ private:
     Owed* owedFor(Station& s, const Frame& f);
     static void pay(Station& s, Owed& entry, bool settles);
     void remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns);
-    void strike(Station& s);
+    enum Strike
+    {
+        Wrong = 1,
+        Unanswered,
+        Late
+    };
+    static void strike(Station& s, Strike kind);
     const Station* find(uint8_t station) const;
 
     std::map<uint8_t, Station> stations_;

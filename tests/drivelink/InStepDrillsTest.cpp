@@ -409,8 +409,10 @@ std::vector<Recovery> RecoveryDrills()
     add("RepeatedAfter5ms", blocks, both, {QStringLiteral("kind=twice,regs=2-,ms=5"), lateSingle}, 2);
     add("RepeatedAfter300ms", blocks, both, {QStringLiteral("kind=twice,regs=2-,ms=300"), lateSingle}, 4);
     // 4. and 5. Block reads that turn slow, or stop being answered, after a few answered.
+    // A slow block read that the drive is still busy with leaves the next one unanswered: strikes
+    // of two kinds, so block reads are given up at the third.
     add("SlowBlockReads", blocks, paced, {QStringLiteral("kind=late,regs=2-,on=4-,ms=300-900"), lateSingle},
-        6);
+        8);
     add("BlockReadsStopBeingAnswered", blocks, paced,
         {QStringLiteral("kind=noreply,regs=2-,on=6-"), lateSingle}, 6);
     // 6. A silent drive: one window per attempt.

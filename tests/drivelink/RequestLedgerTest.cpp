@@ -272,8 +272,9 @@ TEST(RequestLedger, BlockReadsGivenUp)
         bool givenUp;
     };
     const Case cases[] = {
-        {"R", false},   {"RR", true}, {"RTR", false}, {"US", false},  {"USUS", true}, {"UUUU", false},
-        {"UUS", false}, {"L", false}, {"LL", true},   {"LTL", false}, {"RL", true},   {"USL", true},
+        {"R", false},    {"RR", true},   {"RTR", false}, {"US", false},  {"USUS", true},
+        {"UUUU", false}, {"UUS", false}, {"L", false},   {"LL", true},   {"LTL", false},
+        {"RL", false},   {"RLU", true},  {"USL", false}, {"USLR", true}, {"RUTR", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
