@@ -327,7 +327,10 @@ void RequestLedger::blockUnanswered(uint8_t station)
 {
     // Already counted against once, a station that now leaves a block read unanswered is not merely
     // silent: it has answered a read of one register since its last block read answered in time.
+    // Right behind a block read answered late it is busy with that reply, which says nothing new.
     Station& s = stations_[station];
+    if (s.lastStrike == Late)
+        return;
     if (s.strikes > 0)
         strike(s, Unanswered);
     else

@@ -272,9 +272,10 @@ TEST(RequestLedger, BlockReadsGivenUp)
         bool givenUp;
     };
     const Case cases[] = {
-        {"R", false},    {"RR", true},   {"RTR", false}, {"US", false},  {"USUS", true},
-        {"UUUU", false}, {"UUS", false}, {"L", false},   {"LL", true},   {"LTL", false},
-        {"RL", false},   {"RLU", true},  {"USL", false}, {"USLR", true}, {"RUTR", false},
+        {"R", false},    {"RR", true},    {"RTR", false}, {"US", false},  {"USUS", true},
+        {"UUUU", false}, {"UUS", false},  {"L", false},   {"LL", true},   {"LTL", false},
+        {"RL", false},   {"RLU", false},  {"RLR", true},  {"USL", false}, {"USLR", true},
+        {"RUTR", false}, {"LUUS", false}, {"LUR", false}, {"LURR", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
