@@ -4,6 +4,7 @@
 #include "drivelink/ModbusFrame.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr size_t MostHeard = 4096;
 uint8_t byteAt(const QByteArray& bytes, int i)
 {
     return static_cast<uint8_t>(bytes.at(i));
+}
+
+// The value of the i-th register a read reply carries, if the reply is long enough to hold it.
+std::optional<uint16_t> valueIn(const QByteArray& reply, int i)
+{
+    if (4 + 2 * i >= reply.size())
+        return std::nullopt;
+    return static_cast<uint16_t>((byteAt(reply, 3 + 2 * i) << 8) | byteAt(reply, 4 + 2 * i));
 }
 
 } // namespace
@@ -61,10 +70,13 @@ void RequestLedger::took(uint8_t station, const QByteArray& reply, const QByteAr
 {
     Station& s = stations_[station];
     const Range r = rangeOf(request);
-    for (int i = 0; i < r.count && 4 + 2 * i < reply.size(); ++i) {
+    for (int i = 0; i < r.count; ++i) {
+        const std::optional<uint16_t> value = valueIn(reply, i);
+        if (!value)
+            break;
         const auto reg = static_cast<uint16_t>(r.first + i);
         s.readable.insert(reg);
-        s.values[reg] = static_cast<uint16_t>((byteAt(reply, 3 + 2 * i) << 8) | byteAt(reply, 4 + 2 * i));
+        s.values[reg] = *value;
     }
 }
 
@@ -80,9 +92,10 @@ bool RequestLedger::differsFromLast(const Station& s, const QByteArray& request,
     bool differs = false;
     for (int i = 0; i < r.count; ++i) {
         const auto it = s.values.find(static_cast<uint16_t>(r.first + i));
-        if (it == s.values.end() || 4 + 2 * i >= reply.size())
+        const std::optional<uint16_t> value = valueIn(reply, i);
+        if (it == s.values.end() || !value)
             return false;
-        differs = differs || it->second != ((byteAt(reply, 3 + 2 * i) << 8) | byteAt(reply, 4 + 2 * i));
+        differs = differs || it->second != *value;
     }
     return differs;
 }
@@ -91,7 +104,7 @@ void RequestLedger::portOpened()
 {
     for (auto& [station, s] : stations_) {
         s.strikes = 0;
-        s.lastStrike = 0;
+        s.lastStrike = Strike::None;
         s.blockSilent = false;
         s.distrusted = false;
         s.heard.clear();
@@ -274,10 +287,10 @@ RequestLedger::Answer RequestLedger::heard(uint8_t station, const Frame& f, cons
             const qint64 began = std::max(entry->copies.front().sentNs, s.lastFrameNs);
             if (ns - began > replyWindowNs) {
                 s.blockSilent = false;
-                strike(s, Late);
+                strike(s, Strike::Late);
             } else {
                 s.strikes = 0;
-                s.lastStrike = 0;
+                s.lastStrike = Strike::None;
                 s.blockSilent = false;
             }
         }
@@ -320,7 +333,7 @@ void RequestLedger::blockWrong(uint8_t station)
 {
     Station& s = stations_[station];
     s.blockSilent = false;
-    strike(s, Wrong);
+    strike(s, Strike::Wrong);
 }
 
 void RequestLedger::blockUnanswered(uint8_t station)
@@ -329,10 +342,10 @@ void RequestLedger::blockUnanswered(uint8_t station)
     // silent: it has answered a read of one register since its last block read answered in time.
     // Right behind a block read answered late it is busy with that reply, which says nothing new.
     Station& s = stations_[station];
-    if (s.lastStrike == Late)
+    if (s.lastStrike == Strike::Late)
         return;
     if (s.strikes > 0)
-        strike(s, Unanswered);
+        strike(s, Strike::Unanswered);
     else
         s.blockSilent = true;
 }
@@ -342,7 +355,7 @@ void RequestLedger::singleAnswered(uint8_t station)
     Station& s = stations_[station];
     if (s.blockSilent) {
         s.blockSilent = false;
-        strike(s, Unanswered);
+        strike(s, Strike::Unanswered);
     }
 }
 

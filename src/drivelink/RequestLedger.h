@@ -154,6 +154,14 @@ private:
         qint64 ns;
         QByteArray answered; // the request it answered, when known
     };
+    // How a station mishandled a block read.
+    enum class Strike
+    {
+        None,
+        Wrong,
+        Unanswered,
+        Late
+    };
     struct Station
     {
         std::set<uint16_t> readable;
@@ -164,7 +172,7 @@ private:
         std::map<uint16_t, uint16_t> values; // each register's value when last read or written
         QByteArray doubt;                    // the request and reply last doubted
         int strikes = 0;
-        int lastStrike = 0;       // its kind
+        Strike lastStrike = Strike::None;
         bool blockSilent = false; // a block read went unanswered with nothing heard
         bool distrusted = false;
     };
@@ -177,12 +185,6 @@ private:
     Owed* owedFor(Station& s, const Frame& f);
     static void pay(Station& s, Owed& entry, bool settles);
     void remember(Station& s, const Frame& f, const QByteArray& answered, qint64 ns);
-    enum Strike
-    {
-        Wrong = 1,
-        Unanswered,
-        Late
-    };
     static void strike(Station& s, Strike kind);
     const Station* find(uint8_t station) const;
 
